@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages kova needs to build, run and test.
+# Only missing packages are installed, so running it again is cheap and safe.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ make cmake ninja-build pkg-config
+  # Qt 6.4: widgets, network, SQLite, positioning, multimedia, charts, svg, web engine
+  qt6-base-dev libqt6sql6-sqlite libgl-dev
+  qt6-positioning-dev libqt6positioning6-plugins
+  qt6-multimedia-dev qt6-charts-dev qt6-svg-dev qt6-webengine-dev
+  # GStreamer back end of Qt Multimedia
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # property lists, dates and regular expressions, crypto, the log store
+  libplist-dev libicu-dev libssl-dev libsqlite3-dev
+  # tests, the local web-service stand-in, benchmarks
+  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

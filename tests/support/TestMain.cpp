@@ -1,0 +1,29 @@
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+namespace kova::test {
+void setUpTempHome(const QString &root); // TempHome.cpp
+}
+
+int main(int argc, char **argv)
+{
+    // Everything a test writes goes below a throw-away home, never the user's.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kova-test-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    kova::test::setUpTempHome(home.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kova"));
+  
+
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
