@@ -1,0 +1,37 @@
+#include "platform/dispatch/Clock.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+std::atomic<Clock *> g_currentClock{nullptr};
+
+SystemClock &systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+} // namespace
+
+QDateTime Clock::currentDateTime() const
+{
+    // Local time, like QDateTime::currentDateTime(); the instant is the clock's.
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(now() * 1000.0)));
+}
+
+Clock &Clock::current()
+{
+    Clock *installed = g_currentClock.load(std::memory_order_acquire);
+    return installed ? *installed : systemClock();
+}
+
+void Clock::setCurrent(Clock *clock)
+{
+    g_currentClock.store(clock, std::memory_order_release);
+}
+
+} // namespace platform
