@@ -1,0 +1,6 @@
+#include "app/foundation/NumberOrZero.h"
+
+QVariant numberOrZero(const QVariant &value)
+{
+    return value.isValid() ? value : QVariant(0);
+}
