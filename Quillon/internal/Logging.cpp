@@ -1,0 +1,3 @@
+#include "Quillon/internal/Logging.h"
+
+Q_LOGGING_CATEGORY(lcQuillon, "kova.quillon")
