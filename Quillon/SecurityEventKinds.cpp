@@ -12,19 +12,6 @@ namespace quillon {
 
 namespace {
 
-// Each kind with a source user writes it after the base members.
-bool encodeSourceUser(SecurityRecordEncoder &encoder, const std::optional<QString> &sourceUser)
-{
-    encoder.encodeIfPresent(sourceUser, SecurityLogKey::key_source_user);
-    return true;
-}
-
-bool decodeSourceUser(const SecurityRecordDecoder &decoder, std::optional<QString> &sourceUser,
-                      platform::Error *error)
-{
-    return decoder.decodeIfPresent(SecurityLogKey::key_source_user, sourceUser, error);
-}
-
 QString typeName(const std::type_info &type)
 {
     int status = 0;
@@ -35,6 +22,22 @@ QString typeName(const std::type_info &type)
 }
 
 } // namespace
+
+// SourceUserSecurityEvent
+
+bool SourceUserSecurityEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
+{
+    if (!SecurityEvent::encode(encoder, error))
+        return false;
+    encoder.encodeIfPresent(m_sourceUser, SecurityLogKey::key_source_user);
+    return true;
+}
+
+bool SourceUserSecurityEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)
+{
+    return SecurityEvent::decodeMembers(decoder, error)
+        && decoder.decodeIfPresent(SecurityLogKey::key_source_user, m_sourceUser, error);
+}
 
 // UnhandledExceptionEvent
 
@@ -92,16 +95,6 @@ std::shared_ptr<AcceptAgreementEvent> AcceptAgreementEvent::initWithType(const Q
     return event;
 }
 
-bool AcceptAgreementEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
-{
-    return SecurityEvent::encode(encoder, error) && encodeSourceUser(encoder, m_sourceUser);
-}
-
-bool AcceptAgreementEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)
-{
-    return SecurityEvent::decodeMembers(decoder, error) && decodeSourceUser(decoder, m_sourceUser, error);
-}
-
 std::shared_ptr<AcceptAgreementEvent> AcceptAgreementEvent::decode(const SecurityRecordDecoder &decoder,
                                                                    platform::Error *error)
 {
@@ -141,16 +134,6 @@ std::shared_ptr<RequestPermissionEvent> RequestPermissionEvent::initWithType(int
     return event;
 }
 
-bool RequestPermissionEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
-{
-    return SecurityEvent::encode(encoder, error) && encodeSourceUser(encoder, m_sourceUser);
-}
-
-bool RequestPermissionEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)
-{
-    return SecurityEvent::decodeMembers(decoder, error) && decodeSourceUser(decoder, m_sourceUser, error);
-}
-
 std::shared_ptr<RequestPermissionEvent> RequestPermissionEvent::decode(const SecurityRecordDecoder &decoder,
                                                                        platform::Error *error)
 {
@@ -168,16 +151,6 @@ CreateEncryptionKeyEvent::initWithMessage(const std::optional<QString> &message,
     event->EventMessage = message;
     event->m_sourceUser = sourceUser;
     return event;
-}
-
-bool CreateEncryptionKeyEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
-{
-    return SecurityEvent::encode(encoder, error) && encodeSourceUser(encoder, m_sourceUser);
-}
-
-bool CreateEncryptionKeyEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)
-{
-    return SecurityEvent::decodeMembers(decoder, error) && decodeSourceUser(decoder, m_sourceUser, error);
 }
 
 std::shared_ptr<CreateEncryptionKeyEvent> CreateEncryptionKeyEvent::decode(const SecurityRecordDecoder &decoder,
@@ -198,16 +171,6 @@ std::shared_ptr<DataEncryptionEvent> DataEncryptionEvent::initWithMessage(const 
     return event;
 }
 
-bool DataEncryptionEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
-{
-    return SecurityEvent::encode(encoder, error) && encodeSourceUser(encoder, m_sourceUser);
-}
-
-bool DataEncryptionEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)
-{
-    return SecurityEvent::decodeMembers(decoder, error) && decodeSourceUser(decoder, m_sourceUser, error);
-}
-
 std::shared_ptr<DataEncryptionEvent> DataEncryptionEvent::decode(const SecurityRecordDecoder &decoder,
                                                                  platform::Error *error)
 {
@@ -226,16 +189,6 @@ InputValidationFailureEvent::initWithMessage(const std::optional<QString> &messa
     event->m_sourceUser = sourceUser;
     event->EventOutcome = QStringLiteral("FAILURE");
     return event;
-}
-
-bool InputValidationFailureEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
-{
-    return SecurityEvent::encode(encoder, error) && encodeSourceUser(encoder, m_sourceUser);
-}
-
-bool InputValidationFailureEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)
-{
-    return SecurityEvent::decodeMembers(decoder, error) && decodeSourceUser(decoder, m_sourceUser, error);
 }
 
 std::shared_ptr<InputValidationFailureEvent>

@@ -36,28 +36,36 @@ private:
     using SecurityEvent::SecurityEvent;
 };
 
+// The kinds that name the user an event concerns. SourceUser is set only by
+// the kind's constructor and written after the base members when set.
+class SourceUserSecurityEvent : public SecurityEvent
+{
+public:
+    const std::optional<QString> &SourceUser() const { return m_sourceUser; }
+
+    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const override;
+
+protected:
+    using SecurityEvent::SecurityEvent;
+    bool decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error) override;
+
+    std::optional<QString> m_sourceUser;
+};
+
 // "accept_<type>" / "accept", outcome "SUCCESS", Objcet "<type>:<objectId>".
-class AcceptAgreementEvent : public SecurityEvent
+class AcceptAgreementEvent : public SourceUserSecurityEvent
 {
 public:
     static std::shared_ptr<AcceptAgreementEvent> initWithType(const QString &type, const QString &objectId,
                                                               const std::optional<QString> &message,
                                                               const std::optional<QString> &sourceUser);
 
-    // The user the event concerns; written after the base members when set.
-    const std::optional<QString> &SourceUser() const { return m_sourceUser; }
-
-    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const override;
     static std::shared_ptr<AcceptAgreementEvent> decode(const SecurityRecordDecoder &decoder,
                                                         platform::Error *error = nullptr);
 
-protected:
-    bool decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error) override;
-
 private:
     friend class SecurityEvent;
-    using SecurityEvent::SecurityEvent;
-    std::optional<QString> m_sourceUser;
+    using SourceUserSecurityEvent::SourceUserSecurityEvent;
 };
 
 // "encrypt_<type>" / "encrypt", outcome "FAILURE". Has no source user.
@@ -78,91 +86,63 @@ private:
 // value of a SecurityPermissionType; a value outside 0 to 6 is logged as
 // "retrieve_unknown" rather than refused, so a caller's mistake still leaves
 // a trace of the grant.
-class RequestPermissionEvent : public SecurityEvent
+class RequestPermissionEvent : public SourceUserSecurityEvent
 {
 public:
     static std::shared_ptr<RequestPermissionEvent> initWithType(int type, const std::optional<QString> &message,
                                                                 const std::optional<QString> &sourceUser);
 
-    const std::optional<QString> &SourceUser() const { return m_sourceUser; }
-
-    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const override;
     static std::shared_ptr<RequestPermissionEvent> decode(const SecurityRecordDecoder &decoder,
                                                           platform::Error *error = nullptr);
 
-protected:
-    bool decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error) override;
-
 private:
     friend class SecurityEvent;
-    using SecurityEvent::SecurityEvent;
-    std::optional<QString> m_sourceUser;
+    using SourceUserSecurityEvent::SourceUserSecurityEvent;
 };
 
 // "create_key" / "create", no outcome.
-class CreateEncryptionKeyEvent : public SecurityEvent
+class CreateEncryptionKeyEvent : public SourceUserSecurityEvent
 {
 public:
     static std::shared_ptr<CreateEncryptionKeyEvent> initWithMessage(const std::optional<QString> &message,
                                                                      const std::optional<QString> &sourceUser);
 
-    const std::optional<QString> &SourceUser() const { return m_sourceUser; }
-
-    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const override;
     static std::shared_ptr<CreateEncryptionKeyEvent> decode(const SecurityRecordDecoder &decoder,
                                                             platform::Error *error = nullptr);
 
-protected:
-    bool decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error) override;
-
 private:
     friend class SecurityEvent;
-    using SecurityEvent::SecurityEvent;
-    std::optional<QString> m_sourceUser;
+    using SourceUserSecurityEvent::SourceUserSecurityEvent;
 };
 
 // "use_key" / "use", no outcome.
-class DataEncryptionEvent : public SecurityEvent
+class DataEncryptionEvent : public SourceUserSecurityEvent
 {
 public:
     static std::shared_ptr<DataEncryptionEvent> initWithMessage(const std::optional<QString> &message,
                                                                 const std::optional<QString> &sourceUser);
 
-    const std::optional<QString> &SourceUser() const { return m_sourceUser; }
-
-    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const override;
     static std::shared_ptr<DataEncryptionEvent> decode(const SecurityRecordDecoder &decoder,
                                                        platform::Error *error = nullptr);
 
-protected:
-    bool decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error) override;
-
 private:
     friend class SecurityEvent;
-    using SecurityEvent::SecurityEvent;
-    std::optional<QString> m_sourceUser;
+    using SourceUserSecurityEvent::SourceUserSecurityEvent;
 };
 
 // "validate_input" / "validate", outcome "FAILURE".
-class InputValidationFailureEvent : public SecurityEvent
+class InputValidationFailureEvent : public SourceUserSecurityEvent
 {
 public:
     static std::shared_ptr<InputValidationFailureEvent> initWithMessage(const std::optional<QString> &message,
                                                                         const std::optional<QString> &sourceUser);
 
-    const std::optional<QString> &SourceUser() const { return m_sourceUser; }
-
-    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const override;
     static std::shared_ptr<InputValidationFailureEvent> decode(const SecurityRecordDecoder &decoder,
                                                                platform::Error *error = nullptr);
 
-protected:
-    bool decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error) override;
-
 private:
     friend class SecurityEvent;
-    using SecurityEvent::SecurityEvent;
-    std::optional<QString> m_sourceUser;
+    using SourceUserSecurityEvent::SourceUserSecurityEvent;
 };
 
 } // namespace quillon

@@ -112,6 +112,24 @@ std::optional<SecurityRecordDecoder> SecurityRecordDecoder::fromJson(const QByte
     return SecurityRecordDecoder(document.object().toVariantMap());
 }
 
+namespace {
+
+// A member's value as text; a value of any other type fails the read.
+template <class Target>
+bool readString(const QString &key, const QVariant &member, Target &value, platform::Error *error)
+{
+    if (member.typeId() != QMetaType::QString) {
+        if (error)
+            *error = decodingError(SecurityRecordTypeMismatch,
+                                   QStringLiteral("expected a string for key \"%1\"").arg(key));
+        return false;
+    }
+    value = member.toString();
+    return true;
+}
+
+} // namespace
+
 bool SecurityRecordDecoder::decode(const QString &key, QString &value, platform::Error *error) const
 {
     const auto it = m_object.constFind(key);
@@ -125,14 +143,7 @@ bool SecurityRecordDecoder::decode(const QString &key, QString &value, platform:
             *error = decodingError(SecurityRecordValueNotFound, QStringLiteral("null for key \"%1\"").arg(key));
         return false;
     }
-    if (it->typeId() != QMetaType::QString) {
-        if (error)
-            *error = decodingError(SecurityRecordTypeMismatch,
-                                   QStringLiteral("expected a string for key \"%1\"").arg(key));
-        return false;
-    }
-    value = it->toString();
-    return true;
+    return readString(key, *it, value, error);
 }
 
 bool SecurityRecordDecoder::decodeIfPresent(const QString &key, std::optional<QString> &value,
@@ -143,14 +154,7 @@ bool SecurityRecordDecoder::decodeIfPresent(const QString &key, std::optional<QS
         value.reset();
         return true;
     }
-    if (it->typeId() != QMetaType::QString) {
-        if (error)
-            *error = decodingError(SecurityRecordTypeMismatch,
-                                   QStringLiteral("expected a string for key \"%1\"").arg(key));
-        return false;
-    }
-    value = it->toString();
-    return true;
+    return readString(key, *it, value, error);
 }
 
 } // namespace quillon
