@@ -1,0 +1,3 @@
+#include "MVNetworkiOS/03MethodImp/MVNetworkLogging.h"
+
+Q_LOGGING_CATEGORY(lcMVNetwork, "kova.mvnetwork")

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/network/HttpHeaderFields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+namespace platform {
+
+// A request as a value ("mutable request"): copy it, change it, send it again.
+struct HttpRequest
+{
+    QString method = QStringLiteral("GET");
+    QUrl url;
+    HttpHeaderFields headerFields;
+    QByteArray body;
+    // Seconds without progress after which the request fails with TimedOut;
+    // 0 takes the session configuration's timeoutIntervalForRequest.
+    double timeoutInterval = 0.0;
+
+    // Header field helpers (see HttpHeaderFields for the refusal rules).
+    bool setValue(const QString &value, const QString &field) { return headerFields.setValue(field, value); }
+    QString value(const QString &field) const { return headerFields.value(field); }
+
+    bool operator==(const HttpRequest &other) const = default;
+};
+
+} // namespace platform
