@@ -18,12 +18,23 @@ QList<QSslCertificate> &additionalRoots()
     return roots;
 }
 
+// The system roots plus the additional ones, built once per change: reading
+// the system store takes far longer than a request.
+QList<QSslCertificate> &mergedRoots()
+{
+    static QList<QSslCertificate> roots;
+    return roots;
+}
+
 } // namespace
 
 void TlsTrust::setAdditionalCaCertificates(const QList<QSslCertificate> &certificates)
 {
+    const QList<QSslCertificate> merged =
+        certificates.isEmpty() ? QList<QSslCertificate>() : QSslConfiguration::systemCaCertificates() + certificates;
     QMutexLocker lock(&trustMutex());
     additionalRoots() = certificates;
+    mergedRoots() = merged;
 }
 
 QList<QSslCertificate> TlsTrust::additionalCaCertificates()
@@ -38,9 +49,9 @@ QSslConfiguration TlsTrust::configuration(int tlsMinimumProtocolVersion)
     config.setProtocol(tlsMinimumProtocolVersion == TlsProtocolVersion::TLSv13 ? QSsl::TlsV1_3OrLater
                                                                                : QSsl::TlsV1_2OrLater);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QList<QSslCertificate> extra = additionalCaCertificates();
-    if (!extra.isEmpty())
-        config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    QMutexLocker lock(&trustMutex());
+    if (!mergedRoots().isEmpty())
+        config.setCaCertificates(mergedRoots());
     return config;
 }
 

@@ -288,6 +288,8 @@ LocalService::LocalService(Scheme scheme)
 
     httplib::Server &server = *d->server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Small answers go out at once instead of waiting on delayed ACKs.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {

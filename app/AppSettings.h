@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// Per-build settings of the app (web-API host, push service paths, store
+// pages, ...). They come from the app package's AppSettings.plist, with an
+// optional file of the same name in the app's Library folder laid over it
+// (local runs and tests point the app at another service that way); values
+// set with setValue() win over both. Reads are safe from any thread.
+class AppSettings
+{
+public:
+    // Keys of AppSettings.plist.
+    static inline const QString kMobileApiHost = QStringLiteral("MobileApiHost");
+    static inline const QString kReachabilityHost = QStringLiteral("ReachabilityHost");
+    static inline const QString kLastWorkoutUpdatePath = QStringLiteral("LastWorkoutUpdatePath");
+    static inline const QString kPushRegisterPath = QStringLiteral("PushRegisterPath");
+    static inline const QString kPushUnregisterPath = QStringLiteral("PushUnregisterPath");
+    static inline const QString kAppStoreURL = QStringLiteral("AppStoreURL");
+    static inline const QString kSiblingEditionTitle = QStringLiteral("SiblingEditionTitle");
+    static inline const QString kSiblingAppStoreURL = QStringLiteral("SiblingAppStoreURL");
+
+    // The value for `key`; invalid when no layer has it.
+    static QVariant value(const QString &key);
+    static QString stringValue(const QString &key);
+    // Sets a value over the files for the rest of the process (or until
+    // reload()); an invalid value removes the override.
+    static void setValue(const QVariant &value, const QString &key);
+    // Forgets the overrides and reads the files again.
+    static void reload();
+
+    // The host (with ":port" when it is not 443) of the mobile API.
+    static QString mobileApiHost();
+    // "https://" + mobileApiHost(); the API is reached over https only.
+    static QString mobileApiBaseUrl();
+
+    // Where the local override file is looked for.
+    static QString overrideFilePath();
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Where the non-screen code of the app hands an alert to be shown. The
+// screen layer installs the real presenter (a dialog over the top-most
+// screen); until then the default one only writes a console line.
+class AlertPresenter
+{
+public:
+    struct Action
+    {
+        enum class Style { Default, Cancel };
+        QString title;
+        Style style = Style::Default;
+        std::function<void()> handler; // may be empty: the button only closes
+    };
+
+    virtual ~AlertPresenter() = default;
+    // Buttons in the given order. Called on the main thread.
+    virtual void presentAlert(const QString &title, const QString &message, const QList<Action> &actions) = 0;
+
+    // The process-wide presenter (never null); use on the main thread.
+    static std::shared_ptr<AlertPresenter> current();
+    // nullptr restores the logging default.
+    static void setCurrent(std::shared_ptr<AlertPresenter> presenter);
+};

@@ -1,0 +1,105 @@
+#include "app/network/NetworkHelperBase.h"
+
+#include "app/Global.h"
+
+#include "MVNetworkiOS/02HttpClass/MVCommonHeaderPolicy.h"
+
+NetworkHelperBase::NetworkHelperBase()
+    : MVBaseHTTPJsonNetworkHelper(0)
+{
+    m_refreshTokenInterface = mvnetwork::MVGlobalNetworkSetting::sharedSetting()->networkSettingSource();
+}
+
+mvnetwork::MVHeaders NetworkHelperBase::buildHeaders(const mvnetwork::MVHeaders &headers,
+                                                     const QString &urlString) const
+{
+    const auto source = networkGlobalNetworkSeeting()->networkSettingSource();
+    if (!source)
+        return headers;
+    const QString target = urlString.isEmpty() ? source->buildUrlByPath(QStringLiteral("/")) : urlString;
+    return mvnetwork::MVCommonHeaderPolicy::headersFor(target, source.get(), headers);
+}
+
+QVariantMap NetworkHelperBase::constructParameters(const QVariantMap &parameters) const
+{
+    QVariantMap result{{QStringLiteral("appName"), Global::appName()}};
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
+        result.insert(it.key(), it.value());
+    return result;
+}
+
+bool NetworkHelperBase::mayCarryCredentials(const QString &urlString) const
+{
+    const auto source = networkGlobalNetworkSeeting()->networkSettingSource();
+    return source && mvnetwork::MVCommonHeaderPolicy::appliesTo(urlString, *source);
+}
+
+NetworkHelperBase::Prepared NetworkHelperBase::prepare(const QString &path, const mvnetwork::MVHeaders &header,
+                                                       const QVariantMap &parameter) const
+{
+    Prepared prepared;
+    prepared.urlString = getUrlByPath(path);
+    prepared.parameters = constructParameters(parameter);
+    // An empty URL cannot match the policy: the library then fails the
+    // request later, on the main thread.
+    if (!prepared.urlString.isEmpty())
+        prepared.headers = buildHeaders(header, prepared.urlString);
+    else
+        prepared.headers = header;
+    // A foreign 401 says nothing about our token: no refresh for it.
+    if (mayCarryCredentials(prepared.urlString))
+        prepared.refreshToken = m_refreshTokenInterface;
+    return prepared;
+}
+
+mvnetwork::MVSuccessBlock NetworkHelperBase::forwardSuccess(SuccessBlock success)
+{
+    return [success = std::move(success)](const mvnetwork::MVTask &, const QVariant &object) {
+        if (success)
+            success(object);
+    };
+}
+
+mvnetwork::MVFailureBlock NetworkHelperBase::forwardFailure(FailureBlock failure)
+{
+    return [failure = std::move(failure)](const mvnetwork::MVTask &, const platform::Error &error) {
+        if (failure)
+            failure(error);
+    };
+}
+
+void NetworkHelperBase::sendGetRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
+                                             const QVariantMap &parameter, SuccessBlock success,
+                                             FailureBlock failure)
+{
+    const Prepared prepared = prepare(path, header, parameter);
+    networkMethod()->doGet(prepared.urlString, getTimeoutByInputTimeout(0), prepared.headers,
+                           prepared.parameters, nullptr, forwardSuccess(std::move(success)),
+                           forwardFailure(std::move(failure)), prepared.refreshToken);
+}
+
+void NetworkHelperBase::sendPostRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
+                                              const QVariantMap &parameter, SuccessBlock success,
+                                              FailureBlock failure)
+{
+    const Prepared prepared = prepare(path, header, parameter);
+    networkMethod()->doPost(prepared.urlString, getTimeoutByInputTimeout(0), prepared.headers,
+                            prepared.parameters, nullptr, forwardSuccess(std::move(success)),
+                            forwardFailure(std::move(failure)), prepared.refreshToken);
+}
+
+void NetworkHelperBase::sendUploadRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
+                                                const QVariantMap &parameter, const FormDatas &formDatas,
+                                                mvnetwork::MVProgressBlock progress, SuccessBlock success,
+                                                FailureBlock failure)
+{
+    const Prepared prepared = prepare(path, header, parameter);
+    mvnetwork::MVMultipartFormDatas parts;
+    for (const auto &item : formDatas)
+        if (item)
+            parts << item;
+    networkMethod()->doUpload(prepared.urlString, getTimeoutByInputTimeout(0), prepared.headers,
+                              prepared.parameters, parts, std::move(progress),
+                              forwardSuccess(std::move(success)), forwardFailure(std::move(failure)),
+                              prepared.refreshToken);
+}

@@ -1,0 +1,181 @@
+// What the app's web-API client base costs over a bare QNetworkAccessManager.
+//
+// Each iteration sends N sequential JSON GETs to the loopback stand-in of the
+// web service through NetworkHelperBase (URL from the source, "appName"
+// parameter, authorization header under the credential rule, the network
+// library's request engine and JSON parsing), then the same N requests (same
+// URL, query and header) through a bare QNetworkAccessManager that only
+// reads the body. The reported time is that of the client base; the counter
+// "ratio" is client-base time over bare time, measured in the same run so the
+// machine's speed cancels out.
+
+#include "app/AppSettings.h"
+#include "app/Global.h"
+#include "app/network/AppNetworkSetup.h"
+#include "app/network/AuthorizationProvider.h"
+#include "app/network/NetworkHelperBase.h"
+
+#include "platform/codec/Json.h"
+#include "platform/network/TlsTrust.h"
+#include "tests/service/LocalService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+const QString kPath = QStringLiteral("/rest/bench/item");
+const QString kToken = QStringLiteral("Bearer bench-token");
+
+kova::test::LocalService *g_service = nullptr;
+
+class BenchAuthorization : public AuthorizationProvider
+{
+public:
+    bool isLoggedIn() const override { return true; }
+    QVariantMap authorizationHeader() const override { return {{QStringLiteral("Authorization"), kToken}}; }
+    void refreshTokenWithCompletion(RefreshCompletion completion) override
+    {
+        if (completion)
+            completion(std::nullopt);
+    }
+    void setPushToken(const QString &) override {}
+};
+
+bool getThroughClientBase(QEventLoop &loop)
+{
+    bool ok = false;
+    NetworkHelperBase().sendGetRequestByPath(
+        kPath, {}, {{QStringLiteral("id"), 7}},
+        [&](const QVariant &object) {
+            ok = Global::isServiceSuccess(object);
+            loop.quit();
+        },
+        [&](const platform::Error &) { loop.quit(); });
+    loop.exec();
+    return ok;
+}
+
+bool getThroughBareManager(QNetworkAccessManager &manager, const QNetworkRequest &request, QEventLoop &loop)
+{
+    QNetworkReply *reply = manager.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool ok = reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
+    reply->deleteLater();
+    return ok;
+}
+
+QNetworkRequest bareRequest()
+{
+    QUrl url(g_service->baseUrl() + kPath);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("appName"), Global::appName());
+    query.addQueryItem(QStringLiteral("id"), QStringLiteral("7"));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", kToken.toUtf8());
+    request.setSslConfiguration(platform::TlsTrust::configuration());
+    return request;
+}
+
+void BM_ClientBaseVersusBareManager(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QNetworkAccessManager bare;
+    const QNetworkRequest request = bareRequest();
+    QEventLoop loop;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration baseTotal{}, bareTotal{};
+    for (auto _ : state) {
+        const auto baseStart = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            if (!getThroughClientBase(loop)) {
+                state.SkipWithError("client base request failed");
+                return;
+            }
+        }
+        const auto baseEnd = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            if (!getThroughBareManager(bare, request, loop)) {
+                state.SkipWithError("bare request failed");
+                return;
+            }
+        }
+        const auto bareEnd = Clock::now();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        baseTotal += baseEnd - baseStart;
+        bareTotal += bareEnd - baseEnd;
+        state.SetIterationTime(std::chrono::duration<double>(baseEnd - baseStart).count());
+    }
+
+    const double requests = static_cast<double>(state.iterations()) * count;
+    const double baseUs = std::chrono::duration<double, std::micro>(baseTotal).count();
+    const double bareUs = std::chrono::duration<double, std::micro>(bareTotal).count();
+    state.counters["client_base_us_per_request"] = baseUs / requests;
+    state.counters["bare_us_per_request"] = bareUs / requests;
+    state.counters["ratio"] = bareUs > 0 ? baseUs / bareUs : 0;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK(BM_ClientBaseVersusBareManager)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A throw-away home, set before Qt reads its standard paths, so the user
+    // defaults and app folders never touch the real ones.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kova-bench-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    const QByteArray root = QFile::encodeName(home.path());
+    qputenv("HOME", root);
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("QT_LOGGING_RULES", "kova.mvnetwork=false");
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kova"));
+
+    kova::test::LocalService service;
+    g_service = &service;
+    const QByteArray answer = *platform::Json::serialize(
+        QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("results"), QVariantMap{{QStringLiteral("id"), 7}}}});
+    service.setHandler([answer](const kova::test::RecordedRequest &) {
+        return kova::test::ScriptedAnswer::text(answer, 200, QStringLiteral("application/json"));
+    });
+    // The local service's CA goes into the process's default TLS settings
+    // rather than TlsTrust's extra roots: with extra roots set, every request
+    // re-reads the system's roots (a cost the app, which sets none, never
+    // pays) and that would swamp what is measured here.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromData(service.caCertificatePem(), QSsl::Pem));
+    QSslConfiguration::setDefaultConfiguration(tls);
+    AppSettings::setValue(QStringLiteral("127.0.0.1:%1").arg(service.port()), AppSettings::kMobileApiHost);
+    AuthorizationProvider::setCurrent(std::make_shared<BenchAuthorization>());
+    AppNetworkSetup::setupNetworkSetting();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_service = nullptr;
+    return 0;
+}
