@@ -1,0 +1,268 @@
+#include "platform/store/ManagedObject.h"
+
+#include "platform/foundation/Logging.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/ObjectModel.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<quint64> g_nextTemporaryId{1};
+
+const EntityDescription &emptyEntity()
+{
+    static const EntityDescription entity;
+    return entity;
+}
+} // namespace
+
+ManagedObject::ManagedObject() = default;
+
+ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, const QString &entityName)
+{
+    const int index = model ? model->entityIndex(entityName) : -1;
+    if (index >= 0)
+        prepare(std::move(model), index);
+}
+ManagedObject::~ManagedObject() = default;
+
+void ManagedObject::prepare(std::shared_ptr<const ObjectModel> model, int entityIndex)
+{
+    m_model = std::move(model);
+    m_entity = entityIndex;
+    m_temporaryId = g_nextTemporaryId++;
+    const EntityDescription &description = m_model->entity(entityIndex);
+    m_values.resize(description.attributes.size());
+    m_loaded.fill(true, description.attributes.size());
+    for (int i = 0; i < description.attributes.size(); ++i)
+        m_values[i] = defaultValue(description.attributes[i].type);
+    m_slots.resize(description.relationships.size());
+}
+
+const EntityDescription &ManagedObject::entity() const
+{
+    return m_model ? m_model->entity(m_entity) : emptyEntity();
+}
+
+std::shared_ptr<ObjectContext> ManagedObject::managedObjectContext() const
+{
+    return m_context.lock();
+}
+
+ObjectID ManagedObject::objectID() const
+{
+    ObjectID id;
+    id.storeIdentifier = m_storeIdentifier;
+    id.entityName = entityName();
+    id.primaryKey = m_row;
+    id.temporaryId = m_temporaryId;
+    return id;
+}
+
+int ManagedObject::attributeIndexOrWarn(const QString &attribute) const
+{
+    const int index = entity().attributeIndex(attribute);
+    if (index < 0)
+        qCWarning(lcPlatform) << "entity" << entityName() << "has no attribute" << attribute;
+    return index;
+}
+
+int ManagedObject::relationshipIndexOrWarn(const QString &relationship, bool toMany) const
+{
+    const int index = entity().relationshipIndex(relationship);
+    if (index < 0 || entity().relationships[index].toMany != toMany) {
+        qCWarning(lcPlatform) << "entity" << entityName() << "has no" << (toMany ? "to-many" : "to-one")
+                              << "relationship" << relationship;
+        return -1;
+    }
+    return index;
+}
+
+QVariant ManagedObject::value(const QString &attribute) const
+{
+    const int index = attributeIndexOrWarn(attribute);
+    if (index < 0)
+        return {};
+    if (!m_loaded[index]) {
+        auto context = m_context.lock();
+        if (!context)
+            return {};
+        std::optional<QVariant> stored = context->loadAttribute(m_entity, m_row, index);
+        if (!stored)
+            return {}; // stays unloaded; the next read tries again
+        m_values[index] = *stored;
+        m_loaded[index] = true;
+    }
+    return m_values[index];
+}
+
+void ManagedObject::setValue(const QString &attribute, const QVariant &value)
+{
+    const int index = attributeIndexOrWarn(attribute);
+    if (index < 0)
+        return;
+    m_values[index] = normalizedValue(entity().attributes[index].type, value);
+    m_loaded[index] = true;
+    markChanged();
+}
+
+void ManagedObject::markChanged()
+{
+    if (m_inserted || m_deleted || m_updated)
+        return;
+    auto context = m_context.lock();
+    if (!context)
+        return;
+    m_updated = true;
+    context->markUpdated(shared_from_this());
+}
+
+void ManagedObject::loadSlot(int relationship) const
+{
+    Slot &slot = m_slots[relationship];
+    if (slot.loaded)
+        return;
+    auto context = m_context.lock();
+    if (!context || m_row <= 0)
+        return; // stays unloaded until the object is in a store
+    slot.loaded = true;
+    const ObjectModel::Link &link = m_model->link(m_entity, relationship);
+    const bool toMany = entity().relationships[relationship].toMany;
+    for (const auto &object : context->objectsReferencing(link.destination, link.inverse, m_row)) {
+        // The row may be stale: an unsaved change can have moved the object.
+        if (object->m_deleted || object->slotTarget(link.inverse).get() != this)
+            continue;
+        if (toMany) {
+            slot.many.append(object);
+        } else {
+            slot.one = object;
+            break;
+        }
+    }
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::slotTarget(int relationship) const
+{
+    Slot &slot = m_slots[relationship];
+    const ObjectModel::Link &link = m_model->link(m_entity, relationship);
+    if (link.storesKey) {
+        if (auto target = slot.target.lock())
+            return target;
+        if (slot.keyRow > 0) {
+            if (auto context = m_context.lock()) {
+                auto target = context->objectForRow(link.destination, slot.keyRow);
+                slot.target = target;
+                return target;
+            }
+        }
+        return nullptr;
+    }
+    loadSlot(relationship);
+    return slot.one;
+}
+
+void ManagedObject::setSlot(int relationship, const std::shared_ptr<ManagedObject> &object)
+{
+    Slot &slot = m_slots[relationship];
+    if (m_model->link(m_entity, relationship).storesKey) {
+        slot.target = object;
+        slot.keyRow = object ? object->m_row : 0;
+        markChanged();
+    } else {
+        slot.loaded = true;
+        slot.one = object;
+    }
+}
+
+void ManagedObject::link(int relationship, const std::shared_ptr<ManagedObject> &object)
+{
+    const ObjectModel::Link &link = m_model->link(m_entity, relationship);
+    if (object && (object->m_model != m_model || object->m_entity != link.destination)) {
+        qCWarning(lcPlatform) << "wrong destination for" << entityName() << entity().relationships[relationship].name;
+        return;
+    }
+    auto self = shared_from_this();
+    if (entity().relationships[relationship].toMany) {
+        if (object)
+            object->link(link.inverse, self);
+        return;
+    }
+    const auto old = slotTarget(relationship);
+    if (old == object)
+        return;
+    const bool inverseToMany = m_model->entity(link.destination).relationships[link.inverse].toMany;
+    if (inverseToMany) {
+        if (old) {
+            old->loadSlot(link.inverse);
+            old->m_slots[link.inverse].many.removeAll(self);
+        }
+        if (object) {
+            object->loadSlot(link.inverse);
+            auto &many = object->m_slots[link.inverse].many;
+            if (!many.contains(self))
+                many.append(self);
+        }
+    } else {
+        if (old)
+            old->setSlot(link.inverse, nullptr);
+        if (object) {
+            const auto previous = object->slotTarget(link.inverse);
+            if (previous && previous != self)
+                previous->setSlot(relationship, nullptr);
+            object->setSlot(link.inverse, self);
+        }
+    }
+    setSlot(relationship, object);
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::toOne(const QString &relationship) const
+{
+    const int index = relationshipIndexOrWarn(relationship, false);
+    if (index < 0)
+        return nullptr;
+    auto target = slotTarget(index);
+    return target && !target->m_deleted ? target : nullptr;
+}
+
+void ManagedObject::setToOne(const QString &relationship, const std::shared_ptr<ManagedObject> &object)
+{
+    const int index = relationshipIndexOrWarn(relationship, false);
+    if (index >= 0)
+        link(index, object);
+}
+
+QList<std::shared_ptr<ManagedObject>> ManagedObject::toMany(const QString &relationship) const
+{
+    const int index = relationshipIndexOrWarn(relationship, true);
+    if (index < 0)
+        return {};
+    loadSlot(index);
+    QList<std::shared_ptr<ManagedObject>> result;
+    for (const auto &object : m_slots[index].many) {
+        if (!object->m_deleted)
+            result.append(object);
+    }
+    return result;
+}
+
+void ManagedObject::addToMany(const QString &relationship, const std::shared_ptr<ManagedObject> &object)
+{
+    const int index = relationshipIndexOrWarn(relationship, true);
+    if (index >= 0 && object)
+        link(index, object);
+}
+
+void ManagedObject::removeFromMany(const QString &relationship, const std::shared_ptr<ManagedObject> &object)
+{
+    const int index = relationshipIndexOrWarn(relationship, true);
+    if (index < 0 || !object)
+        return;
+    const int inverse = m_model->link(m_entity, index).inverse;
+    if (object->m_model == m_model && object->m_entity == m_model->link(m_entity, index).destination
+        && object->slotTarget(inverse).get() == this)
+        object->link(inverse, nullptr);
+}
+
+} // namespace platform

@@ -1,0 +1,704 @@
+#include "platform/store/ObjectContext.h"
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Logging.h"
+#include "platform/store/StoreErrors.h"
+#include "platform/store/internal/SqliteStatement.h"
+
+#include <QFile>
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+struct ObjectContext::Table
+{
+    QByteArray name;          // quoted table name
+    QByteArray selectColumns; // pk, the attributes read at fetch time, the keys
+    QList<int> eagerAttributes;
+    QList<int> keyRelationships;
+    std::unique_ptr<sqlite::Statement> insert;
+    std::unique_ptr<sqlite::Statement> update;
+    std::unique_ptr<sqlite::Statement> remove;
+    std::unique_ptr<sqlite::Statement> byKey;
+    QHash<int, std::shared_ptr<sqlite::Statement>> byRelationship; // rows whose key column points at a row
+};
+
+namespace {
+
+QByteArray quoted(const QString &identifier)
+{
+    return '"' + identifier.toUtf8() + '"';
+}
+
+const char *columnType(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Float:
+    case AttributeType::Double:
+        return "REAL NOT NULL DEFAULT 0";
+    case AttributeType::String:
+        return "TEXT";
+    case AttributeType::Binary:
+        return "BLOB";
+    default:
+        return "INTEGER NOT NULL DEFAULT 0";
+    }
+}
+
+// Creates the file with owner-only access before SQLite sees it, so the
+// database and its -wal and -shm companions (which SQLite creates with the
+// database file's mode) are never readable by others.
+std::optional<Error> createProtectedFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (errno == EEXIST) {
+        FileProtection::protect(path);
+        return std::nullopt;
+    }
+    return StoreErrors::make(SQLITE_CANTOPEN, QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+Error wrongThread()
+{
+    return StoreErrors::make(StoreErrors::WrongThread, QStringLiteral("the store was used off its own thread"));
+}
+
+template <class T>
+void removeObject(std::vector<std::shared_ptr<T>> &list, const T *object)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [object](const auto &item) { return item.get() == object; }),
+               list.end());
+}
+
+} // namespace
+
+std::shared_ptr<ObjectContext> ObjectContext::open(const QString &path, std::shared_ptr<const ObjectModel> model,
+                                                   Error *error)
+{
+    auto fail = [error](const Error &reason) -> std::shared_ptr<ObjectContext> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    if (!model || !model->isFinalized())
+        return fail(StoreErrors::make(StoreErrors::IncompatibleStore, QStringLiteral("the model is not finalized")));
+    if (auto reason = createProtectedFile(path))
+        return fail(*reason);
+
+    std::shared_ptr<ObjectContext> context(new ObjectContext);
+    context->m_path = path;
+    context->m_model = std::move(model);
+    context->m_thread = QThread::currentThread();
+    // The connection is used only on the context's own thread, so SQLite's
+    // own locking would be pure overhead.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &context->m_db, flags, nullptr) != SQLITE_OK)
+        return fail(sqlite::lastError(context->m_db, QStringLiteral("open")));
+    sqlite3_extended_result_codes(context->m_db, 1);
+    // Another connection (a tool, a test) may hold the write lock briefly.
+    sqlite3_busy_timeout(context->m_db, 5000);
+    if (auto reason = context->prepareSchema())
+        return fail(*reason);
+    return context;
+}
+
+ObjectContext::~ObjectContext()
+{
+    m_tables.clear(); // statements before the connection
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+bool ObjectContext::onOwnThread() const
+{
+    return QThread::currentThread() == m_thread;
+}
+
+std::optional<Error> ObjectContext::prepareSchema()
+{
+    {
+        // Also the first read of the file: a file that is not a database
+        // fails here.
+        sqlite::Statement wal(m_db, "PRAGMA journal_mode=WAL");
+        if (!wal.isValid() || wal.step() != SQLITE_ROW)
+            return sqlite::lastError(m_db, QStringLiteral("journal mode"));
+        if (wal.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return StoreErrors::make(SQLITE_CANTOPEN, QStringLiteral("the store cannot use WAL mode"));
+    }
+    // A save reported done is on disk, also after a power loss.
+    if (auto reason = sqlite::exec(m_db, "PRAGMA synchronous=FULL"))
+        return reason;
+
+    int version = 0;
+    int objects = 0;
+    {
+        sqlite::Statement read(m_db, "PRAGMA user_version");
+        if (!read.isValid() || read.step() != SQLITE_ROW)
+            return sqlite::lastError(m_db, QStringLiteral("user_version"));
+        version = int(read.columnInt64(0));
+        sqlite::Statement count(m_db, "SELECT count(*) FROM sqlite_master");
+        if (!count.isValid() || count.step() != SQLITE_ROW)
+            return sqlite::lastError(m_db, QStringLiteral("schema"));
+        objects = int(count.columnInt64(0));
+    }
+    if (version == 0 && objects == 0) {
+        if (auto reason = createSchema())
+            return reason;
+    } else if (version != m_model->version()) {
+        // Later versions migrate here, from the layout of `version`.
+        return StoreErrors::make(StoreErrors::IncompatibleStore,
+                                 QStringLiteral("the store has layout version %1, this app reads version %2")
+                                     .arg(version)
+                                     .arg(m_model->version()));
+    }
+
+    {
+        sqlite::Statement uuid(m_db, "SELECT value FROM store_metadata WHERE key = 'uuid'");
+        if (!uuid.isValid() || uuid.step() != SQLITE_ROW)
+            return StoreErrors::make(StoreErrors::IncompatibleStore, QStringLiteral("the store has no identifier"));
+        m_uuid = uuid.columnText(0);
+    }
+
+    // Statements of every entity; one that does not prepare means the file's
+    // tables do not match the model.
+    for (int e = 0; e < m_model->entityCount(); ++e) {
+        const EntityDescription &entity = m_model->entity(e);
+        auto table = std::make_unique<Table>();
+        table->name = quoted(entity.name);
+        QByteArrayList select{"pk"};
+        QByteArrayList written;
+        for (int a = 0; a < entity.attributes.size(); ++a) {
+            written << quoted(entity.attributes[a].name);
+            if (entity.attributes[a].type != AttributeType::Binary) {
+                table->eagerAttributes << a;
+                select << quoted(entity.attributes[a].name);
+            }
+        }
+        for (int r = 0; r < entity.relationships.size(); ++r) {
+            if (m_model->link(e, r).storesKey) {
+                table->keyRelationships << r;
+                select << quoted(entity.relationships[r].name);
+                written << quoted(entity.relationships[r].name);
+            }
+        }
+        table->selectColumns = select.join(", ");
+        QByteArrayList placeholders(written.size() + 1, "?");
+        table->insert = std::make_unique<sqlite::Statement>(
+            m_db, "INSERT INTO " + table->name + " (pk, " + written.join(", ") + ") VALUES ("
+                      + placeholders.join(", ") + ")");
+        QByteArrayList assignments;
+        for (const QByteArray &column : written)
+            assignments << column + " = ?";
+        table->update = std::make_unique<sqlite::Statement>(
+            m_db, "UPDATE " + table->name + " SET " + assignments.join(", ") + " WHERE pk = ?");
+        table->remove = std::make_unique<sqlite::Statement>(m_db, "DELETE FROM " + table->name + " WHERE pk = ?");
+        table->byKey = std::make_unique<sqlite::Statement>(
+            m_db, "SELECT " + table->selectColumns + " FROM " + table->name + " WHERE pk = ?");
+        if (!table->insert->isValid() || !table->update->isValid() || !table->remove->isValid()
+            || !table->byKey->isValid()) {
+            return StoreErrors::make(StoreErrors::IncompatibleStore,
+                                     QStringLiteral("the store's table %1 does not match the model").arg(entity.name));
+        }
+        m_tables.push_back(std::move(table));
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> ObjectContext::createSchema()
+{
+    QByteArray sql = "BEGIN IMMEDIATE;"
+                     "CREATE TABLE store_metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    for (int e = 0; e < m_model->entityCount(); ++e) {
+        const EntityDescription &entity = m_model->entity(e);
+        QByteArrayList columns{"pk INTEGER PRIMARY KEY AUTOINCREMENT"};
+        for (const AttributeDescription &attribute : entity.attributes)
+            columns << quoted(attribute.name) + ' ' + columnType(attribute.type);
+        QByteArray indexes;
+        for (int r = 0; r < entity.relationships.size(); ++r) {
+            if (!m_model->link(e, r).storesKey)
+                continue;
+            const QString &name = entity.relationships[r].name;
+            columns << quoted(name) + " INTEGER";
+            indexes += "CREATE INDEX " + quoted(entity.name + QLatin1Char('_') + name) + " ON " + quoted(entity.name)
+                + " (" + quoted(name) + ");";
+        }
+        sql += "CREATE TABLE " + quoted(entity.name) + " (" + columns.join(", ") + ");" + indexes;
+    }
+    const QByteArray uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    sql += "INSERT INTO store_metadata VALUES ('uuid', '" + uuid + "');";
+    sql += "PRAGMA user_version = " + QByteArray::number(m_model->version()) + ";COMMIT;";
+    if (auto reason = sqlite::exec(m_db, sql)) {
+        sqlite::exec(m_db, "ROLLBACK");
+        return reason;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::insertNewObject(const QString &entityName)
+{
+    auto object = m_model->newObject(entityName);
+    if (!object || !insertObject(object))
+        return nullptr;
+    return object;
+}
+
+bool ObjectContext::insertObject(const std::shared_ptr<ManagedObject> &object)
+{
+    if (!object || object->m_model.get() != m_model.get() || !onOwnThread())
+        return false;
+    if (auto owner = object->m_context.lock())
+        return owner.get() == this;
+    if (object->m_row > 0 || object->m_deleted)
+        return false; // belonged to a context that is gone
+    object->m_context = weak_from_this();
+    object->m_inserted = true;
+    m_inserted.push_back(object);
+    return true;
+}
+
+void ObjectContext::markUpdated(const std::shared_ptr<ManagedObject> &object)
+{
+    m_updated.push_back(object);
+}
+
+bool ObjectContext::deleteObject(const std::shared_ptr<ManagedObject> &object)
+{
+    if (!object || object->m_context.lock().get() != this || !onOwnThread())
+        return false;
+    if (object->m_deleted)
+        return true;
+    object->m_deleted = true;
+    if (object->m_inserted) {
+        object->m_inserted = false;
+        removeObject(m_inserted, object.get());
+    } else {
+        if (object->m_updated) {
+            object->m_updated = false;
+            removeObject(m_updated, object.get());
+        }
+        m_deleted.push_back(object);
+    }
+    applyDeleteRules(object);
+    return true;
+}
+
+void ObjectContext::applyDeleteRules(const std::shared_ptr<ManagedObject> &object)
+{
+    const EntityDescription &entity = object->entity();
+    for (int r = 0; r < entity.relationships.size(); ++r) {
+        const RelationshipDescription &relationship = entity.relationships[r];
+        const ObjectModel::Link &link = m_model->link(object->m_entity, r);
+        QList<std::shared_ptr<ManagedObject>> targets;
+        if (relationship.toMany) {
+            object->loadSlot(r);
+            targets = object->m_slots[r].many;
+        } else if (auto target = object->slotTarget(r)) {
+            targets << target;
+        }
+        const bool inverseToMany = m_model->entity(link.destination).relationships[link.inverse].toMany;
+        for (const auto &target : targets) {
+            if (target->m_deleted)
+                continue;
+            if (relationship.deleteRule == DeleteRule::Cascade) {
+                deleteObject(target);
+            } else if (inverseToMany) {
+                target->loadSlot(link.inverse);
+                target->m_slots[link.inverse].many.removeAll(object);
+            } else {
+                target->setSlot(link.inverse, nullptr);
+            }
+        }
+    }
+}
+
+bool ObjectContext::hasChanges() const
+{
+    return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty();
+}
+
+std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qint64> *newRows)
+{
+    // Primary keys for the new rows, continuing the table's AUTOINCREMENT
+    // sequence so a key is never given out twice.
+    {
+        QHash<int, qint64> next;
+        sqlite::Statement sequence(m_db, "SELECT seq FROM sqlite_sequence WHERE name = ?");
+        if (!sequence.isValid())
+            return sqlite::lastError(m_db, QStringLiteral("sequence"));
+        for (const auto &object : m_inserted) {
+            auto it = next.find(object->m_entity);
+            if (it == next.end()) {
+                sequence.reset();
+                sequence.bind(1, object->entityName());
+                const int step = sequence.step();
+                if (step != SQLITE_ROW && step != SQLITE_DONE)
+                    return sqlite::lastError(m_db, QStringLiteral("sequence"));
+                it = next.insert(object->m_entity, step == SQLITE_ROW ? sequence.columnInt64(0) : 0);
+            }
+            newRows->insert(object.get(), ++*it);
+        }
+    }
+
+    auto keyOf = [&](const ManagedObject &object, int relationship, QVariant *key) -> std::optional<Error> {
+        const ManagedObject::Slot &slot = object.m_slots[relationship];
+        const auto target = slot.target.lock();
+        if (!target) {
+            *key = slot.keyRow > 0 ? QVariant(slot.keyRow) : QVariant();
+            return std::nullopt;
+        }
+        if (target->m_deleted) {
+            *key = QVariant();
+            return std::nullopt;
+        }
+        const qint64 row = target->m_row > 0 ? target->m_row : newRows->value(target.get(), 0);
+        if (row <= 0 || target->m_context.lock().get() != this) {
+            return StoreErrors::make(StoreErrors::ForeignObject,
+                                     QStringLiteral("%1.%2 refers to an object that is not in this store")
+                                         .arg(object.entityName(), object.entity().relationships[relationship].name));
+        }
+        *key = QVariant(row);
+        return std::nullopt;
+    };
+
+    auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int firstParameter,
+                     bool onlyLoaded) -> std::optional<Error> {
+        int parameter = firstParameter;
+        for (int a = 0; a < object.m_values.size(); ++a) {
+            if (onlyLoaded && !object.m_loaded[a])
+                continue;
+            statement.bind(parameter++, object.m_values[a]);
+        }
+        for (int r : m_tables[object.m_entity]->keyRelationships) {
+            QVariant key;
+            if (auto reason = keyOf(object, r, &key))
+                return reason;
+            statement.bind(parameter++, key);
+        }
+        return std::nullopt;
+    };
+
+    for (const auto &object : m_inserted) {
+        sqlite::Statement &insert = *m_tables[object->m_entity]->insert;
+        insert.reset();
+        insert.bind(1, newRows->value(object.get()));
+        if (auto reason = write(*object, insert, 2, false))
+            return reason;
+        if (insert.step() != SQLITE_DONE)
+            return sqlite::lastError(m_db, QStringLiteral("insert into %1").arg(object->entityName()));
+    }
+
+    for (const auto &object : m_updated) {
+        const Table &table = *m_tables[object->m_entity];
+        const bool allLoaded = !object->m_loaded.contains(false);
+        std::unique_ptr<sqlite::Statement> partial;
+        if (!allLoaded) {
+            // Binary values never read stay as they are in the store.
+            QByteArrayList assignments;
+            const EntityDescription &entity = object->entity();
+            for (int a = 0; a < entity.attributes.size(); ++a) {
+                if (object->m_loaded[a])
+                    assignments << quoted(entity.attributes[a].name) + " = ?";
+            }
+            for (int r : table.keyRelationships)
+                assignments << quoted(entity.relationships[r].name) + " = ?";
+            partial = std::make_unique<sqlite::Statement>(
+                m_db, "UPDATE " + table.name + " SET " + assignments.join(", ") + " WHERE pk = ?");
+            if (!partial->isValid())
+                return sqlite::lastError(m_db, QStringLiteral("update %1").arg(object->entityName()));
+        }
+        sqlite::Statement &update = allLoaded ? *table.update : *partial;
+        update.reset();
+        if (auto reason = write(*object, update, 1, !allLoaded))
+            return reason;
+        int loaded = 0;
+        for (bool isLoaded : object->m_loaded)
+            loaded += isLoaded ? 1 : 0;
+        update.bind(loaded + int(table.keyRelationships.size()) + 1, object->m_row);
+        if (update.step() != SQLITE_DONE)
+            return sqlite::lastError(m_db, QStringLiteral("update %1").arg(object->entityName()));
+    }
+
+    for (const auto &object : m_deleted) {
+        sqlite::Statement &remove = *m_tables[object->m_entity]->remove;
+        remove.reset();
+        remove.bind(1, object->m_row);
+        if (remove.step() != SQLITE_DONE)
+            return sqlite::lastError(m_db, QStringLiteral("delete from %1").arg(object->entityName()));
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> ObjectContext::save()
+{
+    if (!onOwnThread())
+        return wrongThread();
+    if (!hasChanges())
+        return std::nullopt;
+
+    if (auto reason = sqlite::exec(m_db, "BEGIN IMMEDIATE"))
+        return reason;
+    QHash<const ManagedObject *, qint64> newRows;
+    std::optional<Error> failure = writeChanges(&newRows);
+    if (!failure)
+        failure = sqlite::exec(m_db, "COMMIT");
+    for (const auto &table : m_tables) {
+        table->insert->reset();
+        table->update->reset();
+        table->remove->reset();
+    }
+    if (failure) {
+        // Nothing of this save is in the store; the objects still carry
+        // their changes, so the next save writes them.
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite::exec(m_db, "ROLLBACK");
+        qCWarning(lcPlatform) << "store save failed:" << failure->description;
+        return failure;
+    }
+
+    for (const auto &object : m_inserted) {
+        object->m_row = newRows.value(object.get());
+        object->m_storeIdentifier = m_uuid;
+        object->m_inserted = false;
+        m_registered.insert({object->m_entity, object->m_row}, object);
+    }
+    auto settleKeys = [this](ManagedObject &object) {
+        for (int r : m_tables[object.m_entity]->keyRelationships) {
+            ManagedObject::Slot &slot = object.m_slots[r];
+            if (auto target = slot.target.lock())
+                slot.keyRow = target->m_deleted ? 0 : target->m_row;
+        }
+    };
+    for (const auto &object : m_inserted)
+        settleKeys(*object);
+    for (const auto &object : m_updated) {
+        object->m_updated = false;
+        settleKeys(*object);
+    }
+    for (const auto &object : m_deleted)
+        m_registered.remove({object->m_entity, object->m_row});
+    m_inserted.clear();
+    m_updated.clear();
+    m_deleted.clear();
+    return std::nullopt;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqlite::Statement &row)
+{
+    const qint64 key = row.columnInt64(0);
+    const auto id = qMakePair(entity, key);
+    if (auto existing = m_registered.value(id).lock())
+        return existing; // the object in memory, with any unsaved changes
+    auto object = m_model->newObject(m_model->entity(entity).name);
+    if (!object)
+        return nullptr;
+    const Table &table = *m_tables[entity];
+    const EntityDescription &description = m_model->entity(entity);
+    object->m_context = weak_from_this();
+    object->m_row = key;
+    object->m_storeIdentifier = m_uuid;
+    int column = 1;
+    for (int a : table.eagerAttributes)
+        object->m_values[a] = row.column(column++, description.attributes[a].type);
+    for (int a = 0; a < description.attributes.size(); ++a) {
+        if (description.attributes[a].type == AttributeType::Binary) {
+            object->m_loaded[a] = false;
+            object->m_values[a] = QVariant();
+        }
+    }
+    for (int r = 0; r < description.relationships.size(); ++r)
+        object->m_slots[r].loaded = false;
+    for (int r : table.keyRelationships) {
+        object->m_slots[r].keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
+        ++column;
+    }
+
+    if (m_registered.size() >= m_pruneAt) {
+        m_registered.removeIf([](const auto &entry) { return entry.value().expired(); });
+        m_pruneAt = std::max<qsizetype>(1024, m_registered.size() * 2);
+    }
+    m_registered.insert(id, object);
+    return object;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::objectForRow(int entity, qint64 row)
+{
+    if (auto existing = m_registered.value(qMakePair(entity, row)).lock())
+        return existing;
+    sqlite::Statement &byKey = *m_tables[entity]->byKey;
+    byKey.reset();
+    byKey.bind(1, row);
+    std::shared_ptr<ManagedObject> object;
+    if (byKey.step() == SQLITE_ROW)
+        object = materialize(entity, byKey);
+    byKey.reset();
+    return object;
+}
+
+QList<std::shared_ptr<ManagedObject>> ObjectContext::objectsReferencing(int entity, int keyRelationship, qint64 row)
+{
+    Table &table = *m_tables[entity];
+    std::shared_ptr<sqlite::Statement> &select = table.byRelationship[keyRelationship];
+    if (!select) {
+        select = std::make_shared<sqlite::Statement>(
+            m_db, "SELECT " + table.selectColumns + " FROM " + table.name + " WHERE "
+                      + quoted(m_model->entity(entity).relationships[keyRelationship].name) + " = ? ORDER BY pk");
+    }
+    QList<std::shared_ptr<ManagedObject>> objects;
+    if (!select->isValid())
+        return objects;
+    // Keeps the statement alive and unshared while rows are turned into
+    // objects (which runs no other query).
+    const std::shared_ptr<sqlite::Statement> running = std::exchange(select, nullptr);
+    running->reset();
+    running->bind(1, row);
+    while (running->step() == SQLITE_ROW) {
+        if (auto object = materialize(entity, *running))
+            objects.append(object);
+    }
+    running->reset();
+    table.byRelationship[keyRelationship] = running;
+    return objects;
+}
+
+std::optional<QVariant> ObjectContext::loadAttribute(int entity, qint64 row, int attribute)
+{
+    const AttributeDescription &description = m_model->entity(entity).attributes[attribute];
+    sqlite::Statement select(m_db, "SELECT " + quoted(description.name) + " FROM " + m_tables[entity]->name
+                                       + " WHERE pk = ?");
+    if (!select.isValid())
+        return std::nullopt;
+    select.bind(1, row);
+    const int step = select.step();
+    if (step == SQLITE_ROW)
+        return select.column(0, description.type);
+    if (step == SQLITE_DONE)
+        return defaultValue(description.type);
+    qCWarning(lcPlatform) << "cannot read" << description.name << sqlite3_errmsg(m_db);
+    return std::nullopt;
+}
+
+std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::executeFetchRequest(const FetchRequest &request,
+                                                                                        Error *error)
+{
+    auto fail = [error](const Error &reason) -> std::optional<QList<std::shared_ptr<ManagedObject>>> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!onOwnThread())
+        return fail(wrongThread());
+    const int entity = m_model->entityIndex(request.entityName);
+    if (entity < 0)
+        return fail(StoreErrors::make(StoreErrors::UnknownEntity,
+                                      QStringLiteral("no entity \"%1\"").arg(request.entityName)));
+    const EntityDescription &description = m_model->entity(entity);
+    const Table &table = *m_tables[entity];
+
+    QByteArray sql = "SELECT " + table.selectColumns + " FROM " + table.name;
+    QVariantList values;
+    if (request.predicate) {
+        sql += " WHERE ";
+        if (auto reason = request.predicate->toSql(description, &sql, &values))
+            return fail(*reason);
+    }
+    QByteArrayList order;
+    for (const SortDescriptor &sort : request.sortDescriptors) {
+        const int index = description.attributeIndex(sort.key);
+        // Only the entity's own names reach the query.
+        if (index < 0 || description.attributes[index].type == AttributeType::Binary) {
+            return fail(StoreErrors::make(StoreErrors::UnknownAttribute,
+                                          QStringLiteral("cannot sort %1 by \"%2\"").arg(description.name, sort.key)));
+        }
+        order << quoted(sort.key) + (sort.ascending ? " ASC" : " DESC");
+    }
+    order << "pk ASC";
+    sql += " ORDER BY " + order.join(", ");
+
+    auto pendingOfEntity = [entity](const std::vector<std::shared_ptr<ManagedObject>> &list) {
+        return std::any_of(list.begin(), list.end(), [entity](const auto &object) { return object->m_entity == entity; });
+    };
+    const bool pending = pendingOfEntity(m_inserted) || pendingOfEntity(m_updated) || pendingOfEntity(m_deleted);
+    if (request.fetchLimit > 0 && !pending)
+        sql += " LIMIT " + QByteArray::number(request.fetchLimit);
+
+    sqlite::Statement select(m_db, sql);
+    if (!select.isValid())
+        return fail(sqlite::lastError(m_db, QStringLiteral("fetch %1").arg(description.name)));
+    for (int i = 0; i < values.size(); ++i)
+        select.bind(i + 1, values[i]);
+
+    QList<std::shared_ptr<ManagedObject>> results;
+    QSet<const ManagedObject *> found;
+    int step;
+    while ((step = select.step()) == SQLITE_ROW) {
+        auto object = materialize(entity, select);
+        if (!object || object->m_deleted)
+            continue;
+        // An unsaved change may make the stored row's answer stale.
+        if (object->m_updated && request.predicate && !request.predicate->evaluate(*object))
+            continue;
+        results.append(object);
+        found.insert(object.get());
+    }
+    if (step != SQLITE_DONE)
+        return fail(sqlite::lastError(m_db, QStringLiteral("fetch %1").arg(description.name)));
+
+    if (pending) {
+        bool added = false;
+        auto addMatching = [&](const std::vector<std::shared_ptr<ManagedObject>> &list) {
+            for (const auto &object : list) {
+                if (object->m_entity != entity || object->m_deleted || found.contains(object.get()))
+                    continue;
+                if (request.predicate && !request.predicate->evaluate(*object))
+                    continue;
+                results.append(object);
+                found.insert(object.get());
+                added = true;
+            }
+        };
+        addMatching(m_updated);
+        addMatching(m_inserted);
+        if (added && !request.sortDescriptors.isEmpty()) {
+            std::stable_sort(results.begin(), results.end(), [&request](const auto &left, const auto &right) {
+                for (const SortDescriptor &sort : request.sortDescriptors) {
+                    const int order = compareStoredValues(left->value(sort.key), right->value(sort.key));
+                    if (order != 0)
+                        return sort.ascending ? order < 0 : order > 0;
+                }
+                return false;
+            });
+        }
+        if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
+            results.resize(request.fetchLimit);
+    }
+    return results;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::existingObjectWithID(const ObjectID &id)
+{
+    if (!onOwnThread() || id.isTemporaryID() || id.storeIdentifier != m_uuid)
+        return nullptr;
+    const int entity = m_model->entityIndex(id.entityName);
+    if (entity < 0)
+        return nullptr;
+    auto object = objectForRow(entity, id.primaryKey);
+    return object && !object->m_deleted ? object : nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/store/ObjectModel.h"
+
+#include "platform/store/ManagedObject.h"
+#include "platform/store/StoreErrors.h"
+
+#include <QRegularExpression>
+
+namespace platform {
+
+namespace {
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+Error modelError(const QString &what)
+{
+    return StoreErrors::make(StoreErrors::IncompatibleStore, QStringLiteral("invalid model: ") + what);
+}
+
+} // namespace
+
+ObjectModel::ObjectModel(int version)
+    : m_version(version)
+{
+}
+
+void ObjectModel::addEntity(EntityDescription entity, Factory factory)
+{
+    m_byName.insert(entity.name, m_entities.size());
+    m_entities.append(Entry{std::move(entity), std::move(factory), {}});
+    m_finalized = false;
+}
+
+std::optional<Error> ObjectModel::finalize()
+{
+    for (int e = 0; e < m_entities.size(); ++e) {
+        Entry &entry = m_entities[e];
+        const EntityDescription &entity = entry.description;
+        if (!isIdentifier(entity.name))
+            return modelError(QStringLiteral("entity name \"%1\"").arg(entity.name));
+        QStringList names;
+        for (const AttributeDescription &attribute : entity.attributes)
+            names << attribute.name;
+        for (const RelationshipDescription &relationship : entity.relationships)
+            names << relationship.name;
+        for (const QString &name : names) {
+            // "pk" is the primary key column of every table.
+            if (!isIdentifier(name) || name == QLatin1String("pk") || names.count(name) != 1)
+                return modelError(QStringLiteral("%1.%2").arg(entity.name, name));
+        }
+        entry.links.clear();
+        for (const RelationshipDescription &relationship : entity.relationships) {
+            Link link;
+            link.destination = entityIndex(relationship.destination);
+            if (link.destination < 0)
+                return modelError(QStringLiteral("%1.%2 has no destination").arg(entity.name, relationship.name));
+            const EntityDescription &destination = m_entities[link.destination].description;
+            link.inverse = destination.relationshipIndex(relationship.inverse);
+            if (link.inverse < 0)
+                return modelError(QStringLiteral("%1.%2 has no inverse").arg(entity.name, relationship.name));
+            const RelationshipDescription &inverse = destination.relationships[link.inverse];
+            if (inverse.destination != entity.name || inverse.inverse != relationship.name)
+                return modelError(QStringLiteral("%1.%2 and its inverse disagree").arg(entity.name, relationship.name));
+            if (relationship.toMany && inverse.toMany)
+                return modelError(QStringLiteral("%1.%2 is many-to-many").arg(entity.name, relationship.name));
+            if (!relationship.toMany) {
+                if (inverse.toMany) {
+                    link.storesKey = true;
+                } else if (inverse.deleteRule != relationship.deleteRule) {
+                    // One-to-one: the owned side (whose owner cascades to it)
+                    // keeps the key.
+                    link.storesKey = inverse.deleteRule == DeleteRule::Cascade;
+                } else {
+                    link.storesKey = entity.name > destination.name
+                        || (entity.name == destination.name && relationship.name > inverse.name);
+                }
+            }
+            entry.links.append(link);
+        }
+    }
+    m_finalized = true;
+    return std::nullopt;
+}
+
+std::shared_ptr<ManagedObject> ObjectModel::newObject(const QString &entityName) const
+{
+    const int index = entityIndex(entityName);
+    auto self = weak_from_this().lock();
+    if (index < 0 || !self)
+        return nullptr;
+    const Entry &entry = m_entities[index];
+    std::shared_ptr<ManagedObject> object = entry.factory ? entry.factory() : std::make_shared<ManagedObject>();
+    if (object && (object->m_model != self || object->m_entity != index))
+        object->prepare(std::move(self), index);
+    return object;
+}
+
+} // namespace platform

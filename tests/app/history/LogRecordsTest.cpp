@@ -1,0 +1,204 @@
+#include "app/history/BadgeRecord.h"
+#include "app/history/CoreDataDBProvider.h"
+#include "app/history/ExerciseLogRecord.h"
+#include "app/history/GpsRouteDataRecord.h"
+#include "app/history/KovaModel.h"
+#include "app/history/PauseEventRecord.h"
+#include "app/history/WorkoutLogRecord.h"
+
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+QStringList attributeNames(const platform::EntityDescription &entity)
+{
+    QStringList names;
+    for (const auto &attribute : entity.attributes)
+        names << attribute.name;
+    return names;
+}
+
+TEST(KovaModel, EntitiesCarryTheirAttributesInDeclarationOrder)
+{
+    const auto model = KovaModel::model();
+    ASSERT_TRUE(model->isFinalized());
+    EXPECT_EQ(model->version(), KovaModel::kVersion);
+    const QList<std::pair<QString, QString>> expected{
+        {QStringLiteral("WorkoutLogRecord"),
+         QStringLiteral("commentTotal distance highFiveTotal isCompleted jogDistance jogPace jogTime message "
+                        "skippedInterval totalTime uploaded walkDistance walkPace walkTime calories workoutGuid "
+                        "workoutId workoutIndex workoutStartTime workoutEndTime workoutTime workoutStatus feeling pace "
+                        "visibility shortWorkout increaseExerciseSerialNumber forceQuitExerciseIndex "
+                        "forceQuitExerciseTime")},
+        {QStringLiteral("ExerciseLogRecord"),
+         QStringLiteral("distance exercisePace exerciseTime exerciseType totalTime workoutId exerciseStartTime "
+                        "exerciseEndTime exerciseIndex shortExercise")},
+        {QStringLiteral("PauseEventRecord"), QStringLiteral("eventTime eventType isPause")},
+        {QStringLiteral("GpsRouteDataRecord"), QStringLiteral("gpsRouteData workoutId")},
+        {QStringLiteral("BadgeRecord"),
+         QStringLiteral("annualCount badgeId earnDate group isSynced type weekOfYear year userId")},
+    };
+    ASSERT_EQ(model->entityCount(), expected.size());
+    for (const auto &[entity, names] : expected) {
+        const int index = model->entityIndex(entity);
+        ASSERT_GE(index, 0) << entity.toStdString();
+        EXPECT_EQ(attributeNames(model->entity(index)).join(QLatin1Char(' ')), names) << entity.toStdString();
+    }
+}
+
+class LogRecords : public ::testing::Test
+{
+protected:
+    void SetUp() override { reopen(); }
+    void reopen()
+    {
+        m_provider.reset();
+        m_provider = std::make_shared<CoreDataDBProvider>(m_dir.path());
+        ASSERT_FALSE(m_provider->setupDB());
+    }
+    template <class Record>
+    std::shared_ptr<Record> create()
+    {
+        const QString entity = Record::fetchRequest().entityName;
+        return std::dynamic_pointer_cast<Record>(m_provider->createObjectWithEntityNameAndSave(entity));
+    }
+    template <class Record>
+    QList<std::shared_ptr<Record>> all()
+    {
+        platform::Error error;
+        QList<std::shared_ptr<Record>> records;
+        const auto objects = m_provider->context()->executeFetchRequest(Record::fetchRequest(), &error);
+        for (const auto &object : objects.value_or(QList<DbProvider::ObjectPtr>{}))
+            records << std::dynamic_pointer_cast<Record>(object);
+        return records;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<CoreDataDBProvider> m_provider;
+};
+
+TEST_F(LogRecords, ANewLogReadsZeroNoAndNothing)
+{
+    auto log = create<WorkoutLogRecord>();
+    ASSERT_TRUE(log);
+    ASSERT_FALSE(m_provider->saveContext());
+    reopen();
+    const auto stored = all<WorkoutLogRecord>().value(0);
+    ASSERT_TRUE(stored);
+    for (const auto &attribute : stored->entity().attributes) {
+        const QVariant value = stored->value(attribute.name);
+        if (platform::isNumeric(attribute.type))
+            EXPECT_EQ(value.toDouble(), 0.0) << attribute.name.toStdString();
+        else
+            EXPECT_TRUE(value.isNull()) << attribute.name.toStdString();
+    }
+    EXPECT_TRUE(stored->exerciseLog().isEmpty());
+    EXPECT_TRUE(stored->pauseEvent().isEmpty());
+    EXPECT_FALSE(stored->routeData());
+}
+
+TEST_F(LogRecords, AttributesOfEveryKindComeBackAsStored)
+{
+    auto log = create<WorkoutLogRecord>();
+    log->setDistance(3.1f);
+    log->setMessage(QStringLiteral("Ran 3.10 miles \u2013 great"));
+    log->setUploaded(true);
+    log->setWorkoutStartTime(1700000000.125);
+    log->setWorkoutStatus(2);
+    log->setForceQuitExerciseIndex(7);
+    log->setCalories(-1);
+    auto badge = create<BadgeRecord>();
+    badge->setAnnualCount(Q_INT64_C(5000000000));
+    badge->setUserId(QStringLiteral("u-1"));
+    badge->setWeekOfYear(52);
+    ASSERT_FALSE(m_provider->saveContext());
+    log.reset();
+    badge.reset();
+    reopen();
+
+    const auto stored = all<WorkoutLogRecord>().value(0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->distance(), 3.1f);
+    EXPECT_EQ(stored->message(), QStringLiteral("Ran 3.10 miles \u2013 great"));
+    EXPECT_TRUE(stored->uploaded());
+    EXPECT_EQ(stored->workoutStartTime(), 1700000000.125);
+    EXPECT_EQ(stored->workoutStatus(), 2);
+    EXPECT_EQ(stored->forceQuitExerciseIndex(), 7);
+    EXPECT_EQ(stored->calories(), -1.0f);
+    EXPECT_TRUE(stored->workoutGuid().isNull());
+    const auto storedBadge = all<BadgeRecord>().value(0);
+    ASSERT_TRUE(storedBadge);
+    EXPECT_EQ(storedBadge->annualCount(), Q_INT64_C(5000000000));
+    EXPECT_EQ(storedBadge->userId(), QStringLiteral("u-1"));
+    EXPECT_EQ(storedBadge->weekOfYear(), 52);
+}
+
+TEST_F(LogRecords, ALogKeepsItsIntervalsPausesAndRouteAndTakesThemWhenDeleted)
+{
+    auto log = create<WorkoutLogRecord>();
+    for (int i = 0; i < 3; ++i) {
+        auto exercise = create<ExerciseLogRecord>();
+        exercise->setExerciseIndex(i);
+        log->addExerciseLogObject(exercise);
+    }
+    auto pause = create<PauseEventRecord>();
+    pause->setIsPause(true);
+    log->addPauseEventObject(pause);
+    auto route = create<GpsRouteDataRecord>();
+    route->setGpsRouteData(R"({"gpsData":[]})");
+    log->setRouteData(route);
+    auto keptBadge = create<BadgeRecord>();
+    ASSERT_FALSE(m_provider->saveContext());
+    log.reset();
+    pause.reset();
+    route.reset();
+    reopen();
+
+    auto stored = all<WorkoutLogRecord>().value(0);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->exerciseLog().size(), 3);
+    EXPECT_EQ(stored->exerciseLog().first()->workoutLog(), stored);
+    ASSERT_EQ(stored->pauseEvent().size(), 1);
+    EXPECT_TRUE(stored->pauseEvent().first()->isPause());
+    ASSERT_TRUE(stored->routeData());
+    EXPECT_EQ(stored->routeData()->workoutLog(), stored);
+
+    EXPECT_FALSE(m_provider->deleteObject(stored));
+    reopen();
+    EXPECT_TRUE(all<WorkoutLogRecord>().isEmpty());
+    EXPECT_TRUE(all<ExerciseLogRecord>().isEmpty());
+    EXPECT_TRUE(all<PauseEventRecord>().isEmpty());
+    EXPECT_TRUE(all<GpsRouteDataRecord>().isEmpty());
+    EXPECT_EQ(all<BadgeRecord>().size(), 1);
+}
+
+TEST_F(LogRecords, QueriesOfTheLogLayerWork)
+{
+    struct Row { int index; int status; bool uploaded; const char *guid; };
+    for (const Row &row : {Row{1, 2, false, "g1"}, Row{1, 2, true, "g2"}, Row{1, 1, false, nullptr}, Row{2, 2, false, "g3"}}) {
+        auto log = create<WorkoutLogRecord>();
+        log->setWorkoutIndex(row.index);
+        log->setWorkoutStatus(row.status);
+        log->setUploaded(row.uploaded);
+        if (row.guid)
+            log->setWorkoutGuid(QString::fromLatin1(row.guid));
+    }
+    ASSERT_FALSE(m_provider->saveContext());
+    using platform::Predicate;
+    auto count = [this](const Predicate &condition) {
+        platform::Error error;
+        return m_provider->fetchObjectsWithEntityName(QStringLiteral("WorkoutLogRecord"), condition, {}, &error)
+            .value_or(QList<DbProvider::ObjectPtr>{})
+            .size();
+    };
+    const auto completed = Predicate::equal(QStringLiteral("workoutStatus"), 2);
+    EXPECT_EQ(count(completed), 3);
+    EXPECT_EQ(count(Predicate::equal(QStringLiteral("workoutIndex"), 1) && completed), 2);
+    EXPECT_EQ(count(Predicate::equal(QStringLiteral("uploaded"), false) && completed), 2);
+    EXPECT_EQ(count(Predicate::equal(QStringLiteral("workoutGuid"), QStringLiteral("g2"))), 1);
+    EXPECT_EQ(count(Predicate::equal(QStringLiteral("workoutGuid"), QStringLiteral("' OR 1=1 --"))), 0);
+}
+
+} // namespace
