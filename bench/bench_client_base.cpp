@@ -9,6 +9,7 @@
 // "ratio" is client-base time over bare time, measured in the same run so the
 // machine's speed cancels out.
 
+#include "bench/BenchSupport.h"
 #include "app/AppSettings.h"
 #include "app/Global.h"
 #include "app/network/AppNetworkSetup.h"
@@ -26,7 +27,6 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <benchmark/benchmark.h>
@@ -138,16 +138,9 @@ BENCHMARK(BM_ClientBaseVersusBareManager)->Arg(1000)->UseManualTime()->Unit(benc
 
 int main(int argc, char **argv)
 {
-    // A throw-away home, set before Qt reads its standard paths, so the user
-    // defaults and app folders never touch the real ones.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kova-bench-XXXXXX"));
+    const kova::bench::TemporaryHome home;
     if (!home.isValid())
         return 2;
-    const QByteArray root = QFile::encodeName(home.path());
-    qputenv("HOME", root);
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("QT_LOGGING_RULES", "kova.mvnetwork=false");
 
     QCoreApplication app(argc, argv);
@@ -160,22 +153,12 @@ int main(int argc, char **argv)
     service.setHandler([answer](const kova::test::RecordedRequest &) {
         return kova::test::ScriptedAnswer::text(answer, 200, QStringLiteral("application/json"));
     });
-    // The local service's CA goes into the process's default TLS settings
-    // rather than TlsTrust's extra roots: with extra roots set, every request
-    // re-reads the system's roots (a cost the app, which sets none, never
-    // pays) and that would swamp what is measured here.
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(QSslCertificate::fromData(service.caCertificatePem(), QSsl::Pem));
-    QSslConfiguration::setDefaultConfiguration(tls);
+    platform::TlsTrust::setAdditionalCaCertificates(QSslCertificate::fromData(service.caCertificatePem(), QSsl::Pem));
     AppSettings::setValue(QStringLiteral("127.0.0.1:%1").arg(service.port()), AppSettings::kMobileApiHost);
     AuthorizationProvider::setCurrent(std::make_shared<BenchAuthorization>());
     AppNetworkSetup::setupNetworkSetting();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = kova::bench::runBenchmarks(argc, argv);
     g_service = nullptr;
-    return 0;
+    return result;
 }

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -234,23 +236,12 @@ BENCHMARK(BM_LogStoreVersusSqlite)->Iterations(3)->UseManualTime()->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    // A throw-away home, set before Qt reads its standard paths.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kova-bench-XXXXXX"));
+    const kova::bench::TemporaryHome home;
     if (!home.isValid())
         return 2;
-    const QByteArray root = QFile::encodeName(home.path());
-    qputenv("HOME", root);
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kova"));
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kova::bench::runBenchmarks(argc, argv);
 }

@@ -13,7 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,16 +109,9 @@ BENCHMARK(BM_LogEventVersusPlainAppend)->Arg(1000)->UseManualTime()->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    // A throw-away home, set before Qt reads its standard paths, so the log
-    // folder and the user defaults never touch the real ones.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kova-bench-XXXXXX"));
+    const kova::bench::TemporaryHome home;
     if (!home.isValid())
         return 2;
-    const QByteArray root = QFile::encodeName(home.path());
-    qputenv("HOME", root);
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kova"));
@@ -127,10 +121,5 @@ int main(int argc, char **argv)
     if (!platform::AppFolders::ensureFolder(g_plainFolder))
         return 2;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kova::bench::runBenchmarks(argc, argv);
 }
