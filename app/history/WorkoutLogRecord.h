@@ -1,13 +1,19 @@
 #pragma once
 
+#include "app/history/PlanStep.h"
 #include "app/history/RecordAccessors.h"
+#include "platform/foundation/Error.h"
 #include "platform/store/FetchRequest.h"
 
+#include <QByteArray>
+
 #include <memory>
+#include <optional>
 
 class ExerciseLogRecord;
 class PauseEventRecord;
 class GpsRouteDataRecord;
+class DateFormatter;
 
 // Attributes of one workout run, in the model's declaration order. Distances
 // in miles, paces in seconds per mile, points in time in seconds since 1970.
@@ -64,4 +70,47 @@ public:
     void removePauseEventObject(const std::shared_ptr<PauseEventRecord> &event);
     std::shared_ptr<GpsRouteDataRecord> routeData() const;
     void setRouteData(const std::shared_ptr<GpsRouteDataRecord> &route);
+
+    // Building up a log while it is run. These go through the shared
+    // WorkoutLogDBManager (one store call on its queue each) and are not
+    // atomic as a whole. Records they create live in the store's context.
+
+    // A pause (isPause true) or resume event of now, added and saved with
+    // every pending change. nullptr when the store is not open; the event
+    // is returned even when the save fails, with *saveError set.
+    std::shared_ptr<PauseEventRecord> createAndAddPauseEventWithIsPause(bool isPause, qint64 type,
+                                                                        platform::Error *saveError = nullptr);
+    // A new interval starting now, added and counted; not saved. nullptr
+    // when the store is not open.
+    std::shared_ptr<ExerciseLogRecord> createAndAddExercise();
+    // The same, typed and timed after the plan step.
+    std::shared_ptr<ExerciseLogRecord> createAndAddExerciseWithExerciseItem(const PlanStep &item);
+    // Saves the interval with every pending change.
+    std::optional<platform::Error> saveExercise(const std::shared_ptr<ExerciseLogRecord> &exercise);
+    std::optional<platform::Error> deleteExeriseLog(const std::shared_ptr<ExerciseLogRecord> &exercise);
+    // The interval that started last (the first met among equal times).
+    std::shared_ptr<ExerciseLogRecord> getLastExerciseLog() const;
+    // The first interval found that started less than 0.1 s from `startTime`.
+    std::shared_ptr<ExerciseLogRecord> getExerciseByStartTime(double startTime) const;
+
+    // workoutEndTime as a medium-style date of the current locale.
+    QString dateAsString() const;
+    static const DateFormatter &dateFormatter();
+
+    // Stores the route document (its JSON bytes) in the log's one route
+    // record, made on first use, replacing earlier bytes; saves.
+    std::optional<platform::Error> saveRouteFromGpsEntity(const QByteArray &routeJson);
+    // The stored route document's JSON bytes for the route type to decode;
+    // nothing without a route record or with empty bytes.
+    std::optional<QByteArray> EntityByGpsRoute() const;
+    // Deletes the route record when it holds bytes.
+    std::optional<platform::Error> deleteCurrentGpsRoute();
+
+    // Corrects the total distance to `distance` in the unit the user sees
+    // (km with the metric preference, else miles): rewrites the distance in
+    // the message, recomputes the pace, drops the run and walk split values
+    // and marks the log for upload. Does not save.
+    void updateTotalDistance(float distance);
+    // Whether the user ended the run by quitting and saving.
+    bool isForceQuitWorkout() const;
 };
