@@ -1,6 +1,7 @@
 #include "platform/archive/KeyedArchiver.h"
 
 #include "platform/codec/PropertyList.h"
+#include "platform/foundation/VariantTypes.h"
 
 #include <cmath>
 
@@ -13,22 +14,6 @@ namespace {
 QVariant uid(qint64 index)
 {
     return QVariant::fromValue(PlistUid{quint64(index)});
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Seconds since 2001-01-01T00:00:00Z, the archive's date origin.

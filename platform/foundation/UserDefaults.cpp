@@ -4,6 +4,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/VariantTypes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,22 +15,6 @@
 namespace platform {
 
 namespace {
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString storePath(const QString &name)
 {
