@@ -1,35 +1,16 @@
 #include "app/Global.h"
 
 #include "app/AppSettings.h"
+#include "app/coaching/AppData.h"
 #include "app/foundation/DictionarySafeRead.h"
 #include "app/network/DeviceIdentifier.h"
 
-#include "platform/codec/PropertyList.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/network/Reachability.h"
-
-#include <QFile>
-
-namespace {
-
-// The app texts of this edition. The app texts model takes this over once it
-// exists; until then the one text the shell needs is read here.
-QString appTextForKey(const QString &key)
-{
-    const QString path = platform::Bundle::main().pathForResource(
-        QStringLiteral("appData-5k"), QStringLiteral("plist"), QStringLiteral("assets/data"));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    const std::optional<QVariant> texts = platform::PropertyList::parse(file.readAll());
-    return texts ? texts->toMap().value(key).toString() : QString();
-}
-
-} // namespace
 
 QString Global::appName()
 {
-    static const QString name = appTextForKey(QStringLiteral("app_name"));
+    // Until the application keeps its AppData, the texts are loaded here once.
+    static const QString name = AppData().valueForKey(QStringLiteral("app_name"));
     return name;
 }
 

@@ -1,5 +1,6 @@
 #include "app/foundation/JsonHelper.h"
 
+#include "app/coaching/GpsDataEntity.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QFile>
@@ -16,4 +17,9 @@ std::optional<QByteArray> JsonHelper::dataByJsonFileName(const QString &name)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
+}
+
+std::shared_ptr<GpsDataEntity> JsonHelper::createGpsDataEntityByJsonData(const QByteArray &data)
+{
+    return GpsDataEntity::initWithData(data);
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <QObject>
+
+namespace platform {
+
+// The three states of a phone app: in front and receiving input, in front
+// but interrupted (a system prompt, a window losing focus), and out of sight.
+enum class ApplicationState { Active, Inactive, Background };
+
+// Notifications posted on NotificationCenter::defaultCenter() when the
+// application state changes; the object is &Application::shared(), no
+// userInfo. A move between two states posts the notifications of every edge
+// it passes, in this order:
+//   Active -> Inactive:       WillResignActive
+//   Inactive -> Background:   DidEnterBackground
+//   Background -> Inactive:   WillEnterForeground
+//   Inactive -> Active:       DidBecomeActive
+// so Active -> Background posts WillResignActive then DidEnterBackground, and
+// Background -> Active posts WillEnterForeground then DidBecomeActive.
+inline const QString kApplicationWillResignActiveNotification =
+    QStringLiteral("ApplicationWillResignActiveNotification");
+inline const QString kApplicationDidEnterBackgroundNotification =
+    QStringLiteral("ApplicationDidEnterBackgroundNotification");
+inline const QString kApplicationWillEnterForegroundNotification =
+    QStringLiteral("ApplicationWillEnterForegroundNotification");
+inline const QString kApplicationDidBecomeActiveNotification =
+    QStringLiteral("ApplicationDidBecomeActiveNotification");
+
+// The application object. Its state follows QGuiApplication's application
+// state (active -> Active, inactive -> Inactive, hidden or suspended ->
+// Background) once a QGuiApplication exists when shared() is first called;
+// setApplicationState() moves it directly (tests, or a host that knows
+// better). Main thread only.
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    static Application &shared();
+
+    ApplicationState applicationState() const { return m_state; }
+    // Moves to `state`, posting the notifications described above; nothing
+    // happens when the state does not change.
+    void setApplicationState(ApplicationState state);
+
+private:
+    Application();
+    void post(const QString &name);
+
+    ApplicationState m_state = ApplicationState::Active;
+};
+
+QString applicationStateName(ApplicationState state);
+
+} // namespace platform

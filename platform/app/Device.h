@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The device the app believes it runs on. The app decides from the model
+// (its marketing name contains "iPhone") whether the device has GPS, so the
+// desktop stand-in presents itself as a phone: the model identifier is
+// kDesktopModelIdentifier ("iPhone8,1", a phone the app's model table
+// names "iPhone 6s") unless a test sets another. Main thread only.
+class Device
+{
+public:
+    static inline const QString kDesktopModelIdentifier = QStringLiteral("iPhone8,1");
+
+    // The system information entry `name`: "hw.machine" is the model
+    // identifier; other entries are empty.
+    static QString sysInfoByName(const QString &name);
+    static QString modelIdentifier();
+    // Replaces the reported identifier; an empty text restores the default.
+    static void setModelIdentifier(const QString &identifier);
+};
+
+} // namespace platform

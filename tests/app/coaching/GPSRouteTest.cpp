@@ -1,0 +1,176 @@
+#include "app/coaching/GPSRoute.h"
+#include "app/coaching/LocationExtension.h"
+#include "app/coaching/MockGpsProvider.h"
+#include "platform/dispatch/ManualClock.h"
+#include "tests/app/coaching/GpsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kova::test::fixAt;
+using kova::test::RecordingGpsListener;
+using platform::Location;
+
+constexpr double kStart = 1'700'000'000.0;
+
+// Fixes heading north, 100 m apart in latitude order, at the given seconds.
+QList<Location> fixesAt(const QList<double> &seconds)
+{
+    QList<Location> fixes;
+    for (qsizetype i = 0; i < seconds.size(); ++i)
+        fixes.append(fixAt(52.0 + 0.0009 * double(i), 5.0, kStart + seconds.at(i)));
+    return fixes;
+}
+
+GpsPauseEvent pause(double second) { return {true, kStart + second}; }
+GpsPauseEvent resume(double second) { return {false, kStart + second}; }
+
+QList<double> seconds(const QList<Location> &fixes)
+{
+    QList<double> result;
+    for (const Location &fix : fixes)
+        result.append(fix.timestamp - kStart);
+    return result;
+}
+
+// A provider the test feeds by hand.
+class FeedProvider : public GpsProvider
+{
+public:
+    void feed(const Location &location) { sendData(location); }
+    int starts = 0;
+    void startGpsTracking() override
+    {
+        if (isStartGps())
+            return;
+        ++starts;
+        GpsProvider::startGpsTracking();
+    }
+};
+
+class GPSRouteTest : public testing::Test
+{
+protected:
+    platform::ScopedManualClock clock{kStart};
+    std::shared_ptr<FeedProvider> provider = std::make_shared<FeedProvider>();
+    std::shared_ptr<GPSRoute> route = GPSRoute::initWithProvider(provider);
+};
+
+TEST_F(GPSRouteTest, SplitsAtThePauseAndResumeWithoutMovingAFixBack)
+{
+    // A 0, B 10, C 15 (the pause itself), D 20, E 25 (the resume itself), F 40.
+    const auto split = GPSRoute::spliteRouteByPauseEvent(pause(15), resume(25), fixesAt({0, 10, 15, 20, 25, 40}));
+    EXPECT_EQ(seconds(split.before), (QList<double>{0, 10, 15}));
+    EXPECT_EQ(seconds(split.during), (QList<double>{20}));
+    EXPECT_EQ(seconds(split.after), (QList<double>{25, 40}));
+
+    const auto open = GPSRoute::spliteRouteByPauseEvent(pause(15), std::nullopt, fixesAt({0, 20, 99}));
+    EXPECT_EQ(seconds(open.during), (QList<double>{20, 99}));
+    EXPECT_TRUE(open.after.isEmpty());
+}
+
+TEST_F(GPSRouteTest, NormalisedEventsAlternateStartingWithAPause)
+{
+    const auto events = GPSRoute::formatPauseEvents(
+        {resume(1), pause(2), pause(3), resume(4), resume(5), pause(6)});
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_TRUE(events.at(0).isPause);
+    EXPECT_EQ(events.at(0).eventTime, kStart + 2);
+    EXPECT_FALSE(events.at(1).isPause);
+    EXPECT_EQ(events.at(1).eventTime, kStart + 4);
+    EXPECT_EQ(events.at(2).eventTime, kStart + 6);
+    EXPECT_TRUE(GPSRoute::formatPauseEvents({pause(1)}).isEmpty());
+}
+
+TEST_F(GPSRouteTest, PausedStretchesAddNothingToTheTotal)
+{
+    route->startRoute();
+    for (const Location &fix : fixesAt({0, 10, 20, 30, 40}))
+        provider->feed(fix);
+    const QList<Location> &p = route->points();
+    const double ab = GPSRoute::caculateDistanceByPoins({p.at(0), p.at(1)});
+    const double de = GPSRoute::caculateDistanceByPoins({p.at(3), p.at(4)});
+
+    EXPECT_DOUBLE_EQ(route->caculateTotalDistanceByPauseEvents({pause(15), resume(25)}), ab + de);
+    EXPECT_EQ(route->gpsRoutes().size(), 2);
+    EXPECT_EQ(seconds(route->pauseRoutes().value(0)), QList<double>{20});
+
+    // An unresumed pause leaves out everything after it (E at 40 here); a lone
+    // event is no pause at all.
+    EXPECT_DOUBLE_EQ(route->caculateTotalDistanceByPauseEvents({pause(15), resume(25), pause(35)}), ab);
+    EXPECT_NEAR(route->caculateTotalDistanceByPauseEvents({pause(15)}), 400 * GPSRoute::kMilesPerMetre, 0.001);
+    EXPECT_DOUBLE_EQ(route->distance(), route->caculateTotalDistanceByPauseEvents({}));
+    // 100.1 m a leg, in miles with the app's factor.
+    EXPECT_NEAR(ab, 100.1 * 0.000621371204033494, 1e-4);
+    EXPECT_DOUBLE_EQ(GPSRoute::caculateTimeByPoins(p), 40);
+}
+
+TEST_F(GPSRouteTest, TheDistanceOfOneExerciseCountsTheLegThatCrossesItsStart)
+{
+    route->startRoute();
+    const QList<Location> fixes = fixesAt({5, 15, 25, 35, 45});
+    for (const Location &fix : fixes)
+        provider->feed(fix);
+    const double expected = GPSRoute::caculateDistanceByPoins(fixes.mid(0, 4));
+    EXPECT_DOUBLE_EQ(route->caculateDistanceByStartTime(kStart + 10, kStart + 40, {}), expected);
+    EXPECT_DOUBLE_EQ(route->caculateDistanceByStartTime(std::nullopt, std::nullopt, {}),
+                     GPSRoute::caculateDistanceByPoins(fixes));
+    EXPECT_TRUE(route->gpsRoutes().isEmpty()); // windows never save segments
+}
+
+TEST_F(GPSRouteTest, RecordsOnlyFixesInsideTheRecordingWindowStampedWithTheExercise)
+{
+    auto listener = std::make_shared<RecordingGpsListener>();
+    route->setDataDelegate(listener);
+    clock.clock.setNow(kStart + 10);
+    route->startRoute();
+    EXPECT_TRUE(route->isStarted());
+    route->setExerciseType(2);
+
+    provider->feed(fixAt(52, 5, kStart + 9));  // before the start
+    provider->feed(fixAt(52, 5, kStart + 10)); // exactly at the start
+    route->setGPSRouteEndTime(kStart + 20);
+    provider->feed(fixAt(52, 5, kStart + 20)); // exactly at the end
+    provider->feed(fixAt(52, 5, kStart + 21));
+    route->removeGPSRouteEndTime();
+    provider->feed(fixAt(52, 5, kStart + 22));
+
+    EXPECT_EQ(seconds(route->points()), (QList<double>{10, 20, 22}));
+    EXPECT_EQ(LocationExtension::exerciseType(route->points().at(0)), QVariant(qint64(2)));
+    EXPECT_EQ(listener->fixes.size(), 3);
+
+    clock.clock.setNow(kStart + 30);
+    route->endRoute();
+    EXPECT_FALSE(route->isStarted());
+    EXPECT_FALSE(provider->isStartGps());
+    EXPECT_EQ(route->endTime(), kStart + 30);
+    provider->feed(fixAt(52, 5, kStart + 25)); // detached: nothing arrives
+    EXPECT_EQ(route->points().size(), 3);
+    EXPECT_EQ(route->caculateTotalDistanceByPauseEvents({}), 0); // all at one spot
+}
+
+TEST_F(GPSRouteTest, APermissionGrantedWhileRecordingRestartsTheProvider)
+{
+    route->didApprovedPermisson();
+    EXPECT_EQ(provider->starts, 0);
+    route->startRoute();
+    provider->stopGpsTracking();
+    route->didApprovedPermisson();
+    EXPECT_EQ(provider->starts, 2);
+    EXPECT_TRUE(route->gpsDataEntity()->gpsData.isEmpty());
+}
+
+TEST_F(GPSRouteTest, RecordsAReplayedRoute)
+{
+    auto mock = std::make_shared<MockGpsProvider>(QStringLiteral("ifs_good"));
+    auto replayed = GPSRoute::initWithProvider(mock);
+    replayed->startRoute();
+    clock.clock.advance(60);
+    EXPECT_EQ(replayed->points().size(), 61);
+    EXPECT_GT(replayed->caculateTotalDistanceByPauseEvents({}) / GPSRoute::kMilesPerMetre, 80);
+    replayed->endRoute();
+    EXPECT_EQ(clock.clock.pendingTimerCount(), 0);
+}
+
+} // namespace
