@@ -1,6 +1,6 @@
 #include "app/history/DataConvertHelper.h"
 
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 #include "app/history/LegacyRouteDocument.h"
 #include "app/history/LegacyTrainerSettings.h"
 #include "app/history/UserRouteData.h"
@@ -119,7 +119,7 @@ void DataConvertHelper::convertRouteData(const std::shared_ptr<UserRouteData> &r
     QList<LegacyRoutePoint> points;
     for (const RouteGPSPoint &record : route->routePoints()) {
         const RouteLocation location = record.pointToLocation();
-        if (geodesicDistance(location.latitude, location.longitude, 0, 0) < kNullIslandRadiusMetres)
+        if (platform::geodesicDistance(location.latitude, location.longitude, 0, 0) < kNullIslandRadiusMetres)
             continue;
         points.append(LegacyRoutePoint{location, record.exerciseType});
     }

@@ -33,7 +33,7 @@ void GpsRouteDataRecord::setWorkoutLog(const std::shared_ptr<WorkoutLogRecord> &
     setToOne(QStringLiteral("workoutLog"), log);
 }
 
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ double GpsRouteDataRecord::distance() const
         const GpsRoutePoint &to = (*points)[i + 1];
         // Only fixes of a good signal (statuses 2 and 3) count.
         if (to.gpsStatus == 2 || to.gpsStatus == 3)
-            metres += geodesicDistance(from.latitude, from.longitude, to.latitude, to.longitude);
+            metres += platform::geodesicDistance(from.latitude, from.longitude, to.latitude, to.longitude);
     }
     return metres;
 }

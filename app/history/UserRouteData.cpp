@@ -1,6 +1,6 @@
 #include "app/history/UserRouteData.h"
 
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 #include "platform/foundation/AppFolders.h"
 
 #include <QDir>
@@ -190,7 +190,7 @@ float UserRouteData::routeDistance()
     std::optional<RouteGPSPoint> previous;
     readRecords([&](const RouteGPSPoint &point) {
         if (previous && previous->exerciseType != RouteGPSPoint::kPauseMark)
-            distance += float(geodesicDistance(previous->latitude, previous->longitude, point.latitude, point.longitude));
+            distance += float(platform::geodesicDistance(previous->latitude, previous->longitude, point.latitude, point.longitude));
         previous = point;
     });
     return distance;

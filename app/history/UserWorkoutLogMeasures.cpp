@@ -1,4 +1,4 @@
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 #include "app/history/UserRouteData.h"
 #include "app/history/UserWorkoutLog.h"
 
@@ -51,7 +51,7 @@ std::optional<float> UserWorkoutLog::routeMiles(qint64 first, qint64 last)
             continue;   // the walk to the start of the next interval
         const RouteLocation &from = points.at(i);
         const RouteLocation &to = points.at(i + 1);
-        metres += geodesicDistance(from.latitude, from.longitude, to.latitude, to.longitude);
+        metres += platform::geodesicDistance(from.latitude, from.longitude, to.latitude, to.longitude);
     }
     return std::max(static_cast<float>(metres) * kMilesPerMetre, kMilesPerMetre);
 }

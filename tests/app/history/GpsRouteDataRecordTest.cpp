@@ -1,5 +1,5 @@
 #include "app/history/CoreDataDBProvider.h"
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 #include "app/history/GpsRouteDataRecord.h"
 
 #include <QTemporaryDir>
@@ -58,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GeodesicDistance, MatchesTheEllipsoid)
 {
-    EXPECT_NEAR(geodesicDistance(0, 0, 1, 0), 110574.389, 0.01);   // one degree along the meridian
-    EXPECT_NEAR(geodesicDistance(0, 0, 0, 1), kEquatorDegree, 0.01);
-    EXPECT_NEAR(geodesicDistance(52.5, 13.4, 52.5, 13.4), 0, 1e-9);
+    EXPECT_NEAR(platform::geodesicDistance(0, 0, 1, 0), 110574.389, 0.01);   // one degree along the meridian
+    EXPECT_NEAR(platform::geodesicDistance(0, 0, 0, 1), kEquatorDegree, 0.01);
+    EXPECT_NEAR(platform::geodesicDistance(52.5, 13.4, 52.5, 13.4), 0, 1e-9);
     // Nearly antipodal: falls back to the sphere rather than failing.
-    EXPECT_NEAR(geodesicDistance(0, 0, 0.5, 179.7), 19980000, 60000);
+    EXPECT_NEAR(platform::geodesicDistance(0, 0, 0.5, 179.7), 19980000, 60000);
 }
 
 TEST(GpsRouteDataRecord, AnInstalledDecoderReplacesTheDefault)

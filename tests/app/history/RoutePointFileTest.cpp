@@ -1,4 +1,4 @@
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 #include "app/history/UserRouteData.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/support/TempHome.h"
@@ -220,7 +220,7 @@ TEST_F(RoutePointFile, DistanceLeavesOutTheStepAfterAPauseMark)
     route.appendLocation(fix(52.51, 13.40, 1'700'000'010, 5, 3), RouteGPSPoint::kPauseMark);
     route.appendLocation(fix(52.52, 13.40, 1'700'000'020, 5, 3), 2);
     route.endUpdate();
-    EXPECT_FLOAT_EQ(route.routeDistance(), float(geodesicDistance(52.50, 13.40, 52.51, 13.40)));
+    EXPECT_FLOAT_EQ(route.routeDistance(), float(platform::geodesicDistance(52.50, 13.40, 52.51, 13.40)));
 
     route.markWorkoutPauseState();
     route.endUpdate();

@@ -1,6 +1,6 @@
 #include "LegacyArchiveWriter.h"
 
-#include "app/history/GeodesicDistance.h"
+#include "platform/location/Location.h"
 #include "app/history/UserData.h"
 #include "app/history/UserRouteData.h"
 #include "tests/support/TempHome.h"
@@ -372,8 +372,8 @@ TEST_F(UserDataArchiveTest, LogMeasuresItsRouteAndCorrectsItsDistance)
     writeRouteFile("route_0400.dat", {{40.0, -75.0}, {40.01, -75.0}, {40.02, -75.0}, {40.03, -75.0}});
     UserWorkoutLog log(2, 1, 400);
     log.workoutIntervalMarker = {1};   // the step from point 1 to 2 is left out
-    const float legMiles = float(geodesicDistance(40.0, -75.0, 40.01, -75.0)) * 0.0006213712f;
-    const float lastLegMiles = float(geodesicDistance(40.02, -75.0, 40.03, -75.0)) * 0.0006213712f;
+    const float legMiles = float(platform::geodesicDistance(40.0, -75.0, 40.01, -75.0)) * 0.0006213712f;
+    const float lastLegMiles = float(platform::geodesicDistance(40.02, -75.0, 40.03, -75.0)) * 0.0006213712f;
 
     log.computeDistanceAndPaceWithDuration(1200);
     EXPECT_NEAR(log.distance, legMiles + lastLegMiles, 1e-4);
