@@ -1,8 +1,6 @@
 #include "app/history/LegacyRouteDocument.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "app/coaching/GpsDataEntity.h"
 
 namespace {
 
@@ -11,30 +9,30 @@ namespace {
 constexpr double kAltitude = 0;
 constexpr double kVerticalAccuracy = -1;
 
-QJsonObject pointObject(const LegacyRoutePoint &point)
+std::shared_ptr<GpsPointEntity> pointEntity(const LegacyRoutePoint &point)
 {
     const RouteLocation &location = point.location;
-    return QJsonObject{
-        {QStringLiteral("timeStamp"), location.timestamp},
-        {QStringLiteral("latitude"), location.latitude},
-        {QStringLiteral("longitude"), location.longitude},
-        {QStringLiteral("gpsStatus"), 0},
-        {QStringLiteral("speed"), location.speed},
-        {QStringLiteral("horizontalAccuracy"), location.horizontalAccuracy},
-        {QStringLiteral("verticalAccuracy"), kVerticalAccuracy},
-        {QStringLiteral("course"), location.course},
-        {QStringLiteral("altitude"), kAltitude},
-        {QStringLiteral("exerciseType"), point.exerciseType},
-    };
+    auto entity = std::make_shared<GpsPointEntity>();
+    entity->timeStamp = location.timestamp;
+    entity->latitude = location.latitude;
+    entity->longitude = location.longitude;
+    entity->gpsStatus = 0;
+    entity->speed = location.speed;
+    entity->horizontalAccuracy = location.horizontalAccuracy;
+    entity->verticalAccuracy = kVerticalAccuracy;
+    entity->course = location.course;
+    entity->altitude = kAltitude;
+    entity->exerciseType = point.exerciseType;
+    return entity;
 }
 
 } // namespace
 
 QByteArray legacyRouteDocumentJson(const QString &gpsName, const QList<LegacyRoutePoint> &points)
 {
-    QJsonArray data;
+    GpsDataEntity document;
+    document.gpsName = gpsName;
     for (const LegacyRoutePoint &point : points)
-        data.append(pointObject(point));
-    const QJsonObject document{{QStringLiteral("gpsName"), gpsName}, {QStringLiteral("gpsData"), data}};
-    return QJsonDocument(document).toJson(QJsonDocument::Compact);
+        document.gpsData.append(pointEntity(point));
+    return document.toJSONData().value_or(QByteArray());
 }

@@ -11,9 +11,8 @@
 // "longitude", "gpsStatus" (always 0), "speed", "horizontalAccuracy",
 // "verticalAccuracy", "course", "altitude" and "exerciseType".
 //
-// Stand-in until the route document model of the workout code exists: the
-// migration of old route files and the sync's route download build their
-// documents here, and that model's writer replaces this function.
+// The migration of old route files builds its documents here, through the
+// route document model (GpsDataEntity). Empty when a value has no JSON form.
 struct LegacyRoutePoint
 {
     RouteLocation location;
