@@ -292,21 +292,22 @@ void UserData::upgrade()
     }
 }
 
-qsizetype UserData::upgradeSlotCount() const
+void UserData::forEachUpgradeSlot(const std::function<void(qsizetype index, WorkoutDay &day)> &step)
 {
     if (!m_workoutLog)
-        return 0;
+        return;
     const qint64 planWorkouts = std::max<qint64>(workoutLogCount() - 1, 0);
-    return qsizetype(std::min<qint64>(planWorkouts, m_workoutLog->size()));
+    const qsizetype slotCount = qsizetype(std::min<qint64>(planWorkouts, m_workoutLog->size()));
+    for (qsizetype i = 0; i < slotCount; ++i) {
+        WorkoutDay &day = (*m_workoutLog)[i];
+        if (!day.isEmpty())
+            step(i, day);
+    }
 }
 
 void UserData::upgradeFromVersion1or2()
 {
-    const qsizetype slotList = upgradeSlotCount();
-    for (qsizetype i = 0; i < slotList; ++i) {
-        WorkoutDay &day = (*m_workoutLog)[i];
-        if (day.isEmpty())
-            continue;
+    forEachUpgradeSlot([this](qsizetype i, WorkoutDay &day) {
         const LogPtr log = day.first();
         log->workoutIndex = i;
         log->createRouteDataFile();
@@ -330,16 +331,12 @@ void UserData::upgradeFromVersion1or2()
             copy->setDateString(log->dateAsString());
             day.first() = copy;
         }
-    }
+    });
 }
 
 void UserData::upgradeFromVersion3()
 {
-    const qsizetype slotList = upgradeSlotCount();
-    for (qsizetype i = 0; i < slotList; ++i) {
-        WorkoutDay &day = (*m_workoutLog)[i];
-        if (day.isEmpty())
-            continue;
+    forEachUpgradeSlot([this](qsizetype i, WorkoutDay &day) {
         const LogPtr log = day.first();
         log->workoutIndex = i;
         log->workoutRouteNum = getWorkoutRouteNum();
@@ -364,7 +361,7 @@ void UserData::upgradeFromVersion3()
             ++log->version;
         }
         day = WorkoutDay{log};
-    }
+    });
 }
 
 void UserData::upgradeFromVersion4()

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -130,9 +131,10 @@ private:
     void upgradeFromVersion1or2();
     void upgradeFromVersion3();
     void upgradeFromVersion4();
-    // Slots the version 1 to 3 steps walk: the plan's workouts as the
-    // process-wide count tells, but never past the archive's own array.
-    qsizetype upgradeSlotCount() const;
+    // Runs `step` on each slot the version 1 to 3 steps walk that holds a
+    // log: the plan's workouts as the process-wide count tells, but never
+    // past the archive's own array.
+    void forEachUpgradeSlot(const std::function<void(qsizetype index, WorkoutDay &day)> &step);
     LogPtr newLog(qint32 state, qint64 index);
 
     std::optional<LogArray> m_workoutLog;
