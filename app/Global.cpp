@@ -1,6 +1,7 @@
 #include "app/Global.h"
 
 #include "app/AppSettings.h"
+#include "app/kovaAppDelegate.h"
 #include "app/coaching/AppData.h"
 #include "app/foundation/DictionarySafeRead.h"
 #include "app/network/DeviceIdentifier.h"
@@ -9,9 +10,17 @@
 
 QString Global::appName()
 {
-    // Until the application keeps its AppData, the texts are loaded here once.
-    static const QString name = AppData().valueForKey(QStringLiteral("app_name"));
-    return name;
+    return kovaAppDelegate::shared().appData()->valueForKey(QStringLiteral("app_name"));
+}
+
+QString Global::appDisplayName()
+{
+    return QString(appName()).replace(QLatin1Char('-'), QLatin1Char(' '));
+}
+
+QString Global::appNameWithTrademark()
+{
+    return appDisplayName() + QStringLiteral("\u00AE");
 }
 
 bool Global::isServiceSuccess(const QVariant &answer)

@@ -10,6 +10,10 @@ class Global
 public:
     // The app text "app_name"; the "appName" of every web request.
     static QString appName();
+    // appName with every "-" turned into a space ("Kova 5K").
+    static QString appDisplayName();
+    // appDisplayName followed by the registered sign.
+    static QString appNameWithTrademark();
     // The answer's "success" value as a flag; a missing or null value, or an
     // answer that is not a dictionary, counts as false.
     static bool isServiceSuccess(const QVariant &answer);

@@ -142,6 +142,8 @@ TEST_F(ShippedAppDataTest, AppTextsAreLookedUpByKey)
         EXPECT_FALSE(appData->valueForKey(QString::fromLatin1(key)).isEmpty()) << key;
     EXPECT_TRUE(appData->valueForKey(QStringLiteral("no_such_text")).isNull());
     EXPECT_EQ(Global::appName(), QStringLiteral("Kova-5K"));
+    EXPECT_EQ(Global::appDisplayName(), QStringLiteral("Kova 5K"));
+    EXPECT_EQ(Global::appNameWithTrademark(), QStringLiteral("Kova 5K\u00AE"));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

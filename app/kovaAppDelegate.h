@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+class AppData;
+class WorkoutAudioControl;
+
+// The application delegate: the one place the app keeps what it loads and
+// creates at launch (the plan and app texts, the audio controller) and
+// what it knows of the device. Main thread only.
+class kovaAppDelegate
+{
+public:
+    static kovaAppDelegate &shared();
+
+    // The plan and app texts, loaded from the app package on first use.
+    std::shared_ptr<AppData> appData();
+    // Replaces them (tests, or a launch that loaded them already); nullptr
+    // loads them again on the next use.
+    void setAppData(std::shared_ptr<AppData> appData);
+
+    // The audio controller; nullptr until the app has created one, and
+    // callers then skip what they would have asked of it.
+    std::shared_ptr<WorkoutAudioControl> audCtrl() const { return m_audCtrl; }
+    void setAudCtrl(std::shared_ptr<WorkoutAudioControl> controller) { m_audCtrl = std::move(controller); }
+
+    // Whether the device is a phone with GPS: its model contains "iPhone".
+    static bool gpsEnabledDevice();
+
+private:
+    kovaAppDelegate() = default;
+
+    std::shared_ptr<AppData> m_appData;
+    std::shared_ptr<WorkoutAudioControl> m_audCtrl;
+};
