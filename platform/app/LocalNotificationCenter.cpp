@@ -1,5 +1,7 @@
 #include "platform/app/LocalNotificationCenter.h"
 
+#include "platform/app/Application.h"
+
 #include "platform/app/DesktopNotificationPresenter.h"
 
 namespace platform {
@@ -45,7 +47,9 @@ void LocalNotificationCenter::firePending(quint64 id)
 void LocalNotificationCenter::deliver(const LocalNotification &notification)
 {
     m_delivered.append(notification);
-    if (m_presenter)
+    // As on a phone, an app in front is not shown its own notifications;
+    // they only count as delivered.
+    if (m_presenter && Application::shared().applicationState() != ApplicationState::Active)
         m_presenter->present(notification);
 }
 

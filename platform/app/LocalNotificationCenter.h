@@ -15,7 +15,9 @@ namespace platform {
 // one when the clock reaches its fire date. Delivery goes to the presenter:
 // by default the desktop presenter (the freedesktop notification service
 // when one runs, nothing otherwise, never an error); setPresenter(nullptr)
-// keeps the center recording only, which is what tests use.
+// keeps the center recording only, which is what tests use. While the
+// application is active (in front) nothing is presented: the notification
+// only counts as delivered, as a phone treats an app's own notifications.
 // Main thread only.
 class LocalNotificationCenter
 {

@@ -1,3 +1,4 @@
+#include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/dispatch/ManualClock.h"
 
@@ -28,9 +29,11 @@ protected:
         withdrawals = presenter->withdrawals;
         center.setPresenter(std::move(presenter));
         center.resetRecords();
+        platform::Application::shared().setApplicationState(platform::ApplicationState::Background);
     }
     ~LocalNotificationCenterTest() override
     {
+        platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
         center.setPresenter(nullptr);
         center.resetRecords();
     }
@@ -123,3 +126,13 @@ TEST_F(LocalNotificationCenterTest, RegisteredSettingsAreGranted)
 }
 
 } // namespace
+
+TEST_F(LocalNotificationCenterTest, AppInFrontIsNotShownItsOwnNotifications)
+{
+    platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
+    const LocalNotification n = notification(QStringLiteral("Workout complete!"));
+    center.scheduleLocalNotification(n);
+
+    EXPECT_EQ(center.deliveredNotifications(), QList<LocalNotification>{n});
+    EXPECT_TRUE(shown->isEmpty());
+}
