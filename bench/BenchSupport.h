@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace kova::bench {
 
@@ -41,6 +44,21 @@ inline int runBenchmarks(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The whole main() of a benchmark of the app's code: a temporary home, an
+// application named "kova", then `setUp` (its false ends the run with 2)
+// and the benchmarks.
+inline int runInTemporaryHome(int argc, char **argv, const std::function<bool()> &setUp = {})
+{
+    const TemporaryHome home;
+    if (!home.isValid())
+        return 2;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kova"));
+    if (setUp && !setUp())
+        return 2;
+    return runBenchmarks(argc, argv);
 }
 
 } // namespace kova::bench

@@ -236,12 +236,5 @@ BENCHMARK(BM_LogStoreVersusSqlite)->Iterations(3)->UseManualTime()->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    const kova::bench::TemporaryHome home;
-    if (!home.isValid())
-        return 2;
-
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kova"));
-
-    return kova::bench::runBenchmarks(argc, argv);
+    return kova::bench::runInTemporaryHome(argc, argv);
 }

@@ -215,14 +215,9 @@ BENCHMARK(BM_RunEngineVersusReplay)->Iterations(1)->UseManualTime()->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    const kova::bench::TemporaryHome home;
-    if (!home.isValid())
-        return 2;
-
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kova"));
-    // A line per interval and per fix would otherwise flood the output.
-    QLoggingCategory::setFilterRules(QStringLiteral("kova.*.debug=false"));
-
-    return kova::bench::runBenchmarks(argc, argv);
+    return kova::bench::runInTemporaryHome(argc, argv, [] {
+        // A line per interval and per fix would otherwise flood the output.
+        QLoggingCategory::setFilterRules(QStringLiteral("kova.*.debug=false"));
+        return true;
+    });
 }

@@ -109,17 +109,9 @@ BENCHMARK(BM_LogEventVersusPlainAppend)->Arg(1000)->UseManualTime()->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    const kova::bench::TemporaryHome home;
-    if (!home.isValid())
-        return 2;
-
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kova"));
-
-    // Beside the log folder, so both paths take the same lookup work.
-    g_plainFolder = platform::AppFolders::documents() + QStringLiteral("/PlainLogs");
-    if (!platform::AppFolders::ensureFolder(g_plainFolder))
-        return 2;
-
-    return kova::bench::runBenchmarks(argc, argv);
+    return kova::bench::runInTemporaryHome(argc, argv, [] {
+        // Beside the log folder, so both paths take the same lookup work.
+        g_plainFolder = platform::AppFolders::documents() + QStringLiteral("/PlainLogs");
+        return platform::AppFolders::ensureFolder(g_plainFolder);
+    });
 }
