@@ -1,0 +1,117 @@
+#include "platform/audio/QtAudioPlayer.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+
+#include <algorithm>
+
+namespace platform::audio {
+
+std::shared_ptr<QtAudioPlayer> QtAudioPlayer::create(const QUrl &url, Error *error)
+{
+    const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : QString());
+    if (!file.isFile() || !file.isReadable()) {
+        if (error)
+            *error = Error::make(kAudioPlayerErrorDomain, 2003334207,
+                                 QStringLiteral("The audio file cannot be opened."));
+        return nullptr;
+    }
+    return std::shared_ptr<QtAudioPlayer>(new QtAudioPlayer(url));
+}
+
+QtAudioPlayer::QtAudioPlayer(const QUrl &url)
+    : m_url(url)
+    , m_player(std::make_unique<QMediaPlayer>())
+    , m_output(std::make_unique<QAudioOutput>())
+{
+    m_player->setAudioOutput(m_output.get());
+    connectSignals();
+}
+
+QtAudioPlayer::~QtAudioPlayer()
+{
+    m_delegate = nullptr;
+    m_player->disconnect();
+    m_player->stop();
+}
+
+void QtAudioPlayer::connectSignals()
+{
+    QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
+                     [this](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::EndOfMedia && m_delegate)
+                             m_delegate->audioPlayerDidFinishPlaying(*this, true);
+                     });
+    QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
+                     [this](QMediaPlayer::Error code, const QString &text) {
+                         if (code != QMediaPlayer::NoError && m_delegate)
+                             m_delegate->audioPlayerDecodeErrorDidOccur(
+                                 *this, Error::make(kAudioPlayerErrorDomain, int(code), text));
+                     });
+}
+
+bool QtAudioPlayer::prepareToPlay()
+{
+    if (!m_sourceSet) {
+        m_player->setSource(m_url);
+        m_sourceSet = true;
+    }
+    return true;
+}
+
+bool QtAudioPlayer::play()
+{
+    prepareToPlay();
+    m_player->play();
+    return m_player->error() == QMediaPlayer::NoError;
+}
+
+void QtAudioPlayer::pause()
+{
+    m_player->pause();
+}
+
+void QtAudioPlayer::stop()
+{
+    // QMediaPlayer::stop() rewinds; the contract keeps the position.
+    m_player->pause();
+}
+
+bool QtAudioPlayer::isPlaying() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+float QtAudioPlayer::volume() const
+{
+    return m_output->volume();
+}
+
+void QtAudioPlayer::setVolume(float volume)
+{
+    m_output->setVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void QtAudioPlayer::setNumberOfLoops(int loops)
+{
+    m_loops = loops;
+    m_player->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
+}
+
+double QtAudioPlayer::currentTime() const
+{
+    return m_player->position() / 1000.0;
+}
+
+void QtAudioPlayer::setCurrentTime(double seconds)
+{
+    m_player->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+}
+
+double QtAudioPlayer::duration() const
+{
+    return m_player->duration() / 1000.0;
+}
+
+} // namespace platform::audio
