@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/coaching/AudioController.h"
+
 #include <memory>
 
 class AppData;
-class WorkoutAudioControl;
 
 // The application delegate: the one place the app keeps what it loads and
 // creates at launch (the plan and app texts, the audio controller) and
@@ -21,8 +22,8 @@ public:
 
     // The audio controller; nullptr until the app has created one, and
     // callers then skip what they would have asked of it.
-    std::shared_ptr<WorkoutAudioControl> audCtrl() const { return m_audCtrl; }
-    void setAudCtrl(std::shared_ptr<WorkoutAudioControl> controller) { m_audCtrl = std::move(controller); }
+    std::shared_ptr<AudioController> audCtrl() const { return m_audCtrl; }
+    void setAudCtrl(std::shared_ptr<AudioController> controller) { m_audCtrl = std::move(controller); }
 
     // Whether the device is a phone with GPS: its model contains "iPhone".
     static bool gpsEnabledDevice();
@@ -31,5 +32,5 @@ private:
     kovaAppDelegate() = default;
 
     std::shared_ptr<AppData> m_appData;
-    std::shared_ptr<WorkoutAudioControl> m_audCtrl;
+    std::shared_ptr<AudioController> m_audCtrl;
 };

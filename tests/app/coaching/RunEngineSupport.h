@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WorkoutAudioControl.h"
+#include "app/coaching/AudioController.h"
 #include "app/coaching/ExerciseItem.h"
 #include "app/coaching/WorkoutItem.h"
 #include "app/coaching/WorkoutRunHelper.h"
@@ -43,7 +43,7 @@ public:
 };
 
 // Stands in for the audio controller: counts the background loop switches.
-class FakeWorkoutAudio : public WorkoutAudioControl
+class FakeWorkoutAudio : public AudioController
 {
 public:
     void starPlayWorkoutAudio() override { ++started; }
