@@ -11,7 +11,7 @@ packages=(
   qt6-positioning-dev libqt6positioning6-plugins
   qt6-multimedia-dev qt6-charts-dev qt6-svg-dev qt6-webengine-dev
   # GStreamer back end of Qt Multimedia
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # property lists, dates and regular expressions, crypto, the log store
   libplist-dev libicu-dev libssl-dev libsqlite3-dev
   # tests, the local web-service stand-in, benchmarks

@@ -1,0 +1,82 @@
+#include "platform/video/CustomFilterMovie.h"
+
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QThread>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace platform::video {
+
+CustomFilterMovie::CustomFilterMovie(const QUrl &url)
+    : MovieSource(url)
+    , m_player(new QMediaPlayer)
+    , m_sink(new QVideoSink)
+{
+    // No audio output: the picture plays silently; the owner plays the sound.
+    m_player->setVideoSink(m_sink);
+    connectSignals();
+}
+
+CustomFilterMovie::~CustomFilterMovie()
+{
+    removeAllTargets();
+    if (m_sink)
+        m_sink->disconnect();
+    if (m_player) {
+        m_player->disconnect();
+        m_player->stop();
+        m_player->deleteLater();
+    }
+    if (m_sink)
+        m_sink->deleteLater();
+}
+
+void CustomFilterMovie::connectSignals()
+{
+    // Direct: frames are read on whichever thread the backend hands them
+    // over; the read lock keeps reads from overlapping.
+    QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_sink,
+                     [this](const QVideoFrame &frame) {
+                         if (m_cancelled)
+                             return;
+                         readNextFrame([&frame] { return frame.toImage(); });
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
+                     [this](QMediaPlayer::MediaStatus status) {
+                         if (!m_cancelled &&
+                             (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia))
+                             endProcessing(); // may destroy this movie: nothing after it
+                     });
+    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player,
+                     [this](QMediaPlayer::Error error, const QString &) {
+                         if (!m_cancelled && error != QMediaPlayer::NoError)
+                             endProcessing();
+                     });
+}
+
+void CustomFilterMovie::startDecoding()
+{
+    m_cancelled = false;
+    if (!m_player)
+        return;
+    m_player->setSource(url());
+    m_player->play();
+}
+
+void CustomFilterMovie::cancelProcessing()
+{
+    m_cancelled = true;
+    QMediaPlayer *player = m_player;
+    if (!player)
+        return;
+    if (QThread::currentThread() == player->thread())
+        player->stop();
+    else
+        // The player lives on the main thread; a queued call is dropped if
+        // the player is gone by then.
+        QMetaObject::invokeMethod(player, &QMediaPlayer::stop, Qt::QueuedConnection);
+}
+
+} // namespace platform::video

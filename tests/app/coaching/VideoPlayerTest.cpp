@@ -1,0 +1,237 @@
+#include "app/coaching/VideoPlayer.h"
+
+#include "platform/app/Application.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/video/MovieSource.h"
+#include "tests/app/coaching/AudioTestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using platform::video::MovieSource;
+
+// A movie the test decodes by hand: it ends when told, from any thread.
+class FakeMovie final : public MovieSource
+{
+public:
+    using MovieSource::MovieSource;
+    void cancelProcessing() override { ++cancelCount; }
+    void finish() { endProcessing(); }
+    std::atomic<int> starts{0};
+    std::atomic<int> cancelCount{0};
+
+protected:
+    void startDecoding() override { ++starts; }
+};
+
+class RecordingDelegate final : public VideoPlayerDelegate
+{
+public:
+    void didCompletePlayback(VideoPlayer &) override
+    {
+        ++completed;
+        completedOnMainThread = QThread::currentThread() == qApp->thread();
+        if (onComplete)
+            onComplete();
+    }
+    void willSkipPlayback(VideoPlayer &player) override
+    {
+        ++skipped;
+        viewGoneAtSkip = player.view()->parentWidget() == nullptr;
+    }
+    int completed = 0;
+    int skipped = 0;
+    bool completedOnMainThread = false;
+    bool viewGoneAtSkip = false;
+    std::function<void()> onComplete;
+};
+
+class VideoPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::video::setMovieFactory([this](const QUrl &url) {
+            auto movie = std::make_shared<FakeMovie>(url);
+            movies.push_back(movie);
+            return movie;
+        });
+        platform::audio::setAudioPlayerFactory([this](const QUrl &url, platform::Error *) {
+            auto sound = std::make_shared<kova::test::FakeAudioPlayer>(url, true);
+            sounds.push_back(sound);
+            return sound;
+        });
+        platform::audio::AudioSession::sharedInstance().reset();
+        host.resize(320, 568);
+        underneath = new QPushButton(&host);
+        underneath->setGeometry(host.rect());
+        QObject::connect(underneath, &QPushButton::clicked, [this] { ++tapsUnderneath; });
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    void TearDown() override
+    {
+        platform::video::setMovieFactory(nullptr);
+        platform::audio::setAudioPlayerFactory(nullptr);
+        platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
+    }
+
+    std::shared_ptr<VideoPlayer> play(bool enableSkip, QWidget *onView)
+    {
+        return VideoPlayer::playVideo(QUrl::fromLocalFile("/videos/sarge_video_getready_01.mp4"), onView,
+                                      delegate, enableSkip);
+    }
+    void tapCentre() { QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(160, 284)); }
+
+    QWidget host;
+    QPushButton *underneath = nullptr;
+    int tapsUnderneath = 0;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::vector<std::shared_ptr<FakeMovie>> movies;
+    std::vector<std::shared_ptr<kova::test::FakeAudioPlayer>> sounds;
+};
+
+TEST_F(VideoPlayerTest, NoUrlNoPlayer)
+{
+    EXPECT_TRUE(VideoPlayer::enbleTrainerVideo());
+    EXPECT_EQ(VideoPlayer::playVideo(QUrl(), &host, delegate, true), nullptr);
+    EXPECT_TRUE(movies.empty());
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(VideoPlayerTest, PlaysPictureAndSoundOnTopOfTheHost)
+{
+    const auto player = play(false, &host);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->view()->parentWidget(), &host);
+    EXPECT_EQ(player->view()->geometry(), host.rect());
+    EXPECT_EQ(host.children().last(), player->view());
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_EQ(movies[0]->starts, 1);
+    EXPECT_FALSE(movies[0]->needStopProcessing()) << "the key filter consumes the frames";
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_TRUE(sounds[0]->isPlaying());
+    EXPECT_EQ(sounds[0]->url(), player->url());
+}
+
+TEST_F(VideoPlayerTest, TheEndFromTheDecoderThreadIsReportedOnceOnTheMainThread)
+{
+    const auto player = play(false, &host);
+    platform::audio::AudioSession::sharedInstance().setActive(true);
+
+    std::atomic<bool> done{false};
+    std::thread decoder([&] {
+        movies[0]->finish();
+        movies[0]->finish();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    decoder.join();
+
+    EXPECT_EQ(delegate->completed, 1);
+    EXPECT_TRUE(delegate->completedOnMainThread);
+    EXPECT_EQ(delegate->skipped, 0);
+    EXPECT_EQ(player->view()->parentWidget(), nullptr);
+    EXPECT_FALSE(platform::audio::AudioSession::sharedInstance().isActive());
+
+    // A stop after the end finds nothing left to do.
+    player->stopPlay();
+    player->stopPlay();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(delegate->completed, 1);
+}
+
+TEST_F(VideoPlayerTest, TapWithSkipEnabledSkipsAndStops)
+{
+    const auto player = play(true, &host);
+    tapCentre();
+
+    EXPECT_EQ(delegate->skipped, 1);
+    EXPECT_TRUE(delegate->viewGoneAtSkip);
+    EXPECT_EQ(delegate->completed, 0);
+    EXPECT_EQ(tapsUnderneath, 0);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_GE(movies[0]->cancelCount, 1);
+    EXPECT_TRUE(movies[0]->needStopProcessing());
+    EXPECT_FALSE(sounds[0]->isPlaying());
+
+    movies[0]->finish(); // a late end of the stopped movie reaches no one
+    EXPECT_EQ(delegate->completed, 0);
+}
+
+TEST_F(VideoPlayerTest, TapWithSkipDisabledReachesTheScreenUnderneath)
+{
+    const auto player = play(false, &host);
+    tapCentre();
+    EXPECT_EQ(tapsUnderneath, 1);
+    EXPECT_EQ(delegate->skipped, 0);
+    EXPECT_TRUE(player->isPlaying());
+
+    player->setEnableSkip(true);
+    tapCentre();
+    EXPECT_EQ(tapsUnderneath, 1);
+    EXPECT_EQ(delegate->skipped, 1);
+}
+
+TEST_F(VideoPlayerTest, GoingToTheBackgroundStopsSilently)
+{
+    const auto player = play(true, &host);
+    platform::Application::shared().setApplicationState(platform::ApplicationState::Background);
+
+    EXPECT_EQ(player->view()->parentWidget(), nullptr);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(movies[0]->needStopProcessing());
+    movies[0]->finish();
+    EXPECT_EQ(delegate->completed, 0);
+    EXPECT_EQ(delegate->skipped, 0);
+}
+
+TEST_F(VideoPlayerTest, WithoutAHostTheVideoCoversTheWindow)
+{
+    QApplication::setActiveWindow(&host);
+    auto *child = new QWidget(&host);
+    const auto player = play(false, nullptr);
+    EXPECT_EQ(player->view()->parentWidget(), &host);
+    EXPECT_EQ(player->view()->geometry(), host.rect());
+    EXPECT_NE(player->view()->parentWidget(), child);
+}
+
+TEST_F(VideoPlayerTest, DelegateMayDropThePlayerOrBeGoneAtTheEnd)
+{
+    auto player = play(false, &host);
+    delegate->onComplete = [&player] { player.reset(); };
+    movies[0]->finish();
+    EXPECT_EQ(delegate->completed, 1);
+    EXPECT_EQ(player, nullptr);
+
+    auto second = play(false, &host);
+    QWidget *view = second->view();
+    delegate.reset();
+    movies[1]->finish();
+    EXPECT_EQ(view->parentWidget(), nullptr) << "the view goes even with no one to tell";
+}
+
+TEST_F(VideoPlayerTest, WithoutSoundThePictureStillPlays)
+{
+    platform::audio::setAudioPlayerFactory([](const QUrl &, platform::Error *) { return nullptr; });
+    const auto player = play(false, &host);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(movies[0]->starts, 1);
+    player->stopPlay();
+    EXPECT_FALSE(player->isPlaying());
+}
+
+} // namespace
