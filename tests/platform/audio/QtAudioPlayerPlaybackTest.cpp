@@ -1,0 +1,61 @@
+// Real playback through Qt Multimedia and GStreamer, of a voice clip the app
+// ships, on a machine that may have no sound card.
+
+#include "platform/audio/QtAudioPlayer.h"
+#include "platform/foundation/Bundle.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::audio::AudioPlayer;
+using platform::audio::QtAudioPlayer;
+
+class FinishRecorder : public platform::audio::AudioPlayerDelegate
+{
+public:
+    void audioPlayerDidFinishPlaying(AudioPlayer &, bool ok) override
+    {
+        finished = true;
+        successfully = ok;
+    }
+    void audioPlayerDecodeErrorDidOccur(AudioPlayer &, const platform::Error &) override { decodeError = true; }
+
+    bool finished = false;
+    bool successfully = false;
+    bool decodeError = false;
+};
+
+// The shortest shipped clip, so the test stays quick.
+QString shortestShippedClip()
+{
+    const QString folder = platform::Bundle::main().bundlePath() + QStringLiteral("/assets/audio");
+    const QFileInfoList clips = QDir(folder).entryInfoList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Size | QDir::Reversed);
+    return clips.isEmpty() ? QString() : clips.first().absoluteFilePath();
+}
+
+TEST(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
+{
+    const QString clip = shortestShippedClip();
+    ASSERT_FALSE(clip.isEmpty()) << "no voice clips in the app package";
+
+    platform::Error error;
+    const auto player = QtAudioPlayer::create(QUrl::fromLocalFile(clip), &error);
+    ASSERT_TRUE(player) << error.description.toStdString();
+    FinishRecorder recorder;
+    player->setDelegate(&recorder);
+
+    ASSERT_TRUE(player->play());
+    // Real media time: the clip lasts a second or two.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
+    EXPECT_FALSE(recorder.decodeError);
+    EXPECT_TRUE(recorder.successfully);
+    EXPECT_GT(player->duration(), 0.2);
+    EXPECT_FALSE(player->isPlaying());
+    player->setDelegate(nullptr);
+}
+
+} // namespace
