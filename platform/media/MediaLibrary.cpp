@@ -1,0 +1,264 @@
+#include "platform/media/MediaLibrary.h"
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/media/PlaylistFile.h"
+#include "platform/media/TagReader.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <map>
+
+namespace platform::media {
+namespace {
+
+// Bounds on one scan, so a huge or looping folder cannot stall the app.
+constexpr int kMaxSongs = 100000;
+constexpr int kMaxPlaylists = 1000;
+
+std::atomic<int> &authorizationState()
+{
+    static std::atomic<int> status{MediaLibraryAuthorizationStatusAuthorized};
+    return status;
+}
+
+quint64 persistentIdForPath(const QString &canonicalPath)
+{
+    const QByteArray digest = QCryptographicHash::hash(canonicalPath.toUtf8(), QCryptographicHash::Sha1);
+    quint64 id = 0;
+    for (int i = 0; i < 8; ++i)
+        id = (id << 8) | quint8(digest.at(i));
+    return id == 0 ? 1 : id; // 0 means "no item"
+}
+
+MediaItem itemForFile(const QString &canonicalPath)
+{
+    const AudioTags tags = readAudioTags(canonicalPath);
+    MediaItem item;
+    item.persistentID = persistentIdForPath(canonicalPath);
+    item.title = tags.title;
+    item.artist = tags.artist;
+    item.albumTitle = tags.albumTitle;
+    item.albumArtist = tags.albumArtist;
+    item.albumTrackNumber = tags.trackNumber;
+    item.playbackDuration = tags.durationSeconds;
+    item.assetURL = QUrl::fromLocalFile(canonicalPath);
+    return item;
+}
+
+int compareText(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+// Ties fall to the file path so every order is stable from scan to scan.
+bool byTitle(const MediaItem &a, const MediaItem &b)
+{
+    if (const int c = compareText(a.title, b.title))
+        return c < 0;
+    return a.assetURL.path() < b.assetURL.path();
+}
+
+// Unknown track numbers (0) go after the numbered tracks.
+bool byTrack(const MediaItem &a, const MediaItem &b)
+{
+    const int ta = a.albumTrackNumber > 0 ? a.albumTrackNumber : INT_MAX;
+    const int tb = b.albumTrackNumber > 0 ? b.albumTrackNumber : INT_MAX;
+    if (ta != tb)
+        return ta < tb;
+    return byTitle(a, b);
+}
+
+bool byAlbumThenTrack(const MediaItem &a, const MediaItem &b)
+{
+    if (const int c = compareText(a.albumTitle, b.albumTitle))
+        return c < 0;
+    return byTrack(a, b);
+}
+
+QString folderOf(const MediaItem &item)
+{
+    return QFileInfo(item.assetURL.toLocalFile()).absolutePath();
+}
+
+// Groups `songs` by `key`, sorts the items of each group with `itemOrder`
+// and the groups by the group's `name`.
+template<typename Key, typename Name, typename Order>
+QList<MediaItemCollection> group(const QList<MediaItem> &songs, Key key, Name name, Order itemOrder)
+{
+    std::map<QString, MediaItemCollection> groups;
+    for (const MediaItem &song : songs)
+        groups[key(song)].items.append(song);
+    QList<MediaItemCollection> out;
+    out.reserve(qsizetype(groups.size()));
+    for (auto &[groupKey, collection] : groups) {
+        std::sort(collection.items.begin(), collection.items.end(), itemOrder);
+        out.append(std::move(collection));
+    }
+    std::stable_sort(out.begin(), out.end(), [&](const MediaItemCollection &a, const MediaItemCollection &b) {
+        return compareText(name(a.items.first()), name(b.items.first())) < 0;
+    });
+    return out;
+}
+
+} // namespace
+
+MediaLibrary &MediaLibrary::defaultMediaLibrary()
+{
+    static MediaLibrary library(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    return library;
+}
+
+MediaLibrary::MediaLibrary(const QString &musicFolder)
+    : m_musicFolder(musicFolder)
+{
+}
+
+QString MediaLibrary::musicFolder() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_musicFolder;
+}
+
+void MediaLibrary::setMusicFolder(const QString &folder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_musicFolder = folder;
+    m_contents.reset();
+}
+
+void MediaLibrary::reload()
+{
+    QMutexLocker lock(&m_mutex);
+    m_contents.reset();
+}
+
+const MediaLibrary::Contents &MediaLibrary::contents()
+{
+    if (m_contents)
+        return *m_contents;
+
+    Contents scanned;
+    QHash<QString, qsizetype> songByPath;
+    QStringList playlistFiles;
+    if (!m_musicFolder.isEmpty() && QFileInfo(m_musicFolder).isDir()) {
+        QDirIterator it(m_musicFolder, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (isPlaylistFileName(path)) {
+                if (playlistFiles.size() < kMaxPlaylists)
+                    playlistFiles.append(path);
+                continue;
+            }
+            if (!isAudioFileName(path) || scanned.songs.size() >= kMaxSongs)
+                continue;
+            const QString canonical = info.canonicalFilePath();
+            if (canonical.isEmpty() || songByPath.contains(canonical))
+                continue; // a link to a song already listed
+            songByPath.insert(canonical, scanned.songs.size());
+            scanned.songs.append(itemForFile(canonical));
+        }
+    }
+
+    // A playlist may name songs outside the folder; those are read once too.
+    QHash<QString, MediaItem> outside;
+    for (const QString &file : std::as_const(playlistFiles)) {
+        MediaPlaylist playlist;
+        playlist.name = QFileInfo(file).completeBaseName();
+        for (const QString &path : readPlaylistFile(file)) {
+            if (const auto found = songByPath.constFind(path); found != songByPath.constEnd()) {
+                playlist.items.append(scanned.songs.at(*found));
+            } else {
+                auto known = outside.find(path);
+                if (known == outside.end())
+                    known = outside.insert(path, itemForFile(path));
+                playlist.items.append(*known);
+            }
+        }
+        scanned.playlists.append(std::move(playlist));
+    }
+
+    std::sort(scanned.songs.begin(), scanned.songs.end(), byTitle);
+    std::stable_sort(scanned.playlists.begin(), scanned.playlists.end(),
+                     [](const MediaPlaylist &a, const MediaPlaylist &b) { return compareText(a.name, b.name) < 0; });
+    m_contents = std::move(scanned);
+    return *m_contents;
+}
+
+bool MediaLibrary::authorized() const
+{
+    return authorizationStatus() == MediaLibraryAuthorizationStatusAuthorized;
+}
+
+QList<MediaItem> MediaLibrary::songs()
+{
+    if (!authorized())
+        return {};
+    QMutexLocker lock(&m_mutex);
+    return contents().songs;
+}
+
+QList<MediaItemCollection> MediaLibrary::albums()
+{
+    if (!authorized())
+        return {};
+    QMutexLocker lock(&m_mutex);
+    return group(
+        contents().songs,
+        [](const MediaItem &song) {
+            if (song.albumTitle.isEmpty())
+                return QString();
+            const QString artist = song.albumArtist.isEmpty() ? QLatin1String("\x01") + folderOf(song)
+                                                              : song.albumArtist.toCaseFolded();
+            return song.albumTitle.toCaseFolded() + QChar(0) + artist;
+        },
+        [](const MediaItem &song) { return song.albumTitle; }, byTrack);
+}
+
+QList<MediaItemCollection> MediaLibrary::artists()
+{
+    if (!authorized())
+        return {};
+    QMutexLocker lock(&m_mutex);
+    return group(
+        contents().songs, [](const MediaItem &song) { return song.artist.toCaseFolded(); },
+        [](const MediaItem &song) { return song.artist; }, byAlbumThenTrack);
+}
+
+QList<MediaPlaylist> MediaLibrary::playlists()
+{
+    if (!authorized())
+        return {};
+    QMutexLocker lock(&m_mutex);
+    return contents().playlists;
+}
+
+int MediaLibrary::authorizationStatus()
+{
+    return authorizationState().load();
+}
+
+void MediaLibrary::setAuthorizationStatus(int status)
+{
+    authorizationState().store(status);
+}
+
+void MediaLibrary::requestAuthorization(std::function<void(int status)> handler)
+{
+    int expected = MediaLibraryAuthorizationStatusNotDetermined;
+    authorizationState().compare_exchange_strong(expected, MediaLibraryAuthorizationStatusAuthorized);
+    if (!handler)
+        return;
+    Dispatch::runOnMainThread([handler = std::move(handler)] { handler(authorizationStatus()); });
+}
+
+} // namespace platform::media
