@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/MediaLibrary.h"
 
 #include <algorithm>
 
@@ -367,7 +368,8 @@ void AudioController::toggleMusic()
 
 std::optional<MPMediaItem> AudioController::getNowPlaying() const
 {
-    if (MediaLibrary::authorizationStatus() != MediaLibrary::kAuthorizationStatusAuthorized)
+    if (platform::media::MediaLibrary::authorizationStatus()
+        != platform::media::MediaLibraryAuthorizationStatusAuthorized)
         return std::nullopt;
     return m_musicPlayer->nowPlayingItem();
 }

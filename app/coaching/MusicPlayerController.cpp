@@ -1,7 +1,7 @@
 #include "app/coaching/MusicPlayerController.h"
 
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SystemServices.h"
+#include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/Random.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,17 +32,25 @@ MusicPlayerController::MusicPlayerController()
         [this](const platform::Notification &note) { handleInterruption(note); },
         &AudioSession::sharedInstance());
 
-    RemoteCommand::setHandler(RemoteCommand::NextTrack, this, [this] { skipToNextItem(); });
-    RemoteCommand::setHandler(RemoteCommand::PreviousTrack, this, [this] { skipToPreviousItem(); });
-    RemoteCommand::setHandler(RemoteCommand::Pause, this, [this] { pause(); });
-    RemoteCommand::setHandler(RemoteCommand::Play, this, [this] { play(); });
-    RemoteCommand::setHandler(RemoteCommand::Stop, this, [this] { stop(); });
+    using Center = platform::media::RemoteCommandCenter;
+    const auto answer = [this](Center::Kind kind, std::function<void()> action) {
+        m_remoteTargets.append({kind, Center::sharedCommandCenter().command(kind).addTarget([action] {
+                                    action();
+                                    return platform::media::RemoteCommandHandlerStatusSuccess;
+                                })});
+    };
+    answer(Center::NextTrack, [this] { skipToNextItem(); });
+    answer(Center::PreviousTrack, [this] { skipToPreviousItem(); });
+    answer(Center::Pause, [this] { pause(); });
+    answer(Center::Play, [this] { play(); });
+    answer(Center::Stop, [this] { stop(); });
 }
 
 MusicPlayerController::~MusicPlayerController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    RemoteCommand::removeHandlers(this);
+    for (const auto &[kind, target] : std::as_const(m_remoteTargets))
+        platform::media::RemoteCommandCenter::sharedCommandCenter().command(kind).removeTarget(target);
     if (m_audioPlayer) {
         m_audioPlayer->setDelegate(nullptr);
         m_audioPlayer->stop();
@@ -182,7 +190,7 @@ void MusicPlayerController::setupPlayInfoWithItem(const MPMediaItem &item)
     if (numeric && osVersion >= 10)
         info.insert(QStringLiteral("mediaType"), 1); // audio
     info.insert(QStringLiteral("playbackDuration"), item.hasPlaybackDuration() ? item.playbackDuration : 0.0);
-    NowPlayingInfo::setNowPlayingInfo(info);
+    platform::media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
 }
 
 void MusicPlayerController::pause()

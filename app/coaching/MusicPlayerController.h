@@ -2,6 +2,7 @@
 
 #include "app/coaching/MPMusicPlayerProtocol.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/media/RemoteCommandCenter.h"
 
 #include <QList>
 #include <QString>
@@ -83,6 +84,8 @@ private:
     qint64 m_shuffleMode = MPMusicShuffleModeDefault;
     qint64 m_repeatMode = MPMusicRepeatModeDefault;
     platform::audio::AudioPlayerPtr m_audioPlayer;
+    // The lock-screen commands this player answers, removed with it.
+    QList<std::pair<platform::media::RemoteCommandCenter::Kind, platform::media::RemoteCommand::Target>> m_remoteTargets;
     MPMediaItemCollectionPtr m_collection;
     std::optional<MPMediaItem> m_nowPlayingItem;
     QList<int> m_playSequence;

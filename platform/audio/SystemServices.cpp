@@ -3,8 +3,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <map>
-
 namespace platform::audio {
 namespace {
 
@@ -18,9 +16,6 @@ struct ServiceState
 {
     QList<quint32> sounds;
     int volumeAlerts = 0;
-    int authorization = MediaLibrary::kAuthorizationStatusAuthorized;
-    QVariantMap nowPlaying;
-    std::map<RemoteCommand::Command, std::pair<const void *, std::function<void()>>> commands;
 };
 
 ServiceState &state()
@@ -65,62 +60,6 @@ void VolumeSettingsAlert::resetShownCount()
 {
     QMutexLocker lock(&servicesMutex());
     state().volumeAlerts = 0;
-}
-
-int MediaLibrary::authorizationStatus()
-{
-    QMutexLocker lock(&servicesMutex());
-    return state().authorization;
-}
-
-void MediaLibrary::setAuthorizationStatus(int status)
-{
-    QMutexLocker lock(&servicesMutex());
-    state().authorization = status;
-}
-
-void NowPlayingInfo::setNowPlayingInfo(const QVariantMap &info)
-{
-    QMutexLocker lock(&servicesMutex());
-    state().nowPlaying = info;
-}
-
-QVariantMap NowPlayingInfo::nowPlayingInfo()
-{
-    QMutexLocker lock(&servicesMutex());
-    return state().nowPlaying;
-}
-
-void RemoteCommand::setHandler(Command command, const void *owner, std::function<void()> handler)
-{
-    QMutexLocker lock(&servicesMutex());
-    state().commands[command] = {owner, std::move(handler)};
-}
-
-void RemoteCommand::removeHandlers(const void *owner)
-{
-    QMutexLocker lock(&servicesMutex());
-    auto &commands = state().commands;
-    for (auto it = commands.begin(); it != commands.end();) {
-        if (it->second.first == owner)
-            it = commands.erase(it);
-        else
-            ++it;
-    }
-}
-
-bool RemoteCommand::trigger(Command command)
-{
-    std::function<void()> handler;
-    {
-        QMutexLocker lock(&servicesMutex());
-        const auto it = state().commands.find(command);
-        if (it == state().commands.end() || !it->second.second)
-            return false;
-        handler = it->second.second;
-    }
-    handler(); // outside the lock: the handler may register or remove commands
-    return true;
 }
 
 } // namespace platform::audio

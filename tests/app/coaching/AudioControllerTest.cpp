@@ -7,6 +7,8 @@
 #include "tests/app/coaching/AudioTestSupport.h"
 #include "tests/support/TempHome.h"
 
+#include "platform/media/MediaLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -92,7 +94,7 @@ protected:
         AudioSession::sharedInstance().reset();
         platform::audio::SystemSound::clearPlayedSounds();
         platform::audio::VolumeSettingsAlert::resetShownCount();
-        platform::audio::MediaLibrary::setAuthorizationStatus(platform::audio::MediaLibrary::kAuthorizationStatusAuthorized);
+        platform::media::MediaLibrary::setAuthorizationStatus(platform::media::MediaLibraryAuthorizationStatusAuthorized);
 
         ASSERT_TRUE(package.isValid());
         for (const char *file : {"one.mp3", "two.mp3", "three.mp3", "four.mp3", "voice.adts", "voice.mp3",
@@ -418,7 +420,7 @@ TEST_F(AudioControllerTest, MusicControlsForwardToThePlayer)
 
     system->item = song(3);
     EXPECT_EQ(controller->getNowPlaying(), song(3));
-    platform::audio::MediaLibrary::setAuthorizationStatus(2);
+    platform::media::MediaLibrary::setAuthorizationStatus(platform::media::MediaLibraryAuthorizationStatusRestricted);
     EXPECT_FALSE(controller->getNowPlaying().has_value()) << "no library access, no item";
 }
 

@@ -5,6 +5,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/app/coaching/AudioTestSupport.h"
 
+#include "platform/media/NowPlayingInfoCenter.h"
+#include "platform/media/RemoteCommandCenter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -317,22 +320,25 @@ TEST_F(MusicPlayerTest, PublishesNowPlayingAndAnswersRemoteCommands)
     player->setQueueWithItemCollection(collection);
     player->play();
 
-    const QVariantMap info = platform::audio::NowPlayingInfo::nowPlayingInfo();
+    const QVariantMap info =
+        platform::media::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().value_or(QVariantMap());
     EXPECT_EQ(info.value("title").toString(), "Song 0");
     EXPECT_EQ(info.value("artist"), QVariant(QString("")));
     EXPECT_EQ(info.value("albumTitle"), QVariant(QString("")));
     EXPECT_EQ(info.value("playbackDuration").toDouble(), 180.0);
 
-    namespace RemoteCommand = platform::audio::RemoteCommand;
-    EXPECT_TRUE(RemoteCommand::trigger(RemoteCommand::NextTrack));
+    using Center = platform::media::RemoteCommandCenter;
+    auto &commands = Center::sharedCommandCenter();
+    const auto success = platform::media::RemoteCommandHandlerStatusSuccess;
+    EXPECT_EQ(commands.trigger(Center::NextTrack), success);
     EXPECT_EQ(nowPlayingIndex(), 1);
-    EXPECT_TRUE(RemoteCommand::trigger(RemoteCommand::Pause));
+    EXPECT_EQ(commands.trigger(Center::Pause), success);
     EXPECT_EQ(player->playbackState(), MPMusicPlaybackStatePaused);
-    EXPECT_TRUE(RemoteCommand::trigger(RemoteCommand::Stop));
+    EXPECT_EQ(commands.trigger(Center::Stop), success);
     EXPECT_EQ(player->playbackState(), MPMusicPlaybackStateStopped);
 
     player.reset();
-    EXPECT_FALSE(RemoteCommand::trigger(RemoteCommand::Play)) << "a destroyed player answers no command";
+    EXPECT_NE(commands.trigger(Center::Play), success) << "a destroyed player answers no command";
 }
 
 TEST_F(MusicPlayerTest, MusicTakesTheOutputAndStopHandsItBack)
