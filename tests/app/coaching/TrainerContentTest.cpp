@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -186,7 +187,9 @@ TEST_F(TrainerFileTest, NumberedLookups)
 
 TEST_F(TrainerFileTest, StartClipIndexIsClampedIntoTheList)
 {
-    const std::pair<std::int64_t, const char *> cases[] = {{-3, "First"}, {1, "Second"}, {2, "Last"}, {40, "Last"}};
+    // The index is taken as a 32-bit value: 2^32 + 1 is index 1.
+    const std::pair<std::int64_t, const char *> cases[] = {
+        {-3, "First"}, {1, "Second"}, {2, "Last"}, {40, "Last"}, {4294967297LL, "Second"}};
     for (const auto &[index, text] : cases) {
         ASSERT_TRUE(m_trainer->getStartClipWithIndex(index)) << index;
         EXPECT_EQ(m_trainer->getStartClipWithIndex(index)->text(), text) << index;
@@ -207,6 +210,20 @@ TEST_F(TrainerFileTest, AwayClipsAndVideos)
     EXPECT_TRUE(m_trainer->videoUrlWithType(4).isEmpty()); // named file is not in the package
     EXPECT_TRUE(m_trainer->videoUrlWithType(0).isEmpty()); // empty list
     EXPECT_TRUE(m_trainer->videoUrlWithType(1).toLocalFile().endsWith("t_done.mp4"));
+}
+
+// Skin images come from the package by name at each call: none while the
+// package lacks the file, the picture once it is there.
+TEST_F(TrainerFileTest, SkinImagesAreLookedUpAtEachCall)
+{
+    m_trainer->setType(0);
+    EXPECT_TRUE(m_trainer->trainerImage().isNull());
+    EXPECT_TRUE(m_trainer->backgroundTopImage().isNull());
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(m_package.filePath(QStringLiteral("trainer_maribel.png"))));
+    EXPECT_EQ(m_trainer->trainerImage().size(), QSize(4, 4));
+    EXPECT_TRUE(m_trainer->settingTrainerImage().isNull());
 }
 
 TEST_F(TrainerFileTest, PlayingByAudioTypeVibratesOnlyForStepAndProgressCues)
@@ -258,6 +275,125 @@ TEST_F(TrainerFileTest, RegistersListsThenStartClipsButIntroOnlyWhenAsked)
     m_trainer->registerIntroAudioClips(intro);
 }
 
+// Every key of the content file lands in the slot its number names, and the
+// lists and textures no key fills stay empty even when a file carries keys of
+// their names. Each value in the fixture is its own key.
+TEST(TrainerDataTest, EveryFileKeyFillsItsNumberedSlot)
+{
+    const std::pair<const char *, std::int32_t> audioKeys[] = {
+        {"audioWarmup", 0},    {"audioWarmupWalk", 10},   {"audioGetReady", 1},   {"audioWalk", 2},
+        {"audioJog", 3},       {"audioRun", 4},           {"audioCooldown", 5},   {"audioCooldownWalk", 11},
+        {"audioComplete", 12}, {"audioHalfway", 13},      {"audioEncourage", 14}, {"audioMotivate", 15},
+        {"audioIntroduction", 16}};
+    const std::pair<const char *, std::int32_t> videoKeys[] = {
+        {"videoGetReady", 0}, {"videoComplete", 1}, {"videoHalfway", 2}, {"videoEncourage", 3},
+        {"videoIntroduction", 4}};
+    const std::pair<const char *, std::int32_t> textureKeys[] = {
+        {"texSearchHeader", 0},
+        {"texTimerBkg", 1},
+        {"texTimerTallBkg", 2},
+        {"texTimerFreeRunBkg", 3},
+        {"texTimerFreeRunTallBkg", 4},
+        {"texJournalBackground", 5},
+        {"texWorkoutCompleteBackground", 7},
+        {"texWorkoutBackground", 8},
+        {"texWorkoutTrainer", 10},
+        {"texWorkoutTrainerSpeech", 11},
+        {"texWorkoutProgressMarker", 12},
+        {"texWorkoutGreenbar", 13},
+        {"texWorkoutWhitebar", 14},
+        {"texWorkoutGraybar", 15},
+        {"texWorkoutItemBackground", 16},
+        {"texWorkoutItemBackgroundFirst", 17},
+        {"texWorkoutItemBackgroundLast", 18},
+        {"texWorkoutItemNextButton", 19},
+        {"texWorkoutItemPrevButton", 20},
+        {"texTrainerSelect", 21},
+        {"texTrainerJournal", 22},
+        {"texTrainerTreadmill", 23},
+        {"texWorkoutSelectCompleteNormal", 24},
+        {"texWorkoutSelectCompletePress", 25},
+        {"texWorkoutStartCompleteSeasonBkg", 26},
+        {"texWorkoutStartCompleteBkg", 27},
+        {"texWorkoutTopNavIOS6", 28},
+        {"texWorkoutTopNavIOS7", 29},
+        {"texBackgroundNoNav", 30}};
+    const char *clipKeys[] = {"bio", "workoutStart", "workoutEnd", "shortAway", "mediumAway", "longAway"};
+    // Names a file might carry that no key of the format reads.
+    const char *unreadAudio[] = {"audioPaceDescriptions", "audioTempoRun", "audioEasyRun", "audioIntroFastRun"};
+    const char *unreadTextures[] = {"texWorkoutBackgroundTall", "texStatsBkg", "texStatsBkgName"};
+
+    QTemporaryDir package;
+    ASSERT_TRUE(package.isValid());
+    QString plist = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n");
+    const auto nameArray = [&plist](const QString &key) {
+        plist += QStringLiteral("<key>%1</key><array><string>%1</string></array>\n").arg(key);
+    };
+    const auto text = [&plist](const QString &key) {
+        plist += QStringLiteral("<key>%1</key><string>%1</string>\n").arg(key);
+    };
+    for (const auto &[key, type] : audioKeys)
+        nameArray(key);
+    for (const auto &[key, type] : videoKeys) {
+        nameArray(key);
+        QFile video(package.filePath(QString::fromUtf8(key) + ".mp4"));
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    }
+    for (const auto &[key, type] : textureKeys)
+        text(key);
+    for (const char *key : unreadAudio)
+        nameArray(key);
+    for (const char *key : unreadTextures)
+        text(key);
+    for (const char *key : clipKeys) {
+        const QString clip = QStringLiteral("<dict><key>text</key><string>%1</string>"
+                                            "<key>sfxName</key><string>%1</string></dict>")
+                                 .arg(key);
+        plist += QStringLiteral("<key>%1</key>").arg(key)
+            + (QLatin1String(key) == "bio" ? clip : "<array>" + clip + "</array>") + "\n";
+    }
+    plist += QStringLiteral("</dict></plist>\n");
+    QFile file(package.filePath(QStringLiteral("trainerKeys.plist")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(plist.toUtf8());
+    file.close();
+
+    struct PackageInUse
+    {
+        explicit PackageInUse(const QString &path) { platform::Bundle::setMainBundlePath(path); }
+        ~PackageInUse() { platform::Bundle::setMainBundlePath({}); }
+    } packageInUse(package.path());
+    const TrainerData trainer(QStringLiteral("trainerKeys"));
+
+    for (const auto &[key, type] : audioKeys) {
+        const auto list = trainer.getAudioListWithType(type);
+        ASSERT_TRUE(list) << key;
+        EXPECT_EQ(list->audioList(), QStringList{key}) << "audio type " << type;
+    }
+    for (const auto &[key, type] : videoKeys)
+        EXPECT_EQ(trainer.videoUrlWithType(type).fileName(), QString::fromUtf8(key) + ".mp4") << "video " << type;
+    for (const auto &[key, type] : textureKeys)
+        EXPECT_EQ(trainer.getTexByType(type), key) << "texture type " << type;
+    for (std::int32_t type : {6, 9, 31})
+        EXPECT_TRUE(trainer.getTexByType(type).isNull()) << "texture type " << type;
+    for (std::int32_t type = 17; type <= 23; ++type)
+        EXPECT_FALSE(trainer.getAudioListWithType(type)) << "audio type " << type;
+    for (std::int32_t type : {6, 7, 8, 9})
+        EXPECT_FALSE(trainer.getAudioListWithType(type)) << "audio type " << type;
+
+    ASSERT_TRUE(trainer.getBioClip());
+    EXPECT_EQ(trainer.getBioClip()->text(), "bio");
+    const std::pair<TrainerData::ClipPtr, const char *> clips[] = {
+        {trainer.getStartClipWithIndex(0), "workoutStart"}, {trainer.getEndClipWithIndex(0), "workoutEnd"},
+        {trainer.getAwayClip(1), "shortAway"},              {trainer.getAwayClip(2), "mediumAway"},
+        {trainer.getAwayClip(3), "longAway"}};
+    for (const auto &[clip, key] : clips) {
+        ASSERT_TRUE(clip) << key;
+        EXPECT_EQ(clip->text(), key);
+        EXPECT_EQ(clip->sfxName(), key);
+    }
+}
+
 TEST(TrainerDataTest, MissingFileGivesATrainerWithoutContent)
 {
     TrainerData trainer(QStringLiteral("assets/data/noSuchTrainer"));
@@ -287,6 +423,7 @@ struct SkinCase
     QColor navHeaderBackgroundColor;
     QList<QColor> gradient;
     QColor referenceLine;
+    const char *description; // UTF-8, typographic marks included
 };
 
 class TrainerSkinTest : public testing::TestWithParam<SkinCase>
@@ -298,6 +435,7 @@ TEST_P(TrainerSkinTest, TypeBuildsItsSkin)
     const SkinCase &c = GetParam();
     TrainerData trainer;
     trainer.setType(1); // a type set before is fully replaced
+    trainer.setTrainerImageName(QStringLiteral("renamed"));
     trainer.setType(c.type);
     EXPECT_EQ(trainer.type(), c.type);
     EXPECT_EQ(trainer.displayName(), c.displayName);
@@ -315,7 +453,7 @@ TEST_P(TrainerSkinTest, TypeBuildsItsSkin)
     EXPECT_EQ(trainer.trainerImageName(), "trainer_" + key);
     EXPECT_EQ(trainer.settingTrainerImageName(), "trainer_setting_" + key);
     EXPECT_EQ(trainer.trainerWorkoutImageName(), "trainer_w_" + key);
-    EXPECT_FALSE(trainer.trainerDescription().isEmpty());
+    EXPECT_EQ(trainer.trainerDescription(), QString::fromUtf8(c.description));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,24 +461,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SkinCase{0, "Maribel", "maribel", "alum_", QColor(18, 138, 179), QColor(177, 250, 0), QColor(0, 49, 81),
                  QColor(19, 178, 196), {QColor(0, 212, 244), QColor(88, 230, 121), QColor(177, 250, 0)},
-                 QColor(0, 212, 244)},
+                 QColor(0, 212, 244),
+                 "She started from zero and finished a 5K, so this Kova Run\u00ae alumna can help you do it too."},
         SkinCase{1, "Prancehorn", "prancehorn", "pran_", QColor(61, 103, 241), QColor(115, 245, 226),
                  QColor(55, 99, 237), QColor(250, 100, 162),
-                 {QColor(255, 165, 230), QColor(155, 219, 255), QColor(115, 245, 226)}, QColor(255, 165, 230)},
+                 {QColor(255, 165, 230), QColor(155, 219, 255), QColor(115, 245, 226)}, QColor(255, 165, 230),
+                 "He\u2019s a real party animal! He\u2019ll entertain and encourage you at every mile on your "
+                 "magical journey."},
         SkinCase{2, "Sarge Granitt", "granitt", "sarge_", QColor(52, 98, 35), QColor(255, 247, 13),
                  QColor(22, 69, 6), QColor(141, 194, 61),
-                 {QColor(48, 244, 0), QColor(151, 246, 12), QColor(255, 247, 13)}, QColor(48, 244, 0)},
+                 {QColor(48, 244, 0), QColor(151, 246, 12), QColor(255, 247, 13)}, QColor(48, 244, 0),
+                 "He\u2019s as \u201chard Corps\u201d as they come. Follow the training plan, or he\u2019ll make "
+                 "you drop and give him 50."},
         SkinCase{3, "Rotbert Grave", "rotbert", "zomb_", QColor(173, 55, 0), QColor(255, 195, 65),
                  QColor(120, 36, 36), QColor(235, 124, 77),
-                 {QColor(255, 3, 0), QColor(255, 100, 0), QColor(255, 195, 65)}, QColor(255, 199, 199)},
+                 {QColor(255, 3, 0), QColor(255, 100, 0), QColor(255, 195, 65)}, QColor(255, 199, 199),
+                 "He\u2019s a fiendish, brain-chasing zombie. He\u2019ll captivate you and keep you motivated, but "
+                 "he might lose a limb along the way."},
         SkinCase{4, "Tessaly", "tessaly", "gym_", QColor(69, 30, 189), QColor(255, 22, 227), QColor(39, 5, 133),
                  QColor(180, 78, 197), {QColor(38, 50, 255), QColor(147, 24, 239), QColor(255, 51, 230)},
-                 QColor(162, 158, 255)}),
+                 QColor(162, 158, 255),
+                 "She\u2019s no-nonsense: she won\u2019t be your cheerleader, but she\u2019ll get you moving and "
+                 "across the finish line."}),
     [](const testing::TestParamInfo<SkinCase> &info) {
         QString name = QString::fromUtf8(info.param.displayName);
         name.remove(' ');
         return name.toStdString();
     });
+
+// Only the four other trainers have a prefix of their own.
+TEST(TrainerSkinTest, AudioPrefixOfAnyOtherTypeIsTheFirstTrainers)
+{
+    TrainerData trainer;
+    for (std::int32_t type : {-1, 5, 40}) {
+        trainer.setType(type);
+        EXPECT_EQ(trainer.getAudioPrefix(), "alum_") << type;
+    }
+}
 
 TEST(TrainerSkinTest, DescriptionsUseTypographicMarks)
 {
