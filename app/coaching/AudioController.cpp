@@ -11,6 +11,7 @@
 #include "platform/media/MediaLibrary.h"
 
 #include <algorithm>
+#include <exception>
 
 using namespace platform::audio;
 
@@ -25,6 +26,19 @@ AudioController::AudioController(std::shared_ptr<MPMusicPlayerProtocol> musicPla
     setAudioSessionOption(kOptionDuckOthers);
     AudioSession::sharedInstance().setActive(false);
 
+    // The system player is probed once: one that cannot even skip is
+    // unusable, and the app's own player takes its place for good.
+    if (musicPlayer) {
+        try {
+            musicPlayer->skipToNextItem();
+        } catch (const std::exception &exception) {
+            qCWarning(lcCoaching) << "system music player unusable:" << exception.what();
+            musicPlayer.reset();
+        } catch (...) {
+            qCWarning(lcCoaching) << "system music player unusable";
+            musicPlayer.reset();
+        }
+    }
     m_musicPlayer = musicPlayer ? std::move(musicPlayer) : std::make_shared<MusicPlayerController>();
     m_musicPlayer->setShuffleMode(MPMusicShuffleModeOff);
     m_musicPlayer->setRepeatMode(MPMusicRepeatModeNone);
@@ -75,8 +89,21 @@ void AudioController::observeNotifications()
                            [this](const platform::Notification &) { handlePlaybackStateChanged(); },
                            m_musicPlayer.get());
     }
+    // Route changes may be posted on any thread, possibly while this
+    // controller is being destroyed on the main thread: the observer touches
+    // nothing of the controller there and hands the change to the main
+    // thread, where the liveness flag is read.
     center.addObserver(this, kAudioSessionRouteChangeNotification,
-                       [this](const platform::Notification &note) { handleRouteChange(note); },
+                       [this, alive = m_alive](const platform::Notification &note) {
+                           if (platform::Dispatch::isMainThread()) {
+                               handleRouteChange(note);
+                               return;
+                           }
+                           platform::Dispatch::runOnMainThread([this, alive, note] {
+                               if (*alive)
+                                   handleRouteChange(note);
+                           });
+                       },
                        &AudioSession::sharedInstance());
 }
 
@@ -165,6 +192,8 @@ void AudioController::clipEnded()
         if (startClip(next, m_enableSfxDucking))
             return;
         m_sfxPlayer.reset();
+        // Nothing plays: other programs' audio must not stay ducked.
+        AudioSession::sharedInstance().setActive(false);
     }
 
     if (m_shouldResumePlayMusic) {
@@ -252,11 +281,10 @@ void AudioController::endPlayWorkoutAudio()
 
 void AudioController::playWorkoutAudio()
 {
-    if (!m_needPlayWorkoutAudio || isSoundPlaying() || !m_queuedClips.isEmpty())
+    // Without the loop file the loop does nothing, not even switch the session.
+    if (!m_workoutPlayer || !m_needPlayWorkoutAudio || isSoundPlaying() || !m_queuedClips.isEmpty())
         return;
     if (!setAudioSessionOption(kOptionMixWithOthers))
-        return;
-    if (!m_workoutPlayer)
         return;
     m_workoutPlayer->prepareToPlay();
     m_workoutPlayer->setNumberOfLoops(-1);
@@ -317,8 +345,15 @@ void AudioController::setRepeatFlag(bool enable, float threshold)
 void AudioController::setMusicShuffleMode(qint64 mode)
 {
     // The caller's mode is applied (the user's shuffle preference); the queue
-    // is set again so the play order is drawn anew.
-    m_musicPlayer->setShuffleMode(mode);
+    // is set again so the play order is drawn anew, even when the player
+    // refused the mode.
+    try {
+        m_musicPlayer->setShuffleMode(mode);
+    } catch (const std::exception &exception) {
+        qCWarning(lcCoaching).noquote() << QStringLiteral("exception:%1").arg(QString::fromLocal8Bit(exception.what()));
+    } catch (...) {
+        qCWarning(lcCoaching).noquote() << QStringLiteral("exception:%1").arg(QStringLiteral("unknown"));
+    }
     setMusicCollection(m_userMediaItemCollection);
 }
 
@@ -393,15 +428,6 @@ void AudioController::handlePlaybackStateChanged()
 
 void AudioController::handleRouteChange(const platform::Notification &notification)
 {
-    if (!platform::Dispatch::isMainThread()) {
-        // Players belong to the main thread; take the whole change there.
-        platform::Dispatch::runOnMainThread([this, alive = m_alive, notification] {
-            if (*alive)
-                handleRouteChange(notification);
-        });
-        return;
-    }
-
     const AudioPlayerPtr clip = sfxPlayer();
     if (clip && !clip->isPlaying())
         return;

@@ -33,7 +33,7 @@ public:
 // "workout_music" while a workout runs in the background so the app keeps
 // running, fronts the music player for the music controls and vibrates on
 // request. It knows nothing of workouts or trainers. Main thread only, after
-// construction.
+// construction; route-change notifications alone may be posted on any thread.
 class AudioController : public WorkoutAudioControl, private platform::audio::AudioPlayerDelegate
 {
 public:
@@ -42,7 +42,8 @@ public:
     static constexpr quint64 kOptionDuckOthers = 2;
 
     // `musicPlayer` stands for the system music player; without one (there is
-    // none on the desktop) the app's own MusicPlayerController is used.
+    // none on the desktop), or when it throws on the start-up probe (asked to
+    // skip to its next item), the app's own MusicPlayerController is used.
     // Clip and loop players come from platform::audio::createAudioPlayer.
     explicit AudioController(std::shared_ptr<MPMusicPlayerProtocol> musicPlayer = nullptr);
     ~AudioController() override;
@@ -141,6 +142,7 @@ private:
     void observeNotifications();
     void handleNowPlayingChanged();
     void handlePlaybackStateChanged();
+    // Main thread only; the route-change observer hops here.
     void handleRouteChange(const platform::Notification &notification);
 
     std::weak_ptr<AudioControllerDelegate> m_delegate;

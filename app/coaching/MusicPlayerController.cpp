@@ -1,6 +1,7 @@
 #include "app/coaching/MusicPlayerController.h"
 
 #include "platform/audio/AudioSession.h"
+#include "platform/media/MediaItem.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/Random.h"
@@ -34,6 +35,8 @@ MusicPlayerController::MusicPlayerController()
 
     using Center = platform::media::RemoteCommandCenter;
     const auto answer = [this](Center::Kind kind, std::function<void()> action) {
+        // Another part of the app may have switched the command off.
+        Center::sharedCommandCenter().command(kind).setEnabled(true);
         m_remoteTargets.append({kind, Center::sharedCommandCenter().command(kind).addTarget([action] {
                                     action();
                                     return platform::media::RemoteCommandHandlerStatusSuccess;
@@ -181,15 +184,16 @@ bool MusicPlayerController::initAudioPlayerWithItem(const MPMediaItem &item)
 
 void MusicPlayerController::setupPlayInfoWithItem(const MPMediaItem &item)
 {
+    using namespace platform::media;
     QVariantMap info;
-    info.insert(QStringLiteral("title"), item.title);
-    info.insert(QStringLiteral("artist"), item.artist);
-    info.insert(QStringLiteral("albumTitle"), item.albumTitle);
+    info.insert(kMediaItemPropertyTitle, item.title);
+    info.insert(kMediaItemPropertyArtist, item.artist);
+    info.insert(kMediaItemPropertyAlbumTitle, item.albumTitle);
     bool numeric = false;
     const double osVersion = QSysInfo::productVersion().toDouble(&numeric);
     if (numeric && osVersion >= 10)
-        info.insert(QStringLiteral("mediaType"), 1); // audio
-    info.insert(QStringLiteral("playbackDuration"), item.hasPlaybackDuration() ? item.playbackDuration : 0.0);
+        info.insert(kMediaItemPropertyMediaType, kMediaTypeMusic);
+    info.insert(kMediaItemPropertyPlaybackDuration, item.hasPlaybackDuration() ? item.playbackDuration : 0.0);
     platform::media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
 }
 

@@ -99,10 +99,13 @@ void VideoPlayer::setEnableSkip(bool enableSkip)
 
 void VideoPlayer::playVideoWithUrl(const QUrl &url)
 {
+    // Kept alive across the start: an end reported at once may make the
+    // delegate drop the player.
+    const auto keepAlive = shared_from_this();
     m_url = url;
+    m_isPlaying = true;
     playAudio();
     startPicture();
-    m_isPlaying = true;
 }
 
 void VideoPlayer::playAudio()
@@ -116,13 +119,18 @@ void VideoPlayer::playAudio()
 
 void VideoPlayer::startPicture()
 {
-    m_filter = std::make_shared<platform::video::ChromaKeyFilter>(kTrainerVideoKey);
-    m_movie = platform::video::createMovie(m_url);
-    m_movie->setDelegate(weak_from_this());
-    m_movie->addTarget(m_filter);
-    m_movie->startProcessing();
+    // The whole pipeline is connected before decoding starts: a movie that
+    // cannot be decoded may report its end from inside startProcessing, and
+    // the delegate told of it may stop this player there and then.
+    const auto filter = std::make_shared<platform::video::ChromaKeyFilter>(kTrainerVideoKey);
+    const auto movie = platform::video::createMovie(m_url);
+    m_filter = filter;
+    m_movie = movie;
     if (m_view)
-        m_filter->addTarget(m_view->frameTarget());
+        filter->addTarget(m_view->frameTarget());
+    movie->setDelegate(weak_from_this());
+    movie->addTarget(filter);
+    movie->startProcessing();
 }
 
 void VideoPlayer::stop()

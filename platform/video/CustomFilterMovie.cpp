@@ -1,10 +1,13 @@
 #include "platform/video/CustomFilterMovie.h"
 
 #include <QMediaPlayer>
+#include <QMutexLocker>
 #include <QMetaObject>
 #include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <mutex>
 
 namespace platform::video {
 
@@ -20,6 +23,10 @@ CustomFilterMovie::CustomFilterMovie(const QUrl &url)
 
 CustomFilterMovie::~CustomFilterMovie()
 {
+    {
+        QMutexLocker gate(&m_gate->mutex);
+        m_gate->open = false;
+    }
     removeAllTargets();
     if (m_sink)
         m_sink->disconnect();
@@ -36,9 +43,12 @@ void CustomFilterMovie::connectSignals()
 {
     // Direct: frames are read on whichever thread the backend hands them
     // over; the read lock keeps reads from overlapping.
+    // A frame that finds the gate taken is dropped rather than waited for,
+    // like one that finds another read in progress.
     QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_sink,
-                     [this](const QVideoFrame &frame) {
-                         if (m_cancelled)
+                     [this, gate = m_gate](const QVideoFrame &frame) {
+                         const std::unique_lock<QMutex> held(gate->mutex, std::try_to_lock);
+                         if (!held.owns_lock() || !gate->open || m_cancelled)
                              return;
                          readNextFrame([&frame] { return frame.toImage(); });
                      },

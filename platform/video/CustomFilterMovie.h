@@ -34,6 +34,18 @@ private:
     QPointer<QMediaPlayer> m_player;
     QPointer<QVideoSink> m_sink;
     std::atomic<bool> m_cancelled{false};
+
+    // Closed by the destructor. A frame handed over on the backend's thread
+    // can be in flight while the movie is destroyed on the main thread (a
+    // disconnect does not wait for it): the frame holds the gate while it
+    // touches the movie, and the destructor closes it only once no frame
+    // holds it, so no frame reaches a movie that is going away.
+    struct FrameGate
+    {
+        QMutex mutex;
+        bool open = true;
+    };
+    const std::shared_ptr<FrameGate> m_gate = std::make_shared<FrameGate>();
 };
 
 } // namespace platform::video

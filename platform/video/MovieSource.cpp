@@ -1,6 +1,7 @@
 #include "platform/video/MovieSource.h"
 
 #include "platform/video/CustomFilterMovie.h"
+#include "platform/dispatch/Dispatch.h"
 
 #include <QMutexLocker>
 
@@ -87,7 +88,7 @@ void MovieSource::endProcessing()
         return;
     // The delegate may drop its last reference to this movie while it is
     // told; keep the movie alive until the call returns.
-    const auto keepAlive = weak_from_this().lock();
+    auto keepAlive = weak_from_this().lock();
     std::shared_ptr<MovieSourceDelegate> delegate;
     {
         QMutexLocker lock(&m_mutex);
@@ -95,6 +96,14 @@ void MovieSource::endProcessing()
     }
     if (delegate)
         delegate->didCompletePlayingMovie(*this);
+    // The references taken here may be the last ones once the delegate has
+    // let go; the delegate and the movie are main-thread objects, so a
+    // decoder thread hands them back to be released there.
+    if (!Dispatch::isMainThread())
+        Dispatch::runOnMainThread([delegate = std::move(delegate), keepAlive = std::move(keepAlive)]() mutable {
+            delegate.reset();
+            keepAlive.reset();
+        });
 }
 
 namespace {

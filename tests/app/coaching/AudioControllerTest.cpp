@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <stdexcept>
+#include <thread>
 
 using namespace kova::test;
 using platform::audio::AudioSession;
@@ -47,7 +49,12 @@ class RecordingMusicPlayer final : public MPMusicPlayerProtocol
 public:
     void beginGeneratingPlaybackNotifications() override { generating = true; }
     void endGeneratingPlaybackNotifications() override { generating = false; }
-    void setShuffleMode(qint64 mode) override { shuffleMode = mode; }
+    void setShuffleMode(qint64 mode) override
+    {
+        if (throwsOnShuffle)
+            throw std::runtime_error("shuffle not supported");
+        shuffleMode = mode;
+    }
     void setRepeatMode(qint64 mode) override { repeatMode = mode; }
     qint64 playbackState() const override { return state; }
     std::optional<MPMediaItem> nowPlayingItem() const override { return item; }
@@ -60,7 +67,12 @@ public:
     void stop() override { state = MPMusicPlaybackStateStopped; }
     void pause() override { ++pauses; state = MPMusicPlaybackStatePaused; }
     void skipToPreviousItem() override {}
-    void skipToNextItem() override {}
+    void skipToNextItem() override
+    {
+        ++skips;
+        if (throwsOnSkip)
+            throw std::runtime_error("no music player service");
+    }
 
     bool generating = false;
     qint64 shuffleMode = -1;
@@ -71,6 +83,9 @@ public:
     int queueSets = 0;
     int plays = 0;
     int pauses = 0;
+    int skips = 0;
+    bool throwsOnSkip = false;
+    bool throwsOnShuffle = false;
 };
 
 class RecordingDelegate final : public AudioControllerDelegate
@@ -278,6 +293,13 @@ TEST_F(AudioControllerTest, BrokenClipsDoNotStallTheQueue)
     EXPECT_TRUE(music->playing) << "music resumes after the last, broken or not";
     EXPECT_EQ(controller->sfxPlayer(), nullptr);
 
+    // A queue whose remaining clips cannot start leaves no ducking behind.
+    controller->playSoundWithName("one");
+    controller->playSoundWithName("mute");
+    clip("one.mp3")->finish();
+    EXPECT_FALSE(AudioSession::sharedInstance().isActive());
+    EXPECT_TRUE(controller->queuedClips().isEmpty());
+
     // A clip that cannot start at once must not keep the music paused either.
     controller->playSoundWithName("mute");
     EXPECT_TRUE(music->playing);
@@ -298,6 +320,26 @@ TEST_F(AudioControllerTest, SystemMusicPlayerIsDuckedNotPaused)
     EXPECT_EQ(AudioSession::sharedInstance().categoryOptions(), AudioSession::kOptionDuckOthers);
     clip("one.mp3")->finish();
     EXPECT_EQ(system->plays, 0);
+}
+
+TEST_F(AudioControllerTest, ASystemPlayerThatFailsItsProbeIsReplacedByTheOwnPlayer)
+{
+    auto usable = std::make_shared<RecordingMusicPlayer>();
+    EXPECT_EQ(launch(usable)->musicPlayer(), usable);
+    EXPECT_EQ(usable->skips, 1) << "probed once by skipping to its next item";
+
+    auto failing = std::make_shared<RecordingMusicPlayer>();
+    failing->throwsOnSkip = true;
+    const auto controller = launch(failing);
+    EXPECT_NE(dynamic_cast<MusicPlayerController *>(controller->musicPlayer().get()), nullptr);
+    EXPECT_FALSE(failing->generating) << "the failed player is left alone";
+
+    // The replacement is the one that pauses for clips.
+    controller->setMusicCollection(collectionOf({200}));
+    controller->playMusic();
+    controller->playSoundWithName("one");
+    EXPECT_FALSE(clip("song0.mp3")->playing);
+    EXPECT_TRUE(controller->shouldResumePlayMusic());
 }
 
 // --- Repeat rule ---
@@ -417,6 +459,10 @@ TEST_F(AudioControllerTest, MusicControlsForwardToThePlayer)
     EXPECT_EQ(system->queueSets, queueSets + 1) << "the play order is drawn again";
     controller->shuffleSong(false);
     EXPECT_EQ(system->shuffleMode, MPMusicShuffleModeDefault);
+    system->throwsOnShuffle = true;
+    controller->shuffleSong(true);
+    EXPECT_EQ(system->queueSets, queueSets + 3) << "a refused shuffle still re-applies the collection";
+    system->throwsOnShuffle = false;
 
     system->item = song(3);
     EXPECT_EQ(controller->getNowPlaying(), song(3));
@@ -477,6 +523,36 @@ TEST_F(AudioControllerTest, RouteChanges)
     postRouteChange(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(VolumeSettingsAlert::shownCount(), 2);
+    EXPECT_EQ(delegate->routeChanges, 1);
+}
+
+TEST_F(AudioControllerTest, RouteChangesFromAnotherThreadAreHandledOnTheMainThread)
+{
+    auto controller = launch();
+    const auto delegate = std::make_shared<RecordingDelegate>();
+    controller->setDelegate(delegate);
+    namespace VolumeSettingsAlert = platform::audio::VolumeSettingsAlert;
+    const auto postFromAnotherThread = [] {
+        std::thread audioThread([] { postRouteChange(platform::audio::kRouteChangeReasonOldDeviceUnavailable); });
+        audioThread.join();
+    };
+
+    controller->playSoundWithName("one");
+    postFromAnotherThread();
+    EXPECT_TRUE(clip("one.mp3")->playing) << "the clip is not touched off the main thread";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(clip("one.mp3")->playing);
+    EXPECT_EQ(VolumeSettingsAlert::shownCount(), 1);
+    EXPECT_EQ(delegate->routeChanges, 1);
+
+    // A change still on its way when the controller goes is dropped.
+    controller->resumeSound();
+    postFromAnotherThread();
+    controller.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(VolumeSettingsAlert::shownCount(), 1);
     EXPECT_EQ(delegate->routeChanges, 1);
 }
 

@@ -339,6 +339,14 @@ TEST_F(MusicPlayerTest, PublishesNowPlayingAndAnswersRemoteCommands)
 
     player.reset();
     EXPECT_NE(commands.trigger(Center::Play), success) << "a destroyed player answers no command";
+
+    commands.nextTrackCommand().setEnabled(false);
+    player = std::make_unique<MusicPlayerController>();
+    EXPECT_TRUE(commands.nextTrackCommand().isEnabled()) << "a new player switches its commands on";
+    player->setQueueWithItemCollection(songs(2));
+    player->play();
+    EXPECT_EQ(commands.trigger(Center::NextTrack), success);
+    EXPECT_EQ(nowPlayingIndex(), 1);
 }
 
 TEST_F(MusicPlayerTest, MusicTakesTheOutputAndStopHandsItBack)

@@ -26,25 +26,41 @@ class FakeMovie final : public MovieSource
 {
 public:
     using MovieSource::MovieSource;
-    void cancelProcessing() override { ++cancelCount; }
+    void cancelProcessing() override
+    {
+        ++cancelCount;
+        if (QThread::currentThread() != qApp->thread())
+            cancelledOffTheMainThread = true;
+    }
     void finish() { endProcessing(); }
     std::atomic<int> starts{0};
     std::atomic<int> cancelCount{0};
+    std::atomic<bool> cancelledOffTheMainThread{false};
+    // Like a file that cannot be decoded: the end comes from the start itself.
+    bool endsAtStart = false;
 
 protected:
-    void startDecoding() override { ++starts; }
+    void startDecoding() override
+    {
+        ++starts;
+        if (endsAtStart)
+            endProcessing();
+    }
 };
 
 class RecordingDelegate final : public VideoPlayerDelegate
 {
 public:
-    void didCompletePlayback(VideoPlayer &) override
+    void didCompletePlayback(VideoPlayer &player) override
     {
         ++completed;
         completedOnMainThread = QThread::currentThread() == qApp->thread();
         if (onComplete)
             onComplete();
+        if (stopWhenComplete)
+            player.stop();
     }
+    bool stopWhenComplete = false;
     void willSkipPlayback(VideoPlayer &player) override
     {
         ++skipped;
@@ -64,6 +80,7 @@ protected:
     {
         platform::video::setMovieFactory([this](const QUrl &url) {
             auto movie = std::make_shared<FakeMovie>(url);
+            movie->endsAtStart = moviesFailToDecode;
             movies.push_back(movie);
             return movie;
         });
@@ -100,6 +117,7 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::vector<std::shared_ptr<FakeMovie>> movies;
     std::vector<std::shared_ptr<kova::test::FakeAudioPlayer>> sounds;
+    bool moviesFailToDecode = false;
 };
 
 TEST_F(VideoPlayerTest, NoUrlNoPlayer)
@@ -232,6 +250,39 @@ TEST_F(VideoPlayerTest, WithoutSoundThePictureStillPlays)
     EXPECT_EQ(movies[0]->starts, 1);
     player->stopPlay();
     EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, AMovieThatCannotBeDecodedEndsAndMayBeStoppedWhileTold)
+{
+    moviesFailToDecode = true;
+    delegate->stopWhenComplete = true;
+    const auto player = play(false, &host);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(delegate->completed, 1) << "the caller waiting for the end is not left waiting";
+    EXPECT_EQ(player->view()->parentWidget(), nullptr);
+    EXPECT_FALSE(player->isPlaying()) << "stopped by the delegate during the start";
+    EXPECT_TRUE(movies[0]->needStopProcessing());
+}
+
+TEST_F(VideoPlayerTest, APlayerDroppedAtAnEndFromTheDecoderThreadGoesAwayOnTheMainThread)
+{
+    auto player = play(false, &host);
+    delegate->onComplete = [&player] { player.reset(); };
+    const auto movie = movies[0];
+
+    std::atomic<bool> done{false};
+    std::thread decoder([&] {
+        movie->finish();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    decoder.join();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(delegate->completed, 1);
+    EXPECT_EQ(movie->cancelCount, 1) << "the player was destroyed and stopped its movie";
+    EXPECT_FALSE(movie->cancelledOffTheMainThread);
 }
 
 } // namespace
