@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   # fuzz targets: clang with the libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # keychain: the Secret Service client; the keyring and bus its integration test starts
+  qtkeychain-qt6-dev gnome-keyring dbus-daemon
 )
 
 missing=()
