@@ -18,6 +18,10 @@ struct HttpRequest
     // Seconds without progress after which the request fails with TimedOut;
     // 0 takes the session configuration's timeoutIntervalForRequest.
     double timeoutInterval = 0.0;
+    // The body (or URL) carries a credential, e.g. a refresh token: such a
+    // request follows redirects only within its own origin, as one with a
+    // credential header field does (CredentialHeaderFields).
+    bool carriesCredential = false;
 
     // Header field helpers (see HttpHeaderFields for the refusal rules).
     bool setValue(const QString &value, const QString &field) { return headerFields.setValue(field, value); }

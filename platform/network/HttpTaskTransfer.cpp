@@ -29,7 +29,7 @@ QNetworkRequest networkRequest(const HttpRequest &request, int tlsMinimum)
     // Credentials never follow a redirect to another origin; nothing follows
     // one from https to http.
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                        CredentialHeaderFields::containsCredential(request.headerFields)
+                        request.carriesCredential || CredentialHeaderFields::containsCredential(request.headerFields)
                             ? QNetworkRequest::SameOriginRedirectPolicy
                             : QNetworkRequest::NoLessSafeRedirectPolicy);
     result.setSslConfiguration(TlsTrust::configuration(tlsMinimum));
