@@ -1,0 +1,243 @@
+#include "MovaraTolvernCore/MovaraTolvern.h"
+
+#include "MovaraTolvernCore/MTAccount.h"
+#include "MovaraTolvernCore/MTKeyChain.h"
+#include "MovaraTolvernCore/MovaraTolvernConfigureFactory.h"
+#include "MovaraTolvernCore/internal/LoggedInMarker.h"
+#include "platform/dispatch/Dispatch.h"
+
+#include <QMutex>
+
+namespace movaratolvern {
+
+namespace {
+
+// The facade's class state. The app uses it from the main thread, but a
+// sign-in client may complete on another thread, so every read and write
+// goes through the mutex; nothing is called while it is held.
+struct State
+{
+    QMutex mutex;
+    MovaraTolvernConfigurePtr configure;
+    MTSignInClientPtr signInClient;
+    MTAccountPtr account;
+};
+
+State &state()
+{
+    static State instance;
+    return instance;
+}
+
+MTSignInClientPtr currentSignInClient()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().signInClient;
+}
+
+// Makes `account` the signed-in account (or none). The account let go of is
+// ended: its refresh waiters hear "Not logged in" and a late refresh answer
+// cannot reach the new account.
+void replaceAccount(const MTAccountPtr &account)
+{
+    MTAccountPtr previous;
+    {
+        QMutexLocker lock(&state().mutex);
+        previous = std::exchange(state().account, account);
+    }
+    if (previous && previous != account)
+        previous->end();
+}
+
+void ignoreResult(const std::optional<platform::Error> &) {}
+
+void forcedLocalSignOut()
+{
+    // The client reads the account's refresh token for the revocation, so
+    // it goes first.
+    if (const MTSignInClientPtr client = currentSignInClient())
+        client->signOut(ignoreResult);
+    MTAccount::clearCache();
+    replaceAccount(nullptr);
+}
+
+} // namespace
+
+bool MovaraTolvern::isLoggedIn()
+{
+    return account() != nullptr;
+}
+
+std::optional<QMap<QString, QString>> MovaraTolvern::authorizationHeader()
+{
+    const MTAccountPtr current = account();
+    if (!current)
+        return std::nullopt;
+    return current->token()->accessTokenHeader();
+}
+
+std::optional<QString> MovaraTolvern::epId()
+{
+    const MTAccountPtr current = account();
+    if (!current)
+        return std::nullopt;
+    const MTUserPtr user = current->user();
+    if (!user)
+        return std::nullopt;
+    return user->enterprisePersonUuid();
+}
+
+std::optional<QString> MovaraTolvern::userName()
+{
+    const MTAccountPtr current = account();
+    if (!current)
+        return std::nullopt;
+    return current->token()->userName();
+}
+
+MTUserPtr MovaraTolvern::user()
+{
+    const MTAccountPtr current = account();
+    return current ? current->user() : nullptr;
+}
+
+void MovaraTolvern::setup(const QString &clientId, const QString &tolvernRedirectURI,
+                          const MTSignInClientFactoryPtr &signInClientFactory, int env)
+{
+    setupWithConfigure(MovaraTolvernConfigureFactory::createConfiguration(clientId, tolvernRedirectURI, env),
+                       signInClientFactory);
+}
+
+void MovaraTolvern::setupWithConfigure(const MovaraTolvernConfigurePtr &configure,
+                                       const MTSignInClientFactoryPtr &signInClientFactory)
+{
+    {
+        QMutexLocker lock(&state().mutex);
+        state().configure = configure;
+    }
+    MTSignInClientPtr client = signInClientFactory ? signInClientFactory->createSignInClient(configure) : nullptr;
+    {
+        QMutexLocker lock(&state().mutex);
+        state().signInClient = std::move(client);
+    }
+    // The marker is false only on a fresh installation: whatever the
+    // keychain still holds then belongs to an earlier one and is wiped.
+    MTAccountPtr restored;
+    if (detail::isLoggedInMarkerSet())
+        restored = MTAccount::loadCache();
+    else
+        MTAccount::clearCache();
+    replaceAccount(restored);
+}
+
+void MovaraTolvern::signIn(Completion completion)
+{
+    const MTSignInClientPtr client = currentSignInClient();
+    if (!client) {
+        completion(MTError::error(MTErrorCode::configureNotSetUp, QStringLiteral("Need set up configure")));
+        return;
+    }
+    client->signIn([completion = std::move(completion)](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
+        std::optional<platform::Error> outcome = error;
+        if (token)
+            replaceAccount(MTAccount::create(token));
+        else if (!error)
+            // A client that hands back nothing has not signed anyone in.
+            outcome = MTError::error(MTErrorCode::notLoggedIn, QStringLiteral("Not logged in"));
+        platform::Dispatch::runOnMainThread([completion, outcome] { completion(outcome); });
+    });
+}
+
+void MovaraTolvern::signOut(Completion completion)
+{
+    const MTSignInClientPtr client = currentSignInClient();
+    if (!client) {
+        MTAccount::clearCache();
+        replaceAccount(nullptr);
+        completion(MTError::error(MTErrorCode::configureNotSetUp, QStringLiteral("Need set up configure")));
+        return;
+    }
+    // Before the account goes: the client reads its refresh token.
+    client->signOut(ignoreResult);
+    MTAccount::clearCache();
+    replaceAccount(nullptr);
+    completion(std::nullopt);
+}
+
+void MovaraTolvern::getLoggedUser(Completion completion)
+{
+    const MTAccountPtr current = account();
+    if (!current) {
+        completion(MTError::error(MTErrorCode::notLoggedIn, QStringLiteral("not logged in")));
+        return;
+    }
+    auto deliver = [completion = std::move(completion)](const std::optional<platform::Error> &outcome) {
+        platform::Dispatch::runOnMainThread([completion, outcome] { completion(outcome); });
+    };
+    if (!current->networkHelper()) {
+        deliver(MTError::error(MTErrorCode::serviceNotSetUp, QStringLiteral("Need to setup mobile serive")));
+        return;
+    }
+    current->getLoggedUser(std::move(deliver));
+}
+
+void MovaraTolvern::refreshToken(Completion completion)
+{
+    const MTAccountPtr current = account();
+    if (!current) {
+        completion(MTError::error(MTErrorCode::notLoggedIn, QStringLiteral("not logged in")));
+        return;
+    }
+    std::weak_ptr<MTAccount> refreshed = current;
+    current->refreshToken([completion = std::move(completion), refreshed](const std::optional<platform::Error> &outcome) {
+        platform::Dispatch::runOnMainThread([completion, refreshed, outcome] {
+            const bool refused = outcome && (MTError::is(*outcome, MTErrorCode::notLoggedIn)
+                                             || MTError::is(*outcome, MTErrorCode::unauthorized));
+            // Only the account whose refresh was refused is signed out: a
+            // refresh cut short by a sign-out or a newer sign-in must not
+            // end the session that replaced it.
+            if (refused) {
+                const MTAccountPtr now = account();
+                if (now && now == refreshed.lock())
+                    forcedLocalSignOut();
+            }
+            completion(outcome);
+        });
+    });
+}
+
+void MovaraTolvern::cacheToken(const MTTokenPtr &token)
+{
+    if (!token)
+        return;
+    const MTAccountPtr created = MTAccount::create(token);
+    replaceAccount(created);
+    created->setToken(token);
+    const auto json = token->encode();
+    if (!json)
+        return;
+    MTKeyChain::save(*json, MTKeyChain::kTokenKey);
+    detail::markLoggedIn();
+}
+
+MovaraTolvernConfigurePtr MovaraTolvern::configure()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().configure;
+}
+
+std::shared_ptr<MTAccount> MovaraTolvern::account()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().account;
+}
+
+void MovaraTolvern::resetForTesting()
+{
+    replaceAccount(nullptr);
+    QMutexLocker lock(&state().mutex);
+    state().configure.reset();
+    state().signInClient.reset();
+}
+
+} // namespace movaratolvern

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "MovaraTolvernCore/MTError.h"
+#include "MovaraTolvernCore/MTSignInClientProtocol.h"
+#include "MovaraTolvernCore/MTToken.h"
+#include "MovaraTolvernCore/MTUser.h"
+#include "MovaraTolvernCore/MovaraTolvernConfigure.h"
+#include "MovaraTolvernCore/MovaraTolvernEnv.h"
+#include "platform/foundation/Error.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace movaratolvern {
+
+class MTAccount;
+
+// The one door to the sign-on core: class-level state only. The app sets it
+// up once at start-up and then asks for the sign-in state, the
+// authorization header and the user, and signs in, out and refreshes.
+//
+// Completions are called exactly once per call (given a sign-in client that
+// calls its own once). signOut and the immediate failures (no sign-in
+// client, no account) complete on the caller's thread before returning;
+// every other path completes asynchronously on the main thread. No token,
+// refresh token, code or header value is ever written to a log.
+class MovaraTolvern
+{
+public:
+    using Completion = std::function<void(const std::optional<platform::Error> &error)>;
+
+    MovaraTolvern() = delete;
+
+    static bool isLoggedIn();
+    // {"Authorization": "<type> <access token>"}; nullopt when signed out.
+    static std::optional<QMap<QString, QString>> authorizationHeader();
+    // The user's enterprisePersonUuid; nullopt when signed out or no user yet.
+    static std::optional<QString> epId();
+    // The token's user name; nullopt when signed out.
+    static std::optional<QString> userName();
+    // The signed-in user once loaded (or restored from the cache); else null.
+    static MTUserPtr user();
+
+    // Configures the core for the environment raw value `env` (outside
+    // 0...10 means QA), creates the sign-in client and restores the account
+    // from the keychain (or, on a fresh installation, wipes what an earlier
+    // installation left there). Sends nothing and calls no completion.
+    static void setup(const QString &clientId, const QString &tolvernRedirectURI,
+                      const MTSignInClientFactoryPtr &signInClientFactory, int env);
+    // setup with a configuration made by the caller (a deployment of its
+    // own, or a local service in tests).
+    static void setupWithConfigure(const MovaraTolvernConfigurePtr &configure,
+                                   const MTSignInClientFactoryPtr &signInClientFactory);
+
+    static void signIn(Completion completion);
+    // Signs out locally at once and asks the sign-in client to revoke the
+    // refresh token on the server; success does not wait for the server.
+    static void signOut(Completion completion);
+    static void getLoggedUser(Completion completion);
+    // Refreshes the access token; concurrent callers share one request. A
+    // refresh refused with 10001 or 10010 signs out locally first.
+    static void refreshToken(Completion completion);
+
+    // For the sign-in clients: installs `token` as the signed-in account and
+    // stores it in the keychain.
+    static void cacheToken(const MTTokenPtr &token);
+
+    // Read by the account, its REST client and the sign-in clients.
+    static MovaraTolvernConfigurePtr configure();
+    static std::shared_ptr<MTAccount> account();
+
+    // Forgets the class state (configure, client, account) without touching
+    // the keychain or the preferences; for tests that simulate a relaunch.
+    static void resetForTesting();
+};
+
+} // namespace movaratolvern

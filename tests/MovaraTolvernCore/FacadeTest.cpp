@@ -1,0 +1,266 @@
+#include "tests/MovaraTolvernCore/SignOnTestSupport.h"
+
+#include "platform/foundation/AppFolders.h"
+
+#include <QDirIterator>
+
+#include <thread>
+
+using namespace kova::test;
+using movaratolvern::MTError;
+using movaratolvern::MTErrorCode;
+using movaratolvern::MTKeyChain;
+
+class FacadeTest : public SignOnTest
+{
+protected:
+    // Runs `operation` and waits for its one completion.
+    Outcome run(const std::function<void(MovaraTolvern::Completion)> &operation)
+    {
+        int calls = 0;
+        Outcome result;
+        operation([&](const Outcome &outcome) {
+            ++calls;
+            result = outcome;
+        });
+        EXPECT_TRUE(waitUntil([&] { return calls > 0; }));
+        drainEvents();
+        EXPECT_EQ(calls, 1);
+        return result;
+    }
+};
+
+TEST_F(FacadeTest, FreshInstallWipesItemsOfAnEarlierInstallation)
+{
+    ASSERT_TRUE(MTKeyChain::save(*MTToken::fromJsonObject(endpoints.issueToken())->encode(), MTKeyChain::kTokenKey));
+    ASSERT_TRUE(MTKeyChain::save(*platform::Json::serialize(SignOnEndpoints::sampleUser()), MTKeyChain::kUserKey));
+    ASSERT_FALSE(loggedInMarker());
+
+    setUpFacade();
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    EXPECT_TRUE(loggedInMarker());
+    EXPECT_EQ(service.requestCount(), 0);
+
+    MovaraTolvern::resetForTesting();
+    setUpFacade();
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+}
+
+TEST_F(FacadeTest, RelaunchRestoresAccountAndUserFromTheKeychain)
+{
+    setUpFacade();
+    const MTTokenPtr token = signInWithServiceToken();
+    EXPECT_FALSE(MovaraTolvern::epId());
+    EXPECT_FALSE(run(MovaraTolvern::getLoggedUser));
+    EXPECT_EQ(MovaraTolvern::epId(), SignOnEndpoints::sampleUser().value("enterprisePersonUuid").toString());
+
+    MovaraTolvern::resetForTesting();
+    ASSERT_FALSE(MovaraTolvern::isLoggedIn());
+    setUpFacade();
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_EQ(MovaraTolvern::userName(), token->userName());
+    EXPECT_EQ(MovaraTolvern::authorizationHeader(),
+              (QMap<QString, QString>{{"Authorization", "Bearer " + token->accessToken()}}));
+    ASSERT_TRUE(MovaraTolvern::user());
+    EXPECT_EQ(MovaraTolvern::user()->city(), "Springfield");
+    // The restored account can refresh with the cached refresh token.
+    EXPECT_FALSE(run(MovaraTolvern::refreshToken));
+    EXPECT_EQ(endpoints.refreshTokensReceived(), QStringList{token->refreshToken()});
+}
+
+TEST_F(FacadeTest, RelaunchWithUnreadableItemsDegradesQuietly)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    ASSERT_TRUE(MTKeyChain::save("{\"firstName\":\"only\"}", MTKeyChain::kUserKey));
+    MovaraTolvern::resetForTesting();
+    setUpFacade();
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(MovaraTolvern::user());
+
+    ASSERT_TRUE(MTKeyChain::save("not json", MTKeyChain::kTokenKey));
+    MovaraTolvern::resetForTesting();
+    setUpFacade();
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+}
+
+TEST_F(FacadeTest, SignInFromAnotherThreadInstallsTheAccountAndCompletesOnMain)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    ASSERT_FALSE(run(MovaraTolvern::getLoggedUser));
+    ASSERT_TRUE(MovaraTolvern::user());
+
+    MTTokenPtr issued;
+    client().onSignIn = [&](auto completion) {
+        std::thread([&, completion] {
+            issued = MTToken::fromJsonObject(endpoints.issueToken("second@example.com"));
+            MovaraTolvern::cacheToken(issued);
+            completion(issued, std::nullopt);
+        }).detach();
+    };
+    bool onMain = false;
+    Outcome outcome = run([&](auto done) {
+        MovaraTolvern::signIn([&, done](const Outcome &o) {
+            onMain = platform::Dispatch::isMainThread();
+            done(o);
+        });
+    });
+    EXPECT_FALSE(outcome);
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(MovaraTolvern::userName(), "second@example.com");
+    EXPECT_FALSE(MovaraTolvern::user());   // the previous account's user is gone
+    EXPECT_EQ(cachedToken()->accessToken(), issued->accessToken());
+}
+
+struct SignInCase
+{
+    const char *name;
+    bool withClient;
+    std::function<void(movaratolvern::MTSignInClientProtocol::SignInCompletion)> script;   // null: base client
+    int expectedCode;
+    QString expectedText;
+};
+
+class SignInFailures : public FacadeTest, public testing::WithParamInterface<SignInCase> {};
+
+TEST_P(SignInFailures, ReportAnErrorAndLeaveTheAccountAsItWas)
+{
+    if (GetParam().withClient)
+        setUpFacade();
+    const MTTokenPtr before = signInWithServiceToken();
+    if (GetParam().withClient)
+        client().onSignIn = GetParam().script;
+
+    const Outcome outcome = run(MovaraTolvern::signIn);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->code, GetParam().expectedCode);
+    EXPECT_EQ(outcome->description, GetParam().expectedText);
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_EQ(MovaraTolvern::account()->token()->accessToken(), before->accessToken());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignInFailures,
+    testing::Values(
+        SignInCase{"NoClient", false, nullptr, 10002, "Need set up configure"},
+        SignInCase{"BaseClient", true, nullptr, 10000, "base signin client cannot sign in"},
+        SignInCase{"Cancelled", true,
+                   [](auto completion) { completion(nullptr, MTError::error(MTErrorCode::loginCanceled, "Tolvern login canceled")); },
+                   10009, "Tolvern login canceled"},
+        SignInCase{"NeitherTokenNorError", true, [](auto completion) { completion(nullptr, std::nullopt); },
+                   10001, "Not logged in"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FacadeTest, SignOutRevokesOnTheServerButDoesNotWaitForIt)
+{
+    setUpFacade();
+    const MTTokenPtr token = signInWithServiceToken();
+    ASSERT_FALSE(run(MovaraTolvern::getLoggedUser));
+
+    bool called = false;
+    MovaraTolvern::signOut([&](const Outcome &outcome) {
+        called = true;
+        EXPECT_FALSE(outcome);
+    });
+    EXPECT_TRUE(called);   // on the caller's thread, before signOut returns
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(MovaraTolvern::authorizationHeader());
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    ASSERT_TRUE(waitUntil([&] { return !endpoints.revokedRefreshTokens().isEmpty(); }));
+    EXPECT_EQ(endpoints.revokedRefreshTokens(), QStringList{token->refreshToken()});
+    const RecordedRequest revoke = service.requests().last();
+    EXPECT_EQ(revoke.method, "DELETE");
+    EXPECT_EQ(platform::Json::parse(revoke.body)->toMap().keys(), (QStringList{"clientId", "refreshToken"}));
+}
+
+TEST_F(FacadeTest, SignOutWithoutClientStillClearsEverything)
+{
+    signInWithServiceToken();
+    Outcome result;
+    MovaraTolvern::signOut([&](const Outcome &outcome) { result = outcome; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, MTError::error(MTErrorCode::configureNotSetUp, "Need set up configure"));
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
+    EXPECT_TRUE(loggedInMarker());
+}
+
+TEST_F(FacadeTest, SignedOutOperationsFailAtOnce)
+{
+    setUpFacade();
+    for (auto operation : {MovaraTolvern::getLoggedUser, MovaraTolvern::refreshToken}) {
+        Outcome result;
+        operation([&](const Outcome &outcome) { result = outcome; });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, MTError::error(MTErrorCode::notLoggedIn, "not logged in"));
+    }
+    EXPECT_EQ(service.requestCount(), 0);
+}
+
+TEST_F(FacadeTest, UserRequestRefusedIsPassedOnAndStoresNothing)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    endpoints.invalidateAll();
+    const Outcome outcome = run(MovaraTolvern::getLoggedUser);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->code, int(MTErrorCode::unauthorized));
+    EXPECT_TRUE(MovaraTolvern::isLoggedIn());   // only a refused refresh signs out
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+}
+
+TEST_F(FacadeTest, UserAnswerForADroppedAccountSucceedsButStoresNothing)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    service.enqueue("GET", SignOnEndpoints::kUserPath,
+                    [] {
+                        ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{
+                            {"success", true}, {"results", QVariantMap{{"mobileUser", SignOnEndpoints::sampleUser()}}}});
+                        answer.hold = true;
+                        return answer;
+                    }());
+    int calls = 0;
+    Outcome result;
+    MovaraTolvern::getLoggedUser([&](const Outcome &outcome) { ++calls; result = outcome; });
+    ASSERT_TRUE(waitUntil([&] { return service.requestCount() == 1; }));
+    MovaraTolvern::signOut([](const Outcome &) {});
+    service.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+}
+
+TEST_F(FacadeTest, NoFileOfTheAppHoldsATokenInTheClearAfterSignIn)
+{
+    // The keychain files where the app keeps them, inside its data folder.
+    platform::Keychain::useFileBackendForTests(platform::AppFolders::library() + QStringLiteral("/Keychain"));
+    setUpFacade();
+    const MTTokenPtr first = signInWithServiceToken();
+    ASSERT_FALSE(run(MovaraTolvern::refreshToken));
+    ASSERT_FALSE(run(MovaraTolvern::getLoggedUser));
+    const MTTokenPtr current = cachedToken();
+    ASSERT_TRUE(current);
+    ASSERT_NE(current->accessToken(), first->accessToken());
+
+    QList<QByteArray> secrets;
+    for (const MTTokenPtr &token : {first, current})
+        secrets << token->accessToken().toUtf8() << token->refreshToken().toUtf8();
+
+    int searched = 0;
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        ++searched;
+        for (const QByteArray &secret : secrets)
+            EXPECT_FALSE(bytes.contains(secret)) << "token bytes in the clear in " << file.fileName().toStdString();
+    }
+    EXPECT_GT(searched, 1); // at least the preferences and the keychain items
+}

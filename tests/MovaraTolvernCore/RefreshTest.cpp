@@ -1,0 +1,178 @@
+#include "tests/MovaraTolvernCore/SignOnTestSupport.h"
+
+using namespace kova::test;
+using movaratolvern::MTError;
+using movaratolvern::MTErrorCode;
+
+namespace {
+
+// Each completion appends (its index, its outcome) when it runs.
+struct Waiters
+{
+    QList<int> order;
+    QList<Outcome> outcomes;
+
+    MovaraTolvern::Completion make(int index)
+    {
+        return [this, index](const Outcome &outcome) {
+            EXPECT_TRUE(platform::Dispatch::isMainThread());
+            order.append(index);
+            outcomes.append(outcome);
+        };
+    }
+    bool done(int count) const { return order.size() == count; }
+};
+
+} // namespace
+
+class RefreshTest : public SignOnTest {};
+
+TEST_F(RefreshTest, ConcurrentCallersShareOneRequestAndAllSucceedInOrder)
+{
+    setUpFacade();
+    const MTTokenPtr first = signInWithServiceToken();
+
+    Waiters waiters;
+    for (int i = 0; i < 3; ++i)
+        MovaraTolvern::refreshToken(waiters.make(i));
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(3); }));
+
+    EXPECT_EQ(endpoints.refreshCount(), 1);
+    EXPECT_EQ(waiters.order, (QList<int>{0, 1, 2}));
+    for (const Outcome &outcome : waiters.outcomes)
+        EXPECT_FALSE(outcome);
+
+    // The new token is in use and in the keychain; the next refresh sends
+    // the rotated refresh token (the old one would be refused).
+    const MTTokenPtr current = MovaraTolvern::account()->token();
+    EXPECT_NE(current->accessToken(), first->accessToken());
+    const MTTokenPtr cached = cachedToken();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->refreshToken(), current->refreshToken());
+    EXPECT_TRUE(loggedInMarker());
+
+    Waiters again;
+    MovaraTolvern::refreshToken(again.make(0));
+    ASSERT_TRUE(waitUntil([&] { return again.done(1); }));
+    EXPECT_FALSE(again.outcomes.value(0));
+    EXPECT_EQ(endpoints.refreshTokensReceived().value(1), current->refreshToken());
+    EXPECT_TRUE(MovaraTolvern::isLoggedIn());
+}
+
+TEST_F(RefreshTest, UnauthorizedSignsOutAndRevokesTheRefreshToken)
+{
+    setUpFacade();
+    const MTTokenPtr token = signInWithServiceToken();
+    endpoints.invalidateAll();   // the service no longer knows the token
+
+    Waiters waiters;
+    MovaraTolvern::refreshToken(waiters.make(0));
+    MovaraTolvern::refreshToken(waiters.make(1));
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(2); }));
+
+    for (const Outcome &outcome : waiters.outcomes) {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome, MTError::error(MTErrorCode::unauthorized, "Unauthorized"));
+    }
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(cachedToken());
+    ASSERT_TRUE(waitUntil([&] { return !endpoints.revokedRefreshTokens().isEmpty(); }));
+    EXPECT_EQ(endpoints.revokedRefreshTokens(), QStringList{token->refreshToken()});
+    EXPECT_EQ(client().signOutCalls, 1);
+}
+
+TEST_F(RefreshTest, TransportFailureKeepsTheAccountAndTheNextCallSendsAgain)
+{
+    auto unreachable = std::make_shared<LocalConfigure>(QStringLiteral("https://127.0.0.1:1"));
+    MovaraTolvern::setupWithConfigure(unreachable, factory);
+    signInWithServiceToken();
+
+    Waiters waiters;
+    MovaraTolvern::refreshToken(waiters.make(0));
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(1); }));
+    ASSERT_TRUE(waiters.outcomes.value(0));
+    EXPECT_NE(waiters.outcomes.value(0)->domain, MTError::domain());
+    EXPECT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(MovaraTolvern::account()->refreshHelper()->isRefreshing());
+
+    MovaraTolvern::refreshToken(waiters.make(1));
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(2); }));
+    EXPECT_TRUE(waiters.outcomes.value(1));
+}
+
+TEST_F(RefreshTest, SignOutDuringRefreshAnswersWaitersNotLoggedInAndStoresNothing)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    endpoints.setHoldRefreshes(true);
+
+    Waiters waiters;
+    MovaraTolvern::refreshToken(waiters.make(0));
+    MovaraTolvern::refreshToken(waiters.make(1));
+    ASSERT_TRUE(waitUntil([&] { return endpoints.refreshCount() == 1; }));
+
+    bool signedOut = false;
+    MovaraTolvern::signOut([&](const Outcome &outcome) { signedOut = !outcome; });
+    EXPECT_TRUE(signedOut);
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(2); }));
+    for (const Outcome &outcome : waiters.outcomes) {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome, MTError::error(MTErrorCode::notLoggedIn, "Not logged in"));
+    }
+
+    service.releaseHeld();
+    drainEvents();
+    QTest::qWait(100);   // the late answer arrives and must change nothing
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+    EXPECT_FALSE(cachedToken());
+}
+
+TEST_F(RefreshTest, NewSignInDuringRefreshKeepsTheNewAccount)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    endpoints.setHoldRefreshes(true);
+
+    Waiters waiters;
+    MovaraTolvern::refreshToken(waiters.make(0));
+    ASSERT_TRUE(waitUntil([&] { return endpoints.refreshCount() == 1; }));
+
+    const MTTokenPtr second = signInWithServiceToken();
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(1); }));
+    ASSERT_TRUE(waiters.outcomes.value(0));
+    EXPECT_EQ(waiters.outcomes.value(0)->code, int(MTErrorCode::notLoggedIn));
+
+    service.releaseHeld();
+    QTest::qWait(100);
+    // Neither the refused waiter nor the late token touched the new session.
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_EQ(MovaraTolvern::account()->token()->accessToken(), second->accessToken());
+    EXPECT_EQ(cachedToken()->accessToken(), second->accessToken());
+}
+
+TEST_F(RefreshTest, AccountWithoutConfigurationAnswersNotLoggedInAndSignsOut)
+{
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(endpoints.issueToken()));
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+
+    Waiters waiters;
+    MovaraTolvern::refreshToken(waiters.make(0));
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(1); }));
+    EXPECT_EQ(*waiters.outcomes.value(0), MTError::error(MTErrorCode::notLoggedIn, "Not logged in"));
+    EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+    EXPECT_EQ(endpoints.refreshCount(), 0);
+}
+
+TEST_F(RefreshTest, UndecodableAnswerIsPassedOnAndKeepsTheAccount)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    service.enqueue("POST", SignOnEndpoints::kTokensPath, ScriptedAnswer::text("<html>oops</html>", 500, "text/html"));
+
+    Waiters waiters;
+    MovaraTolvern::refreshToken(waiters.make(0));
+    ASSERT_TRUE(waitUntil([&] { return waiters.done(1); }));
+    ASSERT_TRUE(waiters.outcomes.value(0));
+    EXPECT_EQ(waiters.outcomes.value(0)->domain, "parserError");
+    EXPECT_TRUE(MovaraTolvern::isLoggedIn());
+}

@@ -1,0 +1,109 @@
+#include "tests/MovaraTolvernCore/SignOnTestSupport.h"
+
+#include "MovaraTolvernCore/MTNetworkHelper.h"
+#include "platform/network/NetworkErrors.h"
+
+using namespace kova::test;
+using movaratolvern::MTErrorCode;
+using movaratolvern::MTNetworkHelper;
+
+class RestClientTest : public SignOnTest
+{
+protected:
+    MTNetworkHelper helper{QUrl(service.baseUrl())};
+};
+
+TEST_F(RestClientTest, RefreshPostsClientIdAndRefreshTokenAsJson)
+{
+    const MTTokenPtr token = MTToken::fromJsonObject(endpoints.issueToken());
+    MTTokenPtr refreshed;
+    bool done = false;
+    helper.refreshToken(kClientId, token->refreshToken(), [&](const MTTokenPtr &t, const Outcome &error) {
+        EXPECT_FALSE(error);
+        refreshed = t;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(refreshed);
+    EXPECT_NE(refreshed->refreshToken(), token->refreshToken());
+
+    const RecordedRequest request = service.requests().value(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/rest/auth/v5/tokens");
+    EXPECT_TRUE(request.query.isEmpty());
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_TRUE(request.header("Authorization").isEmpty());
+    const QVariantMap body = platform::Json::parse(request.body)->toMap();
+    EXPECT_EQ(body, (QVariantMap{{"clientId", kClientId}, {"refreshToken", token->refreshToken()}}));
+}
+
+TEST_F(RestClientTest, UserRequestCarriesTheAccountsAuthorizationAndNoBody)
+{
+    MovaraTolvern::setupWithConfigure(configure, factory);
+    const MTTokenPtr token = signInWithServiceToken();
+    movaratolvern::MTUserPtr user;
+    bool done = false;
+    helper.getLoggedUser([&](const movaratolvern::MTUserPtr &u, const Outcome &error) {
+        EXPECT_FALSE(error);
+        user = u;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(user);
+    const RecordedRequest request = service.requests().value(0);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, "/api");
+    EXPECT_EQ(request.query, (QList<QPair<QString, QString>>{{"action", "getLoggedInUser"}}));
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + token->accessToken());
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_TRUE(request.body.isEmpty());
+}
+
+TEST_F(RestClientTest, Status401BecomesUnauthorizedWhateverTheBody)
+{
+    const MTTokenPtr token = MTToken::fromJsonObject(endpoints.issueToken());
+    service.enqueue("POST", SignOnEndpoints::kTokensPath,
+                    ScriptedAnswer::json(endpoints.issueToken(), 401));   // a valid token body, still refused
+    Outcome outcome;
+    bool done = false;
+    helper.refreshToken(kClientId, token->refreshToken(), [&](const MTTokenPtr &t, const Outcome &error) {
+        EXPECT_FALSE(t);
+        outcome = error;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->domain, "MovaraTolvern");
+    EXPECT_EQ(outcome->code, int(MTErrorCode::unauthorized));
+    EXPECT_EQ(outcome->description, "Unauthorized");
+}
+
+TEST_F(RestClientTest, RefreshTokenNeverFollowsARedirectToAnotherOrigin)
+{
+    const MTTokenPtr token = MTToken::fromJsonObject(endpoints.issueToken());
+    service.enqueue("POST", SignOnEndpoints::kTokensPath,
+                    ScriptedAnswer::redirect(service.baseUrlForHost("localhost") + "/elsewhere", 307));
+    Outcome outcome;
+    bool done = false;
+    helper.refreshToken(kClientId, token->refreshToken(), [&](const MTTokenPtr &, const Outcome &error) {
+        outcome = error;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->domain, platform::NetworkErrors::kUrlErrorDomain);
+    EXPECT_EQ(service.requestCount(), 1);   // the refresh token went nowhere else
+}
+
+TEST_F(RestClientTest, BaseClientSignOutWithoutAccountSendsNothing)
+{
+    movaratolvern::MovaraTolvernBaseSignInClient client(configure);
+    bool called = false;
+    client.signOut([&](const Outcome &error) {
+        called = true;
+        EXPECT_FALSE(error);
+    });
+    EXPECT_TRUE(called);
+    drainEvents();
+    EXPECT_EQ(service.requestCount(), 0);
+}
