@@ -3,6 +3,7 @@
 #include "MovaraTolvernCore/MTError.h"
 #include "MovaraTolvernCore/MTKeyChain.h"
 #include "MovaraTolvernCore/MovaraTolvern.h"
+#include "MovaraTolvernCore/internal/AccountChange.h"
 #include "MovaraTolvernCore/internal/LoggedInMarker.h"
 
 #include <QUrl>
@@ -103,11 +104,16 @@ void MTAccount::getLoggedUser(Completion completion)
                                                                         const std::optional<platform::Error> &error) {
         if (user) {
             // An account dropped meanwhile stores nothing, but the request
-            // itself did succeed.
+            // itself did succeed. Only the signed-in account's user goes to
+            // the keychain: the record of an account being replaced must not
+            // land next to its successor's token.
             if (const auto self = weakSelf.lock()) {
                 self->setUser(user);
-                if (const auto json = user->encode())
-                    MTKeyChain::save(*json, MTKeyChain::kUserKey);
+                QMutexLocker change(&detail::accountChangeMutex());
+                if (MovaraTolvern::account() == self) {
+                    if (const auto json = user->encode())
+                        MTKeyChain::save(*json, MTKeyChain::kUserKey);
+                }
             }
             completion(std::nullopt);
         } else if (error) {

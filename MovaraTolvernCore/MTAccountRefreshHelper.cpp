@@ -4,6 +4,7 @@
 #include "MovaraTolvernCore/MTError.h"
 #include "MovaraTolvernCore/MTKeyChain.h"
 #include "MovaraTolvernCore/MovaraTolvern.h"
+#include "MovaraTolvernCore/internal/AccountChange.h"
 #include "MovaraTolvernCore/internal/LoggedInMarker.h"
 
 namespace movaratolvern {
@@ -57,15 +58,20 @@ void MTAccountRefreshHelper::handleAnswer(quint64 generation, const MTTokenPtr &
                                                          QStringLiteral("Failed to get user info")));
         return;
     }
-    // Only the current account's own helper may install a token: a late
-    // answer for a dropped or replaced account is thrown away.
-    const MTAccountPtr account = MovaraTolvern::account();
-    if (account && account->refreshHelper().get() == this) {
-        if (const auto json = token->encode()) {
-            MTKeyChain::save(*json, MTKeyChain::kTokenKey);
-            detail::markLoggedIn();
+    {
+        // Only the current account's own helper may install a token: a late
+        // answer for a dropped or replaced account is thrown away. The check
+        // and the keychain write are one step against a sign-in on another
+        // thread.
+        QMutexLocker change(&detail::accountChangeMutex());
+        const MTAccountPtr account = MovaraTolvern::account();
+        if (account && account->refreshHelper().get() == this) {
+            account->setToken(token);   // a new helper takes over; this one is finished with success
+            if (const auto json = token->encode()) {
+                MTKeyChain::save(*json, MTKeyChain::kTokenKey);
+                detail::markLoggedIn();
+            }
         }
-        account->setToken(token);   // a new helper takes over; this one is finished with success
     }
     finishRequest(generation, std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "MovaraTolvernCore/MTAccount.h"
 #include "MovaraTolvernCore/MTKeyChain.h"
 #include "MovaraTolvernCore/MovaraTolvernConfigureFactory.h"
+#include "MovaraTolvernCore/internal/AccountChange.h"
 #include "MovaraTolvernCore/internal/LoggedInMarker.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -37,9 +38,11 @@ MTSignInClientPtr currentSignInClient()
 
 // Makes `account` the signed-in account (or none). The account let go of is
 // ended: its refresh waiters hear "Not logged in" and a late refresh answer
-// cannot reach the new account.
+// cannot reach the new account. Ending it under the account-change lock
+// keeps a refresh answer from slipping in between the swap and the end.
 void replaceAccount(const MTAccountPtr &account)
 {
+    QMutexLocker change(&detail::accountChangeMutex());
     MTAccountPtr previous;
     {
         QMutexLocker lock(&state().mutex);
@@ -57,11 +60,18 @@ void forcedLocalSignOut()
     // it goes first.
     if (const MTSignInClientPtr client = currentSignInClient())
         client->signOut(ignoreResult);
+    QMutexLocker change(&detail::accountChangeMutex());
     MTAccount::clearCache();
     replaceAccount(nullptr);
 }
 
 } // namespace
+
+QRecursiveMutex &detail::accountChangeMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
 
 bool MovaraTolvern::isLoggedIn()
 {
@@ -122,6 +132,7 @@ void MovaraTolvern::setupWithConfigure(const MovaraTolvernConfigurePtr &configur
     }
     // The marker is false only on a fresh installation: whatever the
     // keychain still holds then belongs to an earlier one and is wiped.
+    QMutexLocker change(&detail::accountChangeMutex());
     MTAccountPtr restored;
     if (detail::isLoggedInMarkerSet())
         restored = MTAccount::loadCache();
@@ -152,15 +163,21 @@ void MovaraTolvern::signOut(Completion completion)
 {
     const MTSignInClientPtr client = currentSignInClient();
     if (!client) {
-        MTAccount::clearCache();
-        replaceAccount(nullptr);
+        {
+            QMutexLocker change(&detail::accountChangeMutex());
+            MTAccount::clearCache();
+            replaceAccount(nullptr);
+        }
         completion(MTError::error(MTErrorCode::configureNotSetUp, QStringLiteral("Need set up configure")));
         return;
     }
     // Before the account goes: the client reads its refresh token.
     client->signOut(ignoreResult);
-    MTAccount::clearCache();
-    replaceAccount(nullptr);
+    {
+        QMutexLocker change(&detail::accountChangeMutex());
+        MTAccount::clearCache();
+        replaceAccount(nullptr);
+    }
     completion(std::nullopt);
 }
 
@@ -210,12 +227,17 @@ void MovaraTolvern::cacheToken(const MTTokenPtr &token)
 {
     if (!token)
         return;
+    QMutexLocker change(&detail::accountChangeMutex());
     const MTAccountPtr created = MTAccount::create(token);
     replaceAccount(created);
     created->setToken(token);
     const auto json = token->encode();
     if (!json)
         return;
+    // The new account has no user yet; a cached user record belongs to the
+    // session just replaced and would be restored next to this token at the
+    // next launch.
+    MTKeyChain::remove(MTKeyChain::kUserKey);
     MTKeyChain::save(*json, MTKeyChain::kTokenKey);
     detail::markLoggedIn();
 }

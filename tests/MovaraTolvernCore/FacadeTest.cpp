@@ -67,7 +67,7 @@ TEST_F(FacadeTest, RelaunchRestoresAccountAndUserFromTheKeychain)
     EXPECT_EQ(MovaraTolvern::user()->city(), "Springfield");
     // The restored account can refresh with the cached refresh token.
     EXPECT_FALSE(run(MovaraTolvern::refreshToken));
-    EXPECT_EQ(endpoints.refreshTokensReceived(), QStringList{token->refreshToken()});
+    EXPECT_TRUE(endpoints.refreshTokensReceived() == QStringList{token->refreshToken()});
 }
 
 TEST_F(FacadeTest, RelaunchWithUnreadableItemsDegradesQuietly)
@@ -112,7 +112,7 @@ TEST_F(FacadeTest, SignInFromAnotherThreadInstallsTheAccountAndCompletesOnMain)
     EXPECT_TRUE(onMain);
     EXPECT_EQ(MovaraTolvern::userName(), "second@example.com");
     EXPECT_FALSE(MovaraTolvern::user());   // the previous account's user is gone
-    EXPECT_EQ(cachedToken()->accessToken(), issued->accessToken());
+    EXPECT_TRUE(cachedToken()->accessToken() == issued->accessToken());
 }
 
 struct SignInCase
@@ -139,7 +139,7 @@ TEST_P(SignInFailures, ReportAnErrorAndLeaveTheAccountAsItWas)
     EXPECT_EQ(outcome->code, GetParam().expectedCode);
     EXPECT_EQ(outcome->description, GetParam().expectedText);
     ASSERT_TRUE(MovaraTolvern::isLoggedIn());
-    EXPECT_EQ(MovaraTolvern::account()->token()->accessToken(), before->accessToken());
+    EXPECT_TRUE(MovaraTolvern::account()->token()->accessToken() == before->accessToken());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
         SignInCase{"NeitherTokenNorError", true, [](auto completion) { completion(nullptr, std::nullopt); },
                    10001, "Not logged in"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FacadeTest, SignInOverASessionDoesNotRestoreThePreviousUserAtRelaunch)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    ASSERT_FALSE(run(MovaraTolvern::getLoggedUser));
+    ASSERT_TRUE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+
+    // Another person signs in without signing out first.
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(endpoints.issueToken("second@example.com")));
+    MovaraTolvern::resetForTesting();
+    setUpFacade();
+
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_EQ(MovaraTolvern::userName(), "second@example.com");
+    EXPECT_FALSE(MovaraTolvern::user());   // not the first person's record
+    EXPECT_FALSE(MovaraTolvern::epId());
+}
 
 TEST_F(FacadeTest, SignOutRevokesOnTheServerButDoesNotWaitForIt)
 {
@@ -171,7 +189,7 @@ TEST_F(FacadeTest, SignOutRevokesOnTheServerButDoesNotWaitForIt)
     EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
     EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
     ASSERT_TRUE(waitUntil([&] { return !endpoints.revokedRefreshTokens().isEmpty(); }));
-    EXPECT_EQ(endpoints.revokedRefreshTokens(), QStringList{token->refreshToken()});
+    EXPECT_TRUE(endpoints.revokedRefreshTokens() == QStringList{token->refreshToken()});
     const RecordedRequest revoke = service.requests().last();
     EXPECT_EQ(revoke.method, "DELETE");
     EXPECT_EQ(platform::Json::parse(revoke.body)->toMap().keys(), (QStringList{"clientId", "refreshToken"}));
@@ -245,7 +263,7 @@ TEST_F(FacadeTest, NoFileOfTheAppHoldsATokenInTheClearAfterSignIn)
     ASSERT_FALSE(run(MovaraTolvern::getLoggedUser));
     const MTTokenPtr current = cachedToken();
     ASSERT_TRUE(current);
-    ASSERT_NE(current->accessToken(), first->accessToken());
+    ASSERT_TRUE(current->accessToken() != first->accessToken());
 
     QList<QByteArray> secrets;
     for (const MTTokenPtr &token : {first, current})

@@ -45,17 +45,17 @@ TEST_F(RefreshTest, ConcurrentCallersShareOneRequestAndAllSucceedInOrder)
     // The new token is in use and in the keychain; the next refresh sends
     // the rotated refresh token (the old one would be refused).
     const MTTokenPtr current = MovaraTolvern::account()->token();
-    EXPECT_NE(current->accessToken(), first->accessToken());
+    EXPECT_TRUE(current->accessToken() != first->accessToken());
     const MTTokenPtr cached = cachedToken();
     ASSERT_TRUE(cached);
-    EXPECT_EQ(cached->refreshToken(), current->refreshToken());
+    EXPECT_TRUE(cached->refreshToken() == current->refreshToken());
     EXPECT_TRUE(loggedInMarker());
 
     Waiters again;
     MovaraTolvern::refreshToken(again.make(0));
     ASSERT_TRUE(waitUntil([&] { return again.done(1); }));
     EXPECT_FALSE(again.outcomes.value(0));
-    EXPECT_EQ(endpoints.refreshTokensReceived().value(1), current->refreshToken());
+    EXPECT_TRUE(endpoints.refreshTokensReceived().value(1) == current->refreshToken());
     EXPECT_TRUE(MovaraTolvern::isLoggedIn());
 }
 
@@ -77,7 +77,7 @@ TEST_F(RefreshTest, UnauthorizedSignsOutAndRevokesTheRefreshToken)
     EXPECT_FALSE(MovaraTolvern::isLoggedIn());
     EXPECT_FALSE(cachedToken());
     ASSERT_TRUE(waitUntil([&] { return !endpoints.revokedRefreshTokens().isEmpty(); }));
-    EXPECT_EQ(endpoints.revokedRefreshTokens(), QStringList{token->refreshToken()});
+    EXPECT_TRUE(endpoints.revokedRefreshTokens() == QStringList{token->refreshToken()});
     EXPECT_EQ(client().signOutCalls, 1);
 }
 
@@ -146,8 +146,8 @@ TEST_F(RefreshTest, NewSignInDuringRefreshKeepsTheNewAccount)
     QTest::qWait(100);
     // Neither the refused waiter nor the late token touched the new session.
     ASSERT_TRUE(MovaraTolvern::isLoggedIn());
-    EXPECT_EQ(MovaraTolvern::account()->token()->accessToken(), second->accessToken());
-    EXPECT_EQ(cachedToken()->accessToken(), second->accessToken());
+    EXPECT_TRUE(MovaraTolvern::account()->token()->accessToken() == second->accessToken());
+    EXPECT_TRUE(cachedToken()->accessToken() == second->accessToken());
 }
 
 TEST_F(RefreshTest, AccountWithoutConfigurationAnswersNotLoggedInAndSignsOut)

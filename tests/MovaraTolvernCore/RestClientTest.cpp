@@ -25,7 +25,7 @@ TEST_F(RestClientTest, RefreshPostsClientIdAndRefreshTokenAsJson)
     });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(refreshed);
-    EXPECT_NE(refreshed->refreshToken(), token->refreshToken());
+    EXPECT_TRUE(refreshed->refreshToken() != token->refreshToken());
 
     const RecordedRequest request = service.requests().value(0);
     EXPECT_EQ(request.method, "POST");
@@ -34,7 +34,7 @@ TEST_F(RestClientTest, RefreshPostsClientIdAndRefreshTokenAsJson)
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_TRUE(request.header("Authorization").isEmpty());
     const QVariantMap body = platform::Json::parse(request.body)->toMap();
-    EXPECT_EQ(body, (QVariantMap{{"clientId", kClientId}, {"refreshToken", token->refreshToken()}}));
+    EXPECT_TRUE(body == (QVariantMap{{"clientId", kClientId}, {"refreshToken", token->refreshToken()}}));
 }
 
 TEST_F(RestClientTest, UserRequestCarriesTheAccountsAuthorizationAndNoBody)
@@ -54,7 +54,7 @@ TEST_F(RestClientTest, UserRequestCarriesTheAccountsAuthorizationAndNoBody)
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/api");
     EXPECT_EQ(request.query, (QList<QPair<QString, QString>>{{"action", "getLoggedInUser"}}));
-    EXPECT_EQ(request.header("Authorization"), "Bearer " + token->accessToken());
+    EXPECT_TRUE(request.header("Authorization") == ("Bearer " + token->accessToken()));
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_TRUE(request.body.isEmpty());
 }
@@ -93,6 +93,24 @@ TEST_F(RestClientTest, RefreshTokenNeverFollowsARedirectToAnotherOrigin)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->domain, platform::NetworkErrors::kUrlErrorDomain);
     EXPECT_EQ(service.requestCount(), 1);   // the refresh token went nowhere else
+}
+
+TEST_F(RestClientTest, RefreshTokenIsNeverSentToAServerThatFailsVerification)
+{
+    LocalService untrusted;   // its own throw-away CA, which nothing trusts
+    MTNetworkHelper toUntrusted{QUrl(untrusted.baseUrl())};
+    const MTTokenPtr token = MTToken::fromJsonObject(endpoints.issueToken());
+    Outcome outcome;
+    bool done = false;
+    toUntrusted.refreshToken(kClientId, token->refreshToken(), [&](const MTTokenPtr &t, const Outcome &error) {
+        EXPECT_FALSE(t);
+        outcome = error;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->domain, platform::NetworkErrors::kUrlErrorDomain);
+    EXPECT_EQ(untrusted.requestCount(), 0);   // the handshake failed before any byte of the request
 }
 
 TEST_F(RestClientTest, BaseClientSignOutWithoutAccountSendsNothing)

@@ -96,7 +96,8 @@ private:
 };
 
 // Fresh install, an empty keychain of its own, the local sign-on service
-// trusted, and the facade forgotten.
+// trusted, and the facade forgotten. Tests compare tokens and headers with
+// EXPECT_TRUE(a == b), never EXPECT_EQ, so a failure prints no credential.
 class SignOnTest : public testing::Test
 {
 protected:
