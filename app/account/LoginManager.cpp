@@ -121,6 +121,10 @@ void LoginManager::logoutWithCompletion(Completion completion)
 
 void LoginManager::refreshTokenWithCompletion(RefreshCompletion completion)
 {
+    // The core calls whatever it is given; a caller that does not want the
+    // outcome still gets the refresh, and nothing is called.
+    if (!completion)
+        completion = [](const std::optional<platform::Error> &) {};
     MovaraTolvern::refreshToken(std::move(completion));
 }
 

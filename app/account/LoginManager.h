@@ -60,8 +60,8 @@ public:
     // the push token, login date, public flag and local workouts stay.
     // Withdrawing the push registration is the caller's step, before this.
     void logoutWithCompletion(Completion completion);
-    // Passed to the core unchanged; no error means authorizationHeader()
-    // now carries the new token.
+    // Passed to the core; no error means authorizationHeader() now carries
+    // the new token. A null completion still refreshes.
     void refreshTokenWithCompletion(RefreshCompletion completion) override;
     // Loads the server's record of the signed-in user into loggedInUser()
     // and stores its public flag. Errors: the network layer's, or

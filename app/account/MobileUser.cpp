@@ -42,8 +42,8 @@ QVariantList MobileUser::userIdsArrayFromMobileUsers(const QList<std::shared_ptr
 bool MobileUser::isEqualToCurrentUser() const
 {
     const auto current = LoginManager::sharedInstance().loggedInUser();
-    const qint32 currentId = current ? ServerValues::int32Value(current->userId()) : 0;
-    return ServerValues::int32Value(m_userId) == currentId;
+    const qint64 currentId = current ? ServerValues::int64Value(current->userId()) : 0;
+    return ServerValues::int64Value(m_userId) == currentId;
 }
 
 QString MobileUser::description() const

@@ -21,13 +21,21 @@ public:
     explicit MobileUser(const QVariantMap &dictionary);
 
     static std::shared_ptr<MobileUser> userFromDictionary(const QVariantMap &dictionary);
+    // A person opened from a community profile summary: the given id and
+    // the summary's userType, displayName, pictureURLStr and isPublic; no
+    // first or last name, sharing values 0. Any summary record with those
+    // four accessors will do.
+    template <class Summary>
+    static std::shared_ptr<MobileUser> userFromUserSummary(const Summary &summary, const QVariant &userId);
+
     // The users' ids in list order. A user without an id is left out: the
     // list has no empty entries.
     static QVariantList userIdsArrayFromMobileUsers(const QList<std::shared_ptr<MobileUser>> &users);
 
-    // True when this id and the signed-in user's id are the same 32-bit
-    // integer. A missing id, or nobody loaded, counts as 0: with nobody
-    // loaded a user without id is the current user.
+    // True when this id and the signed-in user's id have the same integer
+    // value (a numeric text counts as its number). A missing id, or nobody
+    // loaded, counts as 0: with nobody loaded a user without id is the
+    // current user.
     bool isEqualToCurrentUser() const;
 
     // Debug text; never shown to the user.
@@ -66,3 +74,15 @@ private:
     qint32 m_friendSharing = 0;
     bool m_isPublic = true;
 };
+
+template <class Summary>
+std::shared_ptr<MobileUser> MobileUser::userFromUserSummary(const Summary &summary, const QVariant &userId)
+{
+    auto user = std::make_shared<MobileUser>();
+    user->setUserId(userId);
+    user->setUserType(summary.userType());
+    user->setDisplayName(summary.displayName());
+    user->setPictureURLStr(summary.pictureURLStr());
+    user->setIsPublic(summary.isPublic());
+    return user;
+}

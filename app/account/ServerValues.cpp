@@ -20,6 +20,11 @@ qint32 int32Value(const QVariant &value)
     return static_cast<qint32>(PlanFileValues::integerValue(value));
 }
 
+qint64 int64Value(const QVariant &value)
+{
+    return PlanFileValues::integerValue(value);
+}
+
 bool boolValue(const QVariant &value)
 {
     if (!value.isValid() || platform::Json::isNull(value))

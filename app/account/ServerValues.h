@@ -16,6 +16,8 @@ QString stringForKey(const QVariantMap &dictionary, const QString &key, const QS
 // A number truncated toward zero, or the leading integer of a text ("2",
 // " 2 people"); anything else 0. Kept in 32 bits by dropping the high bits.
 qint32 int32Value(const QVariant &value);
+// The same in 64 bits, for ids.
+qint64 int64Value(const QVariant &value);
 
 // A boolean or number as itself (non-zero is true); a text is true when it
 // starts, after blanks and zeros, with one of "YyTt1-9"; anything else false.

@@ -5,6 +5,7 @@
 
 #include "platform/codec/Json.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -15,6 +16,21 @@ DateFormatter dateOfBirthFormatter()
     DateFormatter formatter = DateFormatterExtension::POSIXFormatter();
     formatter.setDateFormat(UserProfile::kDateOfBirthFormat);
     return formatter;
+}
+
+// The service answers with a two-digit day ("Mar 07, 1981") but is sent the
+// edit form's one-digit day ("Mar 7, 1981"); a date written either way reads
+// back as the same day. Anything else must match the answer pattern exactly.
+std::optional<QDateTime> dateOfBirthFromText(const QString &text)
+{
+    static const QRegularExpression oneDigitDay(QStringLiteral("^([A-Za-z]{3} )(\\d, \\d{4})$"));
+    const DateFormatter formatter = dateOfBirthFormatter();
+    if (const auto date = formatter.dateFromString(text))
+        return date;
+    const QRegularExpressionMatch match = oneDigitDay.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return formatter.dateFromString(match.captured(1) + u'0' + match.captured(2));
 }
 
 QString text(const QVariantMap &dictionary, const char *key)
@@ -50,7 +66,7 @@ UserProfile::UserProfile(const QVariantMap &dictionary)
 {
     const QString dateText = text(dictionary, "dateOfBirth");
     if (!dateText.isEmpty())
-        m_dateOfBirth = dateOfBirthFormatter().dateFromString(dateText).value_or(QDateTime());
+        m_dateOfBirth = dateOfBirthFromText(dateText).value_or(QDateTime());
 }
 
 std::shared_ptr<UserProfile> UserProfile::userFromDictionary(const QVariantMap &dictionary)

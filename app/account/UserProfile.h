@@ -15,14 +15,17 @@ class UserProfile
 public:
     UserProfile() = default;
     // A missing or null entry reads as the empty string; "interests" is not
-    // read. The date of birth is text like "Jan 05, 1980" in the device's
-    // time zone; empty or unreadable text gives no date.
+    // read. The date of birth is text like "Jan 05, 1980" (a one-digit day,
+    // as the edit form writes it, is read too) in the device's time zone;
+    // empty or unreadable text gives no date.
     explicit UserProfile(const QVariantMap &dictionary);
 
     static std::shared_ptr<UserProfile> userFromDictionary(const QVariantMap &dictionary);
 
     // The pattern of "dateOfBirth" in answers.
     static inline const QString kDateOfBirthFormat = QStringLiteral("MMM dd, yyyy");
+    // The pattern of "dateOfBirth" in a profile update (locale en_US_POSIX).
+    static inline const QString kDateOfBirthUpdateFormat = QStringLiteral("MMM d, yyyy");
 
     // Debug text; never shown to the user.
     QString description() const;

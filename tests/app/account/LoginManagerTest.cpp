@@ -297,6 +297,20 @@ TEST_F(LoginManagerTest, ARecordOfAnEarlierSessionIsNotInstalledForTheNextUser)
     EXPECT_EQ(manager.loggedInUser()->userId().toInt(), 13);
 }
 
+TEST_F(LoginManagerTest, ARefreshWithoutCompletionStillRefreshes)
+{
+    // Signed out the core answers at once; signed in it refreshes later.
+    manager.refreshTokenWithCompletion(nullptr);
+
+    restoreSignedIn();
+    const QString stale = currentAuthorization();
+    manager.refreshTokenWithCompletion(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return currentAuthorization() != stale; }));
+    drainEvents();
+    EXPECT_EQ(signOn.refreshCount(), 1);
+    EXPECT_TRUE(manager.isLoggedIn());
+}
+
 TEST_F(LoginManagerTest, PushRegistrationNeedsAToken)
 {
     restoreSignedIn();
@@ -314,6 +328,8 @@ TEST_F(LoginManagerTest, IsEqualToCurrentUserComparesIdsWithMissingAsZero)
     const auto twelve = MobileUser::userFromDictionary({{"userId", 12}});
     const auto twelveAsText = MobileUser::userFromDictionary({{"userId", "12"}});
     const auto thirteen = MobileUser::userFromDictionary({{"userId", 13}});
+    // Ids are compared whole, not by their low 32 bits.
+    const auto twelvePlus2To32 = MobileUser::userFromDictionary({{"userId", Q_INT64_C(4294967308)}});
 
     ASSERT_FALSE(manager.loggedInUser());
     EXPECT_TRUE(withoutId->isEqualToCurrentUser()) << "nobody loaded and no id are both 0";
@@ -325,6 +341,7 @@ TEST_F(LoginManagerTest, IsEqualToCurrentUserComparesIdsWithMissingAsZero)
     EXPECT_TRUE(twelve->isEqualToCurrentUser());
     EXPECT_TRUE(twelveAsText->isEqualToCurrentUser());
     EXPECT_FALSE(thirteen->isEqualToCurrentUser());
+    EXPECT_FALSE(twelvePlus2To32->isEqualToCurrentUser());
     EXPECT_FALSE(withoutId->isEqualToCurrentUser());
 }
 

@@ -97,6 +97,29 @@ TEST(MobileUserTest, UserIdsKeepListOrderAndLeaveOutUsersWithoutId)
     EXPECT_EQ(MobileUser::userIdsArrayFromMobileUsers(users), (QVariantList{7, 3}));
 }
 
+// Stands in for the community profile summary: only its accessors matter.
+struct SummaryFixture
+{
+    QString userType() const { return QStringLiteral("GLOBAL"); }
+    QString displayName() const { return QStringLiteral("Kova Team"); }
+    QString pictureURLStr() const { return QStringLiteral("https://p/team.png"); }
+    bool isPublic() const { return false; }
+};
+
+TEST(MobileUserTest, AUserFromASummaryTakesTheGivenIdAndTheSummarysFields)
+{
+    const auto user = MobileUser::userFromUserSummary(SummaryFixture(), 99);
+    EXPECT_EQ(user->userId(), QVariant(99));
+    EXPECT_EQ(user->userType(), QStringLiteral("GLOBAL"));
+    EXPECT_EQ(user->displayName(), QStringLiteral("Kova Team"));
+    EXPECT_EQ(user->pictureURLStr(), QStringLiteral("https://p/team.png"));
+    EXPECT_FALSE(user->isPublic());
+    EXPECT_TRUE(user->firstName().isNull());
+    EXPECT_TRUE(user->lastName().isNull());
+    EXPECT_EQ(user->userSharing(), 0);
+    EXPECT_EQ(user->friendSharing(), 0);
+}
+
 struct DateOfBirthCase
 {
     const char *name;
@@ -125,6 +148,9 @@ TEST_P(ProfileDateOfBirthTest, ReadsOnlyTheServicePattern)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileDateOfBirthTest,
     ::testing::Values(DateOfBirthCase{"MonthDayYear", QStringLiteral("Jan 05, 1980"), QDate(1980, 1, 5)},
+                      DateOfBirthCase{"OneDigitDayAsTheEditFormWritesIt", QStringLiteral("Mar 7, 1981"),
+                                      QDate(1981, 3, 7)},
+                      DateOfBirthCase{"OneDigitDayWithoutComma", QStringLiteral("Mar 7 1981"), QDate()},
                       DateOfBirthCase{"Empty", QStringLiteral(""), QDate()},
                       DateOfBirthCase{"IsoText", QStringLiteral("1980-01-05"), QDate()},
                       DateOfBirthCase{"NotADate", QStringLiteral("Jan 45, 1980"), QDate()},
