@@ -1,0 +1,183 @@
+#include "platform/views/ActionSheet.h"
+
+#include "platform/views/PlainText.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace platform::ui {
+
+ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
+                         const QString &destructiveButtonTitle, const QStringList &otherButtonTitles)
+    : m_delegate(delegate)
+    , m_title(title)
+    , m_cancelTitle(cancelButtonTitle)
+{
+    setObjectName(QStringLiteral("actionSheet"));
+    if (!destructiveButtonTitle.isEmpty()) {
+        m_titles << destructiveButtonTitle;
+        m_hasDestructive = true;
+    }
+    m_titles << otherButtonTitles;
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("panel"));
+    m_panel->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    m_titleLabel = new QLabel(m_panel);
+    m_titleLabel->setObjectName(QStringLiteral("title"));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setText(title);
+    m_titleLabel->setVisible(!title.isEmpty());
+    layout->addWidget(m_titleLabel);
+    rebuildButtons();
+    hide();
+}
+
+ActionSheet::~ActionSheet()
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+}
+
+QString ActionSheet::title() const
+{
+    return m_title;
+}
+
+int ActionSheet::cancelButtonIndex() const
+{
+    return m_cancelTitle.isEmpty() ? -1 : int(m_titles.size());
+}
+
+int ActionSheet::addButtonWithTitle(const QString &title)
+{
+    // Added buttons go before the cancel button, which stays last.
+    m_titles << title;
+    rebuildButtons();
+    return int(m_titles.size()) - 1;
+}
+
+QString ActionSheet::buttonTitleAtIndex(int index) const
+{
+    if (index >= 0 && index < m_titles.size())
+        return m_titles[index];
+    return index == cancelButtonIndex() ? m_cancelTitle : QString();
+}
+
+int ActionSheet::firstOtherButtonIndex() const
+{
+    const int first = m_hasDestructive ? 1 : 0;
+    return first < m_titles.size() ? first : -1;
+}
+
+QPushButton *ActionSheet::buttonAtIndex(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons[index] : nullptr;
+}
+
+void ActionSheet::rebuildButtons()
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    auto *layout = static_cast<QVBoxLayout *>(m_panel->layout());
+    const int count = int(m_titles.size()) + (m_cancelTitle.isEmpty() ? 0 : 1);
+    for (int index = 0; index < count; ++index) {
+        auto *button = new QPushButton(literalButtonText(buttonTitleAtIndex(index)), m_panel);
+        button->setObjectName(QStringLiteral("button%1").arg(index));
+        button->setAutoDefault(false);
+        if (index == destructiveButtonIndex())
+            button->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
+        if (index == cancelButtonIndex())
+            layout->addSpacing(6);
+        connect(button, &QPushButton::clicked, this, [this, index] { buttonTapped(index); });
+        layout->addWidget(button);
+        m_buttons << button;
+    }
+    placePanel();
+}
+
+void ActionSheet::showInView(QWidget *view)
+{
+    if (!view || m_dismissed)
+        return;
+    QWidget *host = view->window();
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = host;
+    setParent(host);
+    host->installEventFilter(this); // follow the window's size
+    setGeometry(host->rect());
+    placePanel();
+    show();
+    raise();
+}
+
+void ActionSheet::placePanel()
+{
+    const int height = m_panel->sizeHint().height();
+    m_panel->setGeometry(0, std::max(0, this->height() - height), width(), height);
+}
+
+bool ActionSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        setGeometry(m_host->rect());
+    return false;
+}
+
+void ActionSheet::resizeEvent(QResizeEvent *)
+{
+    placePanel();
+}
+
+void ActionSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 102)); // the dimmed screen behind the sheet
+}
+
+void ActionSheet::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_panel->geometry().contains(event->position().toPoint()) && cancelButtonIndex() >= 0)
+        buttonTapped(cancelButtonIndex());
+}
+
+void ActionSheet::buttonTapped(int index)
+{
+    if (m_dismissed)
+        return;
+    QPointer<ActionSheet> self(this);
+    if (m_delegate)
+        m_delegate->actionSheetClickedButtonAtIndex(*this, index);
+    if (self)
+        dismissWithClickedButtonIndex(index, true);
+}
+
+void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    QPointer<ActionSheet> self(this);
+    if (m_delegate)
+        m_delegate->actionSheetWillDismissWithButtonIndex(*this, index);
+    if (!self)
+        return;
+    hide();
+    if (m_delegate)
+        m_delegate->actionSheetDidDismissWithButtonIndex(*this, index);
+    if (self)
+        deleteLater();
+}
+
+} // namespace platform::ui

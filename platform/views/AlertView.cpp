@@ -1,0 +1,249 @@
+#include "platform/views/AlertView.h"
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/views/PlainText.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace platform::ui {
+
+namespace {
+
+// Main thread only, like the alerts themselves.
+QList<QPointer<AlertView>> &shownAlerts()
+{
+    static QList<QPointer<AlertView>> alerts;
+    return alerts;
+}
+
+QLabel *plainLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText); // server and user texts are never markup
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+} // namespace
+
+AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
+                     const QString &cancelButtonTitle, const QStringList &otherButtonTitles, QWidget *parent)
+    : QDialog(parent)
+    , m_delegate(delegate)
+{
+    build();
+    setTitle(title);
+    setMessage(message);
+    if (!cancelButtonTitle.isEmpty())
+        m_cancelIndex = addButtonWithTitle(cancelButtonTitle);
+    for (const QString &other : otherButtonTitles)
+        addButtonWithTitle(other);
+}
+
+AlertView::AlertView(const AlertSpec &spec, QWidget *parent)
+    : AlertView(spec.title, spec.message, spec.delegate, spec.cancelButtonTitle, spec.otherButtonTitles, parent)
+{
+    setAlertViewStyle(spec.style);
+}
+
+AlertView::~AlertView()
+{
+    shownAlerts().removeAll(this);
+}
+
+void AlertView::showOnMainThread(const AlertSpec &spec, std::function<void(AlertView &)> configure)
+{
+    auto build = [spec, configure = std::move(configure)] {
+        auto *alert = new AlertView(spec);
+        if (configure)
+            configure(*alert);
+        alert->show();
+    };
+    if (Dispatch::isMainThread())
+        build();
+    else
+        Dispatch::runOnMainThread(std::move(build));
+}
+
+QList<AlertView *> AlertView::visibleAlerts()
+{
+    QList<AlertView *> result;
+    for (const QPointer<AlertView> &alert : shownAlerts()) {
+        if (alert)
+            result << alert.data();
+    }
+    return result;
+}
+
+void AlertView::build()
+{
+    setObjectName(QStringLiteral("alertView"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumWidth(270);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 18, 16, 12);
+    layout->setSpacing(8);
+
+    m_titleLabel = plainLabel(QStringLiteral("title"), this);
+    m_titleLabel->setFont(BundledFont::boldSystemFont(17));
+    m_messageLabel = plainLabel(QStringLiteral("message"), this);
+    m_messageLabel->setFont(BundledFont::systemFont(13));
+    m_textField = new QLineEdit(this);
+    m_textField->setObjectName(QStringLiteral("textField"));
+    m_textField->hide();
+    m_buttonArea = new QWidget(this);
+    m_buttonArea->setObjectName(QStringLiteral("buttons"));
+
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_messageLabel);
+    layout->addWidget(m_textField);
+    layout->addWidget(m_buttonArea);
+}
+
+QString AlertView::title() const
+{
+    return m_titleLabel->text();
+}
+
+void AlertView::setTitle(const QString &title)
+{
+    m_titleLabel->setText(title);
+    m_titleLabel->setVisible(!title.isEmpty());
+}
+
+QString AlertView::message() const
+{
+    return m_messageLabel->text();
+}
+
+void AlertView::setMessage(const QString &message)
+{
+    m_messageLabel->setText(message);
+    m_messageLabel->setVisible(!message.isEmpty());
+}
+
+int AlertView::addButtonWithTitle(const QString &title)
+{
+    const int index = int(m_buttons.size());
+    auto *button = new QPushButton(literalButtonText(title), m_buttonArea);
+    button->setObjectName(QStringLiteral("button%1").arg(index));
+    button->setAutoDefault(false);
+    button->setProperty("kovaTitle", title);
+    connect(button, &QPushButton::clicked, this, [this, index] { buttonTapped(index); });
+    m_buttons << button;
+    relayoutButtons();
+    return index;
+}
+
+QString AlertView::buttonTitleAtIndex(int index) const
+{
+    QPushButton *button = buttonAtIndex(index);
+    return button ? button->property("kovaTitle").toString() : QString();
+}
+
+int AlertView::firstOtherButtonIndex() const
+{
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        if (i != m_cancelIndex)
+            return i;
+    }
+    return -1;
+}
+
+QPushButton *AlertView::buttonAtIndex(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons[index] : nullptr;
+}
+
+void AlertView::relayoutButtons()
+{
+    delete m_buttonArea->layout();
+    // Two buttons sit side by side (cancel on the left); any other number is
+    // stacked with the cancel button last.
+    QBoxLayout *layout = m_buttons.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout(m_buttonArea))
+                                               : static_cast<QBoxLayout *>(new QVBoxLayout(m_buttonArea));
+    layout->setContentsMargins(0, 4, 0, 0);
+    const bool sideBySide = m_buttons.size() == 2;
+    QPushButton *cancel = buttonAtIndex(m_cancelIndex);
+    if (cancel && sideBySide)
+        layout->addWidget(cancel);
+    for (QPushButton *button : m_buttons) {
+        if (button != cancel)
+            layout->addWidget(button);
+    }
+    if (cancel && !sideBySide)
+        layout->addWidget(cancel);
+}
+
+void AlertView::setAlertViewStyle(AlertViewStyle style)
+{
+    m_style = style;
+    m_textField->setVisible(style != AlertViewStyle::Default);
+    m_textField->setEchoMode(style == AlertViewStyle::SecureTextInput ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+QLineEdit *AlertView::textFieldAtIndex(int index) const
+{
+    return index == 0 && m_style != AlertViewStyle::Default ? m_textField : nullptr;
+}
+
+void AlertView::show()
+{
+    if (m_dismissed)
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    if (!shownAlerts().contains(this))
+        shownAlerts() << this;
+    QDialog::show();
+    if (m_textField->isVisible())
+        m_textField->setFocus();
+    if (m_delegate)
+        m_delegate->didPresentAlertView(*this);
+}
+
+void AlertView::buttonTapped(int index)
+{
+    if (m_dismissed)
+        return;
+    QPointer<AlertView> self(this);
+    if (m_delegate)
+        m_delegate->alertViewClickedButtonAtIndex(*this, index);
+    if (self)
+        dismissWithClickedButtonIndex(index, true);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index, bool)
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    QPointer<AlertView> self(this);
+    if (m_delegate)
+        m_delegate->alertViewWillDismissWithButtonIndex(*this, index);
+    if (!self)
+        return;
+    QDialog::hide();
+    shownAlerts().removeAll(this);
+    if (m_delegate)
+        m_delegate->alertViewDidDismissWithButtonIndex(*this, index);
+    if (self)
+        deleteLater();
+}
+
+void AlertView::reject()
+{
+    if (m_cancelIndex >= 0)
+        buttonTapped(m_cancelIndex);
+    // Without a cancel button Escape does nothing, as the phone has no way
+    // out of such an alert but its buttons.
+}
+
+} // namespace platform::ui

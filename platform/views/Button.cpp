@@ -1,0 +1,216 @@
+#include "platform/views/Button.h"
+
+#include "platform/views/FontMetrics.h"
+#include "platform/views/HitArea.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr double kImageTitleSpacing = 0.0;
+
+// The states to try, most specific first.
+QList<unsigned> fallbackOrder(unsigned state)
+{
+    QList<unsigned> order{state};
+    for (unsigned single : {unsigned(ControlStateHighlighted), unsigned(ControlStateDisabled),
+                            unsigned(ControlStateSelected)}) {
+        if ((state & single) && !order.contains(single))
+            order << single;
+    }
+    if (!order.contains(ControlStateNormal))
+        order << ControlStateNormal;
+    return order;
+}
+
+} // namespace
+
+Button::Button(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_titleFont(BundledFont::systemFont(15)) // the phone's button title size
+{
+    m_titleColors.insert(ControlStateNormal, QColor(255, 255, 255));
+    setFocusPolicy(Qt::NoFocus);
+}
+
+unsigned Button::state() const
+{
+    unsigned state = ControlStateNormal;
+    if (isDown())
+        state |= ControlStateHighlighted;
+    if (!isEnabled())
+        state |= ControlStateDisabled;
+    if (m_selected)
+        state |= ControlStateSelected;
+    return state;
+}
+
+template <typename T>
+T Button::lookup(const QHash<unsigned, T> &values, unsigned state) const
+{
+    for (unsigned candidate : fallbackOrder(state)) {
+        auto it = values.constFind(candidate);
+        if (it != values.constEnd())
+            return *it;
+    }
+    return T();
+}
+
+void Button::setTitle(const QString &title, unsigned state)
+{
+    if (title.isNull())
+        m_titles.remove(state);
+    else
+        m_titles.insert(state, title);
+    updateGeometry();
+    update();
+}
+
+QString Button::titleForState(unsigned state) const
+{
+    return lookup(m_titles, state);
+}
+
+void Button::setTitleColor(const QColor &color, unsigned state)
+{
+    if (color.isValid())
+        m_titleColors.insert(state, color);
+    else
+        m_titleColors.remove(state);
+    update();
+}
+
+QColor Button::titleColorForState(unsigned state) const
+{
+    return lookup(m_titleColors, state);
+}
+
+void Button::setImage(const Image &image, unsigned state)
+{
+    if (image.isNull())
+        m_images.remove(state);
+    else
+        m_images.insert(state, image);
+    updateGeometry();
+    update();
+}
+
+Image Button::imageForState(unsigned state) const
+{
+    return lookup(m_images, state);
+}
+
+void Button::setBackgroundImage(const Image &image, unsigned state)
+{
+    if (image.isNull())
+        m_backgroundImages.remove(state);
+    else
+        m_backgroundImages.insert(state, image);
+    update();
+}
+
+Image Button::backgroundImageForState(unsigned state) const
+{
+    return lookup(m_backgroundImages, state);
+}
+
+void Button::setTitleFont(const QFont &font)
+{
+    m_titleFont = font;
+    updateGeometry();
+    update();
+}
+
+void Button::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void Button::setTintColor(const QColor &color)
+{
+    m_tint = color;
+    update();
+}
+
+void Button::setViewStyle(const ViewStyle &style)
+{
+    m_style = style;
+    update();
+}
+
+void Button::setBackgroundColor(const QColor &color)
+{
+    m_style.backgroundColor = color;
+    update();
+}
+
+void Button::setCornerRadius(double radius)
+{
+    m_style.cornerRadius = radius;
+    update();
+}
+
+void Button::setBorder(double width, const QColor &color)
+{
+    m_style.borderWidth = width;
+    m_style.borderColor = color;
+    update();
+}
+
+QSize Button::sizeHint() const
+{
+    const QFontMetricsF metrics(m_titleFont);
+    const QString title = currentTitle();
+    const QSizeF imageSize = currentImage().isNull() ? QSizeF() : currentImage().size();
+    const double width = (title.isEmpty() ? 0 : metrics.horizontalAdvance(title)) + imageSize.width();
+    const double height = std::max(title.isEmpty() ? 0.0 : metrics.height(), imageSize.height());
+    return QSizeF(width, height).toSize();
+}
+
+bool Button::hitButton(const QPoint &pos) const
+{
+    return HitArea::contains(this, pos, true);
+}
+
+void Button::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF bounds = rect();
+    paintViewBackground(painter, bounds, m_style);
+    if (m_style.cornerRadius > 0 && m_style.clipsToBounds) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(roundedRectPath(bounds, m_style.cornerRadius));
+    }
+    drawImage(painter, bounds, currentBackgroundImage(), m_tint);
+
+    const QString title = currentTitle();
+    const Image image = currentImage();
+    const QFontMetricsF metrics(m_titleFont);
+    const QSizeF imageSize = image.isNull() ? QSizeF(0, 0) : image.size();
+    const double titleWidth = title.isEmpty() ? 0.0 : metrics.horizontalAdvance(title);
+    const double spacing = image.isNull() || title.isEmpty() ? 0.0 : kImageTitleSpacing;
+    const double contentWidth = imageSize.width() + spacing + titleWidth;
+    // Centred when it fits, else starting at the left edge so the title's
+    // beginning stays readable.
+    double x = contentWidth <= bounds.width() ? bounds.center().x() - contentWidth / 2 : bounds.left();
+    if (!image.isNull()) {
+        drawImage(painter, QRectF(QPointF(x, bounds.center().y() - imageSize.height() / 2), imageSize), image, m_tint);
+        x += imageSize.width() + spacing;
+    }
+    if (!title.isEmpty()) {
+        painter.setFont(m_titleFont);
+        painter.setPen(currentTitleColor());
+        const QRectF titleRect(x, bounds.top(), bounds.right() - x, bounds.height());
+        // Tail truncation when the title does not fit, as the phone's label does.
+        const QString shown = metrics.elidedText(title, Qt::ElideRight, std::max(0.0, bounds.right() - x));
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+    painter.setClipping(false);
+    paintViewBorder(painter, bounds, m_style);
+}
+
+} // namespace platform::ui

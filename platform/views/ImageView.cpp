@@ -1,0 +1,76 @@
+#include "platform/views/ImageView.h"
+
+#include <QPainter>
+
+namespace platform::ui {
+
+ImageView::ImageView(QWidget *parent)
+    : View(parent)
+{
+}
+
+ImageView::ImageView(const Image &image, QWidget *parent)
+    : View(parent)
+    , m_image(image)
+{
+    // Like the phone's initWithImage:, the view takes the image's size.
+    if (!image.isNull())
+        resize(image.size().toSize());
+}
+
+void ImageView::setImage(const Image &image)
+{
+    m_image = image;
+    update();
+}
+
+void ImageView::setHighlightedImage(const Image &image)
+{
+    m_highlightedImage = image;
+    update();
+}
+
+void ImageView::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_contentMode = mode;
+    update();
+}
+
+void ImageView::setTintColor(const QColor &color)
+{
+    m_tint = color;
+    update();
+}
+
+const Image &ImageView::displayedImage() const
+{
+    return m_highlighted && !m_highlightedImage.isNull() ? m_highlightedImage : m_image;
+}
+
+QRectF ImageView::imageRect() const
+{
+    const Image &image = displayedImage();
+    // Stretchable images always fill the bounds, whatever the mode.
+    if (image.isResizable())
+        return rect();
+    return contentRect(m_contentMode, image.size(), rect());
+}
+
+QSize ImageView::sizeHint() const
+{
+    const Image &image = displayedImage();
+    return image.isNull() ? QSize(-1, -1) : image.size().toSize();
+}
+
+void ImageView::drawContent(QPainter &painter)
+{
+    drawImage(painter, imageRect(), displayedImage(), m_tint);
+}
+
+} // namespace platform::ui
