@@ -1,0 +1,161 @@
+#pragma once
+
+#include "platform/tables/EdgeInsets.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Timer;
+}
+
+namespace platform::ui {
+
+class ScrollViewDelegate;
+
+// A view that shows a larger content area through its bounds. Views placed
+// in contentView() use content coordinates and move with the content offset;
+// the offset is the content point shown at the view's top-left corner. The
+// mouse drags the content (rubber-banding past its ends when bouncing, then
+// settling back), the wheel scrolls it, and every change of offset is
+// reported to the delegate. Animations run on platform::Clock::current()
+// timers, so a manual clock steps them in tests. Main thread only.
+class ScrollView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScrollView(QWidget *parent = nullptr);
+    ~ScrollView() override;
+
+    // Not owned; clear it before the delegate dies.
+    void setDelegate(ScrollViewDelegate *delegate) { m_delegate = delegate; }
+    ScrollViewDelegate *delegate() const { return m_delegate; }
+
+    // Parent of the scrolled views. The area left of and above the content's
+    // origin is not part of it: see setTopOverscrollView().
+    QWidget *contentView() const { return m_contentView; }
+
+    QSizeF contentSize() const { return m_contentSize; }
+    void setContentSize(QSizeF size);
+
+    QPointF contentOffset() const { return m_contentOffset; }
+    // Any offset is accepted (a negative one reveals the area above the
+    // content). Animated moves end with scrollViewDidEndScrollingAnimation.
+    void setContentOffset(QPointF offset, bool animated = false);
+
+    EdgeInsets contentInset() const { return m_contentInset; }
+    void setContentInset(const EdgeInsets &inset);
+
+    // The offsets a drag or the wheel comes to rest within.
+    QPointF minimumContentOffset() const;
+    QPointF maximumContentOffset() const;
+    // The part of the content shown, in content coordinates.
+    QRectF visibleContentRect() const;
+
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool bounces) { m_bounces = bounces; }
+    // Lets a drag move (and bounce) the content along an axis even when the
+    // content fits the view.
+    bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
+    void setAlwaysBounceVertical(bool value) { m_alwaysBounceVertical = value; }
+    bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
+    void setAlwaysBounceHorizontal(bool value) { m_alwaysBounceHorizontal = value; }
+    // A drag or wheel turn comes to rest on a multiple of the view's size.
+    bool isPagingEnabled() const { return m_pagingEnabled; }
+    void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
+    // Kept for the screens that set them; the desktop draws no indicators.
+    bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
+    void setShowsVerticalScrollIndicator(bool value) { m_showsVerticalIndicator = value; }
+    bool showsHorizontalScrollIndicator() const { return m_showsHorizontalIndicator; }
+    void setShowsHorizontalScrollIndicator(bool value) { m_showsHorizontalIndicator = value; }
+
+    bool isDragging() const { return m_phase == Phase::Dragging; }
+    // True while the content settles after a drag (bounce back, page snap).
+    bool isDecelerating() const { return m_decelerating; }
+    // Finger speed of the current or last drag in points per second, positive
+    // to the right and downwards (zero until the clock has moved between two
+    // mouse moves).
+    QPointF panVelocity() const { return m_velocity; }
+
+    // A view kept right above the content's origin, across the view's width,
+    // revealed when the content is pulled down past its top (a refresh
+    // control). The scroll view owns it; nullptr removes and deletes it.
+    void setTopOverscrollView(QWidget *view);
+    QWidget *topOverscrollView() const { return m_topOverscrollView; }
+
+protected:
+    // Called after every change of offset or size, before the delegate hears
+    // of it; subclasses lay out what became visible.
+    virtual void contentOffsetChanged() {}
+    // Offered every drag once it passes the slop, before scrolling starts:
+    // answering true gives the whole gesture to the subclass (moves go to
+    // claimedDragMoved, the release to claimedDragEnded) and nothing scrolls.
+    virtual bool claimDrag(QPointF pressContentPoint, QPointF delta) { return false; }
+    virtual void claimedDragMoved(QPointF delta) {}
+    virtual void claimedDragEnded(QPointF delta) {}
+    // A press and release without a drag, in content coordinates.
+    virtual void tapped(QPointF contentPoint) {}
+    // A scroll drag began (after scrollViewWillBeginDragging was sent).
+    virtual void draggingBegan() {}
+    // Where a released drag comes to rest: within the bounds, on a page when
+    // paging.
+    virtual QPointF restingOffset(QPointF offset, QPointF velocity) const;
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Phase { Idle, Pressed, Dragging, Claimed };
+    enum class AnimationEnd { ScrollingAnimation, Deceleration };
+
+    bool canDragHorizontally() const;
+    bool canDragVertically() const;
+    QPointF clampedOffset(QPointF offset) const;
+    void applyOffset(QPointF offset);
+    void updateContentGeometry();
+    void animateTo(QPointF target, AnimationEnd end);
+    void stopAnimation();
+    void animationStep();
+    void trackVelocity(QPointF position);
+
+    ScrollViewDelegate *m_delegate = nullptr;
+    QWidget *m_contentView = nullptr;
+    QPointer<QWidget> m_topOverscrollView;
+    QSizeF m_contentSize;
+    QPointF m_contentOffset;
+    EdgeInsets m_contentInset;
+    bool m_scrollEnabled = true;
+    bool m_bounces = true;
+    bool m_alwaysBounceVertical = false;
+    bool m_alwaysBounceHorizontal = false;
+    bool m_pagingEnabled = false;
+    bool m_showsVerticalIndicator = true;
+    bool m_showsHorizontalIndicator = true;
+
+    Phase m_phase = Phase::Idle;
+    QPointF m_pressPosition;
+    QPointF m_dragStartOffset;
+    QPointF m_lastPosition;
+    double m_lastMoveTime = 0;
+    QPointF m_velocity;
+
+    bool m_decelerating = false;
+    std::shared_ptr<platform::Timer> m_animationTimer;
+    QPointF m_animationFrom;
+    QPointF m_animationTo;
+    double m_animationStart = 0;
+    AnimationEnd m_animationEnd = AnimationEnd::ScrollingAnimation;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "platform/tables/IndexPath.h"
+#include "platform/tables/ScrollView.h"
+#include "platform/tables/TableGeometry.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/tables/TableViewTypes.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+
+namespace platform::ui {
+
+class TableViewDataSource;
+class TableViewDelegate;
+class TableViewHeaderFooterView;
+
+// A vertical list of sections of rows, each section with an optional header
+// and footer, between an optional table header and footer view. Only the rows
+// in sight exist as cells; a cell leaving the screen is kept for reuse under
+// its reuse identifier and handed out again by dequeueReusableCell(). Rows
+// are selected by a tap; an editable row offers a delete button when swiped
+// to the left. In the plain style section headers stay at the top while
+// their section scrolls under them. Main thread only.
+class TableView : public ScrollView
+{
+    Q_OBJECT
+
+public:
+    using CellFactory = std::function<TableViewCell *(const QString &reuseIdentifier)>;
+    using HeaderFooterFactory = std::function<TableViewHeaderFooterView *(const QString &reuseIdentifier)>;
+
+    explicit TableView(TableViewStyle style = TableViewStyle::Plain, QWidget *parent = nullptr);
+    ~TableView() override;
+
+    TableViewStyle style() const { return m_style; }
+
+    // Neither is owned; clear them before they die. Setting either reloads.
+    // Set the delegate here, not through ScrollView::setDelegate, so the table
+    // hears it too.
+    void setDataSource(TableViewDataSource *dataSource);
+    TableViewDataSource *dataSource() const { return m_dataSource; }
+    void setDelegate(TableViewDelegate *delegate);
+    TableViewDelegate *delegate() const { return m_tableDelegate; }
+
+    // Heights used when the delegate does not give one (default 44; headers
+    // and footers AutomaticDimension). Rows of automatic height count as
+    // estimatedRowHeight until they are first shown and measured.
+    double rowHeight() const { return m_rowHeight; }
+    void setRowHeight(double height);
+    double estimatedRowHeight() const { return m_estimatedRowHeight; }
+    void setEstimatedRowHeight(double height);
+    double sectionHeaderHeight() const { return m_sectionHeaderHeight; }
+    void setSectionHeaderHeight(double height);
+    double sectionFooterHeight() const { return m_sectionFooterHeight; }
+    void setSectionFooterHeight(double height);
+
+    TableViewCellSeparatorStyle separatorStyle() const { return m_separatorStyle; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style);
+    QColor separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(const QColor &color);
+    // Left and right are used; cells may carry their own.
+    EdgeInsets separatorInset() const { return m_separatorInset; }
+    void setSeparatorInset(const EdgeInsets &inset);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
+
+    bool allowsSelection() const { return m_allowsSelection; }
+    void setAllowsSelection(bool allows);
+    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    void setAllowsMultipleSelection(bool allows);
+
+    // Views above the first and below the last section, across the table's
+    // width at their own height. The table keeps a replaced view as a hidden
+    // child (it may be set again) until the table dies; nullptr removes.
+    QWidget *tableHeaderView() const { return m_tableHeaderView; }
+    void setTableHeaderView(QWidget *view);
+    QWidget *tableFooterView() const { return m_tableFooterView; }
+    void setTableFooterView(QWidget *view);
+
+    // Cell classes by reuse identifier; a later registration replaces one.
+    // registerCellClass needs a constructor (TableViewCell::Style, reuse
+    // identifier), as TableViewCell's own.
+    void registerCell(const QString &reuseIdentifier, CellFactory factory);
+    template<typename Cell>
+    void registerCellClass(const QString &reuseIdentifier)
+    {
+        registerCell(reuseIdentifier, [](const QString &identifier) -> TableViewCell * {
+            return new Cell(TableViewCell::Style::Default, identifier);
+        });
+    }
+    void registerHeaderFooter(const QString &reuseIdentifier, HeaderFooterFactory factory);
+
+    // A cell kept for reuse under the identifier, or nullptr when none is
+    // free (the caller then makes one).
+    TableViewCell *dequeueReusableCell(const QString &reuseIdentifier);
+    // A cell kept for reuse, else a new one of the registered class; nullptr
+    // (and a warning) when the identifier was never registered.
+    TableViewCell *dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath);
+    TableViewHeaderFooterView *dequeueReusableHeaderFooterView(const QString &reuseIdentifier);
+
+    // Asks the data source and delegate again for everything in sight and
+    // clears the selection. Changes of rows are shown without animation.
+    void reloadData();
+    void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths);
+    void reloadSections(const QList<int> &sections) { reloadData(); }
+    void insertRowsAtIndexPaths(const QList<IndexPath> &indexPaths) { rowsChanged(); }
+    void deleteRowsAtIndexPaths(const QList<IndexPath> &indexPaths) { rowsChanged(); }
+
+    int numberOfSections() const;
+    int numberOfRowsInSection(int section) const;
+
+    // Content coordinates; empty rectangles for places that do not exist.
+    QRectF rectForRowAtIndexPath(const IndexPath &indexPath) const;
+    QRectF rectForHeaderInSection(int section) const;
+    QRectF rectForFooterInSection(int section) const;
+    QRectF rectForSection(int section) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(QPointF contentPoint) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
+    // Only rows in sight have cells.
+    TableViewCell *cellForRowAtIndexPath(const IndexPath &indexPath) const;
+    QList<TableViewCell *> visibleCells() const;
+    QList<IndexPath> indexPathsForVisibleRows() const;
+    QWidget *headerViewForSection(int section) const;
+    QWidget *footerViewForSection(int section) const;
+
+    // Changes the selection without asking or telling the delegate.
+    void selectRowAtIndexPath(const std::optional<IndexPath> &indexPath, bool animated,
+                              TableViewScrollPosition position);
+    void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated);
+    std::optional<IndexPath> indexPathForSelectedRow() const;
+    QList<IndexPath> indexPathsForSelectedRows() const;
+
+    void scrollToRowAtIndexPath(const IndexPath &indexPath, TableViewScrollPosition position,
+                                bool animated);
+
+    // The row showing its delete button, if any.
+    std::optional<IndexPath> indexPathForEditingRow() const { return m_editingRow; }
+    // Hides the delete button (as a tap elsewhere does).
+    void endEditingRow();
+    // The delete button of the swiped row, while one is shown.
+    QPushButton *deleteConfirmationButton() const;
+
+protected:
+    void contentOffsetChanged() override;
+    bool claimDrag(QPointF pressContentPoint, QPointF delta) override;
+    void tapped(QPointF contentPoint) override;
+    void draggingBegan() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct SupplementaryView
+    {
+        QPointer<QWidget> view;
+        QString reuseIdentifier;
+    };
+
+    void rowsChanged();
+    void requestLayout();
+    void loadCounts();
+    double resolvedRowHeight(const IndexPath &indexPath) const;
+    double resolvedHeaderHeight(int section) const;
+    double resolvedFooterHeight(int section) const;
+    void layoutContent();
+    void layoutPass();
+    void placeCell(TableViewCell *cell, const IndexPath &indexPath);
+    void recycleCell(TableViewCell *cell, const IndexPath &indexPath, bool tellDelegate);
+    void recycleAllCells();
+    void layoutSupplementaryViews();
+    void placeSupplementary(QMap<int, SupplementaryView> &views, int section, bool header,
+                            const QRectF &visible);
+    QWidget *makeSupplementary(int section, bool header, QString *reuseIdentifier);
+    void recycleSupplementary(const SupplementaryView &entry);
+    void recycleAllSupplementary();
+    void placeTableHeaderAndFooter();
+    void userSelect(const IndexPath &indexPath);
+    void setCellSelected(const IndexPath &indexPath, bool selected, bool animated);
+    void beginEditingRow(const IndexPath &indexPath);
+    void commitDelete();
+    void updateSwipeGeometry();
+
+    TableViewStyle m_style;
+    TableViewDataSource *m_dataSource = nullptr;
+    TableViewDelegate *m_tableDelegate = nullptr;
+
+    double m_rowHeight = 44;
+    double m_estimatedRowHeight = 44;
+    double m_sectionHeaderHeight = AutomaticDimension;
+    double m_sectionFooterHeight = AutomaticDimension;
+    TableViewCellSeparatorStyle m_separatorStyle = TableViewCellSeparatorStyle::SingleLine;
+    QColor m_separatorColor = QColor(200, 199, 204);
+    EdgeInsets m_separatorInset{0, 15, 0, 0};
+    QColor m_backgroundColor = Qt::white;
+    bool m_allowsSelection = true;
+    bool m_allowsMultipleSelection = false;
+
+    QPointer<QWidget> m_tableHeaderView;
+    QPointer<QWidget> m_tableFooterView;
+
+    QHash<QString, CellFactory> m_cellFactories;
+    QHash<QString, HeaderFooterFactory> m_headerFooterFactories;
+    QHash<QString, QList<TableViewCell *>> m_reusableCells;
+    QHash<QString, QList<TableViewHeaderFooterView *>> m_reusableHeaderFooters;
+
+    bool m_countsLoaded = false;
+    bool m_reloadPending = false;
+    TableGeometry m_geometry;
+    std::vector<std::vector<bool>> m_measured; // rows of automatic height measured so far
+    QMap<IndexPath, TableViewCell *> m_visibleCells;
+    QMap<int, SupplementaryView> m_headerViews;
+    QMap<int, SupplementaryView> m_footerViews;
+    QSet<IndexPath> m_selected;
+
+    bool m_inLayout = false;
+    bool m_layoutAgain = false;
+
+    std::optional<IndexPath> m_editingRow;
+    QPushButton *m_deleteButton = nullptr;
+};
+
+} // namespace platform::ui
