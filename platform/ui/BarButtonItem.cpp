@@ -1,0 +1,86 @@
+#include "platform/ui/BarButtonItem.h"
+
+namespace platform::ui {
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(const QString &title,
+                                                        std::function<void()> action, Style style)
+{
+    std::shared_ptr<BarButtonItem> item(new BarButtonItem);
+    item->m_title = title;
+    item->m_style = style;
+    item->m_action = std::move(action);
+    return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(const QPixmap &image, std::function<void()> action)
+{
+    std::shared_ptr<BarButtonItem> item(new BarButtonItem);
+    item->m_image = image;
+    item->m_action = std::move(action);
+    return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(SystemItem systemItem,
+                                                             std::function<void()> action)
+{
+    switch (systemItem) {
+    case SystemItem::Done:
+        return withTitle(QStringLiteral("Done"), std::move(action), Style::Done);
+    case SystemItem::Cancel:
+        return withTitle(QStringLiteral("Cancel"), std::move(action));
+    case SystemItem::Edit:
+        return withTitle(QStringLiteral("Edit"), std::move(action));
+    case SystemItem::Save:
+        return withTitle(QStringLiteral("Save"), std::move(action), Style::Done);
+    case SystemItem::Add:
+        return withTitle(QStringLiteral("+"), std::move(action));
+    case SystemItem::Refresh:
+        return withTitle(QStringLiteral("\u21BB"), std::move(action));
+    }
+    return withTitle(QString(), std::move(action));
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(QWidget *view)
+{
+    std::shared_ptr<BarButtonItem> item(new BarButtonItem);
+    item->m_customView = view;
+    return item;
+}
+
+BarButtonItem::~BarButtonItem()
+{
+    // The item owns its custom view; a bar only borrows it.
+    delete m_customView.data();
+}
+
+void BarButtonItem::setTitle(const QString &title)
+{
+    m_title = title;
+    emit changed();
+}
+
+void BarButtonItem::setImage(const QPixmap &image)
+{
+    m_image = image;
+    emit changed();
+}
+
+void BarButtonItem::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    emit changed();
+}
+
+void BarButtonItem::setTintColor(const QColor &color)
+{
+    m_tintColor = color;
+    emit changed();
+}
+
+void BarButtonItem::trigger()
+{
+    if (m_enabled && m_action)
+        m_action();
+}
+
+} // namespace platform::ui

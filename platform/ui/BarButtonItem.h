@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+
+// A button of a navigation bar: a title or an image (or a custom widget)
+// and an action run on tap. Changes show at once on the bar that carries it.
+class BarButtonItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Style { Plain, Done };
+    // The standard buttons the app uses, with their usual captions.
+    enum class SystemItem { Done, Cancel, Edit, Save, Add, Refresh };
+
+    static std::shared_ptr<BarButtonItem> withTitle(const QString &title, std::function<void()> action,
+                                                    Style style = Style::Plain);
+    static std::shared_ptr<BarButtonItem> withImage(const QPixmap &image, std::function<void()> action);
+    static std::shared_ptr<BarButtonItem> withSystemItem(SystemItem item, std::function<void()> action);
+    // The bar shows `view` in place of a button; the item owns the widget.
+    static std::shared_ptr<BarButtonItem> withCustomView(QWidget *view);
+
+    ~BarButtonItem() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    QPixmap image() const { return m_image; }
+    void setImage(const QPixmap &image);
+    Style style() const { return m_style; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Invalid means the bar's tint colour.
+    QColor tintColor() const { return m_tintColor; }
+    void setTintColor(const QColor &color);
+    QWidget *customView() const { return m_customView; }
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    // What a tap does; nothing while disabled.
+    void trigger();
+
+signals:
+    void changed();
+
+private:
+    BarButtonItem() = default;
+
+    QString m_title;
+    QPixmap m_image;
+    Style m_style = Style::Plain;
+    bool m_enabled = true;
+    QColor m_tintColor;
+    QPointer<QWidget> m_customView;
+    std::function<void()> m_action;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,313 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::ui {
+
+namespace {
+
+struct GlobalLook
+{
+    NavigationBarAppearance standard;
+    NavigationBarAppearance scrollEdge;
+    QColor tint = QColor(0, 122, 255);
+};
+
+GlobalLook &globalLook()
+{
+    static GlobalLook look;
+    return look;
+}
+
+std::vector<NavigationBar *> &liveBars()
+{
+    static std::vector<NavigationBar *> bars;
+    return bars;
+}
+
+constexpr int kSideMargin = 8;
+constexpr int kMaxButtonWidth = 110;
+
+QString buttonStyle(const QColor &color, bool bold)
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; %2 }"
+                          "QPushButton:disabled { color: rgba(%3, %4, %5, 90); }")
+        .arg(color.name(QColor::HexArgb), bold ? QStringLiteral("font-weight: bold;") : QString())
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue());
+}
+
+int buttonWidth(const QPushButton *button)
+{
+    if (button->isHidden())
+        return 0;
+    const int textWidth = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    return std::min(kMaxButtonWidth, textWidth + iconWidth + 8);
+}
+
+} // namespace
+
+NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
+{
+    liveBars().push_back(this);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_backButton = new QPushButton(this);
+    m_leftButton = new QPushButton(this);
+    m_rightButton = new QPushButton(this);
+    for (QPushButton *button : {m_backButton, m_leftButton, m_rightButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->hide();
+    }
+    connect(m_backButton, &QPushButton::clicked, this, [this] {
+        if (m_backAction)
+            m_backAction();
+    });
+    connect(m_leftButton, &QPushButton::clicked, this, [this] {
+        if (!m_items.isEmpty() && m_items.last() && m_items.last()->leftBarButtonItem())
+            m_items.last()->leftBarButtonItem()->trigger();
+    });
+    connect(m_rightButton, &QPushButton::clicked, this, [this] {
+        if (!m_items.isEmpty() && m_items.last() && m_items.last()->rightBarButtonItem())
+            m_items.last()->rightBarButtonItem()->trigger();
+    });
+    resize(320, kHeight);
+    refresh();
+}
+
+NavigationBar::~NavigationBar()
+{
+    auto &bars = liveBars();
+    bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
+    releaseCustomViews();
+}
+
+NavigationBarAppearance NavigationBar::globalStandardAppearance() { return globalLook().standard; }
+
+void NavigationBar::setGlobalStandardAppearance(const NavigationBarAppearance &appearance)
+{
+    globalLook().standard = appearance;
+    refreshAll();
+}
+
+NavigationBarAppearance NavigationBar::globalScrollEdgeAppearance() { return globalLook().scrollEdge; }
+
+void NavigationBar::setGlobalScrollEdgeAppearance(const NavigationBarAppearance &appearance)
+{
+    globalLook().scrollEdge = appearance;
+    refreshAll();
+}
+
+QColor NavigationBar::globalTintColor() { return globalLook().tint; }
+
+void NavigationBar::setGlobalTintColor(const QColor &color)
+{
+    globalLook().tint = color;
+    refreshAll();
+}
+
+void NavigationBar::refreshAll()
+{
+    for (NavigationBar *bar : liveBars())
+        bar->refresh();
+}
+
+void NavigationBar::setStandardAppearance(std::optional<NavigationBarAppearance> appearance)
+{
+    m_standard = std::move(appearance);
+    refresh();
+}
+
+NavigationBarAppearance NavigationBar::standardAppearance() const
+{
+    return m_standard.value_or(globalLook().standard);
+}
+
+void NavigationBar::setScrollEdgeAppearance(std::optional<NavigationBarAppearance> appearance)
+{
+    m_scrollEdge = std::move(appearance);
+}
+
+NavigationBarAppearance NavigationBar::scrollEdgeAppearance() const
+{
+    return m_scrollEdge.value_or(globalLook().scrollEdge);
+}
+
+void NavigationBar::setTintColor(const QColor &color)
+{
+    m_tintColor = color;
+    refresh();
+}
+
+QColor NavigationBar::tintColor() const
+{
+    return m_tintColor.isValid() ? m_tintColor : globalLook().tint;
+}
+
+void NavigationBar::setTranslucent(bool translucent)
+{
+    if (m_translucent == translucent)
+        return;
+    m_translucent = translucent;
+    emit translucencyChanged();
+}
+
+void NavigationBar::setItems(const QList<NavigationItem *> &items)
+{
+    for (const auto &item : m_items) {
+        if (item)
+            disconnect(item, nullptr, this, nullptr);
+    }
+    m_items.clear();
+    for (NavigationItem *item : items) {
+        m_items.append(item);
+        connect(item, &NavigationItem::changed, this, &NavigationBar::refresh);
+    }
+    refresh();
+}
+
+void NavigationBar::releaseCustomViews()
+{
+    // Custom widgets belong to their items; hand them back so the bar never
+    // deletes them.
+    for (QPointer<QWidget> *custom : {&m_leftCustom, &m_rightCustom, &m_titleCustom}) {
+        if (*custom && (*custom)->parentWidget() == this) {
+            (*custom)->hide();
+            (*custom)->setParent(nullptr);
+        }
+        *custom = nullptr;
+    }
+}
+
+void NavigationBar::applyItem(QPushButton *button, const std::shared_ptr<BarButtonItem> &item)
+{
+    if (!item || item->customView()) {
+        button->hide();
+        return;
+    }
+    button->setText(item->title());
+    button->setIcon(item->image().isNull() ? QIcon() : QIcon(item->image()));
+    if (!item->image().isNull())
+        button->setIconSize(item->image().size().boundedTo(QSize(30, 30)));
+    button->setEnabled(item->isEnabled());
+    const QColor color = item->tintColor().isValid() ? item->tintColor() : tintColor();
+    button->setStyleSheet(buttonStyle(color, item->style() == BarButtonItem::Style::Done));
+    button->show();
+}
+
+void NavigationBar::refresh()
+{
+    releaseCustomViews();
+    const NavigationBarAppearance look = standardAppearance();
+    NavigationItem *top = m_items.isEmpty() ? nullptr : m_items.last().data();
+    NavigationItem *below = m_items.size() > 1 ? m_items.at(m_items.size() - 2).data() : nullptr;
+
+    m_titleLabel->setFont(look.titleFont);
+    QPalette palette = m_titleLabel->palette();
+    palette.setColor(QPalette::WindowText, look.titleColor);
+    m_titleLabel->setPalette(palette);
+    m_titleLabel->setText(top ? top->title() : QString());
+    m_titleLabel->setVisible(!(top && top->titleView()));
+    if (top && top->titleView()) {
+        m_titleCustom = top->titleView();
+        m_titleCustom->setParent(this);
+        m_titleCustom->show();
+    }
+
+    applyItem(m_leftButton, top ? top->leftBarButtonItem() : nullptr);
+    applyItem(m_rightButton, top ? top->rightBarButtonItem() : nullptr);
+    for (auto [item, slot] : {std::pair{top ? top->leftBarButtonItem() : nullptr, &m_leftCustom},
+                              std::pair{top ? top->rightBarButtonItem() : nullptr, &m_rightCustom}}) {
+        if (item && item->customView()) {
+            *slot = item->customView();
+            (*slot)->setParent(this);
+            (*slot)->show();
+        }
+    }
+
+    const bool showBack = below && top && !top->leftBarButtonItem() && !top->hidesBackButton();
+    if (showBack) {
+        const QString caption = below->backButtonTitle().isEmpty() ? below->title() : below->backButtonTitle();
+        if (look.backIndicatorImage.isNull()) {
+            m_backButton->setIcon(QIcon());
+            m_backButton->setText(QStringLiteral("\u2039 ") + caption);
+        } else {
+            m_backButton->setIcon(QIcon(look.backIndicatorImage));
+            m_backButton->setIconSize(look.backIndicatorImage.size().boundedTo(QSize(30, 30)));
+            m_backButton->setText(caption);
+        }
+        m_backButton->setStyleSheet(buttonStyle(tintColor(), false));
+    }
+    m_backButton->setVisible(showBack);
+    layoutParts();
+    update();
+}
+
+void NavigationBar::layoutParts()
+{
+    const int h = height();
+    QWidget *left = m_leftCustom ? m_leftCustom.data() : nullptr;
+    QWidget *right = m_rightCustom ? m_rightCustom.data() : nullptr;
+
+    int leftWidth = 0;
+    if (left) {
+        leftWidth = left->width();
+        left->move(kSideMargin, (h - left->height()) / 2);
+    } else {
+        QPushButton *leftButton = m_backButton->isHidden() ? m_leftButton : m_backButton;
+        leftWidth = buttonWidth(leftButton);
+        leftButton->setGeometry(kSideMargin, 0, leftWidth, h);
+    }
+    int rightWidth = 0;
+    if (right) {
+        rightWidth = right->width();
+        right->move(width() - kSideMargin - rightWidth, (h - right->height()) / 2);
+    } else {
+        rightWidth = buttonWidth(m_rightButton);
+        m_rightButton->setGeometry(width() - kSideMargin - rightWidth, 0, rightWidth, h);
+    }
+    // The title stays centred on the bar, clear of the wider side.
+    const int side = kSideMargin + std::max(leftWidth, rightWidth) + 4;
+    const QRect titleRect(side, 0, std::max(0, width() - 2 * side), h);
+    m_titleLabel->setGeometry(titleRect);
+    if (m_titleCustom) {
+        const QSize size = m_titleCustom->size().boundedTo(titleRect.size());
+        m_titleCustom->setGeometry(QRect(QPoint(0, 0), size).translated(
+            titleRect.center() - QRect(QPoint(0, 0), size).center()));
+    }
+}
+
+void NavigationBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void NavigationBar::paintEvent(QPaintEvent *)
+{
+    const NavigationBarAppearance look = standardAppearance();
+    QPainter painter(this);
+    painter.fillRect(rect(), look.backgroundColor);
+    if (!look.backgroundImage.isNull())
+        painter.drawPixmap(rect(), look.backgroundImage);
+    const QRect hairline(0, height() - 1, width(), 1);
+    if (!look.shadowImage.isNull())
+        painter.drawPixmap(hairline, look.shadowImage);
+    else if (look.shadowColor.alpha() > 0)
+        painter.fillRect(hairline, look.shadowColor);
+}
+
+} // namespace platform::ui

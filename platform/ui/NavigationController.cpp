@@ -1,0 +1,303 @@
+#include "platform/ui/NavigationController.h"
+
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SlideTransition.h"
+#include "platform/ui/TabBarController.h"
+
+#include <QDebug>
+
+namespace platform::ui {
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root)
+{
+    if (root)
+        setViewControllers({root}, false);
+}
+
+NavigationController::~NavigationController()
+{
+    m_transition.reset();
+}
+
+void NavigationController::loadView()
+{
+    auto *root = new QWidget;
+    root->resize(320, 568);
+    m_bar = new NavigationBar(root);
+    m_bar->setBackAction([this] { popViewControllerAnimated(true); });
+    connect(m_bar, &NavigationBar::translucencyChanged, this, [this] {
+        setNeedsLayout();
+        layoutIfNeeded();
+    });
+    setView(root);
+    syncBar();
+}
+
+NavigationBar *NavigationController::navigationBar()
+{
+    view();
+    return m_bar;
+}
+
+ViewController *NavigationController::topViewController() const
+{
+    return children().empty() ? nullptr : children().back().get();
+}
+
+ViewController *NavigationController::visibleViewController() const
+{
+    if (ViewController *presented = presentedViewController())
+        return presented;
+    return topViewController();
+}
+
+bool NavigationController::wantsBottomBarHidden() const
+{
+    for (const auto &child : children()) {
+        if (child->hidesBottomBarWhenPushed())
+            return true;
+    }
+    return false;
+}
+
+QRect NavigationController::contentFrame() const
+{
+    QWidget *root = viewIfLoaded();
+    if (!root)
+        return {};
+    if (m_barHidden || !m_bar || m_bar->isTranslucent())
+        return root->rect();
+    return root->rect().adjusted(0, NavigationBar::kHeight, 0, 0);
+}
+
+void NavigationController::layoutContentViews()
+{
+    QWidget *root = viewIfLoaded();
+    m_bar->setGeometry(0, 0, root->width(), NavigationBar::kHeight);
+    m_bar->raise();
+    if (m_transition)
+        return; // the moving screen keeps its path; the end places it
+    if (ViewController *top = topViewController()) {
+        // The top screen's view is loaded and put in place with ours.
+        QWidget *topView = top->view();
+        if (topView->parentWidget() != root) {
+            topView->setParent(root);
+            topView->show();
+            m_bar->raise();
+        }
+        topView->setGeometry(contentFrame());
+    }
+}
+
+void NavigationController::syncBar()
+{
+    if (!m_bar)
+        return;
+    QList<NavigationItem *> items;
+    for (const auto &child : children())
+        items.append(&child->navigationItem());
+    m_bar->setItems(items);
+}
+
+void NavigationController::stackChanged()
+{
+    syncBar();
+    if (TabBarController *tabs = tabBarController())
+        tabs->updateTabBarVisibility();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
+{
+    view();
+    m_barHidden = hidden;
+    m_bar->setVisible(!hidden);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationController::finishTransition()
+{
+    if (m_transition)
+        m_transition->finishNow();
+}
+
+void NavigationController::transition(ViewController *leaving, ViewController *arriving, bool animated,
+                                      bool push, std::function<void()> done)
+{
+    QWidget *root = view();
+    const QRect frame = contentFrame();
+    QWidget *arrivingView = arriving ? arriving->view() : nullptr;
+    if (arrivingView) {
+        arrivingView->setParent(root);
+        arrivingView->setGeometry(frame);
+        arrivingView->show();
+        if (push)
+            arrivingView->raise();
+        else if (leaving && leaving->viewIfLoaded())
+            arrivingView->stackUnder(leaving->viewIfLoaded());
+        m_bar->raise();
+    }
+    const bool onScreen = isOnScreen();
+    if (onScreen) {
+        if (leaving)
+            leaving->beginAppearanceTransition(false, animated);
+        if (arriving)
+            arriving->beginAppearanceTransition(true, animated);
+    }
+    auto finish = [this, leaving, arriving, onScreen, done = std::move(done)] {
+        if (leaving && leaving->viewIfLoaded())
+            leaving->viewIfLoaded()->hide();
+        if (onScreen) {
+            if (leaving)
+                leaving->endAppearanceTransition();
+            if (arriving)
+                arriving->endAppearanceTransition();
+        }
+        if (done)
+            done();
+        setNeedsLayout();
+        layoutIfNeeded();
+    };
+    QWidget *moving = push ? arrivingView : (leaving ? leaving->viewIfLoaded() : nullptr);
+    if (animated && moving && leaving && arriving) {
+        const QPoint rest = frame.topLeft();
+        const QPoint aside = rest + QPoint(frame.width(), 0);
+        m_transition = std::make_unique<SlideTransition>(moving, push ? aside : rest, push ? rest : aside,
+                                                         [this, finish = std::move(finish)] {
+                                                             finish();
+                                                             m_transition.reset();
+                                                         });
+    } else {
+        finish();
+    }
+}
+
+void NavigationController::pushViewController(const std::shared_ptr<ViewController> &controller,
+                                              bool animated)
+{
+    if (!controller || controller->parentViewController() || controller->presentingViewController()) {
+        qWarning("NavigationController: cannot push a screen that is already shown");
+        return;
+    }
+    view();
+    finishTransition();
+    ViewController *leaving = topViewController();
+    controller->willMoveToParentViewController(this);
+    insertChild(controller);
+    stackChanged();
+    transition(leaving, controller.get(), animated, true,
+               [controller] { controller->didMoveToParentViewController(controller->parentViewController()); });
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated)
+{
+    if (children().size() < 2)
+        return nullptr;
+    view();
+    finishTransition();
+    ViewController *leaving = topViewController();
+    leaving->willMoveToParentViewController(nullptr);
+    auto popped = takeChild(leaving);
+    stackChanged();
+    transition(leaving, topViewController(), animated, false, [popped] {
+        if (QWidget *poppedView = popped->viewIfLoaded())
+            poppedView->setParent(nullptr);
+        popped->didMoveToParentViewController(nullptr);
+        releaseLater(popped);
+    });
+    return popped;
+}
+
+QList<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated)
+{
+    return children().empty() ? QList<std::shared_ptr<ViewController>>()
+                              : popToViewController(children().front().get(), animated);
+}
+
+QList<std::shared_ptr<ViewController>> NavigationController::popToViewController(ViewController *target,
+                                                                                 bool animated)
+{
+    QList<std::shared_ptr<ViewController>> popped;
+    auto it = std::find_if(children().begin(), children().end(),
+                           [target](const auto &entry) { return entry.get() == target; });
+    if (it == children().end() || it->get() == topViewController())
+        return popped;
+    view();
+    finishTransition();
+    ViewController *leaving = topViewController();
+    // The screens between leave the stack without appearing.
+    while (topViewController() != target) {
+        ViewController *top = topViewController();
+        top->willMoveToParentViewController(nullptr);
+        popped.prepend(takeChild(top));
+    }
+    stackChanged();
+    transition(leaving, target, animated, false, [popped] {
+        for (const auto &entry : popped) {
+            if (QWidget *v = entry->viewIfLoaded()) {
+                v->hide();
+                v->setParent(nullptr);
+            }
+            entry->didMoveToParentViewController(nullptr);
+            releaseLater(entry);
+        }
+    });
+    return popped;
+}
+
+void NavigationController::setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers,
+                                              bool animated)
+{
+    finishTransition();
+    ViewController *leaving = topViewController();
+    std::vector<std::shared_ptr<ViewController>> removed;
+    for (const auto &child : std::vector(children())) {
+        if (!controllers.contains(child)) {
+            child->willMoveToParentViewController(nullptr);
+            removed.push_back(takeChild(child.get()));
+        }
+    }
+    // Rebuild the order; entries already here keep their state.
+    std::vector<std::shared_ptr<ViewController>> kept;
+    for (const auto &child : std::vector(children()))
+        kept.push_back(takeChild(child.get()));
+    for (const auto &controller : controllers) {
+        if (!controller)
+            continue;
+        const bool wasHere = std::find(kept.begin(), kept.end(), controller) != kept.end();
+        if (!wasHere)
+            controller->willMoveToParentViewController(this);
+        insertChild(controller);
+    }
+    stackChanged();
+    ViewController *arriving = topViewController();
+    if (!isViewLoaded()) {
+        for (const auto &entry : removed)
+            releaseLater(entry);
+        return;
+    }
+    if (arriving == leaving) {
+        for (const auto &entry : removed) {
+            if (QWidget *v = entry->viewIfLoaded())
+                v->setParent(nullptr);
+            entry->didMoveToParentViewController(nullptr);
+            releaseLater(entry);
+        }
+        return;
+    }
+    const bool push = arriving && std::find(removed.begin(), removed.end(),
+                                            leaving ? leaving->shared_from_this() : nullptr) == removed.end();
+    transition(leaving, arriving, animated, push, [removed] {
+        for (const auto &entry : removed) {
+            if (QWidget *v = entry->viewIfLoaded()) {
+                v->hide();
+                v->setParent(nullptr);
+            }
+            entry->didMoveToParentViewController(nullptr);
+            releaseLater(entry);
+        }
+    });
+}
+
+} // namespace platform::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace platform::ui {
+
+class NavigationBar;
+
+// A stack of screens under a navigation bar. Pushing slides the new screen
+// in from the right, popping slides the top one out (both instant when not
+// animated); a change requested while another is still moving first
+// completes the moving one. The bar's back button pops, animated.
+class NavigationController : public ViewController
+{
+    Q_OBJECT
+
+public:
+    explicit NavigationController(std::shared_ptr<ViewController> root = nullptr);
+    ~NavigationController() override;
+
+    QList<ViewController *> viewControllers() const { return childViewControllers(); }
+    // Replaces the whole stack; the new top appears without animation of the
+    // screens between.
+    void setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers, bool animated);
+    ViewController *topViewController() const;
+    // The screen presented over the top screen, or the top screen.
+    ViewController *visibleViewController() const;
+
+    // Ignored (with a warning) for a screen already in a stack.
+    void pushViewController(const std::shared_ptr<ViewController> &controller, bool animated);
+    // Answers the popped screen; nullptr (and nothing happens) at the root.
+    std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+    // Answer the popped screens, bottom first.
+    QList<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
+    QList<std::shared_ptr<ViewController>> popToViewController(ViewController *controller, bool animated);
+
+    NavigationBar *navigationBar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    // The bar shows or hides at once; the top screen's frame follows.
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+
+    // Whether a screen of the stack asked to hide the tab bar.
+    bool wantsBottomBarHidden() const;
+
+protected:
+    void loadView() override;
+    void layoutContentViews() override;
+
+private:
+    QRect contentFrame() const;
+    void finishTransition();
+    void syncBar();
+    void stackChanged();
+    // Swaps the visible screen from `leaving` to `arriving` (either may be
+    // null), sliding `moving` when animated; `done` runs at the end.
+    void transition(ViewController *leaving, ViewController *arriving, bool animated, bool push,
+                    std::function<void()> done);
+
+    NavigationBar *m_bar = nullptr;
+    bool m_barHidden = false;
+    std::unique_ptr<SlideTransition> m_transition;
+};
+
+} // namespace platform::ui
