@@ -13,4 +13,10 @@ namespace DictionarySafeRead {
 QVariant safeObjectForKey(const QVariantMap &dictionary, const QString &key,
                           const QVariant &defaultValue = QVariant());
 
+// Whether the decoded service answer reports success (Global::isServiceSuccess).
+// When it does not, shows the "Service Problem" failure alert for `action`
+// and logs its analytics event before answering false.
+bool isServiceSuccessOtherwiseAlertAndLogFailureForAction(const QVariantMap &answer, const QString &action,
+                                                          const QString &location = QString());
+
 } // namespace DictionarySafeRead

@@ -1,19 +1,8 @@
 #include "app/network/AlertPresenter.h"
 
-#include <QLoggingCategory>
+#include "app/global/GlobalAlertPresenter.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAlert, "kova.app.alert")
-
-class LoggingAlertPresenter : public AlertPresenter
-{
-public:
-    void presentAlert(const QString &title, const QString &, const QList<Action> &) override
-    {
-        qCInfo(lcAlert) << "alert not shown (no presenter installed):" << title;
-    }
-};
 
 std::shared_ptr<AlertPresenter> &installed()
 {
@@ -27,7 +16,7 @@ std::shared_ptr<AlertPresenter> AlertPresenter::current()
 {
     auto &presenter = installed();
     if (!presenter)
-        presenter = std::make_shared<LoggingAlertPresenter>();
+        presenter = std::make_shared<GlobalAlertPresenter>();
     return presenter;
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 // Where the non-screen code of the app hands an alert to be shown. The
-// screen layer installs the real presenter (a dialog over the top-most
-// screen); until then the default one only writes a console line.
+// default presenter shows it as the app's own alert (GlobalAlertPresenter);
+// tests install one that records.
 class AlertPresenter
 {
 public:
@@ -26,6 +26,6 @@ public:
 
     // The process-wide presenter (never null); use on the main thread.
     static std::shared_ptr<AlertPresenter> current();
-    // nullptr restores the logging default.
+    // nullptr restores the default.
     static void setCurrent(std::shared_ptr<AlertPresenter> presenter);
 };
