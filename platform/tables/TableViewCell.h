@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tables/EdgeInsets.h"
+#include "platform/views/EdgeInsets.h"
 
 #include <QColor>
 #include <QString>

@@ -69,15 +69,34 @@ void ViewController::loadView()
     setView(new QWidget);
 }
 
+namespace {
+// Marks a root view with its controller, so code holding only the view can
+// find the screen it belongs to (the phone's responder chain).
+constexpr char kControllerProperty[] = "kovaViewController";
+} // namespace
+
 void ViewController::setView(QWidget *view)
 {
     if (m_view == view)
         return;
-    if (m_view)
+    if (m_view) {
         m_view->removeEventFilter(this);
+        m_view->setProperty(kControllerProperty, QVariant());
+    }
     m_view = view;
-    if (m_view)
+    if (m_view) {
         m_view->installEventFilter(this);
+        m_view->setProperty(kControllerProperty, QVariant::fromValue(QPointer<QObject>(this)));
+    }
+}
+
+ViewController *ViewController::controllerOfView(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    const QPointer<QObject> owner = view->property(kControllerProperty).value<QPointer<QObject>>();
+    auto *controller = qobject_cast<ViewController *>(owner.data());
+    return controller && controller->m_view == view ? controller : nullptr;
 }
 
 void ViewController::setTitle(const QString &title)

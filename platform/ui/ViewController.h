@@ -95,6 +95,8 @@ public:
     QWidget *view();
     QWidget *viewIfLoaded() const { return m_view; }
     bool isViewLoaded() const { return !m_view.isNull(); }
+    // The controller whose root view `view` is; nullptr for any other widget.
+    static ViewController *controllerOfView(const QWidget *view);
 
     QString title() const { return m_title; }
     // Also the title of the navigation item and of the tab bar item.
