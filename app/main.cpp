@@ -1,16 +1,33 @@
+#include "app/shell/AppShell.h"
+#include "app/shell/DisplayCheck.h"
+#include "platform/views/FontMetrics.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <cstdio>
+
+namespace {
+constexpr int kNoDisplayExitCode = 2;
+}
 
 int main(int argc, char **argv)
 {
+    // Without a display Qt would abort; say how to run the program instead.
+    if (!DisplayCheck::hasDisplay(DisplayCheck::current())) {
+        std::fputs(DisplayCheck::howToRunMessage(), stderr);
+        return kNoDisplayExitCode;
+    }
+    DisplayCheck::installStartupFatalHandler(kNoDisplayExitCode);
     QApplication app(argc, argv);
+    DisplayCheck::removeStartupFatalHandler();
     QApplication::setApplicationName(QStringLiteral("kova"));
 
-    // The app shell (start-up sequence, tab bar and screens) grows here; for
-    // now the program opens an empty window.
-    QLabel window(QStringLiteral("kova"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(320, 568);
-    window.show();
+    // Every text of the app measures and draws in the bundled face.
+    if (platform::ui::BundledFont::load())
+        QApplication::setFont(platform::ui::BundledFont::systemFont(14));
+
+    AppShell shell;
+    shell.window().setWindowTitle(QStringLiteral("kova"));
+    shell.window().makeKeyAndVisible();
     return app.exec();
 }

@@ -1,0 +1,77 @@
+#include "app/shell/AppShell.h"
+
+#include "app/account/EventLogger.h"
+#include "app/account/LoginManager.h"
+#include "app/coaching/TrainerManager.h"
+#include "app/shell/BarTheming.h"
+#include "app/shell/KOVATabBar.h"
+#include "app/shell/TabRoots.h"
+#include "app/shell/ViewControllerJumpforward.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+
+using platform::NotificationCenter;
+using platform::ui::NavigationController;
+using platform::ui::TabBarController;
+using platform::ui::ViewController;
+
+AppShell::AppShell(SignedInCheck isLoggedIn)
+    : m_isLoggedIn(std::move(isLoggedIn))
+    , m_tabBar(new KOVATabBar)
+    , m_tabBarController(std::make_shared<TabBarController>(m_tabBar))
+{
+    if (!m_isLoggedIn)
+        m_isLoggedIn = [] { return LoginManager::sharedInstance().isLoggedIn(); };
+
+    ViewControllerJumpforward::load();
+    TabRoots::registerPlaceholders();
+    m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
+
+    changeNavTabBarColor();
+    m_tabBarController->setSelectedIndex(TabRoots::WorkoutTab);
+    m_tabBarController->setDelegate(this);
+
+    NotificationCenter::defaultCenter().addObserver(this, TrainerManager::kTrainerTypeChangedNotification,
+                                                    [this](const platform::Notification &) {
+                                                        changeNavTabBarColor();
+                                                    });
+    m_window.setRootViewController(m_tabBarController);
+}
+
+AppShell::~AppShell()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_tabBarController->setDelegate(nullptr);
+    m_window.setRootViewController(nullptr);
+}
+
+void AppShell::changeNavTabBarColor()
+{
+    if (const auto trainer = TrainerManager::sharedManager().currentTrainer())
+        BarTheming::changeNavTabBarColor(*m_tabBarController, *trainer);
+}
+
+QString AppShell::selectionEventForTab(int index)
+{
+    switch (index) {
+    case TabRoots::LogTab: return QStringLiteral("SELECTED_LOG_TAB");
+    case TabRoots::CommunityTab: return QStringLiteral("SELECTED_BUDDY_TAB");
+    case TabRoots::WorkoutTab: return QStringLiteral("SELECTED_WORKOUT_TAB");
+    case TabRoots::EventsTab: return QStringLiteral("SELECTED_EVENT_TAB");
+    case TabRoots::SettingsTab: return QStringLiteral("SELECTED_SETTINGS_TAB");
+    default: return {};
+    }
+}
+
+void AppShell::didSelectViewController(TabBarController &tabs, ViewController &controller)
+{
+    const int index = int(tabs.viewControllers().indexOf(&controller));
+    const QString event = selectionEventForTab(index);
+    if (event.isEmpty())
+        return;
+    EventLogger::logEvent(event);
+    if (index == TabRoots::CommunityTab && !m_isLoggedIn()) {
+        if (auto *navigation = qobject_cast<NavigationController *>(&controller))
+            navigation->popToRootViewControllerAnimated(false);
+    }
+}

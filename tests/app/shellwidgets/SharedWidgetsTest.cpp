@@ -1,0 +1,204 @@
+#include "app/coaching/TrainerManager.h"
+#include "app/shell/CustomButton.h"
+#include "app/shell/GradientProgressView.h"
+#include "app/shell/KovaSuccessView.h"
+#include "app/shell/kovaPlaceHolderTextView.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/views/ViewLayer.h"
+#include "tests/support/TempHome.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+struct ProgressCase
+{
+    const char *name;
+    float progress;
+    int barWidth;
+    float stored;
+};
+
+class GradientProgressTest : public testing::TestWithParam<ProgressCase>
+{
+};
+
+TEST_P(GradientProgressTest, ClampsAndSizesTheBar)
+{
+    GradientProgressView view;
+    view.setGeometry(0, 0, 200, 6);
+    view.setProgress(GetParam().progress);
+    EXPECT_EQ(view.progress(), GetParam().stored);
+    ASSERT_NE(view.gradientView(), nullptr);
+    EXPECT_EQ(view.gradientView()->geometry(), QRect(0, 0, GetParam().barWidth, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(GradientProgressView, GradientProgressTest,
+                         testing::Values(ProgressCase{"AboveOneIsFull", 1.5f, 200, 1.0f},
+                                         ProgressCase{"BelowZeroIsEmpty", -0.2f, 0, 0.0f},
+                                         ProgressCase{"Half", 0.5f, 100, 0.5f},
+                                         ProgressCase{"NotANumberIsEmpty", std::nanf(""), 0, 0.0f}),
+                         [](const testing::TestParamInfo<ProgressCase> &info) { return info.param.name; });
+
+TEST(GradientProgressView, BarFollowsTheTrainerAtEveryUpdate)
+{
+    kova::test::resetAppData();
+    TrainerManager &manager = TrainerManager::sharedManager();
+    manager.setCurrentTrainerType(0);
+    GradientProgressView view;
+    view.setGeometry(0, 0, 100, 4);
+    view.setProgress(0.3f);
+    const auto first = manager.currentTrainer()->controlGradientColors();
+    Gradient gradient = view.gradientView()->viewStyle().gradient;
+    EXPECT_EQ(gradient.colors, (QList<QColor>{first.first(), first.last()}));
+    EXPECT_EQ(gradient.startPoint, QPointF(0, 0.5));
+    EXPECT_EQ(gradient.endPoint, QPointF(1, 0.5));
+
+    manager.setCurrentTrainerType(3);
+    const auto next = manager.currentTrainer()->controlGradientColors();
+    ASSERT_NE(next.first(), first.first());
+    view.setProgress(0.4f);
+    EXPECT_EQ(view.gradientView()->viewStyle().gradient.colors, (QList<QColor>{next.first(), next.last()}));
+    manager.reset();
+}
+
+class PlaceholderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        textView.setGeometry(0, 0, 200, 100);
+        textView.setPlaceholder(QStringLiteral("Add a comment"));
+        textView.show();
+        textView.grab(); // first drawing makes the label
+    }
+
+    double alpha() const { return ViewLayer::alpha(textView.placeHolderLabel()); }
+
+    platform::ScopedManualClock clock;
+    kovaPlaceHolderTextView textView;
+};
+
+TEST_F(PlaceholderTest, FirstDrawingShowsThePlaceholderOverEmptyText)
+{
+    QLabel *label = textView.placeHolderLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Add a comment"));
+    EXPECT_EQ(label->pos(), QPoint(8, 8));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(170, 170, 170));
+    EXPECT_EQ(alpha(), 1.0);
+}
+
+TEST_F(PlaceholderTest, TypingAndDeletingFadeThePlaceholderOverAQuarterSecond)
+{
+    QTest::keyClick(&textView, Qt::Key_A);
+    clock.clock.advance(0.125);
+    EXPECT_GT(alpha(), 0.0);
+    EXPECT_LT(alpha(), 1.0);
+    textView.grab(); // redrawing mid-fade does not snap it back
+    clock.clock.advance(0.125);
+    EXPECT_EQ(alpha(), 0.0);
+
+    QTest::keyClick(&textView, Qt::Key_Backspace);
+    clock.clock.advance(0.25);
+    EXPECT_EQ(alpha(), 1.0);
+}
+
+TEST_F(PlaceholderTest, SettingTheTextInCodeFadesToo)
+{
+    textView.setText(QStringLiteral("hello"));
+    clock.clock.advance(0.25);
+    EXPECT_EQ(alpha(), 0.0);
+    textView.setText(QString());
+    clock.clock.advance(0.25);
+    EXPECT_EQ(alpha(), 1.0);
+}
+
+TEST(PlaceholderTextView, EmptyPlaceholderNeverShowsALabel)
+{
+    kovaPlaceHolderTextView textView(QRect(0, 0, 100, 50), nullptr);
+    textView.show();
+    textView.grab();
+    textView.setText(QStringLiteral("x"));
+    textView.grab();
+    EXPECT_EQ(textView.placeHolderLabel(), nullptr);
+    EXPECT_TRUE(textView.viewport()->findChildren<QLabel *>().isEmpty());
+}
+
+TEST(KovaSuccessView, BadgesAreCentredAndEachLeavesOneSecondAfterShowing)
+{
+    platform::ScopedManualClock clock;
+    QWidget parent;
+    parent.resize(320, 480);
+    QPointer<KovaSuccessView> posted = KovaSuccessView::showInParentview(&parent, SuccessViewTypePosted);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->geometry().center(), parent.rect().center());
+    EXPECT_EQ(posted->cornerRadius(), 8);
+    EXPECT_EQ(posted->label()->text(), QStringLiteral("Posted"));
+
+    clock.clock.advance(0.5);
+    QPointer<KovaSuccessView> favorited = KovaSuccessView::showInParentview(&parent, SuccessViewTypeFavorited);
+    EXPECT_EQ(favorited->label()->text(), QStringLiteral("Favorited"));
+    EXPECT_TRUE(posted) << "both show together";
+
+    clock.clock.advance(0.5);
+    EXPECT_FALSE(posted);
+    EXPECT_TRUE(favorited);
+    clock.clock.advance(0.5);
+    EXPECT_FALSE(favorited);
+
+    QPointer<KovaSuccessView> other = KovaSuccessView::showInParentview(&parent, 7);
+    EXPECT_EQ(other->label()->text(), QStringLiteral("Posted")) << "the default look";
+    delete other.data(); // a parent may drop it early; the pending removal then does nothing
+    clock.clock.advance(1.0);
+}
+
+TEST(CustomButton, CornerRadiusRedrawsEveryColouredState)
+{
+    CustomButton button;
+    button.setNormalBackgroundColor(Qt::red);
+    button.setHighlightedBackgroundColor(Qt::green);
+    button.setSelectedBackgroundColor(Qt::blue);
+    button.setDisabledBackgroundColor(Qt::gray);
+    button.setCornerRadius(6);
+    const std::pair<unsigned, QColor> states[] = {{ControlStateNormal, Qt::red},
+                                                  {ControlStateHighlighted, Qt::green},
+                                                  {ControlStateSelected, Qt::blue},
+                                                  {ControlStateDisabled, Qt::gray}};
+    for (const auto &[state, color] : states) {
+        const Image background = button.backgroundImageForState(state);
+        EXPECT_EQ(background.size(), QSizeF(13, 13)) << state;
+        EXPECT_EQ(background.capInsets(), EdgeInsets::uniform(6)) << state;
+        EXPECT_EQ(background.bitmap().pixelColor(background.bitmap().rect().center()), color) << state;
+    }
+
+    CustomButton plain;
+    plain.setCornerRadius(3);
+    EXPECT_TRUE(plain.backgroundImageForState(ControlStateSelected).isNull()) << "no colour, no background";
+}
+
+TEST(CustomButton, HighlightedImageIsTheNormalImageUnderTheOverlay)
+{
+    QImage white(10, 10, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    CustomButton button;
+    button.setHighlightedImageOverlayColor(QColor(0, 0, 0, 128));
+    button.setImage(Image(white));
+    const QColor dimmed = button.imageForState(ControlStateHighlighted).bitmap().pixelColor(5, 5);
+    EXPECT_NEAR(dimmed.red(), 127, 2);
+
+    button.setHighlightedImageOverlayColor(QColor(255, 0, 0));
+    EXPECT_EQ(button.imageForState(ControlStateHighlighted).bitmap().pixelColor(5, 5), QColor(Qt::red));
+
+    button.setImage(Image(white), ControlStateSelected);
+    EXPECT_EQ(button.imageForState(ControlStateHighlighted).bitmap().pixelColor(5, 5), QColor(Qt::red))
+        << "only the normal image makes the highlighted one";
+}
+
+} // namespace
