@@ -21,6 +21,12 @@ public:
     static inline const QString kAppStoreURL = QStringLiteral("AppStoreURL");
     static inline const QString kSiblingEditionTitle = QStringLiteral("SiblingEditionTitle");
     static inline const QString kSiblingAppStoreURL = QStringLiteral("SiblingAppStoreURL");
+    // The app's sign-on client identifier and its custom-scheme redirect URI.
+    static inline const QString kSignOnClientId = QStringLiteral("SignOnClientId");
+    static inline const QString kSignOnRedirectURI = QStringLiteral("SignOnRedirectURI");
+    // The maker's main web site (host) and the mobile-support e-mail address.
+    static inline const QString kMakerWebSite = QStringLiteral("MakerWebSite");
+    static inline const QString kSupportEmail = QStringLiteral("SupportEmail");
 
     // The value for `key`; invalid when no layer has it.
     static QVariant value(const QString &key);

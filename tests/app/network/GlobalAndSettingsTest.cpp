@@ -78,4 +78,14 @@ TEST(AppSettingsTest, LocalFileOverridesThePackageAndSetValueOverridesBoth)
     AppSettings::reload();
 }
 
+TEST(AppSettingsTest, ThePackageNamesEveryServiceTheAppTalksTo)
+{
+    kova::test::resetAppData();
+    AppSettings::reload();
+    for (const QString &key : {AppSettings::kMobileApiHost, AppSettings::kReachabilityHost, AppSettings::kAppStoreURL,
+                               AppSettings::kSignOnClientId, AppSettings::kSignOnRedirectURI,
+                               AppSettings::kMakerWebSite, AppSettings::kSupportEmail})
+        EXPECT_FALSE(AppSettings::stringValue(key).isEmpty()) << key.toStdString();
+}
+
 } // namespace
