@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/account/EventLogger.h"
+#include "app/account/LoginManager.h"
 #include "app/coaching/AppData.h"
 #include "app/foundation/DictionarySafeRead.h"
 #include "app/global/Alert.h"
@@ -15,6 +16,7 @@
 #include "platform/network/Reachability.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Image.h"
 
@@ -312,4 +314,28 @@ bool Global::hasLoggedInBefore()
 bool Global::isFacebookLoggedIn()
 {
     return false;
+}
+
+namespace {
+
+Global::CommunityBadgeCongratulation &communityBadgeCongratulation()
+{
+    static Global::CommunityBadgeCongratulation factory;
+    return factory;
+}
+
+} // namespace
+
+void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factory)
+{
+    communityBadgeCongratulation() = std::move(factory);
+}
+
+void Global::popUpCommunityBadgeForCheerCount(int cheerCount, platform::ui::ViewController *from)
+{
+    const CommunityBadgeCongratulation &factory = communityBadgeCongratulation();
+    if (!from || !factory)
+        return;
+    if (auto congratulation = factory(cheerCount, LoginManager::sharedInstance().loggedInUser()))
+        from->presentViewController(congratulation, true);
 }

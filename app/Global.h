@@ -8,12 +8,15 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class Alert;
 class kovaAppDelegate;
+class MobileUser;
 
 namespace platform::ui {
 class NavigationBar;
+class ViewController;
 }
 
 // The permissions whose denial the app explains with an alert that leads to
@@ -102,4 +105,19 @@ public:
     // Whether the social network holds a current access token. This build
     // carries no social network SDK, so never.
     static bool isFacebookLoggedIn();
+
+    // --- Community badges ---
+
+    // The congratulation screen on the first community badge that
+    // `cheerCount` received high fives earn, made for `user`; null when the
+    // count earns none. The badge feature installs it; until it does, no
+    // count earns a badge.
+    using CommunityBadgeCongratulation = std::function<std::shared_ptr<platform::ui::ViewController>(
+        int cheerCount, const std::shared_ptr<MobileUser> &user)>;
+    static void setCommunityBadgeCongratulation(CommunityBadgeCongratulation factory);
+    // After a high five: presents, animated over `from`, the congratulation
+    // on a community badge earned at `cheerCount`, made for the signed-in
+    // user; nothing when the count earns none or there is no screen to
+    // present from. Main thread.
+    static void popUpCommunityBadgeForCheerCount(int cheerCount, platform::ui::ViewController *from);
 };

@@ -151,7 +151,9 @@ Image imageWithImageName(const QString &name, const QColor &bgColor)
     tinted.fill(bgColor);
     QPainter painter(&tinted);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, source.bitmap());
+    // Pixel onto pixel: a double-density source drawn at its point size
+    // would mask only a quarter of the fill and leave the rest solid.
+    painter.drawImage(QRect(QPoint(), tinted.size()), source.bitmap());
     painter.end();
     return Image(std::move(tinted), source.scale());
 }

@@ -5,6 +5,10 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/View.h"
 
+#include <QImage>
+
+#include <algorithm>
+
 using platform::ui::Image;
 using platform::ui::ImageView;
 using platform::ui::View;
@@ -22,9 +26,11 @@ constexpr int kCircleCentreY = 30;
 KOVATabBar::KOVATabBar(QWidget *parent)
     : TabBar(parent)
 {
+    // The image's raised centre reaches above the bar.
+    setTopOverhang(-kBgTop);
     // On the desktop the window is the screen, so the image spans the bar.
     m_bg = new ImageView(Image::named(m_imageName), this);
-    m_bg->setGeometry(0, kBgTop, width(), kBgHeight);
+    m_bg->setGeometry(bgFrame());
     m_bg->lower();
     m_bg->show();
 
@@ -37,10 +43,44 @@ KOVATabBar::KOVATabBar(QWidget *parent)
     m_circleView->show();
 }
 
+QRect KOVATabBar::bgFrame() const
+{
+    return QRect(0, barRect().top() + kBgTop, width(), kBgHeight);
+}
+
+QRegion KOVATabBar::overhangShape() const
+{
+    if (!m_bg)
+        return {};
+    const QImage image = m_bg->image().bitmap();
+    if (image.isNull() || m_bg->width() <= 0 || m_bg->height() <= 0)
+        return {};
+    // The drawn part of the image as the image view stretches it, a run of
+    // opaque-enough points at a time; only the rows above the bar matter.
+    const QImage shown = image.scaled(m_bg->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+    const int rows = std::min(shown.height(), barRect().top() - m_bg->y());
+    QRegion shape;
+    for (int y = 0; y < rows; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < shown.width();) {
+            if (qAlpha(line[x]) < 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < shown.width() && qAlpha(line[x]) >= 128)
+                ++x;
+            shape += QRect(m_bg->x() + start, m_bg->y() + y, x - start, 1);
+        }
+    }
+    return shape;
+}
+
 void KOVATabBar::layoutSubviews()
 {
     TabBar::layoutSubviews();
-    m_bg->setGeometry(0, kBgTop, width(), kBgHeight);
+    m_bg->setGeometry(bgFrame());
     m_bg->lower();
     m_circleView->move(width() / 2 - kCircleDiameter / 2, m_circleView->y());
 }
@@ -50,4 +90,5 @@ void KOVATabBar::setColor(const QColor &color)
     m_color = color;
     m_bg->setImage(ImageGlobal::imageWithImageName(m_imageName, color));
     setTintColor(color);
+    updateOverhangMask();
 }

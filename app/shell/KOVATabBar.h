@@ -30,8 +30,12 @@ public:
 
 protected:
     void layoutSubviews() override;
+    QRegion overhangShape() const override;
 
 private:
+    // The image starts above the bar, in the overhang.
+    QRect bgFrame() const;
+
     QColor m_color;
     QString m_imageName = kDefaultImageName;
     QPointer<platform::ui::ImageView> m_bg;

@@ -246,7 +246,7 @@ void NavigationBar::refresh()
             m_backButton->setText(QStringLiteral("\u2039 ") + caption);
         } else {
             m_backButton->setIcon(QIcon(look.backIndicatorImage));
-            m_backButton->setIconSize(look.backIndicatorImage.size().boundedTo(QSize(30, 30)));
+            m_backButton->setIconSize(look.backIndicatorImage.deviceIndependentSize().toSize().boundedTo(QSize(30, 30)));
             m_backButton->setText(caption);
         }
         m_backButton->setStyleSheet(buttonStyle(tintColor(), false));

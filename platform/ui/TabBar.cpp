@@ -224,6 +224,29 @@ QWidget *TabBar::buttonAt(int index) const
     return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
 }
 
+void TabBar::setTopOverhang(int points)
+{
+    m_topOverhang = std::max(0, points);
+    layoutButtons();
+    updateOverhangMask();
+    update();
+}
+
+QRect TabBar::barRect() const
+{
+    return QRect(0, m_topOverhang, width(), height() - m_topOverhang);
+}
+
+void TabBar::updateOverhangMask()
+{
+    if (m_topOverhang == 0) {
+        clearMask();
+        return;
+    }
+    const QRegion strip(0, 0, width(), m_topOverhang);
+    setMask(QRegion(barRect()) + (overhangShape() & strip));
+}
+
 void TabBar::rebuildButtons()
 {
     qDeleteAll(m_buttons);
@@ -242,7 +265,7 @@ void TabBar::layoutButtons()
     for (int i = 0; i < count; ++i) {
         const int left = width() * i / count;
         const int right = width() * (i + 1) / count;
-        m_buttons.at(i)->setGeometry(left, 0, right - left, height());
+        m_buttons.at(i)->setGeometry(left, m_topOverhang, right - left, height() - m_topOverhang);
         m_buttons.at(i)->raise();
     }
 }
@@ -252,16 +275,18 @@ void TabBar::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     layoutButtons();
     layoutSubviews();
+    updateOverhangMask();
 }
 
 void TabBar::paintEvent(QPaintEvent *)
 {
     const TabBarStyle look = effective();
+    const QRect bar = barRect();
     QPainter painter(this);
-    painter.fillRect(rect(), *look.backgroundColor);
+    painter.fillRect(bar, *look.backgroundColor);
     if (!look.backgroundImage->isNull())
-        painter.drawPixmap(rect(), *look.backgroundImage);
-    const QRect hairline(0, 0, width(), 1);
+        painter.drawPixmap(bar, *look.backgroundImage);
+    const QRect hairline(0, bar.top(), width(), 1);
     if (!look.shadowImage)
         painter.fillRect(hairline, QColor(0, 0, 0, 77));
     else if (!look.shadowImage->isNull())

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,13 @@ struct TabBarStyle
 // The 49-point bar of a tab bar controller: one button per item with image,
 // title and badge. Subclasses may add widgets (lower() puts them behind the
 // buttons) and override layoutSubviews() to place them.
+//
+// A bar may reach above its top edge (a raised centre behind the middle
+// item, say): with a top overhang the widget is that much taller than the
+// bar, barRect() is the bar itself, and of the strip above it only
+// overhangShape() is drawn and takes clicks; the rest shows the screen
+// beneath. The tab bar controller ends the screen at the bar's top edge,
+// not at the overhang.
 class TabBar : public QWidget
 {
     Q_OBJECT
@@ -71,11 +79,23 @@ public:
     // The button of an item, for tests and for subclasses' layout.
     QWidget *buttonAt(int index) const;
 
+    int topOverhang() const { return m_topOverhang; }
+    // The owner (the tab bar controller) lays the widget out this much
+    // taller, reaching above the bar.
+    void setTopOverhang(int points);
+    // The bar itself, below the overhang, in the widget's coordinates.
+    QRect barRect() const;
+
 signals:
     void translucencyChanged();
 
 protected:
     virtual void layoutSubviews() {}
+    // What of the overhang strip the subclass draws on, in the widget's
+    // coordinates; nothing by default.
+    virtual QRegion overhangShape() const { return {}; }
+    // Re-reads overhangShape(); call it when that shape changes.
+    void updateOverhangMask();
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -90,6 +110,7 @@ private:
     QList<QPointer<TabBarItem>> m_items;
     QList<ItemButton *> m_buttons;
     int m_selected = -1;
+    int m_topOverhang = 0;
     std::function<void(int)> m_tapHandler;
 };
 

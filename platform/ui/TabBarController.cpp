@@ -55,7 +55,8 @@ QRect TabBarController::contentFrame() const
 void TabBarController::layoutContentViews()
 {
     QWidget *root = viewIfLoaded();
-    m_tabBar->setGeometry(0, root->height() - TabBar::kHeight, root->width(), TabBar::kHeight);
+    const int overhang = m_tabBar->topOverhang();
+    m_tabBar->setGeometry(0, root->height() - TabBar::kHeight - overhang, root->width(), TabBar::kHeight + overhang);
     m_tabBar->setVisible(!isTabBarHidden());
     m_tabBar->raise();
     if (ViewController *selected = selectedViewController()) {

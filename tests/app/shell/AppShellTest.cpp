@@ -125,9 +125,12 @@ TEST_F(ShellTest, BarsShareTheFixedPartsOfTheLook)
     EXPECT_EQ(look.shadowColor.alpha(), 0);
     EXPECT_EQ(look.backgroundImage.deviceIndependentSize().toSize(), QSize(320, 44));
 
-    // The faint white circle stays under the middle of the bar as it widens.
+    // The faint white circle stays under the middle of the bar as it widens;
+    // measured from the bar's top edge, below the image's raised centre.
     ASSERT_EQ(shell.tabBar()->width(), 375);
-    const QRect circle = shell.tabBar()->circleView()->geometry().translated(shell.tabBar()->bg()->pos());
+    const QPoint barTop = shell.tabBar()->barRect().topLeft();
+    const QRect circle =
+        shell.tabBar()->circleView()->geometry().translated(shell.tabBar()->bg()->pos() - barTop);
     EXPECT_EQ(circle.size(), QSize(42, 42));
     EXPECT_EQ(circle.left() + circle.width() / 2, 375 / 2);
     EXPECT_EQ(circle.top() + circle.height() / 2, 20);
@@ -145,7 +148,8 @@ TEST_F(ShellTest, SelectedIconsAndTheBarImageTakeTheTrainersColours)
     for (int y = 5; y < 15; ++y)
         for (int x = 5; x < 15; ++x)
             shape.setPixelColor(x, y, Qt::black);
-    for (const QString &name : {QStringLiteral("tab_Workout"), QStringLiteral("tab_selected_Workout"),
+    // The selected icon is double density, as the package's icons are.
+    for (const QString &name : {QStringLiteral("tab_Workout"), QStringLiteral("tab_selected_Workout@2x"),
                                 KOVATabBar::kDefaultImageName})
         ASSERT_TRUE(shape.save(package.filePath(name + QStringLiteral(".png"))));
     platform::Bundle::setMainBundlePath(package.path());
@@ -161,7 +165,8 @@ TEST_F(ShellTest, SelectedIconsAndTheBarImageTakeTheTrainersColours)
     EXPECT_EQ(centrePixel(workout.image()), QColor(Qt::black)) << "normal icons keep their own colours";
     const QImage selected = workout.selectedImage().toImage();
     EXPECT_EQ(selected.pixelColor(10, 10), trainer->highlightColor());
-    EXPECT_EQ(selected.pixelColor(1, 1).alpha(), 0) << "only the icon's shape is coloured";
+    for (const QPoint outside : {QPoint(1, 1), QPoint(18, 18), QPoint(1, 18)})
+        EXPECT_EQ(selected.pixelColor(outside).alpha(), 0) << "only the icon's shape is coloured";
 
     const QImage barImage = shell.tabBar()->bg()->image().bitmap();
     EXPECT_EQ(barImage.pixelColor(10, 10), trainer->tabBarColor());

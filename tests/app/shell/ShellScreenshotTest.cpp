@@ -34,11 +34,16 @@ TEST_F(ShellTest, ScreenshotShowsTheBarsInTheTrainersColours)
     EXPECT_TRUE(colorNear(at(2, 2), trainer->navHeaderBackgroundColor())) << "navigation header";
     EXPECT_TRUE(colorNear(at(2, 566), trainer->tabBarColor())) << "tab bar, left edge";
     EXPECT_TRUE(colorNear(at(317, barTop + 3), trainer->tabBarColor())) << "tab bar, right edge";
-    // Inside the centre circle, clear of the Workout title below it.
-    EXPECT_TRUE(colorNear(at(160, barTop + 10), blended(trainer->tabBarColor(), Qt::white, 0.15), 3))
+    // Inside the centre circle, clear of the Workout icon and title.
+    EXPECT_TRUE(colorNear(at(143, barTop + 20), blended(trainer->tabBarColor(), Qt::white, 0.15), 3))
         << "centre circle";
     // The screen between the bars is the trainer's background, not a bar.
     EXPECT_FALSE(colorNear(at(160, 300), trainer->tabBarColor(), 0));
+    // The bar image's raised centre shows above the bar; beside it, the
+    // screen runs down to the bar.
+    EXPECT_TRUE(colorNear(at(160, barTop - 5), trainer->tabBarColor())) << "raised centre, above the circle";
+    EXPECT_TRUE(colorNear(at(145, barTop - 2), trainer->tabBarColor())) << "raised centre, beside the circle";
+    EXPECT_FALSE(colorNear(at(40, barTop - 4), trainer->tabBarColor(), 0)) << "screen beside the raised centre";
 }
 
 } // namespace
