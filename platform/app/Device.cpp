@@ -1,5 +1,7 @@
 #include "platform/app/Device.h"
 
+#include <QSysInfo>
+
 namespace platform {
 
 namespace {
@@ -7,6 +9,11 @@ QString &overriddenIdentifier()
 {
     static QString identifier;
     return identifier;
+}
+QString &overriddenSystemVersion()
+{
+    static QString version;
+    return version;
 }
 } // namespace
 
@@ -26,6 +33,21 @@ QString Device::modelIdentifier()
 void Device::setModelIdentifier(const QString &identifier)
 {
     overriddenIdentifier() = identifier;
+}
+
+QString Device::systemVersion()
+{
+    if (!overriddenSystemVersion().isEmpty())
+        return overriddenSystemVersion();
+    const QString product = QSysInfo::productVersion();
+    if (!product.isEmpty() && product != QLatin1String("unknown"))
+        return product;
+    return QSysInfo::kernelVersion();
+}
+
+void Device::setSystemVersion(const QString &version)
+{
+    overriddenSystemVersion() = version;
 }
 
 } // namespace platform

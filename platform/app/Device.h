@@ -20,6 +20,14 @@ public:
     static QString modelIdentifier();
     // Replaces the reported identifier; an empty text restores the default.
     static void setModelIdentifier(const QString &identifier);
+
+    // The operating system's version as the app reads it: the release of the
+    // desktop system (QSysInfo::productVersion, "12" on Debian 12), else the
+    // kernel's version ("6.1.0-13-amd64") when the system names none. Read
+    // as a number it is what the app compares against its version limits.
+    static QString systemVersion();
+    // Replaces the reported version; an empty text restores the system's.
+    static void setSystemVersion(const QString &version);
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/tables/ScrollView.h"
 
 #include "platform/dispatch/Clock.h"
+#include "platform/tables/RefreshControl.h"
 #include "platform/tables/ScrollViewDelegate.h"
 
 #include <QMouseEvent>
@@ -19,6 +20,9 @@ constexpr double kRubberBand = 0.5;        // share of the finger's travel past 
 constexpr double kAnimationDuration = 0.3; // seconds
 constexpr double kFrameInterval = 1.0 / 60;
 constexpr double kWheelStep = 40;          // points per wheel notch
+// Wheel turns past the top add up to one pull while they follow each other
+// within this many seconds.
+constexpr double kWheelPullGap = 0.5;
 
 double easeOut(double t)
 {
@@ -64,16 +68,57 @@ void ScrollView::setContentInset(const EdgeInsets &inset)
     m_contentInset = inset;
 }
 
+EdgeInsets ScrollView::adjustedContentInset() const
+{
+    EdgeInsets inset = m_contentInset;
+    inset.top += m_refreshInset;
+    inset.bottom += m_additionalBottomInset;
+    return inset;
+}
+
+void ScrollView::setAdditionalBottomInset(double inset)
+{
+    inset = std::max(0.0, inset);
+    if (inset == m_additionalBottomInset)
+        return;
+    m_additionalBottomInset = inset;
+    insetsChanged(false);
+}
+
+void ScrollView::insetsChanged(bool animated)
+{
+    // Content left outside the new bounds goes back, unless a finger holds it
+    // (the release settles it then) or it is already on its way somewhere.
+    if (m_phase == Phase::Dragging)
+        return;
+    if (m_animationTimer) {
+        // A settle after a drag aims within the new bounds; a move asked for
+        // by code keeps its target.
+        if (m_animationEnd != AnimationEnd::ScrollingAnimation)
+            m_animationTo = clampedOffset(m_animationTo);
+        return;
+    }
+    const QPointF target = clampedOffset(m_contentOffset);
+    if (target == m_contentOffset)
+        return;
+    if (animated)
+        animateTo(target, AnimationEnd::Settle);
+    else
+        applyOffset(target);
+}
+
 QPointF ScrollView::minimumContentOffset() const
 {
-    return {-m_contentInset.left, -m_contentInset.top};
+    const EdgeInsets inset = adjustedContentInset();
+    return {-inset.left, -inset.top};
 }
 
 QPointF ScrollView::maximumContentOffset() const
 {
+    const EdgeInsets inset = adjustedContentInset();
     const QPointF low = minimumContentOffset();
-    return {std::max(low.x(), m_contentSize.width() + m_contentInset.right - width()),
-            std::max(low.y(), m_contentSize.height() + m_contentInset.bottom - height())};
+    return {std::max(low.x(), m_contentSize.width() + inset.right - width()),
+            std::max(low.y(), m_contentSize.height() + inset.bottom - height())};
 }
 
 QRectF ScrollView::visibleContentRect() const
@@ -104,6 +149,8 @@ void ScrollView::applyOffset(QPointF offset)
         return;
     m_contentOffset = offset;
     updateContentGeometry();
+    if (m_refreshControl)
+        m_refreshControl->setPullDistance(refreshPullDistance());
     contentOffsetChanged();
     if (m_delegate)
         m_delegate->scrollViewDidScroll(this);
@@ -120,10 +167,78 @@ void ScrollView::updateContentGeometry()
     const double h = std::max(m_contentSize.height(), m_contentOffset.y() + height());
     m_contentView->setGeometry(x, y, std::max(0, static_cast<int>(std::ceil(w))),
                                std::max(0, static_cast<int>(std::ceil(h))));
-    if (m_topOverscrollView) {
-        const int viewHeight = m_topOverscrollView->height();
-        m_topOverscrollView->setGeometry(0, y - viewHeight, width(), viewHeight);
+    for (QWidget *above : {static_cast<QWidget *>(m_topOverscrollView), static_cast<QWidget *>(m_refreshControl)}) {
+        if (above)
+            above->setGeometry(0, y - above->height(), width(), above->height());
     }
+}
+
+void ScrollView::setRefreshControl(RefreshControl *control)
+{
+    if (control == m_refreshControl)
+        return;
+    if (RefreshControl *old = m_refreshControl) {
+        disconnect(old, &RefreshControl::refreshingChanged, this, nullptr);
+        old->hide();
+        old->setPullDistance(0);
+        m_refreshControl = nullptr;
+        if (m_refreshInset > 0)
+            refreshingChanged(false);
+    }
+    m_refreshControl = control;
+    m_wheelPull = 0;
+    if (control) {
+        control->setParent(this);
+        control->lower();
+        control->show();
+        connect(control, &RefreshControl::refreshingChanged, this,
+                [this](bool refreshing) { refreshingChanged(refreshing); });
+        if (control->isRefreshing())
+            refreshingChanged(true);
+    }
+    updateContentGeometry();
+}
+
+RefreshControl *ScrollView::refreshControl() const
+{
+    return m_refreshControl;
+}
+
+void ScrollView::refreshingChanged(bool refreshing)
+{
+    // While refreshing, the control's height joins the top inset so the
+    // content rests below it. Starting does not move the content; ending lets
+    // it slide back to the top.
+    m_refreshInset = refreshing && m_refreshControl ? m_refreshControl->height() : 0;
+    if (!refreshing)
+        insetsChanged(true);
+}
+
+bool ScrollView::canPullToRefresh() const
+{
+    return m_refreshControl && !m_refreshControl->isHidden() && !m_refreshControl->isRefreshing()
+        && m_scrollEnabled;
+}
+
+double ScrollView::refreshPullDistance() const
+{
+    return std::max(0.0, minimumContentOffset().y() - m_contentOffset.y());
+}
+
+bool ScrollView::pullByWheel(double overscroll)
+{
+    const double now = platform::Clock::current().now();
+    if (now - m_lastWheelPullTime > kWheelPullGap)
+        m_wheelPull = 0;
+    m_lastWheelPullTime = now;
+    m_wheelPull += overscroll;
+    if (m_wheelPull < m_refreshControl->triggerDistance())
+        return false;
+    m_wheelPull = 0;
+    m_refreshControl->beginRefreshing();
+    animateTo(QPointF(m_contentOffset.x(), minimumContentOffset().y()), AnimationEnd::Settle);
+    emit m_refreshControl->valueChanged();
+    return true;
 }
 
 void ScrollView::setTopOverscrollView(QWidget *view)
@@ -142,14 +257,14 @@ void ScrollView::setTopOverscrollView(QWidget *view)
 
 bool ScrollView::canDragHorizontally() const
 {
-    return m_alwaysBounceHorizontal
-        || m_contentSize.width() + m_contentInset.left + m_contentInset.right > width();
+    const EdgeInsets inset = adjustedContentInset();
+    return m_alwaysBounceHorizontal || m_contentSize.width() + inset.left + inset.right > width();
 }
 
 bool ScrollView::canDragVertically() const
 {
-    return m_alwaysBounceVertical
-        || m_contentSize.height() + m_contentInset.top + m_contentInset.bottom > height();
+    const EdgeInsets inset = adjustedContentInset();
+    return m_alwaysBounceVertical || m_contentSize.height() + inset.top + inset.bottom > height();
 }
 
 QPointF ScrollView::restingOffset(QPointF offset, QPointF velocity) const
@@ -254,6 +369,12 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
         claimedDragEnded(delta);
         return;
     case Phase::Dragging: {
+        // A pull past the trigger point starts refreshing on release, so the
+        // content comes to rest below the control.
+        const bool pulledToRefresh = canPullToRefresh()
+            && refreshPullDistance() >= m_refreshControl->triggerDistance();
+        if (pulledToRefresh)
+            m_refreshControl->beginRefreshing();
         QPointF target = restingOffset(m_contentOffset, m_velocity);
         if (m_delegate)
             m_delegate->scrollViewWillEndDragging(this, m_velocity, &target);
@@ -263,6 +384,8 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
             m_delegate->scrollViewDidEndDragging(this, decelerate);
         if (decelerate)
             animateTo(target, AnimationEnd::Deceleration);
+        if (pulledToRefresh && m_refreshControl)
+            emit m_refreshControl->valueChanged();
         return;
     }
     }
@@ -294,7 +417,15 @@ void ScrollView::wheelEvent(QWheelEvent *event)
         event->accept();
         return;
     }
-    applyOffset(clampedOffset(m_contentOffset - step));
+    const QPointF next = m_contentOffset - step;
+    // Turning the wheel up past the top pulls the refresh control.
+    const double overscroll = minimumContentOffset().y() - next.y();
+    if (step.y() > 0 && overscroll > 0 && canPullToRefresh() && canDragVertically()
+        && pullByWheel(overscroll)) {
+        event->accept();
+        return;
+    }
+    applyOffset(clampedOffset(next));
     event->accept();
 }
 
@@ -334,12 +465,18 @@ void ScrollView::animationStep()
     applyOffset(m_animationFrom + (m_animationTo - m_animationFrom) * easeOut(t));
     if (!done)
         return;
-    if (m_animationEnd == AnimationEnd::Deceleration) {
+    switch (m_animationEnd) {
+    case AnimationEnd::Deceleration:
         m_decelerating = false;
         if (m_delegate)
             m_delegate->scrollViewDidEndDecelerating(this);
-    } else if (m_delegate) {
-        m_delegate->scrollViewDidEndScrollingAnimation(this);
+        break;
+    case AnimationEnd::ScrollingAnimation:
+        if (m_delegate)
+            m_delegate->scrollViewDidEndScrollingAnimation(this);
+        break;
+    case AnimationEnd::Settle:
+        break;
     }
 }
 

@@ -16,6 +16,7 @@ class Timer;
 
 namespace platform::ui {
 
+class RefreshControl;
 class ScrollViewDelegate;
 
 // A view that shows a larger content area through its bounds. Views placed
@@ -51,6 +52,10 @@ public:
 
     EdgeInsets contentInset() const { return m_contentInset; }
     void setContentInset(const EdgeInsets &inset);
+    // contentInset plus what the scroll view adds itself: the refresh
+    // control's height while it refreshes and any extra bottom inset of a
+    // subclass. Offsets come to rest within it.
+    EdgeInsets adjustedContentInset() const;
 
     // The offsets a drag or the wheel comes to rest within.
     QPointF minimumContentOffset() const;
@@ -91,6 +96,13 @@ public:
     void setTopOverscrollView(QWidget *view);
     QWidget *topOverscrollView() const { return m_topOverscrollView; }
 
+    // The pull-to-refresh control, placed right above the content's origin
+    // like the top overscroll view. The scroll view owns it from here on; a
+    // control taken away (nullptr or another control) is hidden and kept as
+    // a child, so it may be set again. Adding shows it.
+    void setRefreshControl(RefreshControl *control);
+    RefreshControl *refreshControl() const;
+
 protected:
     // Called after every change of offset or size, before the delegate hears
     // of it; subclasses lay out what became visible.
@@ -115,9 +127,18 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    // Extra space kept clear below the content (a keyboard); part of
+    // adjustedContentInset(). The offset moves back within bounds when it
+    // shrinks.
+    void setAdditionalBottomInset(double inset);
+    double additionalBottomInset() const { return m_additionalBottomInset; }
+
 private:
     enum class Phase { Idle, Pressed, Dragging, Claimed };
-    enum class AnimationEnd { ScrollingAnimation, Deceleration };
+    // What an animation's end reports: a move asked for by code, the settle
+    // after a drag, or a settle the scroll view makes on its own (insets
+    // changed), which reports nothing.
+    enum class AnimationEnd { ScrollingAnimation, Deceleration, Settle };
 
     bool canDragHorizontally() const;
     bool canDragVertically() const;
@@ -128,10 +149,20 @@ private:
     void stopAnimation();
     void animationStep();
     void trackVelocity(QPointF position);
+    void insetsChanged(bool animated);
+    void refreshingChanged(bool refreshing);
+    bool canPullToRefresh() const;
+    double refreshPullDistance() const;
+    bool pullByWheel(double overscroll);
 
     ScrollViewDelegate *m_delegate = nullptr;
     QWidget *m_contentView = nullptr;
     QPointer<QWidget> m_topOverscrollView;
+    QPointer<RefreshControl> m_refreshControl;
+    double m_refreshInset = 0;          // top inset held while refreshing
+    double m_additionalBottomInset = 0;
+    double m_wheelPull = 0;             // wheel travel past the top, this turn
+    double m_lastWheelPullTime = 0;
     QSizeF m_contentSize;
     QPointF m_contentOffset;
     EdgeInsets m_contentInset;

@@ -449,7 +449,7 @@ void TableView::placeSupplementary(QMap<int, SupplementaryView> &views, int sect
     if (header && m_style == TableViewStyle::Plain && rect.height() > 0) {
         // Plain headers stay at the top while the rest of their section
         // passes under them.
-        const double pinned = visible.top() + contentInset().top;
+        const double pinned = visible.top() + adjustedContentInset().top;
         const double lowest = m_geometry.footerTop(section) - rect.height();
         rect.moveTop(std::max(rect.top(), std::min(pinned, lowest)));
     }
@@ -686,8 +686,8 @@ void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, TableViewScro
         return;
     const QRectF row = rectForRowAtIndexPath(indexPath);
     const QRectF visible = visibleContentRect();
-    const double top = contentInset().top;
-    const double bottom = contentInset().bottom;
+    const double top = adjustedContentInset().top;
+    const double bottom = adjustedContentInset().bottom;
     double y = contentOffset().y();
     switch (position) {
     case TableViewScrollPosition::Top:

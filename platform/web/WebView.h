@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/dispatch/Clock.h"
+#include "platform/web/WebViewNavigationDelegate.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+
+namespace platform::web {
+
+// How a load treats cached copies of the page. Values follow the phone
+// platform's request cache policies.
+//
+// The engine keeps its own HTTP cache (the profile's); the policies reach it
+// through request headers:
+//  - ReloadIgnoringLocalCacheData sends "Cache-Control: no-cache" and
+//    "Pragma: no-cache", which make the engine bypass its cache and go to
+//    the server.
+//  - ReturnCacheDataElseLoad sends no cache headers, so the engine answers
+//    from its cache whatever it holds and may use, and loads the rest.
+//    The engine offers no way to force a stale entry out of its cache, so a
+//    page the server marked as not cacheable is loaded again.
+enum class URLRequestCachePolicy {
+    ReloadIgnoringLocalCacheData = 1,
+    ReturnCacheDataElseLoad = 2,
+};
+
+// The error domain of the view's own failures (time-outs); failures of the
+// engine carry its domains ("connection", "certificate", "internal", ...).
+inline const QString kWebViewErrorDomain = QStringLiteral("web view");
+inline constexpr int kWebViewErrorTimedOut = -1001;
+
+// A web page inside the app. Navigations are put to the delegate before they
+// happen; the end of each load of the main frame is reported once, as a
+// finish or a failure. Main thread only.
+class WebView : public QWidget
+{
+public:
+    explicit WebView(QWidget *parent = nullptr);
+    ~WebView() override;
+
+    // Not owned; must outlive the view or be cleared first.
+    void setNavigationDelegate(WebViewNavigationDelegate *delegate) { m_delegate = delegate; }
+    WebViewNavigationDelegate *navigationDelegate() const { return m_delegate; }
+
+    // Starts loading `url`, dropping any load under way (its end is not
+    // reported). With no answer after `timeoutSeconds` of the current clock
+    // the load is stopped and reported as failed (kWebViewErrorTimedOut).
+    void load(const QUrl &url, URLRequestCachePolicy cachePolicy, double timeoutSeconds);
+    void stopLoading();
+    bool isLoading() const { return m_loading; }
+    // The address the main frame shows (or is loading).
+    QUrl url() const;
+
+    // Keeps the view the size of its parent widget while on.
+    void setResizesWithParent(bool resizes);
+    bool resizesWithParent() const { return m_resizesWithParent; }
+
+    // The engine's view, for running scripts and reading the page.
+    QWebEngineView *engineView() const { return m_engineView; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class NavigationPolicyPage;
+    NavigationActionPolicy decidePolicy(const NavigationAction &action);
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void timedOut();
+    void endLoad();
+    void followParent();
+
+    QWebEngineView *m_engineView = nullptr;
+    WebViewNavigationDelegate *m_delegate = nullptr;
+    std::shared_ptr<Timer> m_timeout;
+    bool m_loading = false;
+    bool m_resizesWithParent = false;
+};
+
+} // namespace platform::web

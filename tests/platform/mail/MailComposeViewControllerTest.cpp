@@ -1,0 +1,146 @@
+#include "platform/mail/MailComposeViewController.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+#include "platform/views/Button.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::mail::MailComposeResult;
+using platform::mail::MailComposeViewController;
+using platform::mail::MailComposeViewControllerDelegate;
+
+namespace {
+
+struct Finish
+{
+    MailComposeResult result;
+    std::optional<platform::Error> error;
+};
+
+class RecordingDelegate : public MailComposeViewControllerDelegate
+{
+public:
+    std::vector<Finish> finishes;
+    void mailComposeController(MailComposeViewController &, MailComposeResult result,
+                               const std::optional<platform::Error> &error) override
+    {
+        finishes.push_back({result, error});
+    }
+};
+
+class MailComposeTest : public ::testing::Test
+{
+protected:
+    MailComposeTest()
+    {
+        MailComposeViewController::setOpener([this](const QUrl &url) {
+            opened.append(url);
+            return openerAnswers;
+        });
+        composer->setMailComposeDelegate(&delegate);
+        composer->setSubject(QStringLiteral("Feedback"));
+        composer->setToRecipients({QStringLiteral("help@kova.example")});
+        composer->setMessageBody(QStringLiteral("Hello\n"));
+    }
+    ~MailComposeTest() override
+    {
+        MailComposeViewController::setOpener({});
+        MailComposeViewController::setCanSendMailCheck({});
+        QCoreApplication::processEvents();
+    }
+
+    // The composer's form, shown in a window as the user sees it.
+    QWidget *showForm()
+    {
+        window.setRootViewController(composer);
+        window.show();
+        return composer->topViewController()->view();
+    }
+
+    QList<QUrl> opened;
+    bool openerAnswers = true;
+    RecordingDelegate delegate;
+    std::shared_ptr<MailComposeViewController> composer = std::make_shared<MailComposeViewController>();
+    platform::ui::Window window;
+};
+
+TEST_F(MailComposeTest, SendHandsTheEditedMessageToTheMailHandler)
+{
+    QWidget *form = showForm();
+    auto *subject = form->findChild<QLineEdit *>();
+    auto *body = form->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(subject && body);
+    EXPECT_EQ(subject->text(), QStringLiteral("Feedback"));
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("Hello\n"));
+    EXPECT_GE(form->mapTo(&window, QPoint()).y(), 44) << "the form is not hidden under the bar";
+
+    subject->selectAll();
+    QTest::keyClicks(subject, QStringLiteral("Idea"));
+    body->setPlainText(QStringLiteral("More"));
+    composer->topViewController()->navigationItem().rightBarButtonItem()->trigger();
+
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toEncoded(), QByteArray("mailto:help@kova.example?subject=Idea&body=More"));
+    ASSERT_EQ(delegate.finishes.size(), 1u);
+    EXPECT_EQ(delegate.finishes[0].result, MailComposeResult::Sent);
+    EXPECT_FALSE(delegate.finishes[0].error);
+}
+
+TEST_F(MailComposeTest, AHandlerThatCannotBeAskedFailsWithAnError)
+{
+    openerAnswers = false;
+    composer->send();
+    ASSERT_EQ(delegate.finishes.size(), 1u);
+    EXPECT_EQ(delegate.finishes[0].result, MailComposeResult::Failed);
+    ASSERT_TRUE(delegate.finishes[0].error);
+    EXPECT_EQ(delegate.finishes[0].error->code, MailComposeViewController::kErrorHandlerUnavailable);
+}
+
+TEST_F(MailComposeTest, CancelAndSaveReportTheirResults)
+{
+    QWidget *form = showForm();
+    auto *save = form->findChild<platform::ui::Button *>();
+    ASSERT_TRUE(save);
+    save->click();
+    ASSERT_EQ(delegate.finishes.size(), 1u);
+    EXPECT_EQ(delegate.finishes[0].result, MailComposeResult::Saved);
+    EXPECT_EQ(opened.size(), 1) << "the draft goes to the mail program";
+
+    auto other = std::make_shared<MailComposeViewController>();
+    RecordingDelegate otherDelegate;
+    other->setMailComposeDelegate(&otherDelegate);
+    other->view();
+    other->topViewController()->view();
+    other->topViewController()->navigationItem().leftBarButtonItem()->trigger();
+    ASSERT_EQ(otherDelegate.finishes.size(), 1u);
+    EXPECT_EQ(otherDelegate.finishes[0].result, MailComposeResult::Cancelled);
+    EXPECT_EQ(opened.size(), 1) << "a cancelled message goes nowhere";
+}
+
+TEST_F(MailComposeTest, OnlyTheFirstEndingIsReportedAndAFailureAlwaysCarriesAnError)
+{
+    composer->finishWithResult(MailComposeResult::Failed);
+    composer->send();
+    composer->cancel();
+    ASSERT_EQ(delegate.finishes.size(), 1u);
+    EXPECT_EQ(delegate.finishes[0].result, MailComposeResult::Failed);
+    EXPECT_TRUE(delegate.finishes[0].error);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MailComposeTest, CanSendMailFollowsTheCheck)
+{
+    MailComposeViewController::setCanSendMailCheck([] { return false; });
+    EXPECT_FALSE(MailComposeViewController::canSendMail());
+    MailComposeViewController::setCanSendMailCheck([] { return true; });
+    EXPECT_TRUE(MailComposeViewController::canSendMail());
+}
+
+} // namespace

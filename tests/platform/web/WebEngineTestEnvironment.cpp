@@ -1,0 +1,27 @@
+// Settings the web engine needs before the test program's QApplication
+// exists, made by a static initializer so the shared test main stays as it
+// is. Test programs only: the app itself keeps the engine's sandbox.
+#include <QCoreApplication>
+#include <QtGlobal>
+
+namespace {
+
+struct WebEngineTestEnvironment
+{
+    WebEngineTestEnvironment()
+    {
+        // Test machines run as root in containers, where the engine's sandbox
+        // cannot start; there is no GPU and /dev/shm may be tiny. Loopback
+        // pages must not go through any proxy of the environment.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--no-sandbox --disable-gpu --disable-dev-shm-usage --no-proxy-server");
+        // The engine shares GL contexts with the widgets; this must be set
+        // before the application object is made.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+};
+
+const WebEngineTestEnvironment environment;
+
+} // namespace

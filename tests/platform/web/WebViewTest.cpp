@@ -1,0 +1,200 @@
+#include "platform/web/WebView.h"
+
+#include "platform/dispatch/ManualClock.h"
+#include "tests/service/LocalService.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace platform::web;
+using kova::test::LocalService;
+using kova::test::ScriptedAnswer;
+
+// The engine runs its own process; loads on a loaded test machine can take a
+// while, so waits are bounded generously and end on the real event.
+constexpr int kEngineWaitMs = 60000;
+
+class RecordingDelegate : public WebViewNavigationDelegate
+{
+public:
+    NavigationActionPolicy decidePolicyForNavigationAction(WebView &, const NavigationAction &action) override
+    {
+        actions.append(action);
+        return action.type == NavigationType::LinkActivated ? linkPolicy : NavigationActionPolicy::Allow;
+    }
+    void didFinishNavigation(WebView &) override { ++finished; }
+    void didFailNavigation(WebView &, const platform::Error &error) override { failures.append(error); }
+
+    int ends() const { return finished + int(failures.size()); }
+
+    NavigationActionPolicy linkPolicy = NavigationActionPolicy::Cancel;
+    QList<NavigationAction> actions;
+    int finished = 0;
+    QList<platform::Error> failures;
+};
+
+QUrl closedPortUrl()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(port));
+}
+
+class WebViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        parent.resize(320, 568);
+        view = new WebView(&parent);
+        view->setNavigationDelegate(&delegate);
+        parent.show();
+    }
+    void TearDown() override { view->setNavigationDelegate(nullptr); }
+
+    QUrl pageUrl(const QString &path) const { return QUrl(service.baseUrl() + path); }
+    void servePage(const QString &path, const QByteArray &html)
+    {
+        service.enqueue(QStringLiteral("GET"), path,
+                        ScriptedAnswer::text(html, 200, QStringLiteral("text/html; charset=utf-8")));
+    }
+    bool waitForEnds(int count) { return QTest::qWaitFor([&] { return delegate.ends() >= count; }, kEngineWaitMs); }
+    // Loads one more good page and waits for its end, so whatever the engine
+    // still had to say about earlier loads has been said.
+    void settle()
+    {
+        servePage(QStringLiteral("/settle"), "<html><body>settled</body></html>");
+        const int before = delegate.ends();
+        view->load(pageUrl(QStringLiteral("/settle")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+        ASSERT_TRUE(waitForEnds(before + 1));
+    }
+
+    LocalService service{LocalService::Scheme::Http};
+    QWidget parent;
+    WebView *view = nullptr;
+    RecordingDelegate delegate;
+};
+
+TEST_F(WebViewTest, LoadFinishesOnceAndCachePolicyReachesTheRequest)
+{
+    servePage(QStringLiteral("/page"), "<html><body>hello</body></html>");
+
+    view->load(pageUrl(QStringLiteral("/page")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    EXPECT_TRUE(view->isLoading());
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_TRUE(delegate.failures.isEmpty());
+    EXPECT_FALSE(view->isLoading());
+    ASSERT_GE(service.requestCount(), 1);
+    EXPECT_EQ(service.requests().first().header(QStringLiteral("Cache-Control")), QStringLiteral("no-cache"));
+    EXPECT_EQ(service.requests().first().header(QStringLiteral("Pragma")), QStringLiteral("no-cache"));
+
+    // The engine's cache may answer this one itself; when it does ask the
+    // server, it does not insist on bypassing the cache.
+    service.clearRequests();
+    view->load(pageUrl(QStringLiteral("/page")), URLRequestCachePolicy::ReturnCacheDataElseLoad, 60);
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(delegate.finished, 2);
+    for (const auto &request : service.requests())
+        EXPECT_NE(request.header(QStringLiteral("Cache-Control")), QStringLiteral("no-cache"));
+}
+
+TEST_F(WebViewTest, HttpErrorStatusIsAFinishNotAFailure)
+{
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/missing"),
+                    ScriptedAnswer::text("<html><body>gone</body></html>", 404, QStringLiteral("text/html")));
+    view->load(pageUrl(QStringLiteral("/missing")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_TRUE(delegate.failures.isEmpty());
+}
+
+TEST_F(WebViewTest, RefusedConnectionFailsOnce)
+{
+    view->load(closedPortUrl(), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    ASSERT_TRUE(waitForEnds(1));
+    ASSERT_EQ(delegate.failures.size(), 1);
+    EXPECT_EQ(delegate.failures.first().domain, QStringLiteral("connection"));
+    EXPECT_EQ(delegate.finished, 0);
+    // Nothing more arrives for the same load (no error page load either).
+    settle();
+    EXPECT_EQ(delegate.failures.size(), 1);
+    EXPECT_EQ(delegate.finished, 1);
+}
+
+TEST_F(WebViewTest, NoAnswerWithinTheTimeOutFailsAndStops)
+{
+    platform::ScopedManualClock clock;
+    ScriptedAnswer held = ScriptedAnswer::text("<html></html>", 200, QStringLiteral("text/html"));
+    held.hold = true;
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/slow"), held);
+
+    view->load(pageUrl(QStringLiteral("/slow")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() >= 1; }, kEngineWaitMs));
+    clock.clock.advance(59.9);
+    EXPECT_EQ(delegate.ends(), 0);
+    clock.clock.advance(0.1);
+    ASSERT_EQ(delegate.failures.size(), 1);
+    EXPECT_EQ(delegate.failures.first().domain, kWebViewErrorDomain);
+    EXPECT_EQ(delegate.failures.first().code, kWebViewErrorTimedOut);
+    EXPECT_FALSE(view->isLoading());
+
+    // The late answer of the stopped load is not reported.
+    service.releaseHeld();
+    settle();
+    EXPECT_EQ(delegate.failures.size(), 1);
+    EXPECT_EQ(delegate.finished, 1);
+}
+
+TEST_F(WebViewTest, ActivatedLinkIsPutToTheDelegateAndCancelledStaysOnPage)
+{
+    servePage(QStringLiteral("/links"),
+              "<html><body><a id='out' href='/elsewhere'>out</a></body></html>");
+    servePage(QStringLiteral("/elsewhere"), "<html><body>elsewhere</body></html>");
+    view->load(pageUrl(QStringLiteral("/links")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    ASSERT_TRUE(waitForEnds(1));
+    ASSERT_FALSE(delegate.actions.isEmpty());
+    EXPECT_EQ(delegate.actions.first().type, NavigationType::Other) << "a load by the app is no link";
+
+    delegate.actions.clear();
+    view->engineView()->page()->runJavaScript(QStringLiteral("document.getElementById('out').click();"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.actions.isEmpty(); }, kEngineWaitMs));
+    EXPECT_EQ(delegate.actions.first().type, NavigationType::LinkActivated);
+    EXPECT_EQ(delegate.actions.first().url, pageUrl(QStringLiteral("/elsewhere")));
+    EXPECT_TRUE(delegate.actions.first().isMainFrame);
+
+    // A script round trip after the decision: the page is still the same.
+    std::optional<QString> text;
+    view->engineView()->page()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                              [&](const QVariant &value) { text = value.toString(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, kEngineWaitMs));
+    EXPECT_EQ(*text, QStringLiteral("out"));
+    EXPECT_EQ(view->url(), pageUrl(QStringLiteral("/links")));
+    for (const auto &request : service.requests())
+        EXPECT_NE(request.path, QStringLiteral("/elsewhere"));
+}
+
+TEST_F(WebViewTest, FollowsItsParentsSizeWhileAsked)
+{
+    view->setResizesWithParent(true);
+    EXPECT_EQ(view->geometry(), parent.rect());
+    parent.resize(400, 700);
+    EXPECT_EQ(view->size(), QSize(400, 700));
+    EXPECT_EQ(view->engineView()->size(), QSize(400, 700));
+
+    view->setResizesWithParent(false);
+    parent.resize(300, 300);
+    EXPECT_EQ(view->size(), QSize(400, 700));
+}
+
+} // namespace
