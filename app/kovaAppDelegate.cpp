@@ -2,7 +2,18 @@
 
 #include "app/WorkoutAudioControl.h"
 #include "app/coaching/AppData.h"
+#include "app/Global.h"
+#include "app/account/EventLogger.h"
+#include "app/global/AnalyticsText.h"
+#include "app/onboarding/OnboardNavigationController.h"
+#include "app/onboarding/WeightQuestion.h"
+#include "app/onboarding/WelcomeViewController.h"
+#include "app/preferences/UserDefaultsExtension.h"
 #include "platform/app/Device.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StoryboardRegistry.h"
+#include "platform/ui/Window.h"
 
 kovaAppDelegate &kovaAppDelegate::shared()
 {
@@ -27,4 +38,49 @@ bool kovaAppDelegate::gpsEnabledDevice()
     // Every phone identifier ("iPhone8,1") and every marketing name of one
     // ("iPhone 6s") contains the word, so the raw identifier answers alike.
     return platform::Device::modelIdentifier().contains(QStringLiteral("iPhone"));
+}
+
+platform::ui::ViewController *kovaAppDelegate::tabBarController() const
+{
+    if (auto controller = m_tabBarController.lock())
+        return controller.get();
+    platform::ui::Window *window = platform::ui::Window::keyWindow();
+    return window ? window->rootViewController().get() : nullptr;
+}
+
+void kovaAppDelegate::setTabBarController(std::weak_ptr<platform::ui::ViewController> controller)
+{
+    m_tabBarController = std::move(controller);
+}
+
+void kovaAppDelegate::presentWelcomeScreen()
+{
+    platform::ui::ViewController *tabs = tabBarController();
+    if (!tabs)
+        return;
+    auto &registry = platform::ui::StoryboardRegistry::shared();
+    if (!registry.contains(WelcomeViewController::kStoryboard, WelcomeViewController::kIdentifier))
+        WelcomeViewController::registerInStoryboard();
+    auto welcome = registry.instantiate(WelcomeViewController::kStoryboard, WelcomeViewController::kIdentifier);
+    if (!welcome)
+        return;
+    auto onboarding = std::make_shared<OnboardNavigationController>(welcome);
+    onboarding->setDismissDelegate(this);
+    tabs->presentViewController(onboarding, true);
+    EventLogger::logEvent(QStringLiteral("LOGIN_WELCOME_SCREEN_LOADED"),
+                          {{QStringLiteral("FIRST_LOGIN"), yesNoStringFromBool(!Global::hasLoggedInBefore())}});
+    UserDefaultsExtension::saveIsAppFirstLaunch(false); // markAppisAlreadyLaunched
+}
+
+void kovaAppDelegate::onbardNavigationControllerDismissed()
+{
+    // Told while the onboarding is still leaving; the tab bar controller
+    // takes a new presentation once that has finished.
+    platform::Dispatch::runOnMainThread([this] {
+        platform::ui::ViewController *tabs = tabBarController();
+        if (!tabs)
+            return;
+        auto question = std::make_shared<platform::ui::NavigationController>(WeightQuestion::make());
+        tabs->presentViewController(question, true);
+    });
 }

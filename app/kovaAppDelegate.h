@@ -1,15 +1,20 @@
 #pragma once
 
 #include "app/coaching/AudioController.h"
+#include "app/onboarding/OnboardNavigationController.h"
 
 #include <memory>
 
 class AppData;
 
+namespace platform::ui {
+class ViewController;
+}
+
 // The application delegate: the one place the app keeps what it loads and
 // creates at launch (the plan and app texts, the audio controller) and
 // what it knows of the device. Main thread only.
-class kovaAppDelegate
+class kovaAppDelegate : public OnboardNavigationControllerDelegate
 {
 public:
     static kovaAppDelegate &shared();
@@ -28,9 +33,24 @@ public:
     // Whether the device is a phone with GPS: its model contains "iPhone".
     static bool gpsEnabledDevice();
 
+    // The controller the app's screens are presented over: the one set
+    // here, else the key window's root (the tab bar controller).
+    platform::ui::ViewController *tabBarController() const;
+    void setTabBarController(std::weak_ptr<platform::ui::ViewController> controller);
+
+    // The first-launch welcome flow: the welcome screen at the root of an
+    // onboarding navigation controller that reports its end here, presented
+    // over the tab bar controller; logs its event and marks the app as
+    // launched. Nothing happens without a tab bar controller.
+    void presentWelcomeScreen();
+    // The onboarding has gone: the weight question comes up over the tab bar
+    // controller, as soon as the dismissal has finished.
+    void onbardNavigationControllerDismissed() override;
+
 private:
     kovaAppDelegate() = default;
 
     std::shared_ptr<AppData> m_appData;
     std::shared_ptr<AudioController> m_audCtrl;
+    std::weak_ptr<platform::ui::ViewController> m_tabBarController;
 };
