@@ -5,11 +5,11 @@
 #include "app/Global.h"
 #include "app/account/EventLogger.h"
 #include "app/global/AnalyticsText.h"
+#include "app/onboarding/DeviceHardware.h"
 #include "app/onboarding/OnboardNavigationController.h"
 #include "app/onboarding/WeightQuestion.h"
 #include "app/onboarding/WelcomeViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
-#include "platform/app/Device.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
@@ -35,9 +35,9 @@ void kovaAppDelegate::setAppData(std::shared_ptr<AppData> appData)
 
 bool kovaAppDelegate::gpsEnabledDevice()
 {
-    // Every phone identifier ("iPhone8,1") and every marketing name of one
-    // ("iPhone 6s") contains the word, so the raw identifier answers alike.
-    return platform::Device::modelIdentifier().contains(QStringLiteral("iPhone"));
+    // The marketing name, not the raw identifier: a phone-sized simulator
+    // ("x86_64") is named "iPhone Simulator" and counts as a phone.
+    return DeviceHardware::modelName().contains(QStringLiteral("iPhone"));
 }
 
 platform::ui::ViewController *kovaAppDelegate::tabBarController() const
@@ -69,7 +69,12 @@ void kovaAppDelegate::presentWelcomeScreen()
     tabs->presentViewController(onboarding, true);
     EventLogger::logEvent(QStringLiteral("LOGIN_WELCOME_SCREEN_LOADED"),
                           {{QStringLiteral("FIRST_LOGIN"), yesNoStringFromBool(!Global::hasLoggedInBefore())}});
-    UserDefaultsExtension::saveIsAppFirstLaunch(false); // markAppisAlreadyLaunched
+    markAppisAlreadyLaunched();
+}
+
+void kovaAppDelegate::markAppisAlreadyLaunched()
+{
+    UserDefaultsExtension::saveIsAppFirstLaunch(false);
 }
 
 void kovaAppDelegate::onbardNavigationControllerDismissed()

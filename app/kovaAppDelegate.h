@@ -30,7 +30,8 @@ public:
     std::shared_ptr<AudioController> audCtrl() const { return m_audCtrl; }
     void setAudCtrl(std::shared_ptr<AudioController> controller) { m_audCtrl = std::move(controller); }
 
-    // Whether the device is a phone with GPS: its model contains "iPhone".
+    // Whether the device is a phone with GPS: its marketing name
+    // (DeviceHardware::modelName) contains "iPhone".
     static bool gpsEnabledDevice();
 
     // The controller the app's screens are presented over: the one set
@@ -43,6 +44,8 @@ public:
     // over the tab bar controller; logs its event and marks the app as
     // launched. Nothing happens without a tab bar controller.
     void presentWelcomeScreen();
+    // The welcome flow has been offered: it is not shown again.
+    void markAppisAlreadyLaunched();
     // The onboarding has gone: the weight question comes up over the tab bar
     // controller, as soon as the dismissal has finished.
     void onbardNavigationControllerDismissed() override;

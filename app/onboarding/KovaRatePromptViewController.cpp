@@ -4,11 +4,12 @@
 #include "app/Global.h"
 #include "app/global/Shared.h"
 #include "app/network/UrlOpener.h"
-#include "app/onboarding/AddressTapLabel.h"
 #include "app/onboarding/DeviceHardware.h"
 #include "app/onboarding/OnboardingStyle.h"
 #include "app/preferences/UserDefaultsExtension.h"
+#include "app/shell/FontGlobal.h"
 #include "app/shell/ViewControllerGlobal.h"
+#include "app/widgets/TapLinkLabel.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/text/TextAttributes.h"
@@ -19,6 +20,8 @@
 
 #include <QLabel>
 #include <QUrl>
+
+#include <algorithm>
 
 using platform::mail::MailComposeResult;
 using platform::mail::MailComposeViewController;
@@ -67,11 +70,20 @@ void KovaRatePromptViewController::viewDidLoad()
             {platform::ui::TextAttribute::ParagraphStyle, QVariant::fromValue(centred)},
         };
     };
+    platform::ui::TextAttributes addressAttributes = attributes(kAddressColor);
+    addressAttributes.insert(FontGlobal::kTappableAttribute, true);
     platform::ui::MutableAttributedString text(kEmailText, attributes(Qt::white));
-    text.append(platform::ui::AttributedString(m_email, attributes(kAddressColor)));
-    m_emailLabel = new AddressTapLabel(root);
+    text.append(platform::ui::AttributedString(m_email, addressAttributes));
+    m_emailLabel = new TapLinkLabel(root);
+    m_emailLabel->setNumberOfLines(0);
+    // The address is the one link: the tappable run. Handles are not looked
+    // for, so the "@" inside the address starts none; tappable runs are
+    // gathered as long as the hashtag kind is on.
+    m_emailLabel->setLinkDetectionTypes(TapLinkLabel::kLinkDetectionHashtag);
+    m_emailLabel->setSelectedLinkBackgroundColor(QColor()); // no tap highlight
+    m_emailLabel->setTappableTextLinkTapHandler(
+        [this](TapLinkLabel *, const QString &, platform::ui::TextRange, const QVariantMap &) { eMailSupport(); });
     m_emailLabel->setAttributedText(text);
-    m_emailLabel->setTapAction({kEmailText.size(), m_email.size()}, [this] { eMailSupport(); });
 }
 
 void KovaRatePromptViewController::viewDidLayoutSubviews()
@@ -95,8 +107,15 @@ void KovaRatePromptViewController::viewDidLayoutSubviews()
     m_starView->setGeometry((width - kStarViewWidth) / 2, y, kStarViewWidth, kStarViewHeight);
     y += kStarViewHeight + int(m_rateButtonTopConstraint);
     m_rateButton->setGeometry(50, y, width - 100, kRateButtonHeight);
-    m_emailLabel->setGeometry(20, height - int(m_emailLabelBottomConstraint) - kEmailLabelHeight, width - 40,
-                              kEmailLabelHeight);
+    // The label grows upwards when its text needs more than the design
+    // height (a narrow screen), so the address is always laid out, drawn and
+    // tappable.
+    const int emailWidth = width - 40;
+    const int emailHeight = std::max(
+        kEmailLabelHeight,
+        static_cast<int>(m_emailLabel->textRectForBounds(QRectF(0, 0, emailWidth, height), 0).height()));
+    m_emailLabel->setGeometry(20, height - int(m_emailLabelBottomConstraint) - emailHeight, emailWidth,
+                              emailHeight);
     m_closeButton->setGeometry(OnboardingStyle::closeButtonLeft(width), OnboardingStyle::kCloseButtonTop,
                                OnboardingStyle::kCloseButtonSize, OnboardingStyle::kCloseButtonSize);
 }

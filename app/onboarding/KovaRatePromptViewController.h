@@ -5,8 +5,8 @@
 
 #include <QString>
 
-class AddressTapLabel;
 class QLabel;
+class TapLinkLabel;
 
 namespace platform::ui {
 class Button;
@@ -48,7 +48,7 @@ public:
 
     QString email() const { return m_email; }
     platform::ui::Button *rateButton() const { return m_rateButton; }
-    AddressTapLabel *emailLabel() const { return m_emailLabel; }
+    TapLinkLabel *emailLabel() const { return m_emailLabel; }
 
     // The layout's current spaces, in points.
     double loveLabelTopConstraint() const { return m_loveLabelTopConstraint; }
@@ -68,7 +68,7 @@ private:
     platform::ui::ImageView *m_starView = nullptr;
     platform::ui::Button *m_rateButton = nullptr;
     platform::ui::Button *m_closeButton = nullptr;
-    AddressTapLabel *m_emailLabel = nullptr;
+    TapLinkLabel *m_emailLabel = nullptr;
     double m_loveLabelTopConstraint = kLoveLabelTop;
     double m_rateLabelTopConstraint = kRateLabelTop;
     double m_starViewTopConstraint = kStarViewTop;

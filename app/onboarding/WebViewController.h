@@ -1,16 +1,12 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "platform/views/ActivityIndicatorView.h"
+#include "platform/web/WebView.h"
 #include "platform/web/WebViewNavigationDelegate.h"
 
+#include <QPointer>
 #include <QUrl>
-
-namespace platform::ui {
-class ActivityIndicatorView;
-}
-namespace platform::web {
-class WebView;
-}
 
 // Shows one web page inside the app. The page is loaded from the network
 // first; when that fails it is loaded once more, from the cache where
@@ -43,7 +39,8 @@ protected:
 
 private:
     QUrl m_url;
-    platform::web::WebView *m_webView = nullptr;
-    platform::ui::ActivityIndicatorView *m_activityIndicator = nullptr;
+    // Guarded: the view (and with it these) can go before the controller.
+    QPointer<platform::web::WebView> m_webView;
+    QPointer<platform::ui::ActivityIndicatorView> m_activityIndicator;
     bool m_attemptToLoadFromNetwork = false;
 };

@@ -104,6 +104,7 @@ public:
     // Matches whose lower-case form is in the set are not links.
     QSet<QString> ignoredKeywords() const { return m_ignoredKeywords; }
     void setIgnoredKeywords(const QSet<QString> &keywords);
+    // The background of a link while pressed; an invalid colour shows none.
     QColor selectedLinkBackgroundColor() const { return m_selectedLinkBackgroundColor; }
     void setSelectedLinkBackgroundColor(const QColor &color);
     // When on, web-address links also carry the link attribute. Changing it

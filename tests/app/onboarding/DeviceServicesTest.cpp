@@ -1,3 +1,4 @@
+#include "app/kovaAppDelegate.h"
 #include "app/onboarding/ApplicationGlobal.h"
 #include "app/onboarding/DeviceHardware.h"
 #include "app/onboarding/PermissionManager.h"
@@ -24,6 +25,7 @@ struct ModelCase
     double screenWidth;
     const char *modelName;
     unsigned family;
+    bool gps; // the app treats the device as a GPS phone
 };
 
 class DeviceModelTest : public testing::TestWithParam<ModelCase>
@@ -47,32 +49,34 @@ TEST_P(DeviceModelTest, NameAndFamilyOfTheDevice)
     EXPECT_EQ(DeviceHardware::modelIdentifier(), QString::fromLatin1(GetParam().identifier));
     EXPECT_EQ(DeviceHardware::modelName(), QString::fromUtf8(GetParam().modelName));
     EXPECT_EQ(DeviceHardware::deviceFamily(), GetParam().family);
+    EXPECT_EQ(kovaAppDelegate::gpsEnabledDevice(), GetParam().gps) << "decided by the name, not the identifier";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, DeviceModelTest,
     testing::Values(
-        ModelCase{"FirstPhone", "iPhone1,1", 320, "iPhone 1G", DeviceHardware::DeviceFamilyiPhone},
-        ModelCase{"PhoneRevision", "iPhone3,2", 320, "iPhone 4 (GSM Rev A)", DeviceHardware::DeviceFamilyiPhone},
-        ModelCase{"DesktopDefault", "iPhone8,1", 320, "iPhone 6s", DeviceHardware::DeviceFamilyiPhone},
-        ModelCase{"LastPhone", "iPhone8,2", 320, "iPhone 6s Plus", DeviceHardware::DeviceFamilyiPhone},
-        ModelCase{"MiniCellularA", "iPad4,5", 768, "iPad mini 2G (Cellular)", DeviceHardware::DeviceFamilyiPad},
-        ModelCase{"MiniCellularB", "iPad4,6", 768, "iPad mini 2G (Cellular)", DeviceHardware::DeviceFamilyiPad},
-        ModelCase{"MiniThirdCellular", "iPad4,9", 768, "iPad mini 3G (Cellular)", DeviceHardware::DeviceFamilyiPad},
-        ModelCase{"MiniFirstAfterAir", "iPad2,5", 768, "iPad mini 1G (Wi-Fi)", DeviceHardware::DeviceFamilyiPad},
-        ModelCase{"Pro", "iPad6,8", 1024, "iPad Pro 1G (Cellular)", DeviceHardware::DeviceFamilyiPad},
-        ModelCase{"Pod", "iPod7,1", 320, "iPod touch 6G", DeviceHardware::DeviceFamilyiPod},
-        ModelCase{"TvTwoIdentifiers", "AppleTV3,2", 1920, "Apple TV 3G", DeviceHardware::DeviceFamilyAppleTV},
-        ModelCase{"TvLast", "AppleTV5,3", 1920, "Apple TV 4G", DeviceHardware::DeviceFamilyAppleTV},
+        ModelCase{"FirstPhone", "iPhone1,1", 320, "iPhone 1G", DeviceHardware::DeviceFamilyiPhone, true},
+        ModelCase{"PhoneRevision", "iPhone3,2", 320, "iPhone 4 (GSM Rev A)", DeviceHardware::DeviceFamilyiPhone, true},
+        ModelCase{"DesktopDefault", "iPhone8,1", 320, "iPhone 6s", DeviceHardware::DeviceFamilyiPhone, true},
+        ModelCase{"LastPhone", "iPhone8,2", 320, "iPhone 6s Plus", DeviceHardware::DeviceFamilyiPhone, true},
+        ModelCase{"MiniCellularA", "iPad4,5", 768, "iPad mini 2G (Cellular)", DeviceHardware::DeviceFamilyiPad, false},
+        ModelCase{"MiniCellularB", "iPad4,6", 768, "iPad mini 2G (Cellular)", DeviceHardware::DeviceFamilyiPad, false},
+        ModelCase{"MiniThirdCellular", "iPad4,9", 768, "iPad mini 3G (Cellular)", DeviceHardware::DeviceFamilyiPad,
+                  false},
+        ModelCase{"MiniFirstAfterAir", "iPad2,5", 768, "iPad mini 1G (Wi-Fi)", DeviceHardware::DeviceFamilyiPad, false},
+        ModelCase{"Pro", "iPad6,8", 1024, "iPad Pro 1G (Cellular)", DeviceHardware::DeviceFamilyiPad, false},
+        ModelCase{"Pod", "iPod7,1", 320, "iPod touch 6G", DeviceHardware::DeviceFamilyiPod, false},
+        ModelCase{"TvTwoIdentifiers", "AppleTV3,2", 1920, "Apple TV 3G", DeviceHardware::DeviceFamilyAppleTV, false},
+        ModelCase{"TvLast", "AppleTV5,3", 1920, "Apple TV 4G", DeviceHardware::DeviceFamilyAppleTV, false},
         // Newer than the table: the raw identifier, which still names a phone.
-        ModelCase{"NewerPhoneUnchanged", "iPhone14,2", 390, "iPhone14,2", DeviceHardware::DeviceFamilyiPhone},
-        ModelCase{"UnknownUnchanged", "Watch1,1", 320, "Watch1,1", DeviceHardware::DeviceFamilyUnknown},
-        ModelCase{"NearMissIsNotListed", "iphone8,1", 320, "iphone8,1", DeviceHardware::DeviceFamilyUnknown},
-        ModelCase{"SimulatorNarrow", "x86_64", 320, "iPhone Simulator", DeviceHardware::DeviceFamilyUnknown},
-        ModelCase{"SimulatorJustNarrow", "x86_64", 767, "iPhone Simulator", DeviceHardware::DeviceFamilyUnknown},
-        ModelCase{"SimulatorWide", "x86_64", 768, "iPad Simulator", DeviceHardware::DeviceFamilyUnknown},
-        ModelCase{"Simulator32Bit", "i386", 375, "iPhone Simulator", DeviceHardware::DeviceFamilyUnknown},
-        ModelCase{"Simulator32BitWide", "i386", 1024, "iPad Simulator", DeviceHardware::DeviceFamilyUnknown}),
+        ModelCase{"NewerPhoneUnchanged", "iPhone14,2", 390, "iPhone14,2", DeviceHardware::DeviceFamilyiPhone, true},
+        ModelCase{"UnknownUnchanged", "Watch1,1", 320, "Watch1,1", DeviceHardware::DeviceFamilyUnknown, false},
+        ModelCase{"NearMissIsNotListed", "iphone8,1", 320, "iphone8,1", DeviceHardware::DeviceFamilyUnknown, false},
+        ModelCase{"SimulatorNarrow", "x86_64", 320, "iPhone Simulator", DeviceHardware::DeviceFamilyUnknown, true},
+        ModelCase{"SimulatorJustNarrow", "x86_64", 767, "iPhone Simulator", DeviceHardware::DeviceFamilyUnknown, true},
+        ModelCase{"SimulatorWide", "x86_64", 768, "iPad Simulator", DeviceHardware::DeviceFamilyUnknown, false},
+        ModelCase{"Simulator32Bit", "i386", 375, "iPhone Simulator", DeviceHardware::DeviceFamilyUnknown, true},
+        ModelCase{"Simulator32BitWide", "i386", 1024, "iPad Simulator", DeviceHardware::DeviceFamilyUnknown, false}),
     [](const testing::TestParamInfo<ModelCase> &info) { return std::string(info.param.name); });
 
 TEST(DeviceHardware, SystemInformationEntries)

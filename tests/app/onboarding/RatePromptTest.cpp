@@ -2,9 +2,9 @@
 
 #include "app/AppSettings.h"
 #include "app/Global.h"
-#include "app/onboarding/AddressTapLabel.h"
 #include "app/onboarding/KovaRatePromptViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
+#include "app/widgets/TapLinkLabel.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/mail/MailComposeViewController.h"
@@ -39,23 +39,22 @@ protected:
     {
         return qobject_cast<MailComposeViewController *>(navigation->presentedViewController());
     }
-    // A point of the e-mail label over a character inside (or outside) the
-    // address.
-    QPoint pointOnLabel(bool onAddress) const
+    // A point of the e-mail label over the address, found by scanning.
+    QPoint pointOnAddress() const
     {
-        AddressTapLabel *label = prompt->emailLabel();
-        const auto range = label->tapRange();
-        for (int y = 0; y < label->height(); y += 2) {
-            for (int x = 0; x < label->width(); x += 2) {
-                const int index = label->characterIndexAt(QPointF(x, y));
-                if (index < 0)
-                    continue;
-                const bool inside = index >= range.location && index < range.end();
-                if (inside == onAddress)
+        TapLinkLabel *label = prompt->emailLabel();
+        for (int y = 0; y < label->height(); y += 2)
+            for (int x = 0; x < label->width(); x += 2)
+                if (label->linkAtPoint(QPointF(x, y)))
                     return {x, y};
-            }
-        }
         return {-1, -1};
+    }
+    // A point over the middle of the first line of text, before the address.
+    QPoint pointOnFirstLine() const
+    {
+        TapLinkLabel *label = prompt->emailLabel();
+        const QRectF text = label->textRectForBounds(QRectF(label->rect()), label->numberOfLines());
+        return {label->width() / 2, static_cast<int>(text.top()) + 4};
     }
 
     bool canSendMail = true;
@@ -97,22 +96,44 @@ TEST_F(RatePromptTest, LayoutSpacesScaleWithTheScreenHeight)
     EXPECT_EQ(prompt->emailLabel()->geometry().bottom() + 1, 667 - int(82 * rate));
 }
 
+TEST_F(RatePromptTest, OnANarrowScreenTheEmailLabelGrowsToKeepTheAddress)
+{
+    shell().window().resize(240, 568);
+    QCoreApplication::processEvents();
+    TapLinkLabel *label = prompt->emailLabel();
+    EXPECT_GT(label->textLayout().lineCount(), 4) << "more lines than the design height holds";
+    EXPECT_EQ(label->textLayout().laidOutRange().end(), label->text().size());
+    EXPECT_EQ(label->geometry().bottom() + 1, 568 - 82);
+}
+
 TEST_F(RatePromptTest, TheEmailLabelNamesTheSupportAddressAndOnlyTheAddressIsTappable)
 {
     const QString address = AppSettings::stringValue(AppSettings::kSupportEmail);
-    ASSERT_FALSE(address.isEmpty());
+    ASSERT_TRUE(address.contains(QLatin1Char('@')));
     EXPECT_EQ(prompt->email(), address);
-    EXPECT_EQ(prompt->emailLabel()->attributedText().string(),
-              QStringLiteral("Have ideas for improvements? We want to know!\nEmail us at\n") + address);
+    TapLinkLabel *label = prompt->emailLabel();
+    const QString intro = QStringLiteral("Have ideas for improvements? We want to know!\nEmail us at\n");
+    EXPECT_EQ(label->text(), intro + address);
+    // The whole address is the one link; its "@" starts no user handle.
+    ASSERT_EQ(label->linkRanges().size(), 1);
+    EXPECT_EQ(label->linkRanges()[0].linkType, TapLinkLabel::TappableText);
+    EXPECT_EQ(label->linkRanges()[0].range, (platform::ui::TextRange{intro.size(), address.size()}));
+    EXPECT_EQ(label->textStorage().attribute(platform::ui::TextAttribute::ForegroundColor, intro.size()),
+              QColor(31, 182, 199));
 
-    const QPoint outside = pointOnLabel(false);
-    ASSERT_NE(outside, QPoint(-1, -1));
-    QTest::mouseClick(prompt->emailLabel(), Qt::LeftButton, {}, outside);
+    const QPoint outside = pointOnFirstLine();
+    const double textTop = label->textRectForBounds(QRectF(label->rect()), label->numberOfLines()).top();
+    ASSERT_TRUE(label->textLayout().lineUsedRectForCharacter(0).translated(0, textTop).contains(outside))
+        << "a point over the text";
+    QTest::mouseClick(label, Qt::LeftButton, {}, outside);
     EXPECT_EQ(composer(), nullptr);
 
-    const QPoint inside = pointOnLabel(true);
+    const QPoint inside = pointOnAddress();
     ASSERT_NE(inside, QPoint(-1, -1));
-    QTest::mouseClick(prompt->emailLabel(), Qt::LeftButton, {}, inside);
+    QTest::mousePress(label, Qt::LeftButton, {}, inside);
+    EXPECT_FALSE(label->textStorage().attribute(platform::ui::TextAttribute::BackgroundColor, intro.size()).isValid())
+        << "no tap highlight";
+    QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
     EXPECT_NE(composer(), nullptr);
 }
 

@@ -202,4 +202,19 @@ TEST_F(WebViewControllerTest, OnlyLinksAreDecidedAndOnlyWebAddressesLeave)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(WebViewControllerTest, AControllerOutlivingItsViewLetsGoOfThePage)
+{
+    auto controller = std::make_shared<WebViewController>(closedPortUrl());
+    {
+        // Embedded in a plain widget, the view dies with that widget.
+        QWidget host;
+        controller->view()->setParent(&host);
+        ASSERT_NE(controller->webView(), nullptr);
+    }
+    EXPECT_EQ(controller->webView(), nullptr);
+    EXPECT_EQ(controller->activityIndicator(), nullptr);
+    controller->stopActivityIndicator();
+    controller.reset(); // must not reach the page that has gone
+}
+
 } // namespace

@@ -222,6 +222,21 @@ TEST_F(TapLinkLabelTest, MovedTouchCallsNoHandlerAndLeavesNoHighlight)
     EXPECT_FALSE(label.textStorage().attribute(TextAttribute::BackgroundColor, 1).isValid());
 }
 
+TEST_F(TapLinkLabelTest, TouchTakenAwayMidPressClearsTheHighlightAndCallsNothing)
+{
+    label.setText(QStringLiteral("@run and #go"));
+    label.show();
+    const QPointF onHandle = pointAfter(label, QStringLiteral("@"), label.height() / 2.0);
+
+    send(label, QEvent::MouseButtonPress, onHandle, Qt::LeftButton);
+    ASSERT_EQ(label.selectedRange(), (TextRange{0, 4}));
+    label.hide(); // the row scrolled away or was reused
+    EXPECT_EQ(label.selectedRange().length, 0);
+    EXPECT_FALSE(label.textStorage().attribute(TextAttribute::BackgroundColor, 1).isValid());
+    send(label, QEvent::MouseButtonRelease, onHandle, Qt::NoButton);
+    EXPECT_EQ(taps.calls, 0);
+}
+
 TEST_F(TapLinkLabelTest, WebAddressStaysOnOneLine)
 {
     // At this width a plain layout breaks after "www.example.com/a-"; the
@@ -281,6 +296,42 @@ TEST_F(TapLinkLabelTest, DetectionOffShowsPlainTextAndReportsNoTap)
 
     label.setAutomaticLinkDetectionEnabled(true);
     EXPECT_EQ(label.linkRanges().size(), 2) << "turning detection back on reloads the text";
+}
+
+TEST_F(TapLinkLabelTest, KindStylingReplacesTheTintUntilRemoved)
+{
+    label.setTintColor(QColor(Qt::blue));
+    label.setText(QStringLiteral("#go @amy"));
+    EXPECT_EQ(label.textStorage().attribute(TextAttribute::ForegroundColor, 0), QColor(Qt::blue));
+
+    label.setAttributes({{TextAttribute::ForegroundColor, QColor(Qt::red)}, {TextAttribute::UnderlineStyle, 1}},
+                        TapLinkLabel::Hashtag);
+    EXPECT_EQ(label.textStorage().attribute(TextAttribute::ForegroundColor, 0), QColor(Qt::red));
+    EXPECT_EQ(label.textStorage().attribute(TextAttribute::UnderlineStyle, 1), 1);
+    EXPECT_EQ(label.textStorage().attribute(TextAttribute::ForegroundColor, 4), QColor(Qt::blue)) << "other kinds";
+    EXPECT_EQ(label.attributesForLinkType(TapLinkLabel::Hashtag).value(TextAttribute::ForegroundColor),
+              QColor(Qt::red));
+
+    label.setAttributes({}, TapLinkLabel::Hashtag);
+    EXPECT_EQ(label.textStorage().attribute(TextAttribute::ForegroundColor, 0), QColor(Qt::blue));
+    EXPECT_FALSE(label.textStorage().attribute(TextAttribute::UnderlineStyle, 1).isValid());
+}
+
+TEST_F(TapLinkLabelTest, PlainTextColourFollowsTheLabelsState)
+{
+    label.setTextColor(QColor(Qt::darkGreen));
+    label.setHighlightedTextColor(QColor(Qt::yellow));
+    label.setText(QStringLiteral("ten miles"));
+    const auto colour = [this] { return label.textStorage().attribute(TextAttribute::ForegroundColor, 0); };
+    EXPECT_EQ(colour(), QColor(Qt::darkGreen));
+
+    label.setHighlighted(true);
+    EXPECT_EQ(colour(), QColor(Qt::yellow));
+    label.setEnabled(false);
+    EXPECT_EQ(colour(), QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3)) << "disabled wins: light grey";
+    label.setEnabled(true);
+    label.setHighlighted(false);
+    EXPECT_EQ(colour(), QColor(Qt::darkGreen));
 }
 
 TEST(TapLinkLabelStatics, OnlyWebPagesAreOpenable)
