@@ -7,6 +7,7 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/GestureRecognizer.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 
 using platform::ui::PageNavigationDirection;
@@ -133,6 +134,7 @@ void SegmentedViewController::setViewControllerPage(int page)
     // With the strip on screen this already runs the value-changed handling.
     m_segmentedControl->setSelectedIndex(page);
     m_currentViewController = m_viewControllers.at(page);
+    const QScopedValueRollback showing(m_showingChosenPage, true);
     m_pageViewController->setViewControllers({m_currentViewController}, PageNavigationDirection::Forward, true);
 }
 
@@ -184,7 +186,10 @@ void SegmentedViewController::segmentedControlValudChanged()
     m_currentViewController = m_viewControllers.at(index);
     const auto direction =
         index < m_rememberedIndex ? PageNavigationDirection::Reverse : PageNavigationDirection::Forward;
-    m_pageViewController->setViewControllers({m_currentViewController}, direction, false);
+    {
+        const QScopedValueRollback showing(m_showingChosenPage, true);
+        m_pageViewController->setViewControllers({m_currentViewController}, direction, false);
+    }
     m_rememberedIndex = index;
 }
 
@@ -212,7 +217,7 @@ std::shared_ptr<ViewController> SegmentedViewController::viewControllerAfter(Pag
 void SegmentedViewController::didFinishAnimating(PageViewController &pageViewController, bool,
                                                  const QList<std::shared_ptr<ViewController>> &, bool completed)
 {
-    if (!completed)
+    if (!completed || m_showingChosenPage)
         return;
     const QList<std::shared_ptr<ViewController>> shown = pageViewController.viewControllers();
     if (shown.isEmpty())

@@ -99,6 +99,9 @@ private:
     bool m_scrollEnabled = false;
     int m_rememberedIndex = 0;
     int m_loginIndex = -1;
+    // Set while a chosen page is being put on screen: a swipe still settling
+    // is ended by it, and its report must not move the strip off the choice.
+    bool m_showingChosenPage = false;
     Block m_loginSuccessBlock;
     Block m_loginFailBlock;
     std::function<bool()> m_isLoggedIn;

@@ -66,12 +66,37 @@ double TitleStripControl::textWidth(const QString &title) const
     return FontMetrics::sizeOfText(title, font()).width();
 }
 
+void TitleStripControl::divideFrame() const
+{
+    const int count = static_cast<int>(m_sectionTitles.size());
+    m_segmentWidth = count > 0 ? width() / static_cast<double>(count) : 0.0;
+    m_height = height();
+    m_dividedSize = size();
+}
+
+void TitleStripControl::ensureSegmentSizes() const
+{
+    if (!m_sectionTitles.isEmpty() && !geometry().isEmpty() && size() != m_dividedSize)
+        divideFrame();
+}
+
+double TitleStripControl::segmentWidth() const
+{
+    ensureSegmentSizes();
+    return m_segmentWidth;
+}
+
+double TitleStripControl::stripHeight() const
+{
+    ensureSegmentSizes();
+    return m_height;
+}
+
 void TitleStripControl::updateSegmentsRects()
 {
     const int count = static_cast<int>(m_sectionTitles.size());
     if (!geometry().isEmpty()) {
-        m_segmentWidth = count > 0 ? width() / static_cast<double>(count) : 0.0;
-        m_height = height();
+        divideFrame();
         return;
     }
     // An empty frame: every segment is as wide as the widest title with its
@@ -81,10 +106,12 @@ void TitleStripControl::updateSegmentsRects()
         widest = std::max(widest, textWidth(title) + m_segmentEdgeInset.left + m_segmentEdgeInset.right);
     m_segmentWidth = widest;
     resize(static_cast<int>(std::ceil(m_segmentWidth * count)), static_cast<int>(std::ceil(m_height)));
+    m_dividedSize = size();
 }
 
 QRectF TitleStripControl::frameForSelectionIndicator() const
 {
+    ensureSegmentSizes();
     const double y = height() - m_selectionIndicatorHeight;
     const double segmentX = m_segmentWidth * m_selectedIndex;
     double width = 0.0;
@@ -159,6 +186,7 @@ void TitleStripControl::redraw()
 
 void TitleStripControl::drawContent(QPainter &painter)
 {
+    ensureSegmentSizes();
     const QFont titleFont = font();
     const double textHeight = std::ceil(FontMetrics::lineHeight(titleFont));
     const double y = (m_height - m_selectionIndicatorHeight) / 2.0 + (m_selectionIndicatorHeight - textHeight / 2.0);
@@ -197,6 +225,7 @@ void TitleStripControl::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    ensureSegmentSizes();
     const QPointF location = event->position();
     if (!rect().contains(location.toPoint()) || m_segmentWidth <= 0.0 || m_sectionTitles.isEmpty())
         return;

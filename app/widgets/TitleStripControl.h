@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QStringList>
 
 #include <cstdint>
@@ -71,13 +72,13 @@ public:
     std::int32_t selectionIndicatorMode() const { return m_selectionIndicatorMode; }
     void setSelectionIndicatorMode(std::int32_t mode) { m_selectionIndicatorMode = mode; }
 
-    double stripHeight() const { return m_height; }
+    double stripHeight() const;
     void setStripHeight(double height) { m_height = height; }
     double selectionIndicatorHeight() const { return m_selectionIndicatorHeight; }
     void setSelectionIndicatorHeight(double height) { m_selectionIndicatorHeight = height; }
     double selectionIndicatorWidth() const { return m_selectionIndicatorWidth; }
     void setSelectionIndicatorWidth(double width) { m_selectionIndicatorWidth = width; }
-    double segmentWidth() const { return m_segmentWidth; }
+    double segmentWidth() const;
     void setSegmentWidth(double width) { m_segmentWidth = width; }
     platform::ui::EdgeInsets segmentEdgeInset() const { return m_segmentEdgeInset; }
     void setSegmentEdgeInset(const platform::ui::EdgeInsets &inset) { m_segmentEdgeInset = inset; }
@@ -99,6 +100,11 @@ protected:
 private:
     void applyDefaults();
     void updateSegmentsRects();
+    // Segment width and height from a frame that is not empty.
+    void divideFrame() const;
+    // A strip off screen hears of no resize until it is shown: its sizes
+    // follow the frame when they are read.
+    void ensureSegmentSizes() const;
     // Redraws the titles and places the stripe, unless it is on its way.
     void redraw();
     void notifyForSegmentChangeToIndex(int index);
@@ -111,10 +117,12 @@ private:
     QColor m_textColorSelected;
     QColor m_selectionIndicatorColor;
     std::int32_t m_selectionIndicatorMode = SelectionIndicatorModeTextWidth;
-    double m_height = 32.0;
+    mutable double m_height = 32.0;
     double m_selectionIndicatorHeight = 5.0;
     double m_selectionIndicatorWidth = 0.0;
-    double m_segmentWidth = 0.0;
+    mutable double m_segmentWidth = 0.0;
+    // The frame size the segment sizes were last worked out for.
+    mutable QSize m_dividedSize;
     platform::ui::EdgeInsets m_segmentEdgeInset{0.0, 5.0, 0.0, 5.0};
     QPointer<platform::ui::View> m_selectedSegmentLayer;
     QPointer<platform::ui::ViewAnimation> m_stripeAnimation;

@@ -5,6 +5,9 @@
 #include "platform/tables/ScrollViewDelegate.h"
 #include "platform/views/PanGestureRecognizer.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -55,6 +58,22 @@ private:
 
 namespace {
 
+// Whether a scroll view between `widget` and `pages` takes sideways drags
+// itself (a row that scrolls across): the drag is then its own.
+bool insideSidewaysScroller(const QWidget *widget, const QWidget *pages)
+{
+    for (; widget && widget != pages; widget = widget->parentWidget()) {
+        const auto *scroller = qobject_cast<const ScrollView *>(widget);
+        if (!scroller || !scroller->isScrollEnabled())
+            continue;
+        const EdgeInsets inset = scroller->adjustedContentInset();
+        if (scroller->alwaysBounceHorizontal()
+            || scroller->contentSize().width() + inset.left + inset.right > scroller->width())
+            return true;
+    }
+    return false;
+}
+
 // The container's root view: the scroll view fills it.
 class PageRootView final : public QWidget
 {
@@ -77,6 +96,8 @@ PageViewController::PageViewController() = default;
 
 PageViewController::~PageViewController()
 {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     // A page uncovered by a drag is not a child: its view must not die with ours.
     unpeek();
 }
@@ -90,6 +111,9 @@ void PageViewController::loadView()
     root->fill = m_pages;
     m_pan = new PanGestureRecognizer([this](GestureRecognizer &recognizer) { handlePan(recognizer); });
     addGestureRecognizer(m_pages, m_pan);
+    // Mouse events reach the page widgets first: watched on their way there.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     setView(root);
     layoutPages();
 }
@@ -180,31 +204,14 @@ void PageViewController::handlePan(GestureRecognizer &recognizer)
     auto &pan = static_cast<PanGestureRecognizer &>(recognizer);
     switch (pan.state()) {
     case GestureRecognizer::State::Began:
-        // A new drag waits until the page has settled.
-        if (!m_current || !m_pages->isScrollEnabled() || m_source != Source::None)
-            return;
-        m_dragging = true;
-        m_uncovered = false;
-        m_lastMoveVelocityX = pan.velocity().x();
-        m_lastMoveTime = Clock::current().now();
-        m_source = Source::Drag;
-        dragMoved(pan.translation().x());
+        if (canStartDrag())
+            dragBegan(pan.translation().x(), pan.velocity().x());
         return;
     case GestureRecognizer::State::Changed:
-        if (m_dragging) {
-            m_lastMoveVelocityX = pan.velocity().x();
-            m_lastMoveTime = Clock::current().now();
-            dragMoved(pan.translation().x());
-        }
+        dragChanged(pan.translation().x(), pan.velocity().x());
         return;
     case GestureRecognizer::State::Ended:
-        if (m_dragging) {
-            m_dragging = false;
-            double velocityX = pan.velocity().x();
-            if (velocityX == 0.0 && Clock::current().now() - m_lastMoveTime <= kFlickWindow)
-                velocityX = m_lastMoveVelocityX;
-            dragReleased(pan.translation().x(), velocityX);
-        }
+        dragEnded(pan.translation().x(), pan.velocity().x());
         return;
     case GestureRecognizer::State::Cancelled:
         if (m_dragging) {
@@ -214,6 +221,119 @@ void PageViewController::handlePan(GestureRecognizer &recognizer)
         return;
     default:
         return;
+    }
+}
+
+bool PageViewController::canStartDrag() const
+{
+    // A new drag waits until the page has settled.
+    return m_current && m_pages && m_pan && m_pan->isEnabled() && m_pages->isScrollEnabled()
+        && m_source == Source::None;
+}
+
+void PageViewController::dragBegan(double dx, double velocityX)
+{
+    m_dragging = true;
+    m_uncovered = false;
+    m_lastMoveVelocityX = velocityX;
+    m_lastMoveTime = Clock::current().now();
+    m_source = Source::Drag;
+    dragMoved(dx);
+}
+
+void PageViewController::dragChanged(double dx, double velocityX)
+{
+    if (!m_dragging)
+        return;
+    m_lastMoveVelocityX = velocityX;
+    m_lastMoveTime = Clock::current().now();
+    dragMoved(dx);
+}
+
+void PageViewController::dragEnded(double dx, double velocityX)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    if (velocityX == 0.0 && Clock::current().now() - m_lastMoveTime <= kFlickWindow)
+        velocityX = m_lastMoveVelocityX;
+    dragReleased(dx, velocityX);
+}
+
+bool PageViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool mouse =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (mouse && m_pages && watched->isWidgetType() && filterPageMouse(static_cast<QWidget *>(watched), event))
+        return true;
+    return ViewController::eventFilter(watched, event);
+}
+
+bool PageViewController::filterPageMouse(QWidget *receiver, QEvent *event)
+{
+    // The points a drag must travel before it counts as one, as a scroll
+    // view's own drags.
+    constexpr double kSlop = 6.0;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF position = mouse->globalPosition();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        // The press is seen once per widget it is offered to, from the one
+        // under the mouse outwards: reaching the scroll view means no page
+        // widget took it, and the recogniser has it.
+        m_pageDragClaimed = false;
+        m_pagePressTracked = receiver != m_pages && m_pages->isAncestorOf(receiver) && canStartDrag()
+            && !insideSidewaysScroller(receiver, m_pages);
+        m_pagePressPosition = position;
+        // The last widget offered the press is the one that took it.
+        m_pagePressReceiver = receiver;
+        return false;
+    case QEvent::MouseMove: {
+        if (!m_pagePressTracked || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPointF delta = position - m_pagePressPosition;
+        const double now = Clock::current().now();
+        if (m_pageDragClaimed) {
+            const double elapsed = now - m_lastMoveTime;
+            if (elapsed > 0)
+                m_pageDragVelocityX = (delta.x() - m_pageDragLastDx) / elapsed;
+            m_pageDragLastDx = delta.x();
+            dragChanged(delta.x(), m_pageDragVelocityX);
+            return true;
+        }
+        if (delta.manhattanLength() < kSlop)
+            return false;
+        // Up or down first: the page's widget keeps the gesture.
+        if (std::abs(delta.x()) <= std::abs(delta.y()) || !canStartDrag()) {
+            m_pagePressTracked = false;
+            return false;
+        }
+        m_pageDragClaimed = true;
+        // A button pressed where the drag began lets go without clicking.
+        if (auto *button = qobject_cast<QAbstractButton *>(m_pagePressReceiver.data()))
+            button->setDown(false);
+        m_pageDragLastDx = delta.x();
+        m_pageDragVelocityX = 0.0;
+        dragBegan(delta.x(), 0.0);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_pagePressTracked || mouse->button() != Qt::LeftButton)
+            return false;
+        m_pagePressTracked = false;
+        if (!m_pageDragClaimed)
+            return false;
+        m_pageDragClaimed = false;
+        // The widget that took the press never hears its end, as a drag
+        // taken from under a button does not click it.
+        dragEnded((position - m_pagePressPosition).x(), 0.0);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "platform/views/GestureRecognizer.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 namespace platform::ui {
 
-class GestureRecognizer;
 class PageViewController;
 class ScrollView;
 
@@ -48,12 +49,17 @@ public:
 // controller with the scroll transition does.
 //
 // Its view holds a single scroll view; the drag is a pan recogniser attached
-// to that scroll view. The page follows the finger and, on release, turns
-// when it was dragged past half the width (or flicked towards the next page)
-// and settles back otherwise. Either switching off the recogniser or the
-// scroll view's scrolling stops paging by hand. Transitions move the scroll
-// view's content on platform::Clock::current() timers (0.3 s), so a manual
-// clock steps them in tests.
+// to that scroll view. A page that takes presses itself (a list, a button)
+// would keep them from the recogniser: a drag that starts on such a widget
+// and goes sideways first is taken over by the container (a pressed button
+// lets go unclicked), one that goes up or down first stays with the widget,
+// and a row that scrolls sideways itself keeps every drag. The page follows
+// the finger and, on release, turns when it was dragged past half the width
+// (or flicked towards the next page) and settles back otherwise. Either
+// switching off the recogniser or the scroll view's scrolling stops paging
+// by hand. Transitions move the scroll view's content on
+// platform::Clock::current() timers (0.3 s), so a manual clock steps them in
+// tests.
 //
 // Only the page on screen is a child controller; the neighbour uncovered by
 // a drag is loaded and shown beside it and becomes the child once the page
@@ -89,7 +95,7 @@ public:
     // The scroll view the pages lie in (the view's only subview) and the
     // drag that turns them.
     ScrollView *scrollView() const;
-    GestureRecognizer *panGestureRecognizer() const { return m_pan; }
+    GestureRecognizer *panGestureRecognizer() const { return m_pan.data(); }
     // True while a page turn (by drag or by setViewControllers) is under way.
     bool isTransitioning() const;
 
@@ -103,6 +109,7 @@ public:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Pages;
@@ -112,6 +119,12 @@ private:
 
     void layoutPages();
     void handlePan(GestureRecognizer &recognizer);
+    bool canStartDrag() const;
+    void dragBegan(double dx, double velocityX);
+    void dragChanged(double dx, double velocityX);
+    void dragEnded(double dx, double velocityX);
+    // A press taken by a widget inside a page, watched until it is a drag.
+    bool filterPageMouse(QWidget *receiver, QEvent *event);
     void dragMoved(double dx);
     void dragReleased(double dx, double velocityX);
     // Uncovers `controller` on `side` (-1 left, +1 right) beside the page.
@@ -125,8 +138,10 @@ private:
 
     PageViewControllerDataSource *m_dataSource = nullptr;
     PageViewControllerDelegate *m_delegate = nullptr;
-    Pages *m_pages = nullptr;
-    GestureRecognizer *m_pan = nullptr;
+    // Guarded: the view may be destroyed with a window while this lives on,
+    // and every mouse event of the app passes the filter.
+    QPointer<Pages> m_pages;
+    QPointer<GestureRecognizer> m_pan;
 
     std::shared_ptr<ViewController> m_current;
     // The neighbour uncovered by a drag or brought in by a request.
@@ -141,6 +156,14 @@ private:
     bool m_uncovered = false;
     double m_lastMoveVelocityX = 0.0;
     double m_lastMoveTime = 0.0;
+    // A press inside a page that the page's widgets took: where it started,
+    // and whether the container has made it its own drag.
+    bool m_pagePressTracked = false;
+    bool m_pageDragClaimed = false;
+    QPointF m_pagePressPosition;
+    QPointer<QWidget> m_pagePressReceiver;
+    double m_pageDragLastDx = 0.0;
+    double m_pageDragVelocityX = 0.0;
     bool m_settling = false;
     bool m_turning = false;
     Completion m_completion;

@@ -223,6 +223,33 @@ TEST_F(SegmentedViewControllerTest, SwipingMovesTheStripWithoutTellingTheScreen)
     EXPECT_EQ(valueChanged, 0);
 }
 
+TEST_F(SegmentedViewControllerTest, TitleChosenWhileASwipeSettlesWins)
+{
+    auto third = page(QStringLiteral("Nearby"));
+    segmented->setViewControllers({all, favorites, third});
+
+    // A swipe towards "Favorites" let go, and "Nearby" chosen before the page
+    // has come to rest.
+    QWidget *surface = segmented->pageViewController()->scrollView();
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 200));
+    clock.clock.advance(0.2);
+    QTest::mouseMove(surface, QPoint(60, 200));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(60, 200));
+    ASSERT_TRUE(segmented->pageViewController()->isTransitioning());
+    segmented->segmentedControl()->setSelectedIndex(2);
+    clock.clock.advance(1.0);
+
+    EXPECT_EQ(shownPage(), third.get());
+    EXPECT_EQ(segmented->selectedIndex(), 2);
+    EXPECT_EQ(segmented->currentViewController(), third.get());
+    EXPECT_EQ(valueChanged, 1);
+
+    // Strip and pages go on in step.
+    swipe(200);
+    EXPECT_EQ(shownPage(), favorites.get());
+    EXPECT_EQ(segmented->selectedIndex(), 1);
+}
+
 TEST_F(SegmentedViewControllerTest, ScrollSwitchTurnsSwipingOffAndOn)
 {
     platform::ui::PageViewController *pages = segmented->pageViewController();

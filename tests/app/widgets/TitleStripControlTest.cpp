@@ -204,4 +204,17 @@ TEST(TitleStripSizingTest, StripWithoutAFrameSizesItselfToTheWidestTitle)
     EXPECT_EQ(strip->stripHeight(), 40);
 }
 
+TEST(TitleStripSizingTest, NewFrameIsDividedAlsoOffScreen)
+{
+    // Screens lay their strips out before they are shown.
+    TitleStripControl strip(QRect(0, 0, 320, 38));
+    strip.setSectionTitles(kTitles);
+    strip.setSelectionIndicatorMode(TitleStripControl::SelectionIndicatorModeSegmentWidth);
+    strip.setGeometry(0, 0, 200, 30);
+    EXPECT_EQ(strip.segmentWidth(), 100);
+    EXPECT_EQ(strip.stripHeight(), 30);
+    strip.setSelectedIndex(1);
+    EXPECT_EQ(strip.frameForSelectionIndicator(), QRectF(100, 25, 100, 5));
+}
+
 } // namespace

@@ -7,7 +7,9 @@
 #include "platform/views/GestureRecognizer.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,67 @@ TEST_F(PageViewControllerTest, EitherTheRecogniserOrScrollingStopsPagingByHand)
 
     container->scrollView()->setScrollEnabled(true);
     drag(-200);
+    EXPECT_EQ(shownTitle(), "B");
+}
+
+TEST_F(PageViewControllerTest, DragOverAPageThatTakesPressesStillTurnsIt)
+{
+    // Pages are mostly vertical lists, which take the presses on them for
+    // their own scrolling: a sideways drag across one still turns the page,
+    // an up-and-down one scrolls the list and leaves the page alone.
+    auto list = new platform::ui::ScrollView(pages.pages.at(1)->view());
+    list->setGeometry(0, 0, 320, 568);
+    list->setContentSize(QSizeF(320, 2000));
+    show(1);
+    QWindow *screen = window.windowHandle();
+    ASSERT_TRUE(screen);
+    auto drag = [&](QPoint from, QPoint delta) {
+        QTest::mousePress(screen, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            clock.clock.advance(0.2);
+            QTest::mouseMove(screen, from + delta * i / 4);
+        }
+        QTest::mouseRelease(screen, Qt::LeftButton, {}, from + delta);
+        clock.clock.advance(1.0);
+    };
+
+    drag(QPoint(160, 300), QPoint(0, -200));
+    EXPECT_EQ(shownTitle(), "B");
+    EXPECT_GT(list->contentOffset().y(), 0) << "the list scrolled";
+    EXPECT_TRUE(pages.finishes.isEmpty());
+
+    drag(QPoint(260, 300), QPoint(-200, 0));
+    EXPECT_EQ(shownTitle(), "C");
+    ASSERT_EQ(pages.finishes.size(), 1);
+    EXPECT_TRUE(pages.finishes.first().completed);
+
+    // A row that scrolls across keeps sideways drags for itself.
+    show(1);
+    list->setContentOffset(QPointF(0, 0));
+    auto row = new platform::ui::ScrollView(list->contentView());
+    row->setGeometry(0, 400, 320, 100);
+    row->setContentSize(QSizeF(1000, 100));
+    row->show();
+    drag(QPoint(260, 450), QPoint(-200, 0));
+    EXPECT_EQ(shownTitle(), "B");
+    EXPECT_GT(row->contentOffset().x(), 0) << "the row scrolled";
+
+    // A button where the drag began is let go without a click.
+    show(1);
+    auto button = new QPushButton(QStringLiteral("Go"), list->contentView());
+    button->setGeometry(200, 100, 100, 40);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    drag(QPoint(260, 120), QPoint(-60, 0));
+    EXPECT_EQ(shownTitle(), "B") << "too short to turn";
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(clicks, 0);
+
+    // Switched off, a sideways drag over a list turns nothing.
+    show(1);
+    container->panGestureRecognizer()->setEnabled(false);
+    drag(QPoint(260, 300), QPoint(-200, 0));
     EXPECT_EQ(shownTitle(), "B");
 }
 
