@@ -55,11 +55,17 @@ QRegion KOVATabBar::overhangShape() const
     const QImage image = m_bg->image().bitmap();
     if (image.isNull() || m_bg->width() <= 0 || m_bg->height() <= 0)
         return {};
+    const int rows = std::min(m_bg->height(), barRect().top() - m_bg->y());
+    // Tinting changes the colour, never the shape: the shape is worked out
+    // again only when the image's place or size changes.
+    const QRect place(m_bg->pos(), QSize(m_bg->width(), rows));
+    if (place == m_overhangPlace && !m_overhangShape.isEmpty())
+        return m_overhangShape;
+
     // The drawn part of the image as the image view stretches it, a run of
     // opaque-enough points at a time; only the rows above the bar matter.
     const QImage shown = image.scaled(m_bg->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32);
-    const int rows = std::min(shown.height(), barRect().top() - m_bg->y());
     QRegion shape;
     for (int y = 0; y < rows; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
@@ -74,6 +80,8 @@ QRegion KOVATabBar::overhangShape() const
             shape += QRect(m_bg->x() + start, m_bg->y() + y, x - start, 1);
         }
     }
+    m_overhangPlace = place;
+    m_overhangShape = shape;
     return shape;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 // The app's tab bar: the bar image tinted in the trainer's colour behind the
@@ -40,4 +42,7 @@ private:
     QString m_imageName = kDefaultImageName;
     QPointer<platform::ui::ImageView> m_bg;
     QPointer<platform::ui::View> m_circleView;
+    // The last worked-out shape of the image above the bar, and where.
+    mutable QRect m_overhangPlace;
+    mutable QRegion m_overhangShape;
 };

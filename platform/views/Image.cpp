@@ -3,10 +3,13 @@
 #include "platform/foundation/Bundle.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::ui {
 
@@ -16,22 +19,71 @@ Image::Image(QImage bitmap, double scale)
 {
 }
 
-Image Image::named(const QString &name)
+namespace {
+
+// Decoded package images by package and name, as the screens ask for the
+// same icons and bar images again and again. Package images never change
+// while the program runs; the package path is part of the key because tests
+// point the program at packages of their own.
+class NamedImageCache
 {
-    if (name.isEmpty())
-        return {};
+public:
+    std::optional<Image> find(const QString &key) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto found = m_images.constFind(key);
+        return found == m_images.cend() ? std::nullopt : std::optional<Image>(*found);
+    }
+    void insert(const QString &key, const Image &image)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_images.size() >= kCapacity)
+            m_images.clear();
+        m_images.insert(key, image);
+    }
+
+private:
+    static constexpr qsizetype kCapacity = 256;
+    mutable QMutex m_mutex;
+    QHash<QString, Image> m_images;
+};
+
+NamedImageCache &namedImageCache()
+{
+    static NamedImageCache cache;
+    return cache;
+}
+
+Image readNamed(const Bundle &bundle, const QString &name)
+{
     const QFileInfo info(name);
     const QString type = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     const QString base = info.suffix().isEmpty() ? name : name.left(name.size() - type.size() - 1);
-    const Bundle &bundle = Bundle::main();
     const QString retina = bundle.pathForResource(base + QStringLiteral("@2x"), type);
     if (!retina.isEmpty()) {
-        Image image = fromFile(retina, 2.0);
+        Image image = Image::fromFile(retina, 2.0);
         if (!image.isNull())
             return image;
     }
     const QString path = bundle.pathForResource(base, type);
-    return path.isEmpty() ? Image() : fromFile(path, 1.0);
+    return path.isEmpty() ? Image() : Image::fromFile(path, 1.0);
+}
+
+} // namespace
+
+Image Image::named(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const Bundle &bundle = Bundle::main();
+    const QString key = bundle.bundlePath() + QLatin1Char('\n') + name;
+    if (auto cached = namedImageCache().find(key))
+        return *cached;
+    Image image = readNamed(bundle, name);
+    // A missing image is looked for again next time: it may be added.
+    if (!image.isNull())
+        namedImageCache().insert(key, image);
+    return image;
 }
 
 Image Image::fromFile(const QString &path, double scale)

@@ -26,6 +26,7 @@ public:
     // The app package's image resource "name" (".png" assumed when the name
     // has no extension); a "name@2x.png" beside it is preferred and read at
     // scale 2. Null when there is no such resource or it does not decode.
+    // Decoded once per package and name, and shared after that.
     static Image named(const QString &name);
     // Reads an image file; null when it is missing or does not decode.
     static Image fromFile(const QString &path, double scale = 1.0);
