@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/views/ContentMode.h"
 #include "platform/views/HitArea.h"
 #include "platform/views/ImageView.h"
@@ -6,6 +7,7 @@
 #include "platform/views/ViewTag.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,29 @@ TEST(ImageTest, NamedImagesComeFromTheAppPackage)
     EXPECT_EQ(Image::named(QStringLiteral("alum_graybar.png")), image);
     EXPECT_TRUE(Image::named(QStringLiteral("no_such_image")).isNull());
     EXPECT_TRUE(Image::named(QStringLiteral("../Info.plist")).isNull());
+}
+
+// Named images are kept once decoded, but per package, and an image that was
+// missing is found once it is there.
+TEST(ImageTest, NamedImagesAreKeptPerPackageAndMissingOnesAreLookedForAgain)
+{
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    const auto addImage = [](const QTemporaryDir &package, const QColor &color) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(color);
+        return image.save(package.filePath(QStringLiteral("swatch.png")));
+    };
+
+    platform::Bundle::setMainBundlePath(first.path());
+    EXPECT_TRUE(Image::named(QStringLiteral("swatch")).isNull());
+    ASSERT_TRUE(addImage(first, Qt::red));
+    EXPECT_EQ(Image::named(QStringLiteral("swatch")).bitmap().pixelColor(0, 0), QColor(Qt::red));
+
+    ASSERT_TRUE(addImage(second, Qt::blue));
+    platform::Bundle::setMainBundlePath(second.path());
+    EXPECT_EQ(Image::named(QStringLiteral("swatch")).bitmap().pixelColor(0, 0), QColor(Qt::blue));
+    platform::Bundle::setMainBundlePath({});
 }
 
 TEST(ViewStyleTest, PaintsRoundedBackgroundBorderGradientAndShadow)
