@@ -18,6 +18,9 @@ int main(int argc, char **argv)
         return kNoDisplayExitCode;
     }
     DisplayCheck::installStartupFatalHandler(kNoDisplayExitCode);
+    // The in-app web pages share GL contexts with the widgets; this must be
+    // said before the application object exists.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     DisplayCheck::removeStartupFatalHandler();
     QApplication::setApplicationName(QStringLiteral("kova"));
