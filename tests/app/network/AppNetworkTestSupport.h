@@ -9,6 +9,7 @@
 #include "MVNetworkiOS/02HttpClass/MVGlobalNetworkSetting.h"
 #include "platform/codec/Json.h"
 #include "platform/dispatch/Dispatch.h"
+#include "tests/app/network/RecordingUrlOpener.h"
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -63,17 +64,6 @@ public:
     }
 };
 
-class RecordingOpener : public UrlOpener
-{
-public:
-    QList<QUrl> opened;
-    bool openURL(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
-};
-
 // What a client handed its caller.
 struct ClientResult
 {
@@ -93,7 +83,7 @@ protected:
     TrustLocalService trust{service};
     std::shared_ptr<FakeAuthorization> auth = std::make_shared<FakeAuthorization>();
     std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     std::shared_ptr<ClientResult> result = std::make_shared<ClientResult>();
 
     void SetUp() override

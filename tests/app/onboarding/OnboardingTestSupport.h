@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/network/RecordingUrlOpener.h"
 #include "tests/support/TempHome.h"
 
 #include "app/account/EventLogger.h"
@@ -21,18 +22,6 @@
 #include <utility>
 
 namespace kova::test {
-
-// Remembers the addresses it was asked to open, and opens nothing.
-class RecordingUrlOpener : public UrlOpener
-{
-public:
-    bool openURL(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
-    QList<QUrl> urls;
-};
 
 // A fresh install on the manual clock, with the app's window (tab bar
 // controller) on screen and known to the app delegate; analytics events and

@@ -67,8 +67,8 @@ TEST_F(RatePromptTest, RatingMarksTheAppRatedOpensTheStoreAndLeaves)
     ASSERT_FALSE(UserDefaultsExtension::isRatedApp());
     prompt->rateButton()->click();
     EXPECT_TRUE(UserDefaultsExtension::isRatedApp());
-    ASSERT_EQ(opener->urls.size(), 1);
-    EXPECT_EQ(opener->urls[0], QUrl(AppSettings::stringValue(AppSettings::kAppStoreURL)));
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0], QUrl(AppSettings::stringValue(AppSettings::kAppStoreURL)));
     settle();
     EXPECT_EQ(tabs().presentedViewController(), nullptr);
 }
@@ -79,7 +79,7 @@ TEST_F(RatePromptTest, ClosingLeavesTheFlagSoThePromptComesAgain)
     settle();
     EXPECT_EQ(tabs().presentedViewController(), nullptr);
     EXPECT_FALSE(UserDefaultsExtension::isRatedApp());
-    EXPECT_TRUE(opener->urls.isEmpty());
+    EXPECT_TRUE(opener->opened.isEmpty());
 }
 
 TEST_F(RatePromptTest, LayoutSpacesScaleWithTheScreenHeight)

@@ -25,8 +25,8 @@ protected:
 TEST_F(SiblingPromotionTest, TheDownloadButtonOpensTheSiblingStorePageAndTheStackLeaves)
 {
     promotion->downloadButton()->click();
-    ASSERT_EQ(opener->urls.size(), 1);
-    EXPECT_EQ(opener->urls[0], QUrl(AppSettings::stringValue(AppSettings::kSiblingAppStoreURL)));
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0], QUrl(AppSettings::stringValue(AppSettings::kSiblingAppStoreURL)));
     settle();
     EXPECT_EQ(tabs().presentedViewController(), nullptr);
 }
@@ -36,7 +36,7 @@ TEST_F(SiblingPromotionTest, ClosingLeavesWithoutOpeningAnything)
     promotion->didClickCloseButton();
     settle();
     EXPECT_EQ(tabs().presentedViewController(), nullptr);
-    EXPECT_TRUE(opener->urls.isEmpty());
+    EXPECT_TRUE(opener->opened.isEmpty());
 }
 
 TEST_F(SiblingPromotionTest, LayoutSpacesScaleWithTheScreenHeight)

@@ -1,6 +1,7 @@
 #include "app/onboarding/WebViewController.h"
 
 #include "app/network/UrlOpener.h"
+#include "tests/app/network/RecordingUrlOpener.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/Window.h"
 #include "platform/views/ActivityIndicatorView.h"
@@ -19,22 +20,12 @@
 namespace {
 
 using kova::test::LocalService;
+using kova::test::RecordingUrlOpener;
 using kova::test::ScriptedAnswer;
 using platform::ui::AlertView;
 
 // The engine runs its own process: waits end on real events, bounded generously.
 constexpr int kEngineWaitMs = 60000;
-
-class RecordingUrlOpener : public UrlOpener
-{
-public:
-    bool openURL(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 class WebViewControllerTest : public testing::Test
 {
