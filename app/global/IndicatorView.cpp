@@ -8,12 +8,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
 
 namespace {
 
-constexpr int kSpokes = 12;
 constexpr int kIndicatorSide = 28;
 constexpr int kBlackBackSide = 76;
 const QColor kIndicatorColor(30, 76, 119);
@@ -42,17 +39,8 @@ protected:
 } // namespace
 
 IndicatorView::IndicatorView(QWidget *parent)
-    : QWidget(parent)
-    , m_timer(new QTimer(this))
+    : ActivityIndicatorView(Style::WhiteLarge, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timer->setInterval(1000 / kSpokes);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % kSpokes;
-        update();
-    });
-    resize(37, 37); // the large style
 }
 
 IndicatorView *IndicatorView::laxIndicatorViewInParent(QWidget *parent, bool lockScreen)
@@ -119,54 +107,12 @@ void IndicatorView::startAnimating()
         lock->raise();
         lock->show();
     }
-    m_timer->start();
-    show();
+    ActivityIndicatorView::startAnimating();
 }
 
 void IndicatorView::stopAnimating()
 {
-    m_timer->stop();
-    if (m_hidesWhenStopped)
-        hide();
+    ActivityIndicatorView::stopAnimating();
     if (QWidget *lock = lockView())
         lock->hide();
-}
-
-bool IndicatorView::isAnimating() const
-{
-    return m_timer->isActive();
-}
-
-void IndicatorView::setHidesWhenStopped(bool hides)
-{
-    m_hidesWhenStopped = hides;
-    if (!isAnimating())
-        setVisible(!hides);
-}
-
-void IndicatorView::setColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
-
-void IndicatorView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(width(), height());
-    painter.translate(width() / 2.0, height() / 2.0);
-    QPen pen(m_color, std::max(2.0, side / 11.0), Qt::SolidLine, Qt::RoundCap);
-    for (int spoke = 0; spoke < kSpokes; ++spoke) {
-        // The spoke at the current step is solid; the ones behind it fade.
-        const int age = (m_step - spoke + kSpokes) % kSpokes;
-        QColor color = m_color;
-        color.setAlphaF(m_color.alphaF() * (1.0 - age / double(kSpokes) * 0.85));
-        pen.setColor(color);
-        painter.setPen(pen);
-        painter.save();
-        painter.rotate(spoke * 360.0 / kSpokes);
-        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.45));
-        painter.restore();
-    }
 }

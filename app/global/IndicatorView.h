@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "platform/views/ActivityIndicatorView.h"
 
-class QTimer;
-
-// The app's busy spinner: twelve spokes turning while it animates, hidden
-// while it is stopped. It can sit in a lock view (tag kLockViewTag) that
-// covers its parent and takes the parent's touches while the spinner turns.
-// Main thread only.
-class IndicatorView : public QWidget
+// The app's busy spinner: the platform's large spinner, which can sit in a
+// lock view (tag kLockViewTag) that covers its parent and takes the
+// parent's touches while the spinner turns. Main thread only.
+class IndicatorView : public platform::ui::ActivityIndicatorView
 {
     Q_OBJECT
 public:
@@ -32,21 +28,7 @@ public:
     // Starting shows the lock view around the spinner; stopping hides it.
     void startAnimating();
     void stopAnimating();
-    bool isAnimating() const;
-
-    bool hidesWhenStopped() const { return m_hidesWhenStopped; }
-    void setHidesWhenStopped(bool hides);
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *lockView() const;
-
-    QTimer *m_timer = nullptr;
-    QColor m_color = Qt::white;
-    bool m_hidesWhenStopped = true;
-    int m_step = 0;
 };
