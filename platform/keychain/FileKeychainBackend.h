@@ -16,7 +16,7 @@ namespace platform {
 // runs as the same user, or a copy of the whole folder, gets both the items
 // and the key: this backend does not protect against that. The Secret Service
 // backend, which keeps the key in the user's unlocked keyring, is preferred
-// whenever it is reachable.
+// once it is registered: these items move into it (KeychainStoreChoice.h).
 class FileKeychainBackend final : public KeychainBackend
 {
 public:

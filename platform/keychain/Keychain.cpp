@@ -1,12 +1,8 @@
 #include "platform/keychain/Keychain.h"
 
-#include "platform/foundation/AppFolders.h"
-#include "platform/keychain/Ecies.h"
 #include "platform/keychain/FileKeychainBackend.h"
-
-#ifdef KOVA_HAVE_QTKEYCHAIN
-#include "platform/keychain/SecretServiceKeychainBackend.h"
-#endif
+#include "platform/keychain/KeychainStoreChoice.h"
+#include "platform/keychain/SealedItems.h"
 
 #include <mutex>
 
@@ -16,12 +12,16 @@ struct Keychain::Private
 {
     std::mutex mutex;
     std::optional<QString> testFolder;
+    std::optional<KeychainStoreSetup> testSetup;
+    QStringList itemNames;
     std::unique_ptr<KeychainBackend> storage;
     Backend kind = Backend::File;
 
     KeychainBackend &backend()
     {
-        if (!storage)
+        // An unavailable store is looked for again on every call, so the
+        // keychain recovers once the Secret Service runs.
+        if (!storage || kind == Backend::Unavailable)
             choose();
         return *storage;
     }
@@ -33,53 +33,20 @@ struct Keychain::Private
             kind = Backend::File;
             return;
         }
-#ifdef KOVA_HAVE_QTKEYCHAIN
-        if (SecretServiceKeychainBackend::isReachable()) {
-            storage = std::make_unique<SecretServiceKeychainBackend>(kServiceName);
+        ChosenKeychainStore chosen =
+            chooseKeychainStore(testSetup ? *testSetup : KeychainStoreSetup::standard(kServiceName, itemNames));
+        storage = std::move(chosen.backend);
+        switch (chosen.kind) {
+        case ChosenKeychainStore::Kind::File:
+            kind = Backend::File;
+            break;
+        case ChosenKeychainStore::Kind::SecretService:
             kind = Backend::SecretService;
-            return;
-        }
-#endif
-        const QString root = AppFolders::root();
-        storage = std::make_unique<FileKeychainBackend>(root.isEmpty() ? QString() : root + QStringLiteral("/Library/Keychain"));
-        kind = Backend::File;
-    }
-
-    // The stored device key; with `create`, a new one when none is stored.
-    std::optional<Ecies::PrivateKey> deviceKey(bool create, Error *error)
-    {
-        KeychainRead stored = backend().readDeviceKey();
-        if (stored.status == KeychainRead::Status::Missing && create) {
-            const std::optional<Ecies::PrivateKey> made = Ecies::PrivateKey::generate();
-            const QByteArray pkcs8 = made ? made->toPkcs8() : QByteArray();
-            if (pkcs8.isEmpty()) {
-                *error = keychainError(KeychainKeyUnavailable, QStringLiteral("cannot make a device key"));
-                return std::nullopt;
-            }
-            switch (backend().addDeviceKey(pkcs8, error)) {
-            case KeychainBackend::AddResult::Added:
-                return made;
-            case KeychainBackend::AddResult::AlreadyPresent:
-                stored = backend().readDeviceKey(); // someone else's key wins
-                break;
-            case KeychainBackend::AddResult::Failed:
-                return std::nullopt;
-            }
-        }
-        switch (stored.status) {
-        case KeychainRead::Status::Missing:
-            *error = keychainError(KeychainKeyUnavailable, QStringLiteral("no device key"));
-            return std::nullopt;
-        case KeychainRead::Status::Failed:
-            *error = keychainError(KeychainKeyUnavailable, stored.error->description);
-            return std::nullopt;
-        case KeychainRead::Status::Found:
+            break;
+        case ChosenKeychainStore::Kind::Unavailable:
+            kind = Backend::Unavailable;
             break;
         }
-        std::optional<Ecies::PrivateKey> key = Ecies::PrivateKey::fromPkcs8(stored.bytes);
-        if (!key)
-            *error = keychainError(KeychainKeyUnavailable, QStringLiteral("the stored device key is damaged"));
-        return key;
     }
 };
 
@@ -97,7 +64,23 @@ void Keychain::useFileBackendForTests(const std::optional<QString> &folder)
     Private &p = *shared().d;
     std::lock_guard lock(p.mutex);
     p.testFolder = folder;
+    p.testSetup.reset();
     p.storage.reset();
+}
+
+void Keychain::useStoresForTests(const std::optional<KeychainStoreSetup> &setup)
+{
+    Private &p = *shared().d;
+    std::lock_guard lock(p.mutex);
+    p.testFolder.reset();
+    p.testSetup = setup;
+    p.storage.reset();
+}
+
+void Keychain::setKnownItemNames(const QStringList &names)
+{
+    std::lock_guard lock(d->mutex);
+    d->itemNames = names;
 }
 
 Keychain::Backend Keychain::backend() const
@@ -110,37 +93,13 @@ Keychain::Backend Keychain::backend() const
 std::optional<Error> Keychain::save(const QString &name, const QByteArray &value)
 {
     std::lock_guard lock(d->mutex);
-    Error error;
-    const std::optional<Ecies::PrivateKey> key = d->deviceKey(true, &error);
-    if (!key)
-        return error;
-    const std::optional<QByteArray> sealed = Ecies::seal(key->publicKey(), value);
-    if (!sealed)
-        return keychainError(KeychainSealFailed, QStringLiteral("cannot encrypt the item; nothing was stored"));
-    return d->backend().writeItem(name, *sealed);
+    return SealedItems::save(d->backend(), name, value);
 }
 
 std::optional<QByteArray> Keychain::load(const QString &name, Error *error) const
 {
     std::lock_guard lock(d->mutex);
-    Error failure;
-    auto fail = [&](Error reason) -> std::optional<QByteArray> {
-        if (error)
-            *error = std::move(reason);
-        return std::nullopt;
-    };
-    const KeychainRead stored = d->backend().readItem(name);
-    if (stored.status == KeychainRead::Status::Missing)
-        return fail(keychainError(KeychainItemNotFound, QStringLiteral("no such keychain item")));
-    if (stored.status == KeychainRead::Status::Failed)
-        return fail(*stored.error);
-    const std::optional<Ecies::PrivateKey> key = d->deviceKey(false, &failure);
-    if (!key)
-        return fail(failure);
-    std::optional<QByteArray> value = Ecies::open(*key, stored.bytes);
-    if (!value)
-        return fail(keychainError(KeychainOpenFailed, QStringLiteral("the keychain item cannot be decrypted")));
-    return value;
+    return SealedItems::load(d->backend(), name, error);
 }
 
 bool Keychain::exists(const QString &name) const

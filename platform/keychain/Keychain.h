@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -12,11 +13,16 @@
 namespace platform {
 
 class KeychainBackend;
+struct KeychainStoreSetup;
 
 // Named secrets of one service ("app.kova.run"), each sealed under the
 // device key (Ecies.h) before it reaches storage. Storage is the desktop's
-// Secret Service when one is running at first use, otherwise a private folder
-// of the app's data (FileKeychainBackend.h, with its threat model).
+// Secret Service or a private folder of the app's data (FileKeychainBackend.h,
+// with its threat model), chosen at first use and recorded, so every launch
+// uses the store that holds the items (KeychainStoreChoice.h). While the
+// recorded Secret Service is not running the keychain is unavailable: every
+// operation fails with KeychainStorageFailed and nothing is written anywhere;
+// the choice is made afresh on the next call.
 //
 // The device key is made on the first save that finds none. It is read again
 // for every operation, so the key in use is always the stored one, and only a
@@ -28,7 +34,7 @@ class KeychainBackend;
 class Keychain
 {
 public:
-    enum class Backend { File, SecretService };
+    enum class Backend { File, SecretService, Unavailable };
 
     static Keychain &shared();
     ~Keychain();
@@ -48,9 +54,17 @@ public:
     // Where the items are kept (chosen on first use).
     Backend backend() const;
 
+    // The names of the items this program keeps. The file store holds names
+    // only as hashes, so a move into the Secret Service carries these. Set
+    // before the first operation.
+    void setKnownItemNames(const QStringList &names);
+
     // Tests: use the file backend in `folder` (nullopt restores the default
     // choice, made afresh on the next call).
     static void useFileBackendForTests(const std::optional<QString> &folder);
+    // Tests: choose among the stores of `setup` (a "launch": the choice is
+    // made afresh on the next call); nullopt restores the default.
+    static void useStoresForTests(const std::optional<KeychainStoreSetup> &setup);
 
     static inline const QString kServiceName = QStringLiteral("app.kova.run");
 

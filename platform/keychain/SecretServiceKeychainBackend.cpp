@@ -83,21 +83,27 @@ SecretServiceKeychainBackend::SecretServiceKeychainBackend(QString service) : m_
 
 SecretServiceKeychainBackend::~SecretServiceKeychainBackend() = default;
 
-bool SecretServiceKeychainBackend::isReachable()
+SecretServicePresence SecretServiceKeychainBackend::presence()
 {
     // A connection of our own, made now: the shared session-bus connection
     // may have been tried (and failed) before the bus came up.
     const QString probe = QStringLiteral("kova-keychain-probe");
-    bool owned = false;
+    SecretServicePresence presence = SecretServicePresence::Absent;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, probe);
         if (bus.isConnected() && bus.interface()) {
-            const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(kSecretServiceName);
-            owned = reply.isValid() && reply.value();
+            const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kSecretServiceName);
+            if (owned.isValid() && owned.value()) {
+                presence = SecretServicePresence::Registered;
+            } else {
+                const QDBusReply<QStringList> startable = bus.interface()->activatableServiceNames();
+                if (startable.isValid() && startable.value().contains(kSecretServiceName))
+                    presence = SecretServicePresence::Activatable;
+            }
         }
     }
     QDBusConnection::disconnectFromBus(probe);
-    return owned;
+    return presence;
 }
 
 SecretServiceKeychainBackend::Outcome SecretServiceKeychainBackend::run(const std::function<QKeychain::Job *()> &makeJob)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/keychain/KeychainBackend.h"
+#include "platform/keychain/KeychainStoreChoice.h"
 
 #include <QStringList>
 
@@ -30,8 +31,9 @@ public:
     explicit SecretServiceKeychainBackend(QString service);
     ~SecretServiceKeychainBackend() override;
 
-    // True when a Secret Service owns its name on the session bus now.
-    static bool isReachable();
+    // Whether a Secret Service owns its name on the session bus now, or the
+    // bus would start one on the first call.
+    static SecretServicePresence presence();
 
     KeychainRead readItem(const QString &name) override;
     std::optional<Error> writeItem(const QString &name, const QByteArray &sealed) override;

@@ -1,6 +1,7 @@
 // The keychain against a real Secret Service: a private D-Bus session bus
 // with its own keyring daemon, both started (and stopped) by this test.
 #include "platform/keychain/Ecies.h"
+#include "platform/keychain/FileKeychainBackend.h"
 #include "platform/keychain/Keychain.h"
 
 #include "platform/foundation/AppFolders.h"
@@ -14,6 +15,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -132,6 +134,7 @@ protected:
     {
         if (!s_skip.empty())
             GTEST_SKIP() << s_skip;
+        keychain.setKnownItemNames({QStringLiteral("MTTokenKey"), QStringLiteral("MTUserKey")});
         Keychain::useFileBackendForTests(std::nullopt);
         ASSERT_EQ(keychain.backend(), Keychain::Backend::SecretService);
         ASSERT_EQ(keychain.removeAll(), std::nullopt);
@@ -235,4 +238,29 @@ TEST_F(SecretServiceKeychain, AnswersCallsFromOtherThreads)
     worker.join();
     EXPECT_EQ(loaded, kToken);
     EXPECT_EQ(keychain.load("MTTokenKey"), kToken) << "and the main thread sees the same item";
+}
+
+TEST_F(SecretServiceKeychain, MovesTheItemsOfTheFileStoreIntoTheKeyringOnce)
+{
+    // An earlier version, on a launch without the Secret Service, kept the
+    // items in files and recorded no store.
+    const QString folder = platform::AppFolders::library() + QStringLiteral("/Keychain");
+    Keychain::useFileBackendForTests(folder);
+    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTUserKey", "user"), std::nullopt);
+    QFile::remove(platform::AppFolders::library() + QStringLiteral("/KeychainStore"));
+
+    Keychain::useFileBackendForTests(std::nullopt); // the next launch
+    EXPECT_EQ(keychain.backend(), Keychain::Backend::SecretService);
+    EXPECT_EQ(keychain.load("MTTokenKey"), kToken);
+    EXPECT_EQ(keychain.load("MTUserKey"), QByteArray("user"));
+    EXPECT_EQ(storedValues(Keychain::kServiceName).size(), 2);
+    const platform::FileKeychainBackend files(folder);
+    EXPECT_FALSE(QFile::exists(files.itemPath("MTTokenKey"))) << "the file copies are gone";
+    EXPECT_FALSE(QFile::exists(files.itemPath("MTUserKey")));
+
+    // Once: a later launch keeps the keyring's items as they are.
+    ASSERT_EQ(keychain.save("MTTokenKey", "refreshed"), std::nullopt);
+    Keychain::useFileBackendForTests(std::nullopt);
+    EXPECT_EQ(keychain.load("MTTokenKey"), QByteArray("refreshed"));
 }
