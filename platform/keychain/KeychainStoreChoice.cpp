@@ -71,16 +71,21 @@ bool holdsItems(KeychainBackend &backend, const QStringList &names)
 // in charge.
 bool moveItems(KeychainBackend &from, KeychainBackend &to, const KeychainStoreSetup &setup)
 {
+    // A device key that cannot be read now may be readable later; one that
+    // is missing or damaged has taken its items with it.
+    if (from.readDeviceKey().status == KeychainRead::Status::Failed) {
+        qCWarning(lcPlatform) << "keychain items not moved to the Secret Service: cannot read the device key";
+        return false;
+    }
     QStringList moved;
     for (const QString &name : setup.itemNames) {
         Error error;
         const std::optional<QByteArray> value = SealedItems::load(from, name, &error);
         if (!value) {
-            if (error.code == KeychainItemNotFound)
-                continue;
-            // An item that no key opens is lost already and stays behind;
-            // anything else may be passing, so the move waits for a later launch.
-            if (error.code == KeychainOpenFailed)
+            // Items that nothing opens any more stay behind, lost already; a
+            // read that fails may be passing, so the move waits for a later launch.
+            if (error.code == KeychainItemNotFound || error.code == KeychainOpenFailed
+                || error.code == KeychainKeyUnavailable)
                 continue;
             qCWarning(lcPlatform) << "keychain items not moved to the Secret Service: cannot read them";
             return false;

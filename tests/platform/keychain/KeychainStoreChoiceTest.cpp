@@ -239,6 +239,19 @@ TEST_F(KeychainStoreChoice, FileItemsMoveIntoTheSecretServiceOnceItRegisters)
     EXPECT_EQ(launch(SecretServicePresence::Absent).backend(), Keychain::Backend::Unavailable);
 }
 
+TEST_F(KeychainStoreChoice, FileItemsThatNothingOpensDoNotHoldTheMoveBack)
+{
+    seedFileStore({{kToken, "token"}});
+    ASSERT_TRUE(QFile::remove(fileStore().deviceKeyPath())); // their key is gone
+
+    Keychain &keychain = launch(SecretServicePresence::Registered);
+    EXPECT_EQ(keychain.backend(), Keychain::Backend::SecretService);
+    Error error;
+    EXPECT_EQ(keychain.load(kToken, &error), std::nullopt);
+    EXPECT_EQ(error.code, platform::KeychainItemNotFound) << "signed out, and free to sign in";
+    EXPECT_EQ(recorded(), KeychainStoreRecord::Store::SecretService);
+}
+
 struct MoveFault
 {
     const char *name;
