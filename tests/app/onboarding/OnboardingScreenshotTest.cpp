@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 
 using kova::test::OnboardingTest;
@@ -103,6 +104,11 @@ struct PanelShot
     QPoint onDrawing; // a point of the picture's drawing
     QColor drawingColor;
 };
+
+void PrintTo(const PanelShot &shot, std::ostream *out)
+{
+    *out << shot.name;
+}
 
 class EducationalPanelScreenshotTest : public OnboardingTest, public ::testing::WithParamInterface<PanelShot>
 {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,11 @@ PromptCase promptCase(const char *name, const char *file)
                 std::function<QWidget *()> closeButton = [raw = prompt.get()] { return raw->closeButton(); };
                 return std::make_pair(std::shared_ptr<KovaTrainerBackgroundViewController>(prompt), closeButton);
             }};
+}
+
+void PrintTo(const PromptCase &prompt, std::ostream *out)
+{
+    *out << prompt.name;
 }
 
 class PromptCloseButtonTest : public OnboardingTest, public ::testing::WithParamInterface<PromptCase>
