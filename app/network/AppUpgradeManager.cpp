@@ -37,6 +37,11 @@ bool isBlank(const QString &text)
 
 } // namespace
 
+std::shared_ptr<AppUpgradeManager> AppUpgradeManager::create()
+{
+    return std::shared_ptr<AppUpgradeManager>(new AppUpgradeManager);
+}
+
 void AppUpgradeManager::checkAppUpgradeVersion()
 {
     if (isCheckWithinOneHour())
@@ -108,10 +113,8 @@ void AppUpgradeManager::showAppUpgradeInformation(const QVariant &answer)
                                             : sorted.last().toMap().value(QStringLiteral("title"));
     const QString titleText = isMissing(title) ? QString() : title.toString();
     // Shown from the main queue, after the caller's callback has returned.
-    std::shared_ptr<AppUpgradeManager> self = weak_from_this().lock();
-    if (!self)
-        self = std::make_shared<AppUpgradeManager>();
-    platform::Dispatch::runOnMainThread([self, titleText, text] { self->showAlertWithTitle(titleText, text); });
+    platform::Dispatch::runOnMainThread(
+        [self = shared_from_this(), titleText, text] { self->showAlertWithTitle(titleText, text); });
 }
 
 bool AppUpgradeManager::needShowMessage(const QVariantMap &message)

@@ -12,11 +12,16 @@
 // Asks the mobile API for upgrade messages at most once an hour, picks the
 // messages that apply to this version (some only once per installation) and
 // shows them together in one alert whose Update button opens the app's
-// store page. Make it with std::make_shared: a running request keeps it
-// alive. Use on the main thread.
+// store page. It exists only as a shared object (make it with create()):
+// a running request keeps it alive through a shared reference to itself.
+// Use on the main thread.
 class AppUpgradeManager : public std::enable_shared_from_this<AppUpgradeManager>
 {
 public:
+    static std::shared_ptr<AppUpgradeManager> create();
+    AppUpgradeManager(const AppUpgradeManager &) = delete;
+    AppUpgradeManager &operator=(const AppUpgradeManager &) = delete;
+
     // Preference keys (standard user defaults).
     static inline const QString kLastTimestampKey = QStringLiteral("LastTimestampCheckUpgrade");
     static inline const QString kProcessedMessagesKey = QStringLiteral("ProcessedUpgradeMessages");
@@ -46,4 +51,7 @@ public:
     // The message's "appVersion" as a number; none when absent or not a
     // number or numeric text.
     static std::optional<qint64> versionOfMessage(const QVariantMap &message);
+
+private:
+    AppUpgradeManager() = default;
 };

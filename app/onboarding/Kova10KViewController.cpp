@@ -48,12 +48,15 @@ void Kova10KViewController::viewDidLayoutSubviews()
 
     const int width = view()->width();
     int y = int(m_titleLabelTopConstraint);
-    m_titleLabel->setGeometry(20, y, width - 40, kTitleLabelHeight);
+    // The title keeps out of the close button's column on both sides: the
+    // button sits beside it, below a shown navigation bar.
+    const int titleMargin = width - OnboardingStyle::closeButtonLeft(width);
+    m_titleLabel->setGeometry(titleMargin, y, width - 2 * titleMargin, kTitleLabelHeight);
     y += kTitleLabelHeight + kMessageLabelTop;
     m_messageLabel->setGeometry(30, y, width - 60, kMessageLabelHeight);
     y += kMessageLabelHeight + int(m_downloadButtonTopConstraint);
     m_downloadButton->setGeometry(40, y, width - 80, kDownloadButtonHeight);
-    m_closeButton->setGeometry(OnboardingStyle::closeButtonLeft(width), OnboardingStyle::kCloseButtonTop,
+    m_closeButton->setGeometry(OnboardingStyle::closeButtonLeft(width), OnboardingStyle::closeButtonTop(*this),
                                OnboardingStyle::kCloseButtonSize, OnboardingStyle::kCloseButtonSize);
 }
 

@@ -23,6 +23,7 @@ public:
     void didClickCloseButton();
 
     platform::ui::Button *downloadButton() const { return m_downloadButton; }
+    platform::ui::Button *closeButton() const { return m_closeButton; }
     double titleLabelTopConstraint() const { return m_titleLabelTopConstraint; }
     double downloadButtonTopConstraint() const { return m_downloadButtonTopConstraint; }
 

@@ -13,7 +13,10 @@ using platform::ui::BundledFont;
 
 namespace {
 constexpr int kDismissButtonHeight = 44;
-}
+constexpr int kTextMargin = 24;
+constexpr double kTitleTop = 64;
+constexpr double kSubTitleSpacing = 8;
+} // namespace
 
 KovaEducationalPanelViewController::Content KovaEducationalPanelViewController::contentForType(int type)
 {
@@ -82,10 +85,16 @@ void KovaEducationalPanelViewController::viewDidLayoutSubviews()
     const int height = view()->height();
     const double rate = height / 568.0;
     m_bgImageView->setGeometry(0, 0, width, height);
-    // Clear of the navigation bar the other types show over the picture.
-    const int titleTop = int(64 * rate);
-    m_titleLabel->setGeometry(24, titleTop, width - 48, int(130 * rate));
-    m_subTitleLabel->setGeometry(24, titleTop + int(130 * rate), width - 48, 60);
+    // The title starts clear of the navigation bar the other types show over
+    // the picture. Each text gets the height its wrapped lines need, and the
+    // subtitle follows right under the title, so that no line is cut and
+    // both stay above the drawing in the middle of the picture.
+    const int textWidth = width - 2 * kTextMargin;
+    const int titleTop = int(kTitleTop * rate);
+    const int titleHeight = m_titleLabel->heightForWidth(textWidth);
+    m_titleLabel->setGeometry(kTextMargin, titleTop, textWidth, titleHeight);
+    const int subTitleTop = titleTop + titleHeight + int(kSubTitleSpacing * rate);
+    m_subTitleLabel->setGeometry(kTextMargin, subTitleTop, textWidth, m_subTitleLabel->heightForWidth(textWidth));
     m_dismissButton->setGeometry(40, height - int(80 * rate), width - 80, kDismissButtonHeight);
 }
 

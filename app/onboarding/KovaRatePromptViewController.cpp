@@ -116,7 +116,7 @@ void KovaRatePromptViewController::viewDidLayoutSubviews()
         static_cast<int>(m_emailLabel->textRectForBounds(QRectF(0, 0, emailWidth, height), 0).height()));
     m_emailLabel->setGeometry(20, height - int(m_emailLabelBottomConstraint) - emailHeight, emailWidth,
                               emailHeight);
-    m_closeButton->setGeometry(OnboardingStyle::closeButtonLeft(width), OnboardingStyle::kCloseButtonTop,
+    m_closeButton->setGeometry(OnboardingStyle::closeButtonLeft(width), OnboardingStyle::closeButtonTop(*this),
                                OnboardingStyle::kCloseButtonSize, OnboardingStyle::kCloseButtonSize);
 }
 

@@ -48,6 +48,7 @@ public:
 
     QString email() const { return m_email; }
     platform::ui::Button *rateButton() const { return m_rateButton; }
+    platform::ui::Button *closeButton() const { return m_closeButton; }
     TapLinkLabel *emailLabel() const { return m_emailLabel; }
 
     // The layout's current spaces, in points.

@@ -1,10 +1,14 @@
 #include "app/onboarding/OnboardingStyle.h"
 
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
 #include <QLabel>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace OnboardingStyle {
 
@@ -47,6 +51,21 @@ platform::ui::Button *makeCloseButton(QWidget *parent)
     button->setTitleFont(platform::ui::BundledFont::systemFont(30));
     button->setTitleColor(Qt::white);
     return button;
+}
+
+int closeButtonTop(const platform::ui::ViewController &screen)
+{
+    platform::ui::NavigationController *navigation = screen.navigationController();
+    QWidget *view = screen.viewIfLoaded();
+    if (!navigation || navigation->isNavigationBarHidden() || !view)
+        return kCloseButtonTop;
+    const platform::ui::NavigationBar *bar = navigation->navigationBar();
+    if (!bar || bar->window() != view->window())
+        return kCloseButtonTop;
+    // An opaque bar ends above the view (a bottom at or above 0); a
+    // translucent one covers its top.
+    const int barBottom = view->mapFromGlobal(bar->mapToGlobal(QPoint(0, bar->height()))).y();
+    return std::max(kCloseButtonTop, barBottom);
 }
 
 } // namespace OnboardingStyle

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace platform::ui {
 class Button;
-}
+class ViewController;
+} // namespace platform::ui
 
 // The look the welcome flow and the prompts share: navy ground, white text,
 // lime call-to-action buttons.
@@ -30,5 +31,9 @@ platform::ui::Button *makeCloseButton(QWidget *parent);
 constexpr int kCloseButtonSize = 44;
 constexpr int kCloseButtonTop = 20;
 inline int closeButtonLeft(int width) { return width - kCloseButtonSize - 8; }
+// The close button's top in `screen`'s view: kCloseButtonTop, or the bottom
+// edge of the navigation bar when the screen's navigation controller shows
+// its bar over the view, so that the whole button can be seen and tapped.
+int closeButtonTop(const platform::ui::ViewController &screen);
 
 } // namespace OnboardingStyle

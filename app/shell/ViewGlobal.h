@@ -60,6 +60,12 @@ platform::ui::ViewController *viewController(const QWidget *view);
 // The view itself when it has keyboard focus, else the first of its
 // subviews (depth first, in order) that has it; nullptr when none.
 QWidget *findFirstResponder(QWidget *view);
+// Takes the view out of its superview at once and deletes it when the event
+// loop next turns, so the code that asked (a click handler of the view
+// itself, or of a sibling) and pointers the screen keeps stay valid until
+// then. Does nothing for a view without a superview.
+void removeFromSuperview(QWidget *view);
+// removeFromSuperview() for every direct subview.
 void removeAllSubviews(QWidget *view);
 // Makes the view take touches and calls `action` on every single tap; the
 // view still sees the touches itself.
@@ -125,8 +131,8 @@ void spinCounterClockwise(QWidget *view, float secs);
 void curlDown(QWidget *view, float secs);
 void curlUpAndAway(QWidget *view, float secs);
 // Shrinks, turns and fades the view in 20 steps over `secs`, then takes it
-// out of its superview and deletes it. Uses the view's tag as the step
-// counter.
+// out of its superview with removeFromSuperview(). Uses the view's tag as the
+// step counter.
 void drainAway(QWidget *view, float secs);
 void changeAlpha(QWidget *view, float alpha, float secs, Completion completion = {});
 // Fades to 1 and back to 0.3; continuously repeats each completed cycle.

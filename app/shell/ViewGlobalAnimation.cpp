@@ -167,11 +167,7 @@ void drainAway(QWidget *view, float secs)
         if (left < 1) {
             if (auto timer = self->lock())
                 timer->invalidate();
-            if (v->parentWidget()) {
-                v->hide();
-                v->setParent(nullptr);
-                v->deleteLater();
-            }
+            removeFromSuperview(v);
         }
     });
 }

@@ -143,10 +143,19 @@ QWidget *findFirstResponder(QWidget *view)
     return nullptr;
 }
 
+void removeFromSuperview(QWidget *view)
+{
+    if (!view || !view->parentWidget())
+        return;
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
 void removeAllSubviews(QWidget *view)
 {
     for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
+        removeFromSuperview(child);
 }
 
 void addTapAction(QWidget *view, GestureRecognizer::Action action)

@@ -114,6 +114,13 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     m_bar->setVisible(!hidden);
     setNeedsLayout();
     layoutIfNeeded();
+    // Under a translucent bar the top screen keeps its frame, yet what it
+    // places clear of the bar has to move: it lays out again too.
+    if (ViewController *top = topViewController()) {
+        top->setNeedsLayout();
+        if (top->isOnScreen())
+            top->layoutIfNeeded();
+    }
 }
 
 void NavigationController::finishTransition()

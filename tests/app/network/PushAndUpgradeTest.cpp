@@ -8,6 +8,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/network/AppNetworkTestSupport.h"
 
+#include <type_traits>
+
 namespace kova::test {
 namespace {
 
@@ -115,7 +117,7 @@ class UpgradeTest : public AppNetworkTest
 {
 protected:
     platform::ScopedManualClock time;
-    std::shared_ptr<AppUpgradeManager> manager = std::make_shared<AppUpgradeManager>();
+    std::shared_ptr<AppUpgradeManager> manager = AppUpgradeManager::create();
 
     // Shows the answer and lets the alert hop to the main queue.
     void show(const QVariant &upgradeAnswer)
@@ -124,6 +126,18 @@ protected:
         drainEvents();
     }
 };
+
+// A check keeps the manager alive through a shared reference to itself, so
+// a manager that is not shared would end the process at its first check:
+// there is no way to make one.
+TEST(UpgradeManagerOwnership, ExistsOnlyAsASharedObject)
+{
+    EXPECT_FALSE(std::is_default_constructible_v<AppUpgradeManager>);
+    EXPECT_FALSE(std::is_copy_constructible_v<AppUpgradeManager>);
+    EXPECT_FALSE(std::is_move_constructible_v<AppUpgradeManager>);
+    const std::shared_ptr<AppUpgradeManager> manager = AppUpgradeManager::create();
+    EXPECT_EQ(manager->weak_from_this().lock(), manager);
+}
 
 TEST_F(UpgradeTest, AsksAtMostOnceAnHourAndAFailureStillMovesTheStamp)
 {
@@ -140,14 +154,14 @@ TEST_F(UpgradeTest, AsksAtMostOnceAnHourAndAFailureStillMovesTheStamp)
                      time.clock.now() - 978307200.0);
 
     time.clock.advance(600);
-    std::make_shared<AppUpgradeManager>()->checkAppUpgradeVersion();
+    AppUpgradeManager::create()->checkAppUpgradeVersion();
     time.clock.advance(3000); // each check moves the stamp: 3000 s after the previous one
-    std::make_shared<AppUpgradeManager>()->checkAppUpgradeVersion();
+    AppUpgradeManager::create()->checkAppUpgradeVersion();
     drainEvents();
     EXPECT_EQ(service.requestCount(), 1);
 
     time.clock.advance(3601);
-    std::make_shared<AppUpgradeManager>()->checkAppUpgradeVersion();
+    AppUpgradeManager::create()->checkAppUpgradeVersion();
     ASSERT_TRUE(waitForRequests(2));
     EXPECT_TRUE(presenter->shown.isEmpty()) << "failures are silent";
 }
@@ -156,7 +170,7 @@ TEST_F(UpgradeTest, AnAnswerFromTheServiceEndsInOneAlert)
 {
     service.enqueue(QStringLiteral("POST"), QStringLiteral("/rest/common/findVersionUpgrade"),
                     ok(answer({message(2000000, QStringLiteral("Get 2.0"), QStringLiteral("New"))})));
-    std::make_shared<AppUpgradeManager>()->checkAppUpgradeVersion(); // nobody keeps it: the request does
+    AppUpgradeManager::create()->checkAppUpgradeVersion(); // nobody keeps it: the request does
     ASSERT_TRUE(waitUntil([this] { return !presenter->shown.isEmpty(); }));
     EXPECT_EQ(presenter->shown.first().title, QStringLiteral("New"));
     EXPECT_EQ(presenter->shown.first().message, QStringLiteral("Get 2.0"));
@@ -239,7 +253,7 @@ TEST_F(UpgradeTest, AShowOnceMessageIsShownOnceAndRecordedEvenWhenBlank)
         platform::UserDefaults::standard().objectForKey(AppUpgradeManager::kProcessedMessagesKey).toList();
     EXPECT_EQ(processed.size(), 2);
 
-    std::make_shared<AppUpgradeManager>()->showAppUpgradeInformation(answer({once, blankOnce}));
+    AppUpgradeManager::create()->showAppUpgradeInformation(answer({once, blankOnce}));
     drainEvents();
     EXPECT_EQ(presenter->shown.size(), 1) << "not shown at a later launch";
 }

@@ -4,8 +4,11 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -172,15 +175,40 @@ TEST(ViewGlobalStructure, CenterConstraintsKeepTheSubviewCentred)
     EXPECT_EQ(tall->pos(), QPoint(40, 0));
 }
 
-TEST(ViewGlobalStructure, RemoveAllSubviews)
+// A subview's own click handler may clear its superview: the subviews leave
+// at once but are deleted only when the event loop turns, so the button that
+// is still delivering its click, and the pointers a screen keeps to the
+// others, stay valid until then.
+TEST(ViewGlobalStructure, RemoveAllSubviewsDetachesAtOnceAndDeletesWhenTheLoopTurns)
 {
     QWidget view;
-    QPointer<QWidget> a = new QWidget(&view);
-    QPointer<QWidget> b = new QWidget(new QWidget(&view));
-    ViewGlobal::removeAllSubviews(&view);
+    view.resize(100, 100);
+    view.show();
+    QPointer<QPushButton> button = new QPushButton(QStringLiteral("Clear"), &view);
+    button->setGeometry(0, 0, 60, 30);
+    button->show();
+    QPointer<QWidget> kept = new QWidget(&view);
+    QPointer<QWidget> grandchild = new QWidget(new QWidget(&view));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        ++clicks;
+        ViewGlobal::removeAllSubviews(&view);
+        EXPECT_FALSE(button.isNull()) << "the clicked button is deleted under its own click";
+    });
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(view.findChildren<QWidget *>().isEmpty());
-    EXPECT_TRUE(a.isNull());
-    EXPECT_TRUE(b.isNull());
+    for (const QPointer<QWidget> &removed : {QPointer<QWidget>(button), kept}) {
+        ASSERT_FALSE(removed.isNull()) << "alive until the event loop turns";
+        EXPECT_EQ(removed->parentWidget(), nullptr);
+        EXPECT_TRUE(removed->isHidden()) << "not shown as a window of its own";
+    }
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(button.isNull());
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_TRUE(grandchild.isNull());
 }
 
 class NibTest : public testing::Test

@@ -140,7 +140,9 @@ TEST_F(ViewAnimationsTest, DrainAwayRemovesTheViewAfterExactlyTwentyTicks)
     EXPECT_LT(ViewLayer::transform(view).m11(), 0.9);
 
     advance(0.02);
-    EXPECT_TRUE(view.isNull() || view->parentWidget() == nullptr);
+    ASSERT_FALSE(view.isNull()) << "a screen's pointer stays valid until the event loop turns";
+    EXPECT_EQ(view->parentWidget(), nullptr);
+    EXPECT_TRUE(view->isHidden());
     EXPECT_EQ(clock.clock.pendingTimerCount(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(view.isNull());

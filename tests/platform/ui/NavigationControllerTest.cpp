@@ -218,6 +218,21 @@ TEST(NavigationBarTest, HiddenBarGivesTheScreenTheWholeArea)
     EXPECT_EQ(b->view()->geometry(), QRect(0, 44, 320, 568 - 44));
 }
 
+// Under a translucent bar the screen's frame does not change when the bar
+// shows or hides, yet what it keeps clear of the bar has to move.
+TEST(NavigationBarTest, ShowingOrHidingATranslucentBarLaysTheTopScreenOutAgain)
+{
+    NavigationFixture f;
+    ASSERT_TRUE(f.nav->navigationBar()->isTranslucent());
+    f.a->recordLayout = true;
+    const QRect frame = f.a->view()->geometry();
+
+    f.nav->setNavigationBarHidden(true);
+    f.nav->setNavigationBarHidden(false);
+    EXPECT_EQ(f.a->view()->geometry(), frame);
+    EXPECT_EQ(*f.log, QStringList({QStringLiteral("A:layout"), QStringLiteral("A:layout")}));
+}
+
 QColor pixelAt(QWidget *widget, QPoint point)
 {
     return widget->grab().toImage().pixelColor(point);
