@@ -35,45 +35,61 @@ void MTAccountRefreshHelper::appendRefreshCompletion(Completion completion)
         generation = ++m_generation;
     }
     // The request holds the helper weakly: dropping the helper is never
-    // held up by a pending answer.
+    // held up by a pending answer. It holds the REST client, so a token that
+    // arrives for a helper let go of can still be revoked.
     std::weak_ptr<MTAccountRefreshHelper> weakSelf = weak_from_this();
-    m_networkHelper->refreshToken(m_clientId, m_refreshToken,
-                                  [weakSelf, generation](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
-                                      if (const auto self = weakSelf.lock())
-                                          self->handleAnswer(generation, token, error);
-                                  });
+    m_networkHelper->refreshToken(
+        m_clientId, m_refreshToken,
+        [weakSelf, generation, networkHelper = m_networkHelper,
+         clientId = m_clientId](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
+            handleAnswer(weakSelf, generation, networkHelper, clientId, token, error);
+        });
 }
 
-void MTAccountRefreshHelper::handleAnswer(quint64 generation, const MTTokenPtr &token,
-                                          const std::optional<platform::Error> &error)
+void MTAccountRefreshHelper::handleAnswer(const std::weak_ptr<MTAccountRefreshHelper> &sender, quint64 generation,
+                                          const MTNetworkHelperPtr &networkHelper, const QString &clientId,
+                                          const MTTokenPtr &token, const std::optional<platform::Error> &error)
 {
-    {
-        QMutexLocker lock(&m_lock);
-        if (generation != m_generation || !m_isRefreshing)
-            return;   // finished (sign-out, new sign-in) while the request was out
+    if (token && !installIfCurrent(sender, token)) {
+        // Nobody will ever use or revoke this token: the session it was
+        // refreshed for has ended (sign-out revoked its predecessor) or was
+        // replaced. Revoke it, so no live credential is left behind.
+        networkHelper->logout(clientId, token->refreshToken(), [](const std::optional<platform::Error> &) {});
     }
-    if (!token) {
-        finishRequest(generation, error ? error
-                                        : MTError::error(MTErrorCode::failedToGetUserInfo,
-                                                         QStringLiteral("Failed to get user info")));
+    // The waiters hear the outcome unless the helper was let go of while
+    // the request was out (they were answered then).
+    const auto self = sender.lock();
+    if (!self)
         return;
+    if (token)
+        self->finishRequest(generation, std::nullopt);
+    else
+        self->finishRequest(generation, error ? error
+                                              : MTError::error(MTErrorCode::failedToGetUserInfo,
+                                                               QStringLiteral("Failed to get user info")));
+}
+
+bool MTAccountRefreshHelper::installIfCurrent(const std::weak_ptr<MTAccountRefreshHelper> &sender,
+                                              const MTTokenPtr &token)
+{
+    // The check and the keychain write are one step against a sign-in on
+    // another thread.
+    QMutexLocker change(&detail::accountChangeMutex());
+    const MTAccountPtr account = MovaraTolvern::account();
+    if (!account)
+        return false;   // signed out while the request was out
+    // Only the current account's own helper installs a token: after a new
+    // sign-in the account holds another helper. Compared by ownership, so
+    // the answer is judged the same whether or not its helper still exists.
+    const MTAccountRefreshHelperPtr current = account->refreshHelper();
+    if (!current || current.owner_before(sender) || sender.owner_before(current))
+        return false;
+    account->setToken(token);   // a new helper takes over; this one is finished with success
+    if (const auto json = token->encode()) {
+        MTKeyChain::save(*json, MTKeyChain::kTokenKey);
+        detail::markLoggedIn();
     }
-    {
-        // Only the current account's own helper may install a token: a late
-        // answer for a dropped or replaced account is thrown away. The check
-        // and the keychain write are one step against a sign-in on another
-        // thread.
-        QMutexLocker change(&detail::accountChangeMutex());
-        const MTAccountPtr account = MovaraTolvern::account();
-        if (account && account->refreshHelper().get() == this) {
-            account->setToken(token);   // a new helper takes over; this one is finished with success
-            if (const auto json = token->encode()) {
-                MTKeyChain::save(*json, MTKeyChain::kTokenKey);
-                detail::markLoggedIn();
-            }
-        }
-    }
-    finishRequest(generation, std::nullopt);
+    return true;
 }
 
 void MTAccountRefreshHelper::finishRequest(quint64 generation, const std::optional<platform::Error> &outcome)

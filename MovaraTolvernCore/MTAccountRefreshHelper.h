@@ -33,11 +33,18 @@ public:
     // Answers every waiter with `outcome` and returns to idle. The owner
     // calls it when it lets go of a helper that may have waiters (token
     // replaced: success; account dropped or replaced: "Not logged in"). A
-    // late answer to a finished helper's request is ignored by the owner.
+    // late answer to a finished helper's request answers nobody and
+    // installs nothing; its token, if any, is revoked.
     void finish(const std::optional<platform::Error> &outcome);
 
 private:
-    void handleAnswer(quint64 generation, const MTTokenPtr &token, const std::optional<platform::Error> &error);
+    // Runs whether or not the helper that sent the request still exists: a
+    // token is installed into the current account only when that account
+    // holds the sending helper, and revoked on the server otherwise.
+    static void handleAnswer(const std::weak_ptr<MTAccountRefreshHelper> &sender, quint64 generation,
+                             const MTNetworkHelperPtr &networkHelper, const QString &clientId,
+                             const MTTokenPtr &token, const std::optional<platform::Error> &error);
+    static bool installIfCurrent(const std::weak_ptr<MTAccountRefreshHelper> &sender, const MTTokenPtr &token);
     // Answers the waiters of request `generation` unless the helper has
     // been finished (or sent again) since.
     void finishRequest(quint64 generation, const std::optional<platform::Error> &outcome);

@@ -7,6 +7,7 @@
 #include "platform/codec/Json.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/network/HttpSessionManager.h"
+#include "platform/network/NetworkErrors.h"
 
 #include <QUrlQuery>
 
@@ -39,6 +40,12 @@ QUrl appendPath(const QUrl &origin, const QString &path)
     return url;
 }
 
+bool isHttpsOrigin(const QUrl &origin)
+{
+    return origin.isValid() && origin.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && !origin.host().isEmpty();
+}
+
 } // namespace
 
 MTNetworkHelper::MTNetworkHelper(const QUrl &hostURL)
@@ -66,10 +73,21 @@ std::shared_ptr<platform::HttpSessionManager> MTNetworkHelper::session()
 void MTNetworkHelper::send(const QString &method, const QString &path, const QMap<QString, QString> &params,
                            const QMap<QString, QString> &headers, RawCompletion completion)
 {
+    QUrl url = appendPath(m_hostURL, path);
+    // Every request here carries an access or a refresh token: an origin of
+    // any other scheme than https (an override can set one) is refused
+    // before anything is sent.
+    if (!isHttpsOrigin(m_hostURL)) {
+        const platform::Error refused = platform::NetworkErrors::urlError(
+            platform::NetworkErrors::UnsupportedUrl, QStringLiteral("The sign-on service is reached over https only"),
+            url);
+        platform::Dispatch::runOnMainThread([completion = std::move(completion), refused] { completion({}, refused); });
+        return;
+    }
+
     platform::HttpRequest request;
     request.method = method;
     request.timeoutInterval = kRequestTimeoutSeconds;
-    QUrl url = appendPath(m_hostURL, path);
     if (method == QLatin1String("GET")) {
         QUrlQuery query;
         for (auto it = params.constBegin(); it != params.constEnd(); ++it)

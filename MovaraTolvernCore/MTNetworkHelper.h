@@ -21,9 +21,11 @@ namespace movaratolvern {
 // refresh, server sign-out (revocation) and the signed-in user. One
 // ephemeral session per helper (no cookies, no cache, TLS 1.2 or later with
 // full verification). Only HTTP 401 is judged (it becomes 10010
-// "Unauthorized"); other statuses go on with their body. Requests that
-// carry a token or refresh token follow redirects only within the origin.
-// Completions run on the main thread. Nothing is logged.
+// "Unauthorized"); other statuses go on with their body. Every request
+// carries a token or refresh token, so it goes only to an https origin (any
+// other scheme fails with the unsupported-URL error, nothing sent) and
+// follows redirects only within that origin. Completions run on the main
+// thread. Nothing is logged.
 class MTNetworkHelper
 {
 public:

@@ -41,4 +41,28 @@ MVHeaders MVCommonHeaderPolicy::headersFor(const QString &urlString, MVNetworkSo
     return merged;
 }
 
+std::optional<platform::HttpRequest>
+MVCommonHeaderPolicy::withReplacedCommonHeader(const platform::HttpRequest &sent, MVNetworkSourceInterface &source)
+{
+    if (!appliesTo(sent.url.toString(QUrl::FullyEncoded), source))
+        return std::nullopt;
+    const MVHeaders current = source.buildCommonHeader();
+    if (current.isEmpty())
+        return std::nullopt;
+    bool replaced = false;
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+        const QString now = it.value().toString();
+        const QString then = sent.value(it.key());
+        if (now.isEmpty() || then.isEmpty())
+            return std::nullopt;
+        replaced = replaced || now != then;
+    }
+    if (!replaced)
+        return std::nullopt;
+    platform::HttpRequest again = sent;
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it)
+        again.setValue(it.value().toString(), it.key());
+    return again;
+}
+
 } // namespace mvnetwork

@@ -2,7 +2,11 @@
 
 #include "MVNetworkiOS/01Interface/MVNetworkSourceInterface.h"
 
+#include "platform/network/HttpRequest.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace mvnetwork {
 
@@ -22,6 +26,14 @@ public:
     // without regard to case), else `headers` alone.
     static MVHeaders headersFor(const QString &urlString, MVNetworkSourceInterface *source,
                                 const MVHeaders &headers);
+
+    // `sent` with the source's current common header, when `sent` went to
+    // the source's origin carrying every current common field and at least
+    // one of them has been replaced since (a refresh finished while it was
+    // out). Otherwise none: nobody signed in, a request sent without the
+    // credential, or one sent with the current credential.
+    static std::optional<platform::HttpRequest> withReplacedCommonHeader(const platform::HttpRequest &sent,
+                                                                         MVNetworkSourceInterface &source);
 };
 
 } // namespace mvnetwork

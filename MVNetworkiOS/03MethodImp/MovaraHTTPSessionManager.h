@@ -22,7 +22,10 @@ namespace mvnetwork {
 // which replaces the first task (HttpTask::replaceWith) and whose result,
 // whatever it is, goes to the caller; on failure the caller gets (first
 // task, refresh error). A request cancelled while its refresh runs is not
-// sent again: the caller gets (first task, Cancelled).
+// sent again: the caller gets (first task, Cancelled). A 401 for a request
+// sent with a credential the source has replaced since (its common header
+// changed meanwhile) starts no refresh: the request is sent once more with
+// the current common header, in the same way as a refreshed one.
 class MovaraHTTPSessionManager : public platform::HttpSessionManager
 {
 public:

@@ -2,6 +2,9 @@
 // token refresh followed by one retry.
 #include "MVNetworkiOS/03MethodImp/MovaraHTTPSessionManager.h"
 
+#include "MVNetworkiOS/01Interface/MVNetworkSourceInterface.h"
+#include "MVNetworkiOS/02HttpClass/MVCommonHeaderPolicy.h"
+
 #include "platform/dispatch/Dispatch.h"
 #include "platform/network/NetworkErrors.h"
 
@@ -74,6 +77,17 @@ bool MovaraHTTPSessionManager::startRefreshIfNeeded(const MVTask &task, const st
         return false;
 
     const MVTask first = task;
+    // Sent with a credential that has been replaced since (another request's
+    // refresh finished meanwhile): its 401 says nothing about the current
+    // credential, so it goes once more with that one, starting no refresh.
+    if (auto *source = dynamic_cast<MVNetworkSourceInterface *>(refreshToken.get())) {
+        if (const auto again = MVCommonHeaderPolicy::withReplacedCommonHeader(first->originalRequest(), *source)) {
+            const MVTask retry = makeRetry(*again);
+            first->replaceWith(retry);
+            retry->resume();
+            return true;
+        }
+    }
     auto answered = std::make_shared<std::atomic<bool>>(false);
     refreshToken->refreshTokenWithOldRequest(
         first->originalRequest(),

@@ -176,6 +176,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ExclusionCase{"CaseMatters", {QStringLiteral("/AUTH")}, "/auth/login", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A request is answered 401 after the credential it was sent with has been
+// replaced (another request's refresh finished meanwhile): it goes once more
+// with the current credential and starts no refresh of its own. A request
+// whose credential is still the current one, or a user signed out
+// meanwhile, goes through the refresh as before.
+struct StaleCredentialCase
+{
+    const char *name;
+    const char *authorizationAtAnswer;   // empty: signed out meanwhile
+    int retryStatus;
+    int refreshes;
+    const char *retryAuthorization;
+
+    friend void PrintTo(const StaleCredentialCase &value, std::ostream *os) { *os << value.name; }
+};
+
+class StaleCredentialTest : public kova::test::NetworkLibraryTest,
+                            public ::testing::WithParamInterface<StaleCredentialCase>
+{
+};
+
+TEST_P(StaleCredentialTest, A401ForAReplacedCredentialIsRetriedWithTheCurrentOne)
+{
+    const StaleCredentialCase &c = GetParam();
+    service.enqueue(QStringLiteral("POST"), QStringLiteral("/api/p"), held(unauthorized()));
+    service.enqueue(QStringLiteral("POST"), QStringLiteral("/api/p"),
+                    c.retryStatus == 200 ? ok({{QStringLiteral("second"), true}}) : unauthorized());
+
+    helper->httpPost(QStringLiteral("/api/p"), QVariantMap{{QStringLiteral("n"), 1}}, onSuccess(), onPostFailure());
+    ASSERT_TRUE(waitUntil([this] { return service.requestCount() == 1; }));
+    if (*c.authorizationAtAnswer)
+        source->commonHeader.insert(QStringLiteral("Authorization"), QString::fromLatin1(c.authorizationAtAnswer));
+    else
+        source->commonHeader.clear();
+    service.releaseHeld();
+    ASSERT_TRUE(waitForResult());
+    kova::test::drainEvents();
+
+    EXPECT_EQ(source->refreshCalls, c.refreshes);
+    EXPECT_EQ(result->calls(), 1);
+    EXPECT_EQ(result->status, c.retryStatus);
+    const auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 2);   // sent once more, never a third time
+    EXPECT_EQ(seen[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer old"));
+    EXPECT_EQ(seen[1].header(QStringLiteral("Authorization")), QString::fromLatin1(c.retryAuthorization));
+    EXPECT_EQ(seen[1].body, seen[0].body);
+    EXPECT_TRUE(helper->taskDic()->allKeys().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Credentials, StaleCredentialTest,
+    ::testing::Values(StaleCredentialCase{"ReplacedRetriedWithoutRefresh", "Bearer newer", 200, 0, "Bearer newer"},
+                      StaleCredentialCase{"ReplacedRetriedOnlyOnce", "Bearer newer", 401, 0, "Bearer newer"},
+                      StaleCredentialCase{"UnchangedRefreshes", "Bearer old", 200, 1, "Bearer fresh"},
+                      StaleCredentialCase{"SignedOutMeanwhileRefreshes", "", 200, 1, "Bearer fresh"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(RefreshTest, WithoutRefreshInterfaceA401FailsAtOnce)
 {
     service.enqueue(QStringLiteral("POST"), QStringLiteral("/api/p"), unauthorized());

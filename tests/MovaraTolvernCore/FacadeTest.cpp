@@ -253,6 +253,36 @@ TEST_F(FacadeTest, UserAnswerForADroppedAccountSucceedsButStoresNothing)
     EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
 }
 
+// The replaced account is still held (as by code that read it before the
+// new sign-in), so its user answer reaches the account: the record stays
+// with that account and never lands in the keychain next to the new token.
+TEST_F(FacadeTest, UserAnswerForAReplacedAccountStillHeldStoresNothing)
+{
+    setUpFacade();
+    signInWithServiceToken();
+    service.enqueue("GET", SignOnEndpoints::kUserPath,
+                    [] {
+                        ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{
+                            {"success", true}, {"results", QVariantMap{{"mobileUser", SignOnEndpoints::sampleUser()}}}});
+                        answer.hold = true;
+                        return answer;
+                    }());
+    Outcome result;
+    bool done = false;
+    MovaraTolvern::getLoggedUser([&](const Outcome &outcome) { done = true; result = outcome; });
+    ASSERT_TRUE(waitUntil([&] { return service.requestCount() == 1; }));
+
+    const auto replaced = MovaraTolvern::account();
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(endpoints.issueToken("second@example.com")));
+    service.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(replaced->user());
+    EXPECT_FALSE(MovaraTolvern::user());
+    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+}
+
 TEST_F(FacadeTest, NoFileOfTheAppHoldsATokenInTheClearAfterSignIn)
 {
     // The keychain files where the app keeps them, inside its data folder.

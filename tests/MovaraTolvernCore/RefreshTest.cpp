@@ -100,10 +100,15 @@ TEST_F(RefreshTest, TransportFailureKeepsTheAccountAndTheNextCallSendsAgain)
     EXPECT_TRUE(waiters.outcomes.value(1));
 }
 
-TEST_F(RefreshTest, SignOutDuringRefreshAnswersWaitersNotLoggedInAndStoresNothing)
+// The late-answer tests hold the refresh answer at the service until the
+// state they name exists (signed out, signed in again), then wait for the
+// late answer to be handled: its token is revoked, which is the last thing
+// the answer does.
+
+TEST_F(RefreshTest, SignOutDuringRefreshAnswersWaitersNotLoggedInAndRevokesTheLateToken)
 {
     setUpFacade();
-    signInWithServiceToken();
+    const MTTokenPtr token = signInWithServiceToken();
     endpoints.setHoldRefreshes(true);
 
     Waiters waiters;
@@ -119,15 +124,23 @@ TEST_F(RefreshTest, SignOutDuringRefreshAnswersWaitersNotLoggedInAndStoresNothin
         ASSERT_TRUE(outcome);
         EXPECT_EQ(*outcome, MTError::error(MTErrorCode::notLoggedIn, "Not logged in"));
     }
+    // The service already rotated the refresh token: the one sign-out
+    // revoked is retired, the one in the held answer is live.
+    ASSERT_TRUE(waitUntil([&] { return endpoints.revokedRefreshTokens().size() == 1; }));
+    EXPECT_TRUE(endpoints.revokedRefreshTokens() == QStringList{token->refreshToken()});
+    ASSERT_EQ(endpoints.liveRefreshTokens().size(), 1);
 
     service.releaseHeld();
-    drainEvents();
-    QTest::qWait(100);   // the late answer arrives and must change nothing
+    ASSERT_TRUE(waitUntil([&] { return endpoints.revokedRefreshTokens().size() == 2; }));
+    // The late token changed nothing, stored nothing, and no longer works.
+    EXPECT_TRUE(endpoints.liveRefreshTokens().isEmpty());
     EXPECT_FALSE(MovaraTolvern::isLoggedIn());
     EXPECT_FALSE(cachedToken());
+    drainEvents();
+    EXPECT_TRUE(waiters.done(2));
 }
 
-TEST_F(RefreshTest, NewSignInDuringRefreshKeepsTheNewAccount)
+TEST_F(RefreshTest, NewSignInDuringRefreshKeepsTheNewAccountAndRevokesTheLateToken)
 {
     setUpFacade();
     signInWithServiceToken();
@@ -143,11 +156,13 @@ TEST_F(RefreshTest, NewSignInDuringRefreshKeepsTheNewAccount)
     EXPECT_EQ(waiters.outcomes.value(0)->code, int(MTErrorCode::notLoggedIn));
 
     service.releaseHeld();
-    QTest::qWait(100);
-    // Neither the refused waiter nor the late token touched the new session.
+    ASSERT_TRUE(waitUntil([&] { return endpoints.revokedRefreshTokens().size() == 1; }));
+    // Neither the refused waiter nor the late token touched the new session;
+    // the late token is revoked, the new session's stays valid.
     ASSERT_TRUE(MovaraTolvern::isLoggedIn());
     EXPECT_TRUE(MovaraTolvern::account()->token()->accessToken() == second->accessToken());
     EXPECT_TRUE(cachedToken()->accessToken() == second->accessToken());
+    EXPECT_TRUE(endpoints.liveRefreshTokens() == QStringList{second->refreshToken()});
 }
 
 TEST_F(RefreshTest, AccountWithoutConfigurationAnswersNotLoggedInAndSignsOut)

@@ -125,3 +125,32 @@ TEST_F(RestClientTest, BaseClientSignOutWithoutAccountSendsNothing)
     drainEvents();
     EXPECT_EQ(service.requestCount(), 0);
 }
+
+// Every request of the sign-on core carries an access or refresh token, so an
+// origin that is not https (an override can configure one) is never
+// contacted: each operation fails with the unsupported-URL error instead, and
+// the failed refresh keeps the user signed in.
+TEST_F(RestClientTest, AnOriginThatIsNotHttpsIsNeverContacted)
+{
+    LocalService plain(LocalService::Scheme::Http);
+    SignOnEndpoints plainEndpoints(plain, kClientId);
+    MovaraTolvern::setupWithConfigure(std::make_shared<LocalConfigure>(plain.baseUrl()), factory);
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(plainEndpoints.issueToken()));
+
+    const auto isRefusal = [](const Outcome &outcome) {
+        return outcome && outcome->domain == platform::NetworkErrors::kUrlErrorDomain
+            && outcome->code == platform::NetworkErrors::UnsupportedUrl;
+    };
+    QList<Outcome> outcomes;
+    const auto collect = [&](const Outcome &outcome) { outcomes.append(outcome); };
+    MovaraTolvern::refreshToken(collect);
+    MovaraTolvern::getLoggedUser(collect);
+    client().signOut(collect);   // the server revocation alone
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 3; }));
+
+    for (const Outcome &outcome : outcomes)
+        EXPECT_TRUE(isRefusal(outcome)) << (outcome ? outcome->description.toStdString() : "no error");
+    EXPECT_TRUE(MovaraTolvern::isLoggedIn());
+    drainEvents();
+    EXPECT_EQ(plain.requestCount(), 0);
+}

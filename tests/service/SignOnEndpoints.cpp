@@ -69,6 +69,7 @@ QVariantMap SignOnEndpoints::issueLocked(const QString &userName)
     const QString refresh = QStringLiteral("rt-") + serial + QLatin1Char('-') + randomPart();
     m_accessTokens.insert(access);
     m_refreshTokens.insert(refresh, userName);
+    m_refreshIssueOrder.append(refresh);
     return QVariantMap{
         {QStringLiteral("accessToken"), access},
         {QStringLiteral("expires"), qint64(3600)},
@@ -127,6 +128,17 @@ bool SignOnEndpoints::isRefreshTokenValid(const QString &refreshToken) const
 {
     std::lock_guard lock(m_mutex);
     return m_refreshTokens.contains(refreshToken);
+}
+
+QStringList SignOnEndpoints::liveRefreshTokens() const
+{
+    std::lock_guard lock(m_mutex);
+    QStringList live;
+    for (auto it = m_refreshIssueOrder.constBegin(); it != m_refreshIssueOrder.constEnd(); ++it) {
+        if (m_refreshTokens.contains(*it))
+            live.append(*it);
+    }
+    return live;
 }
 
 void SignOnEndpoints::invalidateAll()

@@ -52,6 +52,8 @@ public:
     QStringList refreshTokensReceived() const;   // in arrival order
     QStringList revokedRefreshTokens() const;
     bool isRefreshTokenValid(const QString &refreshToken) const;
+    // Every refresh token the service would still accept, in issue order.
+    QStringList liveRefreshTokens() const;
     // Makes every outstanding token unusable, as if the service forgot them.
     void invalidateAll();
 
@@ -66,6 +68,7 @@ private:
     mutable std::mutex m_mutex;
     quint64 m_counter = 0;
     QMap<QString, QString> m_refreshTokens;   // refresh token -> user name
+    QStringList m_refreshIssueOrder;
     QSet<QString> m_accessTokens;
     QMap<QString, QString> m_codes;            // code -> user name
     QVariantMap m_user;
