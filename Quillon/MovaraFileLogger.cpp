@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <cstring>
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -130,7 +131,8 @@ QString MovaraFileLogger::logFilePath(qint64 index) const
     return *m_logDirectoryURL + QLatin1Char('/') + m_fileBaseName + QLatin1Char('.') + QString::number(index);
 }
 
-bool MovaraFileLogger::saveLogToLogFile(const QString &logString)
+template <class Work>
+bool MovaraFileLogger::underLogLock(Work &&work)
 {
     try {
         std::unique_lock lock(logLock(), std::defer_lock);
@@ -140,19 +142,64 @@ bool MovaraFileLogger::saveLogToLogFile(const QString &logString)
         }
         if (!m_logDirectoryURL)
             return false;
-
-        rollingIndexIfNeeded();
-        const QString path = logFilePath(currentIndex());
-
-        if (!hasLosslessUtf8(logString))
-            return false;
-        QByteArray line = logString.toUtf8();
-        line.append('\n');
-        return detail::appendLine(path, line, *m_logDirectoryURL);
+        return work();
     } catch (...) {
         // Out of memory at worst; the caller only learns that nothing was written.
         return false;
     }
+}
+
+bool MovaraFileLogger::saveLogToLogFile(const QString &logString)
+{
+    return underLogLock([&] {
+        if (!hasLosslessUtf8(logString)) {
+            // Rotation comes first whatever the line.
+            rollingIndexIfNeeded();
+            return false;
+        }
+        QByteArray line = logString.toUtf8();
+        line.append('\n');
+        return appendLine(line);
+    });
+}
+
+bool MovaraFileLogger::saveUtf8LogToLogFile(const QByteArray &utf8)
+{
+    return underLogLock([&] {
+        QByteArray line;
+        line.reserve(utf8.size() + 1);
+        line.append(utf8);
+        line.append('\n');
+        return appendLine(line);
+    });
+}
+
+bool MovaraFileLogger::appendLine(const QByteArray &line)
+{
+    // The rotation check reads the current file's size through the file
+    // opened for the write, sparing a second lookup of its path per line.
+    const qint64 index = currentIndex();
+    std::optional<detail::AppendFile> file;
+    file.emplace(logFilePath(index), *m_logDirectoryURL);
+    bool rotated = false;
+    if (file->isOpen()) {
+        if (file->size() > maximumFileSize) {
+            file.reset(); // not written to: the line goes to the next file
+            moveToNextIndex(index);
+            rotated = true;
+        }
+    } else {
+        // A file that cannot be opened for writing may still be full.
+        rollingIndexIfNeeded();
+        rotated = currentIndex() != index;
+    }
+    if (rotated)
+        file.emplace(logFilePath(currentIndex()), *m_logDirectoryURL);
+    if (!file->isOpen()) {
+        qCWarning(lcQuillon) << "cannot open security log" << file->path() << std::strerror(file->openError());
+        return false;
+    }
+    return file->appendAndClose(line);
 }
 
 void MovaraFileLogger::rollingIndexIfNeeded()
@@ -164,7 +211,11 @@ void MovaraFileLogger::rollingIndexIfNeeded()
         return; // most often: nothing written to this number yet
     if (info.st_size <= maximumFileSize)
         return;
+    moveToNextIndex(index);
+}
 
+void MovaraFileLogger::moveToNextIndex(qint64 index)
+{
     storeIndex(index + 1);
     if (currentIndex() > kLastIndex)
         storeIndex(0);

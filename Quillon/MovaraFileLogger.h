@@ -57,9 +57,21 @@ public:
     // it with owner-only access (0600). False, with the reason on the
     // console, when the line could not be written whole.
     bool saveLogToLogFile(const QString &logString) override;
+    // The same for a line that is UTF-8 already (an encoded record), written
+    // as it is.
+    bool saveUtf8LogToLogFile(const QByteArray &utf8) override;
 
 private:
+    template <class Work>
+    bool underLogLock(Work &&work);
+    // Rotates when due, then appends `line` (with its line feed).
+    bool appendLine(const QByteArray &line);
+    // Rotates when the file of the current index, looked up by its path, is
+    // larger than maximumFileSize.
     void rollingIndexIfNeeded();
+    // Moves the index on from `index` (200 wraps to 0) and, in a folder of
+    // 200 or more entries, deletes the file about to be reused.
+    void moveToNextIndex(qint64 index);
     QString logFilePath(qint64 index) const;
 
     std::optional<QString> m_documentsFolder; // nullopt: the platform's

@@ -16,6 +16,11 @@ bool MovaraLogger::saveLogToFile(const QString &logString)
     return m_logger && m_logger->saveLogToLogFile(logString);
 }
 
+bool MovaraLogger::saveUtf8LogToFile(const QByteArray &utf8)
+{
+    return m_logger && m_logger->saveUtf8LogToLogFile(utf8);
+}
+
 std::shared_ptr<MovaraLogger> loggerFactory::createLogger()
 {
     // Never destroyed: a terminate or exit handler may still log while

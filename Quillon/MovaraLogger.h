@@ -16,6 +16,8 @@ public:
 
     // The logger's saveLogToLogFile() for the same text.
     bool saveLogToFile(const QString &logString);
+    // The logger's saveUtf8LogToLogFile() for the same UTF-8 line.
+    bool saveUtf8LogToFile(const QByteArray &utf8);
 
     const std::shared_ptr<FileLoggerInterface> &logger() const { return m_logger; }
 

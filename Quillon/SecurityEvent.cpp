@@ -37,22 +37,21 @@ SecurityEvent::SecurityEvent(const QString &eventName, const QString &action)
 
 SecurityEvent::~SecurityEvent() = default;
 
-bool SecurityEvent::encode(SecurityRecordEncoder &encoder, platform::Error *) const
+bool SecurityEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
 {
     using K = CodingKeys;
-    encoder.encode(ApplicationName, keyName(K::ApplicationName));
-    encoder.encode(ApplicationType, keyName(K::ApplicationType));
-    encoder.encode(ApplicationVersion, keyName(K::ApplicationVersion));
-    encoder.encode(Severity, keyName(K::Severity));
-    encoder.encode(EventName, keyName(K::EventName));
-    encoder.encode(Action, keyName(K::Action));
-    encoder.encode(EventCategory, keyName(K::EventCategory));
-    encoder.encode(EventTime, keyName(K::EventTime));
-    encoder.encodeIfPresent(EventMessage, keyName(K::EventMessage));
-    encoder.encodeIfPresent(EventOutcome, keyName(K::EventOutcome));
-    encoder.encodeIfPresent(SessionID, keyName(K::SessionID));
-    encoder.encodeIfPresent(Objcet, keyName(K::Objcet));
-    return true;
+    return encoder.encode(ApplicationName, keyName(K::ApplicationName), error)
+        && encoder.encode(ApplicationType, keyName(K::ApplicationType), error)
+        && encoder.encode(ApplicationVersion, keyName(K::ApplicationVersion), error)
+        && encoder.encode(Severity, keyName(K::Severity), error)
+        && encoder.encode(EventName, keyName(K::EventName), error)
+        && encoder.encode(Action, keyName(K::Action), error)
+        && encoder.encode(EventCategory, keyName(K::EventCategory), error)
+        && encoder.encode(EventTime, keyName(K::EventTime), error)
+        && encoder.encodeIfPresent(EventMessage, keyName(K::EventMessage), error)
+        && encoder.encodeIfPresent(EventOutcome, keyName(K::EventOutcome), error)
+        && encoder.encodeIfPresent(SessionID, keyName(K::SessionID), error)
+        && encoder.encodeIfPresent(Objcet, keyName(K::Objcet), error);
 }
 
 bool SecurityEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)

@@ -27,10 +27,8 @@ QString typeName(const std::type_info &type)
 
 bool SourceUserSecurityEvent::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
 {
-    if (!SecurityEvent::encode(encoder, error))
-        return false;
-    encoder.encodeIfPresent(m_sourceUser, SecurityLogKey::key_source_user);
-    return true;
+    return SecurityEvent::encode(encoder, error)
+        && encoder.encodeIfPresent(m_sourceUser, SecurityLogKey::key_source_user, error);
 }
 
 bool SourceUserSecurityEvent::decodeMembers(const SecurityRecordDecoder &decoder, platform::Error *error)

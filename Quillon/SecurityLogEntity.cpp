@@ -43,21 +43,21 @@ std::optional<SecurityLogEntity> SecurityLogEntity::decode(const SecurityRecordD
     return entity;
 }
 
-void SecurityLogEntity::encode(SecurityRecordEncoder &encoder) const
+bool SecurityLogEntity::encode(SecurityRecordEncoder &encoder, platform::Error *error) const
 {
     using K = CodingKeys;
-    encoder.encode(ApplicationName, keyName(K::ApplicationName));
-    encoder.encode(ApplicationType, keyName(K::ApplicationType));
-    encoder.encode(ApplicationVersion, keyName(K::ApplicationVersion));
-    encoder.encode(EventName, keyName(K::EventName));
-    encoder.encode(EventCategory, keyName(K::EventCategory));
-    encoder.encode(Action, keyName(K::Action));
-    encoder.encode(Object, keyName(K::Object));
-    encoder.encode(EventTime, keyName(K::EventTime));
-    encoder.encode(Severity, keyName(K::Severity));
-    encoder.encodeIfPresent(SourceUser, keyName(K::SourceUser));
-    encoder.encodeIfPresent(EventOutcome, keyName(K::EventOutcome));
-    encoder.encodeIfPresent(EventMessage, keyName(K::EventMessage));
+    return encoder.encode(ApplicationName, keyName(K::ApplicationName), error)
+        && encoder.encode(ApplicationType, keyName(K::ApplicationType), error)
+        && encoder.encode(ApplicationVersion, keyName(K::ApplicationVersion), error)
+        && encoder.encode(EventName, keyName(K::EventName), error)
+        && encoder.encode(EventCategory, keyName(K::EventCategory), error)
+        && encoder.encode(Action, keyName(K::Action), error)
+        && encoder.encode(Object, keyName(K::Object), error)
+        && encoder.encode(EventTime, keyName(K::EventTime), error)
+        && encoder.encode(Severity, keyName(K::Severity), error)
+        && encoder.encodeIfPresent(SourceUser, keyName(K::SourceUser), error)
+        && encoder.encodeIfPresent(EventOutcome, keyName(K::EventOutcome), error)
+        && encoder.encodeIfPresent(EventMessage, keyName(K::EventMessage), error);
 }
 
 } // namespace quillon

@@ -49,8 +49,9 @@ public:
     static std::optional<SecurityLogEntity> decode(const SecurityRecordDecoder &decoder,
                                                    platform::Error *error = nullptr);
     // Its nine required members in its order, then the three optional ones
-    // that hold a value.
-    void encode(SecurityRecordEncoder &encoder) const;
+    // that hold a value. False with *error when the encoder refuses a member;
+    // the first failure ends the encoding.
+    bool encode(SecurityRecordEncoder &encoder, platform::Error *error = nullptr) const;
 
     bool operator==(const SecurityLogEntity &other) const = default;
 

@@ -18,11 +18,15 @@ bool SecurityLogger::logEvent(const SecurityEvent &event)
 {
     SecurityRecordEncoder encoder;
     platform::Error error;
-    if (!event.encode(encoder, &error)) {
+    // A kind that goes on after a refused member still leaves the encoder
+    // failed; such a record is never written.
+    if (!event.encode(encoder, &error) || encoder.failed()) {
         qCWarning(lcQuillon) << "cannot encode security event:" << error.description;
         return false;
     }
-    return m_logger && m_logger->saveLogToFile(QString::fromUtf8(encoder.data()));
+    // The record is UTF-8 already; it goes to the file without a detour
+    // through text.
+    return m_logger && m_logger->saveUtf8LogToFile(encoder.data());
 }
 
 } // namespace quillon

@@ -8,44 +8,66 @@ namespace quillon {
 
 namespace {
 
-bool needsEscape(unsigned char byte)
-{
-    return byte < 0x20 || byte == '"' || byte == '\\' || byte == '/';
-}
-
-void appendEscaped(QByteArray &out, const QString &text)
+// Appends `text` as a JSON string, escaped the way the platform's encoder
+// does it, converting UTF-16 to UTF-8 in the same pass. False, with `out` as
+// it was, when the text holds a lone surrogate: it has no UTF-8 form, and a
+// replacement character would alter the record.
+bool appendEscaped(QByteArray &out, QStringView text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    // Escapes are all ASCII and multi-byte UTF-8 sequences never hold bytes
-    // below 0x80, so the escaping can work on the UTF-8 bytes directly,
-    // copying the runs between escapes in one piece.
-    const QByteArray utf8 = text.toUtf8();
-    out.append('"');
-    const char *run = utf8.constData();
-    const char *const end = run + utf8.size();
-    for (const char *p = run; p != end; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (!needsEscape(byte))
-            continue;
-        out.append(run, p - run);
-        run = p + 1;
-        switch (byte) {
-        case '"': out.append("\\\"", 2); break;
-        case '\\': out.append("\\\\", 2); break;
-        case '/': out.append("\\/", 2); break;
-        case '\b': out.append("\\b", 2); break;
-        case '\f': out.append("\\f", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        case '\t': out.append("\\t", 2); break;
-        default: {
-            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
-            out.append(escape, sizeof escape);
-        }
+    const qsizetype start = out.size();
+    // At most six bytes for one UTF-16 unit (\u00xx), and the two quotes.
+    out.resize(start + 2 + 6 * text.size());
+    char *const first = out.data() + start;
+    char *dst = first;
+    *dst++ = '"';
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (c >= 0x20 && c != u'"' && c != u'\\' && c != u'/') {
+                *dst++ = static_cast<char>(c);
+                continue;
+            }
+            *dst++ = '\\';
+            switch (c) {
+            case u'"': *dst++ = '"'; break;
+            case u'\\': *dst++ = '\\'; break;
+            case u'/': *dst++ = '/'; break;
+            case u'\b': *dst++ = 'b'; break;
+            case u'\f': *dst++ = 'f'; break;
+            case u'\n': *dst++ = 'n'; break;
+            case u'\r': *dst++ = 'r'; break;
+            case u'\t': *dst++ = 't'; break;
+            default:
+                *dst++ = 'u';
+                *dst++ = '0';
+                *dst++ = '0';
+                *dst++ = kHex[c >> 4];
+                *dst++ = kHex[c & 0xf];
+            }
+        } else if (c < 0x800) {
+            *dst++ = static_cast<char>(0xc0 | (c >> 6));
+            *dst++ = static_cast<char>(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *dst++ = static_cast<char>(0xe0 | (c >> 12));
+            *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            *dst++ = static_cast<char>(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *dst++ = static_cast<char>(0xf0 | (u >> 18));
+            *dst++ = static_cast<char>(0x80 | ((u >> 12) & 0x3f));
+            *dst++ = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            *dst++ = static_cast<char>(0x80 | (u & 0x3f));
+        } else {
+            out.truncate(start);
+            return false;
         }
     }
-    out.append(run, end - run);
-    out.append('"');
+    *dst++ = '"';
+    out.truncate(start + (dst - first));
+    return true;
 }
 
 platform::Error decodingError(int code, const QString &description)
@@ -62,22 +84,34 @@ bool isNull(const QVariant &value)
 
 SecurityRecordEncoder::SecurityRecordEncoder()
 {
-    m_members.reserve(512); // a typical record, so it is built without regrowing
+    // A typical record with the room each member asks for before it is
+    // escaped, so it is built without regrowing.
+    m_members.reserve(1024);
 }
 
-void SecurityRecordEncoder::encode(const QString &value, const QString &key)
+bool SecurityRecordEncoder::encode(const QString &value, const QString &key, platform::Error *error)
 {
-    if (!m_members.isEmpty())
+    const qsizetype before = m_members.size();
+    if (before > 0)
         m_members.append(',');
-    appendEscaped(m_members, key);
-    m_members.append(':');
-    appendEscaped(m_members, value);
+    if (appendEscaped(m_members, key)) {
+        m_members.append(':');
+        if (appendEscaped(m_members, value))
+            return true;
+    }
+    m_members.truncate(before);
+    m_failed = true;
+    if (error) {
+        *error = platform::Error::make(kSecurityRecordEncodingErrorDomain, SecurityRecordInvalidText,
+                                       QStringLiteral("the text for key \"%1\" has no UTF-8 form").arg(key));
+    }
+    return false;
 }
 
-void SecurityRecordEncoder::encodeIfPresent(const std::optional<QString> &value, const QString &key)
+bool SecurityRecordEncoder::encodeIfPresent(const std::optional<QString> &value, const QString &key,
+                                            platform::Error *error)
 {
-    if (value)
-        encode(*value, key);
+    return !value || encode(*value, key, error);
 }
 
 QByteArray SecurityRecordEncoder::data() const

@@ -19,27 +19,42 @@ enum SecurityRecordErrorCode {
     SecurityRecordTypeMismatch = 4, // a member is not a string
 };
 
+// Error domain of writing a record; codes below.
+inline const QString kSecurityRecordEncodingErrorDomain = QStringLiteral("SecurityRecordEncoding");
+enum SecurityRecordEncodingErrorCode {
+    SecurityRecordInvalidText = 1, // a key or value holds a lone surrogate
+};
+
 // Writes one record: a compact JSON object whose members are all strings, in
 // the order they are encoded. Strings are escaped the way the phone
 // platform's JSON encoder does it, so lines compare byte for byte with those
 // of the original app: quotation mark, backslash and forward slash get a
 // backslash ("\/"), control characters become \b \f \n \r \t or \u00xx (lower
-// case hex), everything else is written as UTF-8 as it is. A record never
-// holds a raw line feed, so one record is always one line.
+// case hex), everything else is written as UTF-8 as it is. A text without a
+// UTF-8 form (a lone surrogate) is refused, never written altered. A record
+// never holds a raw line feed, so one record is always one line.
 class SecurityRecordEncoder
 {
 public:
     SecurityRecordEncoder();
 
-    void encode(const QString &value, const QString &key);
+    // Writes the member. A text with a lone surrogate has no UTF-8 form: the
+    // member is then left out, the encoder counts as failed, and the answer
+    // is false with *error.
+    bool encode(const QString &value, const QString &key, platform::Error *error = nullptr);
     // Writes the member only when it holds a value; an empty text is a value.
-    void encodeIfPresent(const std::optional<QString> &value, const QString &key);
+    bool encodeIfPresent(const std::optional<QString> &value, const QString &key,
+                         platform::Error *error = nullptr);
 
-    // The object written so far ("{}" when nothing was encoded).
+    // Whether a member was refused; such a record must not be written.
+    bool failed() const { return m_failed; }
+
+    // The object written so far ("{}" when nothing was encoded), UTF-8.
     QByteArray data() const;
 
 private:
     QByteArray m_members;
+    bool m_failed = false;
 };
 
 // Reads the members of one record, for rebuilding events and entities. Keys

@@ -12,6 +12,7 @@
 
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/BoolValue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"
 #include "platform/ui/NavigationBar.h"
@@ -298,7 +299,7 @@ bool Global::isServiceSuccess(const QVariant &answer)
 {
     if (answer.typeId() != QMetaType::QVariantMap)
         return false;
-    return DictionarySafeRead::safeObjectForKey(answer.toMap(), QStringLiteral("success"), false).toBool();
+    return platform::boolValue(DictionarySafeRead::safeObjectForKey(answer.toMap(), QStringLiteral("success")));
 }
 
 bool Global::isOnline()

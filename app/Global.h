@@ -95,8 +95,9 @@ public:
     // The app's advertising-unit prefix with `component` appended as a path
     // component.
     static QString adUnitIdByAppendingPathComponent(const QString &component);
-    // The answer's "success" value as a flag; a missing or null value, or an
-    // answer that is not a dictionary, counts as false.
+    // The answer's "success" value as a flag (platform::boolValue: a text
+    // such as "no" or "00" is false); a missing or null value, or an answer
+    // that is not a dictionary, counts as false.
     static bool isServiceSuccess(const QVariant &answer);
     // Whether the network can be reached at the moment of the call.
     static bool isOnline();

@@ -27,8 +27,10 @@ int openRetryingInterrupts(const char *path, int flags, mode_t mode = 0)
 }
 
 // Opens the file for appending, creating it when it does not exist yet.
-int openForAppend(const QByteArray &path, const QString &folder)
+// `created` tells which of the two happened.
+int openForAppend(const QByteArray &path, const QString &folder, bool &created)
 {
+    created = false;
     int fd = openRetryingInterrupts(path.constData(), kAppendFlags);
     if (fd >= 0 || errno != ENOENT)
         return fd;
@@ -38,6 +40,7 @@ int openForAppend(const QByteArray &path, const QString &folder)
         if (fd >= 0) {
             // Exactly owner read/write, whatever the process's umask.
             ::fchmod(fd, S_IRUSR | S_IWUSR);
+            created = true;
             return fd;
         }
         if (errno == EEXIST) // someone created it in the meantime
@@ -50,16 +53,33 @@ int openForAppend(const QByteArray &path, const QString &folder)
 
 } // namespace
 
-bool appendLine(const QString &path, const QByteArray &line, const QString &folder)
+AppendFile::AppendFile(const QString &path, const QString &folder)
+    : m_path(path)
 {
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = openForAppend(nativePath, folder);
-    if (fd < 0) {
-        qCWarning(lcQuillon) << "cannot open security log" << path << std::strerror(errno);
-        return false;
+    bool created = false;
+    m_fd = openForAppend(QFile::encodeName(path), folder, created);
+    if (m_fd < 0) {
+        m_openError = errno;
+        return;
     }
+    struct stat info;
+    if (!created && ::fstat(m_fd, &info) == 0)
+        m_size = info.st_size;
+}
 
-    const off_t start = ::lseek(fd, 0, SEEK_END);
+AppendFile::~AppendFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool AppendFile::appendAndClose(const QByteArray &line)
+{
+    if (m_fd < 0)
+        return false;
+    const int fd = m_fd;
+    m_fd = -1;
+
     ssize_t written;
     do {
         written = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
@@ -68,18 +88,19 @@ bool appendLine(const QString &path, const QByteArray &line, const QString &fold
     bool complete = written == static_cast<ssize_t>(line.size());
     if (!complete) {
         const int writeErrno = written < 0 ? errno : ENOSPC;
-        qCWarning(lcQuillon) << "cannot append to security log" << path << std::strerror(writeErrno);
+        qCWarning(lcQuillon) << "cannot append to security log" << m_path << std::strerror(writeErrno);
         // Leave only whole lines behind: cut the fragment off unless someone
-        // else has appended after it.
+        // else has appended after it. The line started at the size the file
+        // had when it was opened: this process appends only under its lock.
         struct stat info;
-        if (written > 0 && start >= 0 && ::fstat(fd, &info) == 0 && info.st_size == start + written
-            && ::ftruncate(fd, start) != 0) {
-            qCWarning(lcQuillon) << "cannot remove a partial line from" << path << std::strerror(errno);
+        if (written > 0 && ::fstat(fd, &info) == 0 && info.st_size == m_size + written
+            && ::ftruncate(fd, m_size) != 0) {
+            qCWarning(lcQuillon) << "cannot remove a partial line from" << m_path << std::strerror(errno);
         }
     }
     // On Linux the descriptor is released even when close() is interrupted.
     if (::close(fd) != 0 && errno != EINTR && complete) {
-        qCWarning(lcQuillon) << "cannot close security log" << path << std::strerror(errno);
+        qCWarning(lcQuillon) << "cannot close security log" << m_path << std::strerror(errno);
         complete = false;
     }
     return complete;

@@ -4,6 +4,7 @@
 #include "app/foundation/DictionarySafeRead.h"
 
 #include "platform/codec/Json.h"
+#include "platform/foundation/BoolValue.h"
 
 namespace ServerValues {
 
@@ -27,22 +28,7 @@ qint64 int64Value(const QVariant &value)
 
 bool boolValue(const QVariant &value)
 {
-    if (!value.isValid() || platform::Json::isNull(value))
-        return false;
-    if (value.typeId() != QMetaType::QString)
-        return value.canConvert<bool>() && value.toBool();
-    const QString text = value.toString();
-    qsizetype position = 0;
-    while (position < text.size() && text.at(position).isSpace())
-        ++position;
-    if (position < text.size() && (text.at(position) == u'+' || text.at(position) == u'-'))
-        ++position;
-    while (position < text.size() && text.at(position) == u'0')
-        ++position;
-    if (position == text.size())
-        return false;
-    const QChar first = text.at(position);
-    return QStringLiteral("YyTt123456789").contains(first);
+    return platform::boolValue(value);
 }
 
 QString debugText(const QVariant &value)

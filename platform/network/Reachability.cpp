@@ -79,8 +79,14 @@ Reachability::Status statusFromBackend()
 Reachability::Reachability(const QString &hostName)
     : m_hostName(hostName)
 {
+    // The backend is a QObject that reports changes through the main
+    // thread's event loop, so it is always loaded there: at once on the main
+    // thread, queued from any other. Until it runs, the monitor reports
+    // ReachableViaWiFi, as without a backend.
     if (Dispatch::isMainThread())
         loadBackendOnce();
+    else
+        Dispatch::runOnMainThread(&loadBackendOnce);
     QMutexLocker lock(&monitors().mutex);
     monitors().live.push_back(this);
 }

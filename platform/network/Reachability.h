@@ -16,7 +16,9 @@ namespace platform {
 // Changes are posted on NotificationCenter::defaultCenter() as
 // changedNotification() with this monitor as the object and userInfo
 // {"status": int}, on the main thread; only while at least one monitor
-// exists. Use monitors on the main thread.
+// exists. A monitor may be made and asked on any thread: the backend is
+// always started on the main thread (queued there when the first monitor is
+// made elsewhere), and answers ReachableViaWiFi until it has started.
 class Reachability
 {
 public:

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,5 +121,71 @@ TEST_F(SecurityLogTest, TheProcessHasOneLoggerChainOnTheDocumentsFolder)
     EXPECT_EQ(fileLogger->logDirectoryURL(), platform::AppFolders::documents() + QStringLiteral("/SecurityLogs"));
     EXPECT_EQ(SecurityLogger().logger(), first);
 }
+
+// --- A field without a UTF-8 form ---
+
+struct LoneSurrogateCase
+{
+    const char *name;
+    std::function<std::shared_ptr<SecurityEvent>()> make;
+};
+
+void PrintTo(const LoneSurrogateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LoneSurrogateTest : public SecurityLogTest, public testing::WithParamInterface<LoneSurrogateCase>
+{
+};
+
+// A lone surrogate cannot be written as UTF-8; the record is refused whole
+// instead of being written with the character replaced.
+TEST_P(LoneSurrogateTest, TheEventIsRefusedAndNothingIsWritten)
+{
+    const std::shared_ptr<SecurityEvent> event = GetParam().make();
+
+    EXPECT_FALSE(SecurityLog::logEvent(event));
+    EXPECT_FALSE(QFile::exists(currentFile()));
+    EXPECT_FALSE(platform::UserDefaults::standard().hasObjectForKey(MovaraFileLogger::logFileIndexKey));
+
+    auto recorder = std::make_shared<RecordingFileLogger>();
+    EXPECT_FALSE(SecurityLogger(std::make_shared<MovaraLogger>(recorder)).logEvent(*event));
+    EXPECT_TRUE(recorder->lines.isEmpty());
+}
+
+const QChar kHigh(0xd83c);
+const QChar kLow(0xdfc3);
+
+std::shared_ptr<SecurityEvent> permissionEvent(const QString &message, const QString &sourceUser = QStringLiteral("42"))
+{
+    return RequestPermissionEvent::initWithType(0, message, sourceUser);
+}
+
+const LoneSurrogateCase kLoneSurrogateCases[] = {
+    {"HighInTheMiddleOfTheMessage", [] { return permissionEvent(QStringLiteral("a") + kHigh + QStringLiteral("b")); }},
+    {"HighAtTheEndOfAnAlwaysPresentField",
+     [] {
+         auto event = permissionEvent(QStringLiteral("m"));
+         event->EventTime += kHigh;
+         return event;
+     }},
+    {"LowWithoutHighInTheSession",
+     [] {
+         auto event = permissionEvent(QStringLiteral("m"));
+         event->SessionID = QString(kLow) + QStringLiteral("s");
+         return event;
+     }},
+    {"PairInTheWrongOrderInTheObject",
+     [] {
+         auto event = permissionEvent(QStringLiteral("m"));
+         event->Objcet = QString(kLow) + kHigh;
+         return event;
+     }},
+    {"HighAloneAsTheKindsSourceUser", [] { return permissionEvent(QStringLiteral("m"), QString(kHigh)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, LoneSurrogateTest, testing::ValuesIn(kLoneSurrogateCases),
+                         [](const testing::TestParamInfo<LoneSurrogateCase> &info) { return info.param.name; });
 
 } // namespace

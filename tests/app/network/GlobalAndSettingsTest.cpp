@@ -39,6 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
         SuccessCase{"Missing", QVariantMap{{QStringLiteral("results"), 1}}, false},
         SuccessCase{"JsonNull", platform::Json::parse(R"({"success":null})").value(), false},
         SuccessCase{"NotADictionary", QVariantList{true}, false},
+        // Text is read with the platform's text-to-flag rule, not Qt's.
+        SuccessCase{"TextYes", QVariantMap{{QStringLiteral("success"), QStringLiteral("YES")}}, true},
+        SuccessCase{"TextTrue", QVariantMap{{QStringLiteral("success"), QStringLiteral("true")}}, true},
+        SuccessCase{"TextOne", QVariantMap{{QStringLiteral("success"), QStringLiteral("1")}}, true},
+        SuccessCase{"TextNoLowerCase", QVariantMap{{QStringLiteral("success"), QStringLiteral("no")}}, false},
+        SuccessCase{"TextNoUpperCase", QVariantMap{{QStringLiteral("success"), QStringLiteral("NO")}}, false},
+        SuccessCase{"TextN", QVariantMap{{QStringLiteral("success"), QStringLiteral("n")}}, false},
+        SuccessCase{"TextDoubleZero", QVariantMap{{QStringLiteral("success"), QStringLiteral("00")}}, false},
+        SuccessCase{"NumberTwo", QVariantMap{{QStringLiteral("success"), 2}}, true},
+        SuccessCase{"NumberZero", QVariantMap{{QStringLiteral("success"), 0}}, false},
         SuccessCase{"NoAnswer", QVariant(), false}),
     [](const auto &info) { return std::string(info.param.name); });
 
