@@ -30,6 +30,7 @@ void GPSRoute::startRoute()
     m_startTime = platform::Clock::current().now();
     m_points.clear();
     m_legMetres.clear();
+    m_routeMetres = 0;
     if (m_provider) {
         m_provider->setDataDelegate(weak_from_this());
         m_provider->startGpsTracking();
@@ -75,7 +76,10 @@ void GPSRoute::didGetGpsData(const platform::Location &location)
         return;
     platform::Location stamped = location;
     LocationExtension::setExerciseType(stamped, QVariant::fromValue(m_exerciseType));
-    m_legMetres.append(m_points.isEmpty() ? 0.0 : m_points.constLast().distanceFromLocation(stamped));
+    const double leg = m_points.isEmpty() ? 0.0 : m_points.constLast().distanceFromLocation(stamped);
+    m_legMetres.append(leg);
+    if (!m_points.isEmpty())
+        m_routeMetres += leg;
     m_points.append(stamped);
     if (const auto delegate = dataDelegate())
         delegate->didGetGpsData(stamped);
@@ -206,7 +210,7 @@ double GPSRoute::totalDistanceOfPoints(const QList<GpsPauseEvent> &pauseEvents)
     const QList<GpsPauseEvent> events = formatPauseEvents(pauseEvents);
     const qsizetype count = m_points.size();
     if (events.size() < 2)
-        return metresAlongPoints(0, count) * kMilesPerMetre;
+        return m_routeMetres * kMilesPerMetre;
     m_gpsRoutes.clear();
     m_pauseRoutes.clear();
     double miles = 0;

@@ -111,6 +111,9 @@ private:
     // with the square of its length. Sums of these kept legs, in recording
     // order, are the very doubles that measuring the legs again gives.
     QList<double> m_legMetres;
+    // The sum of m_legMetres in recording order, added up as fixes arrive:
+    // the very double that summing them all again would give.
+    double m_routeMetres = 0;
     qint64 m_exerciseType = 0;
     std::shared_ptr<GpsDataEntity> m_gpsDataEntity = std::make_shared<GpsDataEntity>();
     QList<QList<platform::Location>> m_gpsRoutes;

@@ -523,6 +523,7 @@ void WorkoutRunHelper::saveRoute()
     if (!route) // without GPS there is no route to keep
         return;
     const auto entity = route->gpsDataEntity();
+    entity->gpsData.reserve(entity->gpsData.size() + route->points().size());
     for (const platform::Location &location : route->points()) {
         auto point = GpsPointEntity::initWithLocation(location);
         const QVariant type = LocationExtension::exerciseType(location);
