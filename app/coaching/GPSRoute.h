@@ -64,6 +64,11 @@ public:
                                             const QList<GpsPauseEvent> &pauseEvents, bool isSaveRoutes);
     static double caculateDistanceByPoins(const QList<platform::Location> &points);
     static double caculateTimeByPoins(const QList<platform::Location> &points);
+    // caculateDistanceByPoins and caculateTimeByPoins of the last `count`
+    // recorded fixes (all of them when there are fewer), without copying them
+    // and without measuring a leg again.
+    double distanceOfLastPoints(qsizetype count) const;
+    double timeOfLastPoints(qsizetype count) const;
 
     struct Split
     {
@@ -77,6 +82,8 @@ public:
     // fewer than two events.
     static QList<GpsPauseEvent> formatPauseEvents(const QList<GpsPauseEvent> &events);
 
+    // Keeps a fix stamped inside the recording window; a fix without a
+    // valid coordinate or with any number NaN or infinite is refused.
     void didGetGpsData(const platform::Location &location) override;
     void didGetGpsError(const platform::Error &error) override {}
     void didApprovedPermisson() override;
@@ -85,12 +92,28 @@ public:
 private:
     explicit GPSRoute(std::shared_ptr<GpsProvider> provider);
 
+    // Metres along the recorded fixes from index `from` up to (not
+    // including) `to`, summed in recording order from the kept legs.
+    double metresAlongPoints(qsizetype from, qsizetype to) const;
+    // caculateTotalDistanceByGpsPoints over the recorded fixes, saving the
+    // segments, with each segment found by its indices.
+    double totalDistanceOfPoints(const QList<GpsPauseEvent> &pauseEvents);
+
     std::shared_ptr<GpsProvider> m_provider;
     bool m_isStarted = false;
     double m_startTime = 0;
     std::optional<double> m_endTime;
     std::weak_ptr<GpsDataDelegate> m_dataDelegate;
     QList<platform::Location> m_points;
+    // m_legMetres[i]: metres from fix i - 1 to fix i of m_points (0 for the
+    // first), measured once when fix i arrives. The total is asked for on
+    // every fix; measuring every leg again made a run cost time growing
+    // with the square of its length. Sums of these kept legs, in recording
+    // order, are the very doubles that measuring the legs again gives.
+    QList<double> m_legMetres;
+    // The sum of m_legMetres in recording order, added up as fixes arrive:
+    // the very double that summing them all again would give.
+    double m_routeMetres = 0;
     qint64 m_exerciseType = 0;
     std::shared_ptr<GpsDataEntity> m_gpsDataEntity = std::make_shared<GpsDataEntity>();
     QList<QList<platform::Location>> m_gpsRoutes;

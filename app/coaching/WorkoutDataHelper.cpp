@@ -183,11 +183,9 @@ void WorkoutDataHelper::calculatePaceWithNewLocation(const std::optional<platfor
         return;
     if (!m_gpsRoute || m_gpsRoute->points().size() <= kMinimumPacePoints)
         return;
-    const QList<platform::Location> &points = m_gpsRoute->points();
-    const QList<platform::Location> window = points.mid(std::max<qsizetype>(0, points.size() - kPaceWindow));
     // Single precision, as the pace has always been computed and shown.
-    const float miles = static_cast<float>(GPSRoute::caculateDistanceByPoins(window));
-    const float seconds = static_cast<float>(GPSRoute::caculateTimeByPoins(window));
+    const float miles = static_cast<float>(m_gpsRoute->distanceOfLastPoints(kPaceWindow));
+    const float seconds = static_cast<float>(m_gpsRoute->timeOfLastPoints(kPaceWindow));
     float pace = seconds / miles;
     if (UserDefaultsExtension::isUseMeters())
         pace /= kKilometresPerMile;

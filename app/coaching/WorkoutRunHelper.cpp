@@ -214,6 +214,12 @@ void WorkoutRunHelper::setGPSRouteEndTime(double time)
 
 void WorkoutRunHelper::startWorkout()
 {
+    // The screen may start twice (the get-ready video ends, the app goes to
+    // the background during it); a second start must neither reopen a
+    // completed log nor throw away the seconds of the running step.
+    if (m_isStarted)
+        return;
+    m_isStarted = true;
     m_workoutIsFinished = false;
     m_workoutLog->setWorkoutStatus(kLogStarted);
     m_workoutDbManager->saveObject(m_workoutLog);
@@ -298,7 +304,7 @@ void WorkoutRunHelper::readNextExercise()
 
 void WorkoutRunHelper::didTimerUpdate(std::int64_t leftTimeSecond, std::uint64_t totalTimeSecond)
 {
-    if (m_workoutIsFinished)
+    if (!isRunning())
         return;
     if (m_iSFreeRunWorkout) {
         m_currentExerciseRuningTime += 1;
@@ -316,7 +322,7 @@ void WorkoutRunHelper::didTimerUpdate(std::int64_t leftTimeSecond, std::uint64_t
 
 void WorkoutRunHelper::didCompletedTotalTimeSecond(std::uint64_t totalTimeSecond)
 {
-    if (m_workoutIsFinished)
+    if (!isRunning())
         return;
     if (m_iSFreeRunWorkout) {
         // The free run never changes step: another period starts, and the
@@ -332,14 +338,14 @@ void WorkoutRunHelper::didCompletedTotalTimeSecond(std::uint64_t totalTimeSecond
 
 void WorkoutRunHelper::nextStepByIsSkip(bool skip)
 {
-    if (m_workoutIsFinished)
+    if (!isRunning())
         return;
+    m_workoutLog->setSkippedInterval(skip);
     if (m_iSFreeRunWorkout) {
         // The free run has no next step; completing ends its one step once.
         completeWorkout();
         return;
     }
-    m_workoutLog->setSkippedInterval(skip);
     completeCurrentExercise();
     if (!m_nextExercise) {
         completeWorkout();
@@ -366,7 +372,7 @@ bool WorkoutRunHelper::havePreStep() const
 
 void WorkoutRunHelper::preStep()
 {
-    if (m_workoutIsFinished || !havePreStep())
+    if (!isRunning() || !havePreStep())
         return;
     completeCurrentExercise();
     const quint64 step = m_currentStep - 1;
@@ -388,7 +394,7 @@ void WorkoutRunHelper::addPauseEvent(bool isPause)
 
 void WorkoutRunHelper::pauseResumeWorkout()
 {
-    if (m_workoutIsFinished)
+    if (!isRunning())
         return;
     if (m_timeProvider) {
         if (m_isPaused)
@@ -442,7 +448,7 @@ void WorkoutRunHelper::removeWorkout()
 
 void WorkoutRunHelper::forceSaveWorkout()
 {
-    if (m_workoutIsFinished)
+    if (!isRunning())
         return;
     m_workoutLog->setForceQuitExerciseIndex(qint16(m_currentExerciseLog ? m_currentExerciseLog->exerciseIndex() : 0));
     m_workoutLog->setForceQuitExerciseTime(qint32(m_currentExerciseRuningTime));
@@ -454,8 +460,9 @@ void WorkoutRunHelper::forceSaveWorkout()
 void WorkoutRunHelper::completeWorkout()
 {
     // A second completion would end the free run's step again (with the
-    // time already cleared) and add the route twice.
-    if (m_workoutIsFinished)
+    // time already cleared) and add the route twice; a workout that never
+    // started has nothing to complete.
+    if (!isRunning())
         return;
     m_workoutIsFinished = true;
     if (m_isPaused)
@@ -516,6 +523,7 @@ void WorkoutRunHelper::saveRoute()
     if (!route) // without GPS there is no route to keep
         return;
     const auto entity = route->gpsDataEntity();
+    entity->gpsData.reserve(entity->gpsData.size() + route->points().size());
     for (const platform::Location &location : route->points()) {
         auto point = GpsPointEntity::initWithLocation(location);
         const QVariant type = LocationExtension::exerciseType(location);

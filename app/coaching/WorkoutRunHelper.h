@@ -30,9 +30,11 @@ class kovaAppDelegate;
 // to its delegate, the workout screen.
 //
 // One engine runs one workout. It is always owned by a shared_ptr (the
-// step timer and the watch link hold it weakly). Once the workout is
-// finished, further commands, timer ticks and watch events do nothing.
-// Main thread only.
+// step timer and the watch link hold it weakly). The workout starts once:
+// before startWorkout, pause, skip, previous, completion and forced save
+// (from the screen or the watch) change nothing, and a second startWorkout
+// does nothing. Once the workout is finished, further commands, timer
+// ticks and watch events do nothing. Main thread only.
 class WorkoutRunHelper final : public WorkoutRunTimerProviderDelegate,
                                public WorkoutWatchDelegate,
                                public std::enable_shared_from_this<WorkoutRunHelper>
@@ -112,6 +114,7 @@ public:
     bool isEnableGps() const;
     bool isStartGps() const;
 
+    bool isStarted() const { return m_isStarted; }
     bool isPaused() const { return m_isPaused; }
     bool isFreeRun() const { return m_iSFreeRunWorkout; }
     bool workoutIsFinished() const { return m_workoutIsFinished; }
@@ -139,6 +142,9 @@ private:
     void completeCurrentExercise();
     void addPauseEvent(bool isPause);
     void saveRoute();
+    // Whether a command of the running workout may act now: only between
+    // the start and the completion.
+    bool isRunning() const { return m_isStarted && !m_workoutIsFinished; }
     qint64 lengthOfStep(const std::shared_ptr<ExerciseItem> &item) const;
     qint64 currentStepLength() const { return lengthOfStep(m_currentExercise); }
 
@@ -149,6 +155,7 @@ private:
     std::shared_ptr<WorkoutRunTimerProvider> m_timeProvider;
     std::shared_ptr<ExerciseLogRecord> m_currentExerciseLog;
     qint64 m_leftWorkoutTimeExceptCurrent = 0;
+    bool m_isStarted = false;
     bool m_isPaused = false;
     bool m_iSFreeRunWorkout = false;
     bool m_workoutIsFinished = false;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 namespace {
 
 using kova::test::fixAt;
@@ -106,6 +110,43 @@ TEST_F(GPSRouteTest, PausedStretchesAddNothingToTheTotal)
     EXPECT_DOUBLE_EQ(GPSRoute::caculateTimeByPoins(p), 40);
 }
 
+TEST_F(GPSRouteTest, TheRunningTotalMatchesMeasuringTheWholeRouteAgain)
+{
+    // Fixes in a zigzag, so no two legs are alike; two pauses, the second
+    // one still open.
+    QList<Location> fixes;
+    for (int i = 0; i < 40; ++i)
+        fixes.append(fixAt(52.0 + 0.0004 * i, 5.0 + 0.0003 * (i % 3), kStart + 5.0 * i));
+    const QList<GpsPauseEvent> events{pause(42), resume(71), pause(150)};
+
+    route->startRoute();
+    for (qsizetype i = 0; i < fixes.size(); ++i) {
+        provider->feed(fixes.at(i));
+        const QList<Location> sofar = fixes.mid(0, i + 1);
+        const double expected = i == 0 ? 0 : GPSRoute::caculateDistanceByPoins(sofar);
+        ASSERT_EQ(route->caculateTotalDistanceByPauseEvents({}), expected) << "after fix " << i;
+        ASSERT_EQ(route->distanceOfLastPoints(9), GPSRoute::caculateDistanceByPoins(sofar.mid(std::max<qsizetype>(0, i - 8))));
+        ASSERT_EQ(route->timeOfLastPoints(9), GPSRoute::caculateTimeByPoins(sofar.mid(std::max<qsizetype>(0, i - 8))));
+    }
+    auto copy = GPSRoute::initWithProvider(std::make_shared<FeedProvider>());
+    const double expected = copy->caculateTotalDistanceByGpsPoints(route->points(), events, true);
+    EXPECT_EQ(route->caculateTotalDistanceByPauseEvents(events), expected);
+    ASSERT_EQ(route->gpsRoutes().size(), copy->gpsRoutes().size());
+    for (qsizetype i = 0; i < copy->gpsRoutes().size(); ++i)
+        EXPECT_EQ(seconds(route->gpsRoutes().at(i)), seconds(copy->gpsRoutes().at(i)));
+    ASSERT_EQ(route->pauseRoutes().size(), 2);
+    EXPECT_EQ(seconds(route->pauseRoutes().at(0)), (QList<double>{45, 50, 55, 60, 65, 70}));
+    EXPECT_EQ(seconds(route->pauseRoutes().at(1)), seconds(copy->pauseRoutes().at(1)));
+
+    // A new start measures only the fixes of the new recording.
+    route->startRoute();
+    const QList<Location> again = fixesAt({200, 210, 220});
+    for (const Location &fix : again)
+        provider->feed(fix);
+    EXPECT_EQ(route->caculateTotalDistanceByPauseEvents({}), GPSRoute::caculateDistanceByPoins(again));
+    EXPECT_EQ(route->distanceOfLastPoints(60), GPSRoute::caculateDistanceByPoins(again));
+}
+
 TEST_F(GPSRouteTest, TheDistanceOfOneExerciseCountsTheLegThatCrossesItsStart)
 {
     route->startRoute();
@@ -149,6 +190,53 @@ TEST_F(GPSRouteTest, RecordsOnlyFixesInsideTheRecordingWindowStampedWithTheExerc
     EXPECT_EQ(route->points().size(), 3);
     EXPECT_EQ(route->caculateTotalDistanceByPauseEvents({}), 0); // all at one spot
 }
+
+// One number of a fix that the location service got wrong.
+struct BrokenNumber
+{
+    const char *name;
+    double Location::*field;
+    double value;
+};
+
+class GPSRouteBrokenFixTest : public GPSRouteTest, public testing::WithParamInterface<BrokenNumber>
+{
+};
+
+TEST_P(GPSRouteBrokenFixTest, IsRefusedOnArrival)
+{
+    auto listener = std::make_shared<RecordingGpsListener>();
+    route->setDataDelegate(listener);
+    route->startRoute();
+    const QList<Location> fixes = fixesAt({0, 10, 20});
+    provider->feed(fixes.at(0));
+    Location broken = fixes.at(1);
+    broken.*(GetParam().field) = GetParam().value;
+    provider->feed(broken);
+    provider->feed(fixes.at(2));
+
+    EXPECT_EQ(seconds(route->points()), (QList<double>{0, 20}));
+    EXPECT_EQ(listener->fixes.size(), 2);
+    EXPECT_DOUBLE_EQ(route->caculateTotalDistanceByPauseEvents({}),
+                     GPSRoute::caculateDistanceByPoins({fixes.at(0), fixes.at(2)}));
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, GPSRouteBrokenFixTest,
+    testing::Values(BrokenNumber{"LatitudeNaN", &Location::latitude, kNaN},
+                    BrokenNumber{"LongitudeInfinite", &Location::longitude, kInf},
+                    BrokenNumber{"AltitudeNaN", &Location::altitude, kNaN},
+                    BrokenNumber{"AltitudeInfinite", &Location::altitude, -kInf},
+                    BrokenNumber{"HorizontalAccuracyNaN", &Location::horizontalAccuracy, kNaN},
+                    BrokenNumber{"VerticalAccuracyInfinite", &Location::verticalAccuracy, kInf},
+                    BrokenNumber{"SpeedNaN", &Location::speed, kNaN},
+                    BrokenNumber{"SpeedInfinite", &Location::speed, kInf},
+                    BrokenNumber{"CourseNaN", &Location::course, kNaN},
+                    BrokenNumber{"TimestampNaN", &Location::timestamp, kNaN}),
+    [](const testing::TestParamInfo<BrokenNumber> &info) { return std::string(info.param.name); });
 
 TEST_F(GPSRouteTest, APermissionGrantedWhileRecordingRestartsTheProvider)
 {

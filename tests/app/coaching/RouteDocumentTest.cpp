@@ -96,6 +96,54 @@ TEST(RouteDocumentTest, UnreadableDocumentsGiveNoDocument)
     EXPECT_FALSE(empty->gpsName); // as the log store reads it: a point list with no name
 }
 
+// The document must read back, value for value, as the general JSON writer's
+// text of the same fields does.
+TEST(RouteDocumentTest, EveryValueReadsBackExactlyAsTheGeneralWriterWouldHaveIt)
+{
+    GpsDataEntity document;
+    document.gpsName = QStringLiteral("Park \"loop\" \\ 2\n\u00E9\u2014\t");
+    auto awkward = std::make_shared<GpsPointEntity>();
+    awkward->timeOffset = 0.1 + 0.2;
+    awkward->timeStamp = 1'700'000'000.0;
+    awkward->gpsStatus = 4;
+    awkward->latitude = -33.868820000000001;
+    awkward->longitude = 151.20929;
+    awkward->speed = -1;
+    awkward->course = 1e-7;
+    awkward->altitude = 1e21;
+    awkward->horizontalAccuracy = 5e-324;
+    awkward->verticalAccuracy = 9007199254740993.0;
+    awkward->exerciseType = -100;
+    document.gpsData.append(awkward);
+    document.gpsData.append(std::make_shared<GpsPointEntity>()); // no fields at all
+    document.gpsData.append(GpsPointEntity::initWithLocation(recordedFix()));
+
+    QVariantList points;
+    for (const auto &point : document.gpsData)
+        points.append(point->toJSONObject());
+    const QVariantMap general = parsed(
+        platform::Json::serialize(QVariantMap{{QStringLiteral("gpsName"), *document.gpsName},
+                                              {QStringLiteral("gpsData"), points}})
+            .value());
+
+    const std::optional<QByteArray> json = document.toJSONData();
+    ASSERT_TRUE(json);
+    EXPECT_EQ(parsed(*json), general);
+    const auto read = JsonHelper::createGpsDataEntityByJsonData(*json);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->gpsName, document.gpsName);
+    ASSERT_EQ(read->gpsData.size(), 3);
+    const GpsPointEntity &back = *read->gpsData.at(0);
+    EXPECT_EQ(back.timeOffset, awkward->timeOffset);
+    EXPECT_EQ(back.latitude, awkward->latitude);
+    EXPECT_EQ(back.course, awkward->course);
+    EXPECT_EQ(back.altitude, awkward->altitude);
+    EXPECT_EQ(back.horizontalAccuracy, awkward->horizontalAccuracy);
+    EXPECT_EQ(back.verticalAccuracy, awkward->verticalAccuracy);
+    EXPECT_EQ(back.exerciseType, -100);
+    EXPECT_EQ(read->gpsData.at(1)->toJSONObject(), QVariantMap{});
+}
+
 TEST(RouteDocumentTest, ADocumentThatCannotBeWrittenIsNotReportedAsWritten)
 {
     GpsDataEntity document;

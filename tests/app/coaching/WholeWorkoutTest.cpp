@@ -19,6 +19,7 @@
 #include "platform/watch/InProcessWatchSession.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kova::test {
 namespace {
@@ -132,6 +133,32 @@ TEST_F(WholeWorkoutTest, FirstPlanWorkoutWithReplayedGpsEndsAsACompletedLog)
         EXPECT_GE(*point->timeStamp, previous);
         previous = *point->timeStamp;
     }
+}
+
+TEST_F(WholeWorkoutTest, ABrokenFixDoesNotCostTheRouteItsPlace)
+{
+    open(makeWorkout(QStringLiteral("SHORT"), {{"LEAD", ExerciseType::GetReady, 5},
+                                               {"WALK", ExerciseType::Walk, 60},
+                                               {"JOG", ExerciseType::Jog, 60}}));
+    engine->startGPSWithdelegate(gpsStatus);
+    engine->startWorkout();
+    run(30);
+    // A fix whose altitude the location service could not compute, on top of
+    // the replayed ones.
+    platform::Location broken = fixAt(52.0, 5.0, m_clock.clock.now());
+    broken.altitude = std::numeric_limits<double>::quiet_NaN();
+    engine->workoutDataHelper()->gpsRoute()->didGetGpsData(broken);
+    run(90);
+    ASSERT_TRUE(engine->workoutIsFinished());
+    const auto recorded = engine->workoutDataHelper()->gpsRoute()->points().size();
+    ASSERT_GT(recorded, 100);
+    EXPECT_GT(engine->workoutLog()->distance(), 0.0f);
+
+    const auto json = engine->workoutLog()->EntityByGpsRoute();
+    ASSERT_TRUE(json);
+    const auto route = GpsDataEntity::initWithData(*json);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->gpsData.size(), recorded);
 }
 
 TEST_F(WholeWorkoutTest, ComingBackToTheFrontWithdrawsTheNotificationsOfTheRun)

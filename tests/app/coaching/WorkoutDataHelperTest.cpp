@@ -249,6 +249,7 @@ struct PaceCase
     double speed;
     bool metric;
     float expected;
+    bool refused = false; // the route refuses these fixes on arrival
 };
 
 void PrintTo(const PaceCase &c, std::ostream *os)
@@ -269,7 +270,7 @@ TEST_P(WorkoutDataHelperPace, ComesFromTheLatestFixesInSinglePrecision)
     UserDefaultsExtension::saveIsUseMeters(c.metric);
     startRecording();
     deliver(track(c.still, c.moving, c.miles, c.speed));
-    ASSERT_EQ(helper->gpsRoute()->points().size(), c.still + c.moving);
+    ASSERT_EQ(helper->gpsRoute()->points().size(), c.refused ? 0 : c.still + c.moving);
     if (c.expected == 0)
         EXPECT_EQ(helper->currentPace(), 0);
     else
@@ -288,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Tracks, WorkoutDataHelperPace,
                              PaceCase{"SlowerThanOneMilePerHour", 0, 10, 0.02, 0.44, false, 0},
                              PaceCase{"OneMilePerHourIsEnough", 0, 10, 0.02, 0.44704, false, 4500.0f},
                              PaceCase{"InvalidSpeed", 0, 10, 0.02, -1, false, 0},
-                             PaceCase{"UnknownSpeed", 0, 10, 0.02, std::nan(""), false, 0},
+                             PaceCase{"UnknownSpeed", 0, 10, 0.02, std::nan(""), false, 0, true},
                              PaceCase{"StandingStillIsNoPaceNotInfinity", 0, 10, 0, 3, false, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 

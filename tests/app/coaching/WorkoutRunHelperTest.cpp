@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace kova::test {
 namespace {
@@ -364,6 +366,132 @@ TEST_F(RunEngineTest, ReopeningByServerIdContinuesAfterTheLastRecordedStep)
     EXPECT_EQ(reopened->currentStep(), 3u);
     EXPECT_EQ(reopened->totalSecondsLeft(), 10 + 100 + 60 + 90 + 60 + 100 - 100);
     EXPECT_FALSE(WorkoutRunHelper::initWithWorkoutUUID(QStringLiteral("nope")));
+}
+
+// A command that reaches an engine before its start, from the screen or
+// from the watch.
+struct EarlyCommand
+{
+    const char *name;
+    bool freeRun;
+    std::function<void(WorkoutRunHelper &)> send;
+};
+
+class CommandBeforeStartTest : public RunEngineTest, public ::testing::WithParamInterface<EarlyCommand>
+{
+};
+
+TEST_P(CommandBeforeStartTest, ChangesNothingAndTheWorkoutStillStartsAfterwards)
+{
+    if (GetParam().freeRun) {
+        engine = WorkoutRunHelper::initWithWorkoutIndex(27);
+        ASSERT_TRUE(engine);
+        engine->setDelgate(listener);
+    } else {
+        open(fiveStepWorkout());
+    }
+    GetParam().send(*engine);
+    run(30);
+
+    EXPECT_FALSE(engine->workoutIsFinished());
+    EXPECT_FALSE(engine->isPaused());
+    EXPECT_EQ(engine->currentStep(), 0u);
+    EXPECT_TRUE(listener->events.isEmpty());
+    EXPECT_TRUE(notificationTexts().isEmpty());
+    const auto log = engine->workoutLog();
+    EXPECT_EQ(log->workoutStatus(), 0);
+    EXPECT_EQ(log->workoutTime(), 0);
+    EXPECT_FALSE(log->skippedInterval());
+    EXPECT_FALSE(log->isForceQuitWorkout());
+    EXPECT_TRUE(log->pauseEvent().isEmpty());
+    EXPECT_TRUE(log->exerciseLog().isEmpty());
+
+    // A new log is only written by the start: nothing is stored, so nothing
+    // completed could move the offered plan day on.
+    engine.reset();
+    reopen();
+    EXPECT_TRUE(m_manager->getAllWorkoutLogs().isEmpty());
+}
+
+const EarlyCommand kEarlyCommands[] = {
+    {"WatchNext", false, [](WorkoutRunHelper &e) { e.receivedWatchEvent(5, QVariant()); }},
+    {"WatchNextOnTheFreeRun", true, [](WorkoutRunHelper &e) { e.receivedWatchEvent(5, QVariant()); }},
+    {"WatchPrevious", false, [](WorkoutRunHelper &e) { e.receivedWatchEvent(6, QVariant()); }},
+    {"WatchPause", false, [](WorkoutRunHelper &e) { e.receivedWatchEvent(1, QVariant()); }},
+    {"WatchResume", false, [](WorkoutRunHelper &e) { e.receivedWatchEvent(2, QVariant()); }},
+    {"ScreenPause", false, [](WorkoutRunHelper &e) { e.pauseResumeWorkout(); }},
+    {"Skip", false, [](WorkoutRunHelper &e) { e.nextStepByIsSkip(true); }},
+    {"SkipOnTheFreeRun", true, [](WorkoutRunHelper &e) { e.nextStepByIsSkip(true); }},
+    {"ForcedSave", false, [](WorkoutRunHelper &e) { e.forceSaveWorkout(); }},
+    {"ForcedSaveOnTheFreeRun", true, [](WorkoutRunHelper &e) { e.forceSaveWorkout(); }},
+    {"EndOnTheFreeRun", true, [](WorkoutRunHelper &e) { e.completeWorkout(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandBeforeStartTest, ::testing::ValuesIn(kEarlyCommands),
+                         [](const ::testing::TestParamInfo<EarlyCommand> &info) { return std::string(info.param.name); });
+
+TEST_F(RunEngineTest, ACommandBeforeTheStartLeavesTheRunToStartNormally)
+{
+    open(fiveStepWorkout());
+    engine->receivedWatchEvent(5, QVariant());
+    engine->pauseResumeWorkout();
+    engine->startWorkout();
+    EXPECT_EQ(engine->currentStep(), 1u);
+    EXPECT_FALSE(engine->isPaused());
+    run(100);
+    EXPECT_EQ(engine->currentStep(), 2u);
+    EXPECT_EQ(engine->workoutLog()->workoutTime(), 100);
+}
+
+TEST_F(RunEngineTest, ASecondStartKeepsTheRunningStep)
+{
+    open(fiveStepWorkout());
+    engine->startWorkout();
+    run(100 + 20);
+    ASSERT_EQ(engine->currentStep(), 2u);
+    engine->startWorkout();
+    EXPECT_EQ(engine->currentStep(), 2u);
+    EXPECT_EQ(engine->currentExerciseRuningTime(), 20);
+    EXPECT_EQ(engine->totalSecondsLeft(), 40 + 90 + 60 + 100);
+    EXPECT_EQ(records(engine->workoutLog()).size(), 2);
+
+    run(40 + 90 + 60 + 100);
+    ASSERT_TRUE(engine->workoutIsFinished());
+    EXPECT_EQ(engine->workoutLog()->workoutTime(), 100 + 60 + 90 + 60 + 100);
+    EXPECT_EQ(records(engine->workoutLog()).size(), 5);
+}
+
+TEST_F(RunEngineTest, AStartAfterCompletionLeavesTheLogCompleted)
+{
+    open(threeItemWorkout());
+    engine->startWorkout();
+    run(390);
+    ASSERT_TRUE(engine->workoutIsFinished());
+    engine->startWorkout();
+    run(60);
+    EXPECT_TRUE(engine->workoutIsFinished());
+    EXPECT_EQ(engine->workoutStatus(), 2);
+    EXPECT_EQ(engine->workoutLog()->workoutTime(), 390);
+
+    engine.reset();
+    reopen();
+    const auto logs = m_manager->getAllCompletedWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logs.first()->workoutStatus(), 2);
+}
+
+TEST_F(RunEngineTest, AFreeRunEndedByASkipIsMarkedSkipped)
+{
+    engine = WorkoutRunHelper::initWithWorkoutIndex(27);
+    ASSERT_TRUE(engine);
+    engine->startWorkout();
+    run(45);
+    engine->nextStepByIsSkip(true);
+    const auto log = engine->workoutLog();
+    ASSERT_EQ(log->workoutStatus(), 2);
+    EXPECT_TRUE(log->skippedInterval());
+    EXPECT_EQ(log->workoutTime(), 45);
+    EXPECT_EQ(records(log).size(), 1);
 }
 
 } // namespace
