@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -84,15 +85,22 @@ TEST(VideoOverlayView, SkipSwitchesTheButtonAndTouchPassThrough)
     EXPECT_TRUE(view.skipButton()->isHidden());
 }
 
+// Paints itself red without touching its palette, so a child that filled
+// its own background would show the inherited palette colour, not red.
+class RedHost : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
 // The host shows through where the frame was keyed out; elsewhere the frame
 // covers it, scaled to fill.
 TEST(VideoOverlayView, KeyedFramePaintsOverTheHostWithoutABackground)
 {
-    QWidget host;
+    RedHost host;
     host.resize(40, 20);
-    host.setAutoFillBackground(true);
     QPalette palette = host.palette();
-    palette.setColor(QPalette::Window, Qt::red);
+    palette.setColor(QPalette::Window, Qt::green);   // what a filled background would show
     host.setPalette(palette);
 
     // 2x1 frame: a transparent (keyed) left half, an opaque blue right half.
