@@ -49,14 +49,13 @@ TEST(VideoOverlayView, CoversItsHostOnTopAndFollowsItsSize)
     QWidget host;
     host.resize(200, 100);
     host.show();
-    auto *other = new QWidget(&host);
-    VideoOverlayView view;
+    VideoOverlayView view(&host);   // a child already, below the one made next
+    new QWidget(&host);
     view.attachTo(&host);
 
     EXPECT_EQ(view.parentWidget(), &host);
     EXPECT_EQ(view.geometry(), QRect(0, 0, 200, 100));
-    EXPECT_EQ(host.children().last(), &view) << "on top of the host's other children";
-    EXPECT_NE(host.children().indexOf(other), -1);
+    EXPECT_EQ(host.children().last(), &view) << "raised above the host's other children";
 
     host.resize(300, 150);
     QCoreApplication::sendPostedEvents();
