@@ -25,8 +25,10 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/kova
 
+# --timeout is the limit of tests registered without one of their own (plain
+# add_test); kova_add_test gives each GoogleTest case its own.
 test: build fuzz-corpus
-	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 120
 
 # The fuzz targets are built with clang and the sanitizers in their own tree;
 # only they and the libraries they need are compiled there.

@@ -20,6 +20,19 @@ QSet<LocationManager *> &liveManagers()
     return managers;
 }
 
+std::optional<LocationManager::PositionSourceFactory> &sourceFactoryForTests()
+{
+    static std::optional<LocationManager::PositionSourceFactory> factory;
+    return factory;
+}
+
+QGeoPositionInfoSource *createPositionSource(QObject *parent)
+{
+    if (const auto &factory = sourceFactoryForTests())
+        return *factory ? (*factory)(parent) : nullptr;
+    return QGeoPositionInfoSource::createDefaultSource(parent);
+}
+
 double attributeOr(const QGeoPositionInfo &info, QGeoPositionInfo::Attribute attribute, double absent)
 {
     return info.hasAttribute(attribute) ? info.attribute(attribute) : absent;
@@ -71,6 +84,11 @@ void LocationManager::notifyAuthorizationChanged(LocationAuthorizationStatus sta
     }
 }
 
+void LocationManager::usePositionSourceForTests(std::optional<PositionSourceFactory> factory)
+{
+    sourceFactoryForTests() = std::move(factory);
+}
+
 void LocationManager::reportAuthorization(LocationAuthorizationStatus status)
 {
     if (m_delegate)
@@ -93,7 +111,7 @@ void LocationManager::startUpdatingLocation()
         return;
     m_updating = true;
     if (!m_source) {
-        m_source = QGeoPositionInfoSource::createDefaultSource(this);
+        m_source = createPositionSource(this);
         if (!m_source)
             return; // no positioning on this machine: no fixes, no error
         connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &LocationManager::positionUpdated);

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+#include <optional>
+
 class QGeoPositionInfo;
 class QGeoPositionInfoSource;
 
@@ -84,6 +87,15 @@ public:
 
     // Used by LocationAuthorization to announce a change.
     static void notifyAuthorizationChanged(LocationAuthorizationStatus status);
+
+    // Makes the positioning source of a manager that starts updating; it may
+    // return nullptr (no positioning on this machine). The source is created
+    // as a child of `parent`.
+    using PositionSourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
+    // Tests: where the sources of managers that start updating from now on
+    // come from, so no test depends on the machine's own positioning service;
+    // nullopt restores the machine's default source.
+    static void usePositionSourceForTests(std::optional<PositionSourceFactory> factory);
 
 private:
     void reportAuthorization(LocationAuthorizationStatus status);

@@ -265,10 +265,16 @@ TEST_F(LocalServiceTest, HeldAnswerWaitsForRelease)
     held.hold = true;
     service.enqueue("GET", "/slow", held);
 
+    service.enqueue("GET", "/quick", ScriptedAnswer::text("quick"));
+
     std::unique_ptr<QNetworkReply> first(manager.get(trusted(service.baseUrl() + "/slow")));
     ASSERT_TRUE(requestsArrive(service, 1));
-    // The request is in; nothing goes back until the release.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return first->isFinished(); }, 100));
+    // The request is in; nothing goes back until the release, while a request
+    // sent after it is answered.
+    const Outcome quick = finish(manager.get(trusted(service.baseUrl() + "/quick")));
+    ASSERT_TRUE(quick.finished);
+    EXPECT_EQ(quick.body, "quick");
+    EXPECT_FALSE(first->isFinished());
 
     service.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->isFinished(); }, kReplyWaitMs));
@@ -276,7 +282,7 @@ TEST_F(LocalServiceTest, HeldAnswerWaitsForRelease)
 
     // A hold applies to each request anew.
     std::unique_ptr<QNetworkReply> second(manager.get(trusted(service.baseUrl() + "/slow")));
-    ASSERT_TRUE(requestsArrive(service, 2));
+    ASSERT_TRUE(requestsArrive(service, 3));
     service.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor([&] { return second->isFinished(); }, kReplyWaitMs));
     EXPECT_EQ(second->readAll(), "late");

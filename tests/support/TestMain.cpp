@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace kova::test {
 void setUpTempHome(const QString &root); // TempHome.cpp
@@ -19,6 +20,12 @@ int main(int argc, char **argv)
         return 2;
     kova::test::setUpTempHome(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Dates and texts come out the same on every machine, however the test
+    // program is started (ctest or by hand).
+    qputenv("TZ", "UTC");
+    qputenv("LANG", "C.UTF-8");
+    qunsetenv("LC_ALL");
+    tzset();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kova"));

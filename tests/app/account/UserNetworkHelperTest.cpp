@@ -116,12 +116,16 @@ TEST_F(UserNetworkHelperTest, ARefusalReachesTheSuccessBlockForTheCallerToJudge)
 
 TEST_F(UserNetworkHelperTest, ATransportOrStatusFailureReachesTheFailureBlock)
 {
+    ASSERT_TRUE(endpoints.mobileUser().value(QStringLiteral("public")).toBool());
     service.enqueue(QStringLiteral("POST"), QStringLiteral("/fitness/setProfilePublic"),
                     ScriptedAnswer::text("down", 503));
-    client->setProfilePublic(true, onSuccess(), onFailure());
+    // Asks for the flag the service does not have, so a repeated request
+    // that got through would show.
+    client->setProfilePublic(false, onSuccess(), onFailure());
     ASSERT_TRUE(waitForResult());
     EXPECT_EQ(result->failures, 1);
     EXPECT_EQ(result->successes, 0);
+    EXPECT_EQ(service.requestCount(), 1) << "a failed request is not sent again";
     EXPECT_TRUE(endpoints.mobileUser().value(QStringLiteral("public")).toBool());
 }
 
@@ -167,8 +171,14 @@ TEST_F(UserNetworkHelperTest, AnImageThatCannotBeEncodedFailsWithoutARequest)
     ASSERT_TRUE(waitForResult());
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->domain, UserNetworkHelper::kErrorDomain);
-    drainEvents();
-    EXPECT_EQ(service.requestCount(), 0);
+
+    // A request sent after it is answered; by then an upload sent before it
+    // would have arrived too.
+    client->getUserProfileSuccess(onSuccess(), onFailure());
+    ASSERT_TRUE(waitUntil([this] { return result->calls() == 2; }));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().queryValue(QStringLiteral("action")), QStringLiteral("getUserProfile"));
 }
 
 } // namespace

@@ -176,7 +176,8 @@ TEST_F(ProviderFixture, ObjectsOfAnotherStoreAreRefusedWithAnError)
 
 TEST_F(ProviderFixture, FetchObjectAnswersTheFirstOfTheFetch)
 {
-    for (int index : {7, 2, 5}) {
+    // Stored neither first nor last of the order asked for.
+    for (int index : {2, 7, 5}) {
         auto log = std::dynamic_pointer_cast<WorkoutLogRecord>(
             m_provider->createObjectWithEntityNameAndSave(QStringLiteral("WorkoutLogRecord")));
         log->setWorkoutIndex(index);

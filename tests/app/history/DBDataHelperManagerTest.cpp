@@ -135,10 +135,12 @@ TEST_F(ProgressQueries, APaceOfZeroIsNeverTheBest)
 TEST_F(ProgressQueries, MostRecentAndPlanDayRunsFollowTheEndTime)
 {
     // Day 4 was run again after day 6; an unfinished later log does not count.
-    run(4, 1, 1, 1000, 2000, QStringLiteral("day 4 first"));
+    // Stored in an order that is neither by end time nor by day, so only the
+    // queries' own sorting can produce the answers.
     run(6, 1, 1, 3000, 4000, QStringLiteral("day 6"));
     run(4, 1, 1, 5000, 6000, QStringLiteral("day 4 again"));
     run(7, 1, 1, 7000, 0, QStringLiteral("day 7 unfinished"), 1);
+    run(4, 1, 1, 1000, 2000, QStringLiteral("day 4 first"));
     ASSERT_FALSE(m_manager->saveContext());
     EXPECT_EQ(progress.recentCompletedWorkoutlog()->message(), QStringLiteral("day 4 again"));
     EXPECT_EQ(progress.lastCompletedWorkoutLog()->message(), QStringLiteral("day 4 again"));

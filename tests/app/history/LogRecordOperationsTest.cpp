@@ -165,6 +165,19 @@ TEST_F(LogStoreTest, IntervalsAreCountedTypedAndSavedOnlyWhenAsked)
     EXPECT_EQ(stored->getLastExerciseLog()->exerciseTime(), 42);
 }
 
+TEST_F(LogStoreTest, TheLastIntervalIsTheOneThatStartedLatestNotTheLastAdded)
+{
+    auto log = addLog(0, 1);
+    m_clock.clock.setNow(1'760'000'000.0);
+    auto early = log->createAndAddExercise();
+    m_clock.clock.setNow(1'760'000'300.0);
+    auto latest = log->createAndAddExercise();
+    m_clock.clock.setNow(1'760'000'200.0);
+    auto addedLast = log->createAndAddExercise();
+    ASSERT_TRUE(early && latest && addedLast);
+    EXPECT_EQ(log->getLastExerciseLog(), latest);
+}
+
 TEST_F(LogStoreTest, TheLastIntervalAmongEqualStartsIsTheFirstMet)
 {
     auto log = addLog(0, 1);

@@ -43,6 +43,7 @@ struct QueryCase
     const char *name;
     std::function<LogList(WorkoutLogDBManager &)> query;
     QStringList expected; // in the order answered
+    bool anyOrder = false;  // the query promises no order
 };
 
 void PrintTo(const QueryCase &c, std::ostream *os)
@@ -73,7 +74,11 @@ protected:
 
 TEST_P(LogQueries, AnswerTheirLogsInOrder)
 {
-    EXPECT_EQ(tags(GetParam().query(*m_manager)), GetParam().expected);
+    const QStringList answered = tags(GetParam().query(*m_manager));
+    if (GetParam().anyOrder)
+        EXPECT_THAT(answered, ::testing::UnorderedElementsAreArray(GetParam().expected));
+    else
+        EXPECT_EQ(answered, GetParam().expected);
 }
 
 LogList one(const WorkoutLogDBManager::LogPtr &log)
@@ -112,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto &m) { return m.completeWorkoutLogsByWorkoutIndex(1); }, {"B", "A"}},
         QueryCase{"PlanDayWithoutCompletedRuns", [](auto &m) { return m.completeWorkoutLogsByWorkoutIndex(5); }, {}},
         QueryCase{"NotUploadedOfAnyStatus", [](auto &m) { return m.workoutLogsNotUploaded(); },
-                  {"B", "C", "E", "F"}},
+                  {"B", "C", "E", "F"}, true},
         QueryCase{"CompletedInTheGivenOrder",
                   [](auto &m) {
                       return m.completedWorkoutLogsWithSort({SortDescriptor{QStringLiteral("workoutEndTime"), false}});

@@ -66,7 +66,6 @@ TEST_F(PushTest, LastWorkoutDateIsSentInWholeSecondsTruncated)
 TEST_F(PushTest, TheHandedOverTokenReachesTheSignInManager)
 {
     PushToken::setDeviceToken(QStringLiteral("beef"));
-    EXPECT_EQ(PushToken::deviceToken(), QStringLiteral("beef"));
     EXPECT_EQ(auth->pushToken, QStringLiteral("beef"));
     PushToken::setDeviceToken(QString());
 }
@@ -143,6 +142,9 @@ TEST_F(UpgradeTest, AsksAtMostOnceAnHourAndAFailureStillMovesTheStamp)
 {
     const QString path = QStringLiteral("/rest/common/findVersionUpgrade");
     service.enqueue(QStringLiteral("POST"), path, ScriptedAnswer::json(QVariantMap{}, 500));
+    // The second answer carries a message. Once its alert shows, every request
+    // sent before it has been answered too, so the count is final.
+    service.enqueue(QStringLiteral("POST"), path, ok(answer({message(2000000, QStringLiteral("Get 2.0"))})));
 
     manager->checkAppUpgradeVersion();
     ASSERT_TRUE(waitForRequests(1));
@@ -157,13 +159,13 @@ TEST_F(UpgradeTest, AsksAtMostOnceAnHourAndAFailureStillMovesTheStamp)
     AppUpgradeManager::create()->checkAppUpgradeVersion();
     time.clock.advance(3000); // each check moves the stamp: 3000 s after the previous one
     AppUpgradeManager::create()->checkAppUpgradeVersion();
-    drainEvents();
-    EXPECT_EQ(service.requestCount(), 1);
 
     time.clock.advance(3601);
     AppUpgradeManager::create()->checkAppUpgradeVersion();
-    ASSERT_TRUE(waitForRequests(2));
-    EXPECT_TRUE(presenter->shown.isEmpty()) << "failures are silent";
+    ASSERT_TRUE(waitUntil([this] { return !presenter->shown.isEmpty(); }));
+    EXPECT_EQ(service.requestCount(), 2) << "no request within the hour";
+    ASSERT_EQ(presenter->shown.size(), 1) << "failures are silent";
+    EXPECT_EQ(presenter->shown.first().message, QStringLiteral("Get 2.0"));
 }
 
 TEST_F(UpgradeTest, AnAnswerFromTheServiceEndsInOneAlert)

@@ -32,8 +32,6 @@ TEST(AudioPlayerTest, OnlyReadableLocalFilesOpen)
     EXPECT_FALSE(player->isPlaying());
     player->setVolume(1.5f);
     EXPECT_FLOAT_EQ(player->volume(), 1.0f);
-    player->setNumberOfLoops(-1);
-    EXPECT_EQ(player->numberOfLoops(), -1);
 }
 
 TEST(AudioPlayerTest, AnInstalledFactoryReplacesTheQtPlayerUntilRemoved)

@@ -2,8 +2,6 @@
 
 #include "platform/codec/PropertyList.h"
 
-#include "VariantPrinting.h"
-
 #include <QDateTime>
 #include <QStringList>
 

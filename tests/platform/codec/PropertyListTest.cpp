@@ -1,7 +1,5 @@
 #include "platform/codec/PropertyList.h"
 
-#include "VariantPrinting.h"
-
 #include <QDateTime>
 #include <QPointF>
 #include <QStringList>

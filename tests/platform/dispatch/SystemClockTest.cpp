@@ -1,5 +1,6 @@
 // The system clock's timers run on real time; intervals stay at a few
-// milliseconds and waits end as soon as the expected state is reached.
+// milliseconds and waits end as soon as the expected state is reached. That a
+// timer fires no more is shown by a later timer of the same clock firing.
 #include "platform/dispatch/Clock.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,16 @@ constexpr double kTick = 0.002;
 qsizetype liveQTimers()
 {
     return QCoreApplication::instance()->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+// Runs the loop until a timer scheduled now, ten ticks out, has fired. Timers
+// fire in the order of their deadlines, so by then every firing a timer of
+// one tick was still due has happened too.
+bool runPastFurtherFirings(SystemClock &clock)
+{
+    bool sentinelFired = false;
+    const auto sentinel = clock.scheduleTimer(10 * kTick, false, [&] { sentinelFired = true; });
+    return QTest::qWaitFor([&] { return sentinelFired; });
 }
 
 TEST(SystemClockTest, NowIsWallClockSeconds)
@@ -60,7 +71,7 @@ TEST(SystemClockTest, OneShotTimerFiresOnceOnTheMainThreadAndCleansUp)
     EXPECT_FALSE(timer->isValid());
     EXPECT_TRUE(captured.expired());
     EXPECT_TRUE(QTest::qWaitFor([&] { return liveQTimers() == baseline; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(runPastFurtherFirings(clock));
     EXPECT_EQ(fired, 1);
 }
 
@@ -78,7 +89,7 @@ TEST(SystemClockTest, RepeatingTimerStopsWhenItsCallbackInvalidatesIt)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired >= 3; }));
     EXPECT_FALSE(timer->isValid());
-    QTest::qWait(20);
+    ASSERT_TRUE(runPastFurtherFirings(clock));
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(liveQTimers(), baseline);
 }
@@ -90,7 +101,7 @@ TEST(SystemClockTest, TimerInvalidatedBeforeItsTimeNeverFires)
     auto timer = clock.scheduleTimer(kTick, false, [&] { fired = true; });
     timer->invalidate();
     EXPECT_FALSE(timer->isValid());
-    QTest::qWait(20);
+    ASSERT_TRUE(runPastFurtherFirings(clock));
     EXPECT_FALSE(fired);
 }
 

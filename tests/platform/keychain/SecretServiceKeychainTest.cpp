@@ -18,7 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,12 +104,11 @@ protected:
         s_keyring->waitForBytesWritten();
         s_keyring->closeWriteChannel();
 
-        for (int tries = 0; tries < 200; ++tries) {
-            const QDBusReply<bool> owned = bus().interface()->isServiceRegistered(kSecrets);
-            if (owned.isValid() && owned.value())
-                return;
-            QThread::msleep(50);
-        }
+        if (QTest::qWaitFor([] {
+                const QDBusReply<bool> owned = bus().interface()->isServiceRegistered(kSecrets);
+                return owned.isValid() && owned.value();
+            }, 10000))
+            return;
         s_skip = "the keyring daemon did not take the Secret Service name";
     }
 

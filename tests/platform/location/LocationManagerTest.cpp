@@ -1,6 +1,9 @@
 #include "platform/location/LocationManager.h"
 
 #include <QCoreApplication>
+#include <QGeoCoordinate>
+#include <QGeoPositionInfo>
+#include <QGeoPositionInfoSource>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +37,50 @@ Location at(double latitude, double longitude)
     return location;
 }
 
+// A positioning source the test drives: it records what the manager asks of
+// it, and the test emits its fixes and errors.
+class ScriptedSource : public QGeoPositionInfoSource
+{
+public:
+    explicit ScriptedSource(QObject *parent) : QGeoPositionInfoSource(parent) {}
+
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    void startUpdates() override { ++starts; }
+    void stopUpdates() override { ++stops; }
+    void requestUpdate(int) override {}
+
+    int starts = 0;
+    int stops = 0;
+};
+
 class LocationManagerTest : public testing::Test
 {
 protected:
-    void SetUp() override { LocationAuthorization::reset(); }
-    void TearDown() override { LocationAuthorization::reset(); }
+    void SetUp() override
+    {
+        LocationAuthorization::reset();
+        // The machine's own positioning service (geoclue, a GPS daemon) never
+        // takes part: each manager gets a scripted source, or none.
+        LocationManager::usePositionSourceForTests([this](QObject *parent) -> QGeoPositionInfoSource * {
+            ++sourcesMade;
+            if (!provideSource)
+                return nullptr;
+            source = new ScriptedSource(parent);
+            return source;
+        });
+    }
+    void TearDown() override
+    {
+        LocationManager::usePositionSourceForTests(std::nullopt);
+        LocationAuthorization::reset();
+    }
+
+    bool provideSource = true;
+    int sourcesMade = 0;
+    ScriptedSource *source = nullptr;
 };
 
 TEST_F(LocationManagerTest, ReportsThePermissionOnceAfterCreationAndOnEveryChange)
@@ -102,11 +144,78 @@ TEST_F(LocationManagerTest, BatchesReachTheDelegateAsReportedExceptForTheDistanc
 
 TEST_F(LocationManagerTest, UpdatesStartAndStopWithoutAPositioningSource)
 {
+    provideSource = false;
+    RecordingDelegate delegate;
     LocationManager manager;
+    manager.setDelegate(&delegate);
     manager.startUpdatingLocation();
+    EXPECT_EQ(sourcesMade, 1);
     EXPECT_TRUE(manager.isUpdatingLocation());
     manager.stopUpdatingLocation();
     EXPECT_FALSE(manager.isUpdatingLocation());
+    manager.startUpdatingLocation();
+    EXPECT_TRUE(manager.isUpdatingLocation()) << "a machine without positioning can still be asked again";
+    EXPECT_TRUE(delegate.batches.isEmpty());
+    EXPECT_TRUE(delegate.errors.isEmpty()) << "no positioning is no error";
+}
+
+TEST_F(LocationManagerTest, FixesOfTheSourceReachTheDelegateOnlyWhileUpdating)
+{
+    RecordingDelegate delegate;
+    LocationManager manager;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    manager.startUpdatingLocation();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->starts, 1) << "starting twice starts the source once";
+    EXPECT_EQ(source->preferredPositioningMethods(), QGeoPositionInfoSource::AllPositioningMethods);
+
+    QGeoPositionInfo info(QGeoCoordinate(52.1, 4.9, 12.5), QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
+    info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, 8);
+    info.setAttribute(QGeoPositionInfo::GroundSpeed, 3.2);
+    emit source->positionUpdated(info);
+    ASSERT_EQ(delegate.batches.size(), 1);
+    ASSERT_EQ(delegate.batches.at(0).size(), 1);
+    const Location fix = delegate.batches.at(0).at(0);
+    EXPECT_DOUBLE_EQ(fix.latitude, 52.1);
+    EXPECT_DOUBLE_EQ(fix.longitude, 4.9);
+    EXPECT_DOUBLE_EQ(fix.altitude, 12.5);
+    EXPECT_DOUBLE_EQ(fix.horizontalAccuracy, 8);
+    EXPECT_DOUBLE_EQ(fix.speed, 3.2);
+    EXPECT_DOUBLE_EQ(fix.timestamp, 1'700'000'000);
+    EXPECT_EQ(fix.verticalAccuracy, -1) << "what the source does not know reads as -1";
+    EXPECT_EQ(fix.course, -1);
+
+    // A fix without height has altitude 0, not NaN.
+    emit source->positionUpdated(QGeoPositionInfo(QGeoCoordinate(52.2, 4.9), QDateTime()));
+    ASSERT_EQ(delegate.batches.size(), 2);
+    EXPECT_EQ(delegate.batches.at(1).at(0).altitude, 0);
+    EXPECT_EQ(delegate.batches.at(1).at(0).timestamp, 0);
+
+    manager.stopUpdatingLocation();
+    EXPECT_EQ(source->stops, 1);
+    emit source->positionUpdated(info);
+    EXPECT_EQ(delegate.batches.size(), 2) << "a fix that arrives after the stop is dropped";
+
+    manager.startUpdatingLocation();
+    EXPECT_EQ(sourcesMade, 1) << "the source is made once and started again";
+    EXPECT_EQ(source->starts, 2);
+}
+
+TEST_F(LocationManagerTest, ErrorsOfTheSourceReachTheDelegateInTheLocationDomain)
+{
+    RecordingDelegate delegate;
+    LocationManager manager;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    ASSERT_NE(source, nullptr);
+
+    emit source->errorOccurred(QGeoPositionInfoSource::NoError);
+    EXPECT_TRUE(delegate.errors.isEmpty());
+    emit source->errorOccurred(QGeoPositionInfoSource::AccessError);
+    ASSERT_EQ(delegate.errors.size(), 1);
+    EXPECT_EQ(delegate.errors.at(0).domain, QString::fromLatin1(platform::kLocationErrorDomain));
+    EXPECT_EQ(delegate.errors.at(0).code, QGeoPositionInfoSource::AccessError);
 }
 
 } // namespace

@@ -237,9 +237,15 @@ TEST_F(SessionTaskTest, CancelStopsRunningAndSuspendedTasks)
     ASSERT_TRUE(waitUntil([this] { return outcome->calls > 0; }));
     EXPECT_TRUE(NetworkErrors::isCancelled(*outcome->error));
     suspended->resume();
-    kova::test::drainEvents();
-    EXPECT_EQ(outcome->calls, 1);
-    EXPECT_EQ(service.requestCount(), 1);
+    // A task resumed after it is answered; by then the cancelled task would
+    // have gone out and called back too.
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/after"), ScriptedAnswer::json(QVariantMap{}));
+    session->dataTask(request(QStringLiteral("GET"), QStringLiteral("/after")), nullptr, nullptr, record())->resume();
+    ASSERT_TRUE(waitUntil([this] { return outcome->calls == 2; }));
+    EXPECT_FALSE(outcome->error) << "the second call is the later task's";
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.last().path, QStringLiteral("/after"));
 }
 
 TEST_F(SessionTaskTest, ARefusedConnectionIsATransportFailureWithoutResponse)

@@ -392,7 +392,7 @@ struct FetchCase
     const char *name;
     std::optional<Predicate> predicate;
     QList<SortDescriptor> sorts;
-    QList<int> expectedIndexes;
+    QList<int> expectedEndTimes; // each log has its own, so ties in a sort key still show their order
 };
 
 class FetchConditions : public StoreFixture, public ::testing::WithParamInterface<FetchCase>
@@ -415,10 +415,10 @@ TEST_P(FetchConditions, ReturnTheMatchingObjectsInOrder)
     ASSERT_FALSE(m_context->save());
     reopen();
     const auto logs = fetch(QStringLiteral("Log"), GetParam().predicate, GetParam().sorts);
-    QList<int> indexes;
+    QList<int> endTimes;
     for (const auto &log : logs)
-        indexes << int(log->integerValue(QStringLiteral("index")));
-    EXPECT_EQ(indexes, GetParam().expectedIndexes);
+        endTimes << int(log->doubleValue(QStringLiteral("endTime")));
+    EXPECT_EQ(endTimes, GetParam().expectedEndTimes);
 }
 
 using P = Predicate;
@@ -429,15 +429,15 @@ const QString kEnd = QStringLiteral("endTime");
 INSTANTIATE_TEST_SUITE_P(
     Store, FetchConditions,
     ::testing::Values(
-        FetchCase{"NoConditionStoreOrder", std::nullopt, {}, {5, 1, 5, 1, 3}},
-        FetchCase{"CompletedByIndex", P::equal(kStatus, 2), {{kIndex, true}, {kEnd, true}}, {1, 1, 5}},
-        FetchCase{"IndexAndCompletedOldestFirst", P::equal(kIndex, 1) && P::equal(kStatus, 2), {{kEnd, true}}, {1, 1}},
-        FetchCase{"NotUploadedAndCompleted", P::equal(QStringLiteral("uploaded"), false) && P::equal(kStatus, 2), {}, {1}},
-        FetchCase{"ByGuid", P::equal(QStringLiteral("guid"), QStringLiteral("c")), {}, {3}},
-        FetchCase{"WithoutGuid", P::equal(QStringLiteral("guid"), QVariant()), {}, {1, 5}},
-        FetchCase{"EitherStatus", P::equal(kStatus, 0) || P::equal(kStatus, 1), {{kEnd, false}}, {3, 5}},
-        FetchCase{"LatestFirst", std::nullopt, {{kEnd, false}}, {5, 3, 1, 1, 5}},
-        FetchCase{"Range", P::compare(kEnd, P::Op::Greater, 15) && P::compare(kEnd, P::Op::LessOrEqual, 40), {{kEnd, true}}, {1, 1, 3}}),
+        FetchCase{"NoConditionStoreOrder", std::nullopt, {}, {50, 30, 10, 20, 40}},
+        FetchCase{"CompletedByIndexThenEnd", P::equal(kStatus, 2), {{kIndex, true}, {kEnd, true}}, {20, 30, 50}},
+        FetchCase{"IndexAndCompletedOldestFirst", P::equal(kIndex, 1) && P::equal(kStatus, 2), {{kEnd, true}}, {20, 30}},
+        FetchCase{"NotUploadedAndCompleted", P::equal(QStringLiteral("uploaded"), false) && P::equal(kStatus, 2), {}, {30}},
+        FetchCase{"ByGuid", P::equal(QStringLiteral("guid"), QStringLiteral("c")), {}, {40}},
+        FetchCase{"WithoutGuid", P::equal(QStringLiteral("guid"), QVariant()), {}, {30, 10}},
+        FetchCase{"EitherStatus", P::equal(kStatus, 0) || P::equal(kStatus, 1), {{kEnd, false}}, {40, 10}},
+        FetchCase{"LatestFirst", std::nullopt, {{kEnd, false}}, {50, 40, 30, 20, 10}},
+        FetchCase{"Range", P::compare(kEnd, P::Op::Greater, 15) && P::compare(kEnd, P::Op::LessOrEqual, 40), {{kEnd, true}}, {20, 30, 40}}),
     [](const ::testing::TestParamInfo<FetchCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,8 +3,7 @@
 #include "platform/video/CustomFilterMovie.h"
 
 #include <QDirIterator>
-#include <QEventLoop>
-#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,15 +56,7 @@ TEST(MovieDecode, APackagedVideoDecodesAndKeysItsGreenScreen)
     movie->startProcessing();
 
     // The decoder runs in real time; wait for its first frame, no longer.
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!keyed->take().isNull())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTest::qWaitFor([&] { return !keyed->take().isNull(); }, 15000);
     movie->cancelProcessing();
     movie->removeAllTargets();
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -48,14 +49,13 @@ TEST(VideoOverlayView, CoversItsHostOnTopAndFollowsItsSize)
     QWidget host;
     host.resize(200, 100);
     host.show();
-    auto *other = new QWidget(&host);
-    VideoOverlayView view;
+    VideoOverlayView view(&host);   // a child already, below the one made next
+    new QWidget(&host);
     view.attachTo(&host);
 
     EXPECT_EQ(view.parentWidget(), &host);
     EXPECT_EQ(view.geometry(), QRect(0, 0, 200, 100));
-    EXPECT_EQ(host.children().last(), &view) << "on top of the host's other children";
-    EXPECT_NE(host.children().indexOf(other), -1);
+    EXPECT_EQ(host.children().last(), &view) << "raised above the host's other children";
 
     host.resize(300, 150);
     QCoreApplication::sendPostedEvents();
@@ -84,15 +84,22 @@ TEST(VideoOverlayView, SkipSwitchesTheButtonAndTouchPassThrough)
     EXPECT_TRUE(view.skipButton()->isHidden());
 }
 
+// Paints itself red without touching its palette, so a child that filled
+// its own background would show the inherited palette colour, not red.
+class RedHost : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
 // The host shows through where the frame was keyed out; elsewhere the frame
 // covers it, scaled to fill.
 TEST(VideoOverlayView, KeyedFramePaintsOverTheHostWithoutABackground)
 {
-    QWidget host;
+    RedHost host;
     host.resize(40, 20);
-    host.setAutoFillBackground(true);
     QPalette palette = host.palette();
-    palette.setColor(QPalette::Window, Qt::red);
+    palette.setColor(QPalette::Window, Qt::green);   // what a filled background would show
     host.setPalette(palette);
 
     // 2x1 frame: a transparent (keyed) left half, an opaque blue right half.

@@ -123,6 +123,7 @@ TEST(ViewStyleTest, PaintsRoundedBackgroundBorderGradientAndShadow)
     window.setAutoFillBackground(true);
     window.setPalette(QPalette(Qt::white));
     auto *view = new View(QRect(10, 10, 60, 40), &window);
+    view->setPalette(QPalette(Qt::green));   // a square fill would show green in the cut corner
     view->setBackgroundColor(Qt::blue);
     view->setCornerRadius(10);
     view->setBorder(2, Qt::red);
