@@ -19,8 +19,8 @@ endfunction()
 # Precompiled headers. Most of a build's time goes into parsing the same Qt
 # headers (and GoogleTest's, in tests) for every file, so they are parsed once
 # per tree into shared precompiled headers: kova_pch_core (Qt Core and the
-# standard library) and kova_pch_widgets (plus Qt Widgets), built from an
-# empty file, and kova_pch_tests (plus GoogleTest) for the test programs.
+# standard library) and kova_pch_widgets (plus Qt Widgets), each built from
+# an empty file by a target with no definitions of its own.
 # Every kova target is compiled with the same flags (kova_target_defaults), so
 # it can reuse one; GCC checks each use (-Winvalid-pch warns) and reads the
 # headers normally when a precompiled header does not fit.
