@@ -61,7 +61,8 @@ function(kova_use_precompiled_headers)
   if(NOT KOVA_SHARED_PCH)
     # The fuzz tree (clang): the platform library keeps its own.
     if(TARGET KovaPlatform)
-      target_precompile_headers(KovaPlatform PRIVATE ${KOVA_PCH_CORE_HEADERS})
+      target_precompile_headers(KovaPlatform PRIVATE
+        <QString> <QVariant> <QVariantMap> <QByteArray> <QDateTime> <functional> <memory>)
     endif()
     return()
   endif()
