@@ -16,9 +16,9 @@ function(kova_add_library name kind)
   set_property(GLOBAL APPEND PROPERTY KOVA_LIBRARIES ${name})
 endfunction()
 
-# Precompiled headers. Most of a build's time goes into parsing the same Qt
-# headers (and GoogleTest's, in tests) for every file, so they are parsed once
-# per tree into shared precompiled headers: kova_pch_core (Qt Core and the
+# Precompiled headers. Much of a library file's build time goes into parsing
+# the same Qt headers, so they are parsed once per tree into two shared
+# precompiled headers: kova_pch_core (Qt Core and the
 # standard library) and kova_pch_widgets (plus Qt Widgets), each built from
 # an empty file by a target with no definitions of its own.
 # Every kova target is compiled with the same flags (kova_target_defaults), so
@@ -31,12 +31,11 @@ else()
   set(KOVA_SHARED_PCH OFF)
 endif()
 
+# Small on purpose: loading a precompiled header costs in proportion to its
+# size, and larger lists measured no faster than these.
 set(KOVA_PCH_CORE_HEADERS
-  <QByteArray> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QList> <QMap>
-  <QObject> <QPointer> <QString> <QStringList> <QUrl> <QVariant> <QVariantMap>
-  <algorithm> <functional> <memory> <optional> <vector>)
-set(KOVA_PCH_WIDGETS_HEADERS ${KOVA_PCH_CORE_HEADERS}
-  <QColor> <QEvent> <QFont> <QImage> <QLabel> <QPainter> <QWidget>)
+  <QString> <QVariant> <QVariantMap> <QByteArray> <QDateTime> <functional> <memory>)
+set(KOVA_PCH_WIDGETS_HEADERS ${KOVA_PCH_CORE_HEADERS} <QWidget>)
 
 # An object library that only carries a precompiled header.
 function(kova_add_pch_target name)
@@ -61,8 +60,7 @@ function(kova_use_precompiled_headers)
   if(NOT KOVA_SHARED_PCH)
     # The fuzz tree (clang): the platform library keeps its own.
     if(TARGET KovaPlatform)
-      target_precompile_headers(KovaPlatform PRIVATE
-        <QString> <QVariant> <QVariantMap> <QByteArray> <QDateTime> <functional> <memory>)
+      target_precompile_headers(KovaPlatform PRIVATE ${KOVA_PCH_CORE_HEADERS})
     endif()
     return()
   endif()
