@@ -18,9 +18,8 @@ int main(int argc, char **argv)
         return kNoDisplayExitCode;
     }
     DisplayCheck::installStartupFatalHandler(kNoDisplayExitCode);
-    // The in-app web pages share GL contexts with the widgets; this must be
-    // said before the application object exists.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would load the GL driver at
+    // start. The web view sets up GL sharing with its first page.
     QApplication app(argc, argv);
     DisplayCheck::removeStartupFatalHandler();
     QApplication::setApplicationName(QStringLiteral("kova"));

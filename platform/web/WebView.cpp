@@ -1,103 +1,54 @@
 #include "platform/web/WebView.h"
 
+#include "platform/web/WebEngineLoader.h"
+
 #include <QEvent>
+#include <QMetaObject>
 #include <QPointer>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QWidget>
 
 namespace platform::web {
 
-namespace {
-
-NavigationType navigationTypeOf(QWebEnginePage::NavigationType type)
-{
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-        return NavigationType::LinkActivated;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-        return NavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
-        return NavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
-        return NavigationType::Reload;
-    default:
-        return NavigationType::Other;
-    }
-}
-
-QString errorDomainName(QWebEngineLoadingInfo::ErrorDomain domain)
-{
-    switch (domain) {
-    case QWebEngineLoadingInfo::InternalErrorDomain:
-        return QStringLiteral("internal");
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-        return QStringLiteral("connection");
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-        return QStringLiteral("certificate");
-    case QWebEngineLoadingInfo::HttpErrorDomain:
-        return QStringLiteral("http");
-    case QWebEngineLoadingInfo::FtpErrorDomain:
-        return QStringLiteral("ftp");
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-        return QStringLiteral("dns");
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-        return QStringLiteral("http status");
-    default:
-        return QStringLiteral("unknown");
-    }
-}
-
-} // namespace
-
-// Puts every navigation to the view's delegate.
-class NavigationPolicyPage : public QWebEnginePage
-{
-public:
-    NavigationPolicyPage(WebView *view, QObject *parent) : QWebEnginePage(parent), m_view(view) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        const NavigationAction action{url, navigationTypeOf(type), isMainFrame};
-        return m_view->decidePolicy(action) == NavigationActionPolicy::Allow;
-    }
-
-private:
-    WebView *m_view;
-};
-
 WebView::WebView(QWidget *parent) : QWidget(parent)
 {
-    m_engineView = new QWebEngineView(this);
-    auto *page = new NavigationPolicyPage(this, m_engineView);
-    // A failed load is the delegate's to explain; the engine's own error
-    // page would also be reported as a second, successful load.
-    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_engineView->setPage(page);
-    m_engineView->setGeometry(rect());
-    connect(page, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });
+    if (CreateWebEnginePage create = webEnginePageFactory()) {
+        m_engine.reset(create(this, this));
+        m_engine->widget()->setGeometry(rect());
+    }
 }
 
 WebView::~WebView()
 {
-    if (m_timeout)
-        m_timeout->invalidate();
+    endLoad();
     m_delegate = nullptr;
+    // The engine's view goes first, while this view is whole: it may still
+    // report on its way out.
+    if (m_engine)
+        delete m_engine->widget();
+}
+
+QWebEngineView *WebView::engineView() const
+{
+    return m_engine ? m_engine->view() : nullptr;
 }
 
 void WebView::load(const QUrl &url, URLRequestCachePolicy cachePolicy, double timeoutSeconds)
 {
     endLoad();
-    QWebEngineHttpRequest request(url);
-    if (cachePolicy == URLRequestCachePolicy::ReloadIgnoringLocalCacheData) {
-        request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
-        request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
-    }
     m_loading = true;
+    if (!m_engine) {
+        // Reported from the event loop, as an engine would.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_loading)
+                    return;
+                loadEnded(Error::make(kWebViewErrorDomain, kWebViewErrorEngineUnavailable,
+                                      QStringLiteral("The web engine is not available.")));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (timeoutSeconds > 0) {
         QPointer<WebView> self(this);
         m_timeout = Clock::current().scheduleTimer(timeoutSeconds, false, [self] {
@@ -105,18 +56,19 @@ void WebView::load(const QUrl &url, URLRequestCachePolicy cachePolicy, double ti
                 self->timedOut();
         });
     }
-    m_engineView->page()->load(request);
+    m_engine->load(url, cachePolicy == URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
 }
 
 void WebView::stopLoading()
 {
     endLoad();
-    m_engineView->page()->triggerAction(QWebEnginePage::Stop);
+    if (m_engine)
+        m_engine->stop();
 }
 
 QUrl WebView::url() const
 {
-    return m_engineView->page()->url();
+    return m_engine ? m_engine->url() : QUrl();
 }
 
 void WebView::endLoad()
@@ -128,29 +80,25 @@ void WebView::endLoad()
     }
 }
 
-NavigationActionPolicy WebView::decidePolicy(const NavigationAction &action)
+NavigationActionPolicy WebView::decideNavigation(const NavigationAction &action)
 {
     return m_delegate ? m_delegate->decidePolicyForNavigationAction(*this, action)
                       : NavigationActionPolicy::Allow;
 }
 
-void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
+void WebView::loadEnded(const std::optional<Error> &error)
 {
-    // A stopped load was either dropped for a newer one or stopped by us
-    // (time-out, stopLoading): neither is reported.
-    if (!m_loading || info.status() == QWebEngineLoadingInfo::LoadStartedStatus
-        || info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+    // A load that was dropped for a newer one or stopped by us (time-out,
+    // stopLoading) is not reported.
+    if (!m_loading)
         return;
     endLoad();
     if (!m_delegate)
         return;
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-        || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+    if (error)
+        m_delegate->didFailNavigation(*this, *error);
+    else
         m_delegate->didFinishNavigation(*this);
-        return;
-    }
-    m_delegate->didFailNavigation(*this, Error::make(errorDomainName(info.errorDomain()), info.errorCode(),
-                                                     info.errorString()));
 }
 
 void WebView::timedOut()
@@ -194,7 +142,8 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
 void WebView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_engineView->setGeometry(rect());
+    if (m_engine)
+        m_engine->widget()->setGeometry(rect());
 }
 
 } // namespace platform::web

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dispatch/Clock.h"
+#include "platform/web/WebEnginePage.h"
 #include "platform/web/WebViewNavigationDelegate.h"
 
 #include <QUrl>
@@ -9,7 +10,6 @@
 #include <memory>
 
 class QWebEngineView;
-class QWebEngineLoadingInfo;
 
 namespace platform::web {
 
@@ -34,11 +34,16 @@ enum class URLRequestCachePolicy {
 // engine carry its domains ("connection", "certificate", "internal", ...).
 inline const QString kWebViewErrorDomain = QStringLiteral("web view");
 inline constexpr int kWebViewErrorTimedOut = -1001;
+inline constexpr int kWebViewErrorEngineUnavailable = -1002;
 
 // A web page inside the app. Navigations are put to the delegate before they
 // happen; the end of each load of the main frame is reported once, as a
 // finish or a failure. Main thread only.
-class WebView : public QWidget
+//
+// The page engine is loaded with the first WebView (see WebEnginePage.h).
+// Should it be missing, the view stays empty and every load fails
+// (kWebViewErrorEngineUnavailable).
+class WebView : public QWidget, private WebEngineClient
 {
 public:
     explicit WebView(QWidget *parent = nullptr);
@@ -61,22 +66,22 @@ public:
     void setResizesWithParent(bool resizes);
     bool resizesWithParent() const { return m_resizesWithParent; }
 
-    // The engine's view, for running scripts and reading the page.
-    QWebEngineView *engineView() const { return m_engineView; }
+    // The engine's view, for running scripts and reading the page; nullptr
+    // when the engine could not be loaded.
+    QWebEngineView *engineView() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    friend class NavigationPolicyPage;
-    NavigationActionPolicy decidePolicy(const NavigationAction &action);
-    void loadingChanged(const QWebEngineLoadingInfo &info);
+    NavigationActionPolicy decideNavigation(const NavigationAction &action) override;
+    void loadEnded(const std::optional<Error> &error) override;
     void timedOut();
     void endLoad();
     void followParent();
 
-    QWebEngineView *m_engineView = nullptr;
+    std::unique_ptr<WebEnginePage> m_engine;
     WebViewNavigationDelegate *m_delegate = nullptr;
     std::shared_ptr<Timer> m_timeout;
     bool m_loading = false;

@@ -1,7 +1,7 @@
 // Settings the web engine needs before the test program's QApplication
 // exists, made by a static initializer so the shared test main stays as it
 // is. Test programs only: the app itself keeps the engine's sandbox.
-#include <QCoreApplication>
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace {
@@ -16,9 +16,6 @@ struct WebEngineTestEnvironment
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
                 "--no-sandbox --disable-gpu --disable-dev-shm-usage --no-proxy-server");
-        // The engine shares GL contexts with the widgets; this must be set
-        // before the application object is made.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
 };
 
