@@ -3,9 +3,9 @@
 // Each iteration sends N sequential JSON GETs to the loopback stand-in of the
 // web service through NetworkHelperBase (URL from the source, "appName"
 // parameter, authorization header under the credential rule, the network
-// library's request engine and JSON parsing), then the same N requests (same
+// library's request engine and JSON parsing) and the same N requests (same
 // URL, query and header) through a bare QNetworkAccessManager that only
-// reads the body. The reported time is that of the client base; the counter
+// reads the body, the two taking turns in blocks of 50. The reported time is that of the client base; the counter
 // "ratio" is client-base time over bare time, measured in the same run so the
 // machine's speed cancels out.
 
@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
@@ -31,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -38,6 +40,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/rest/bench/item");
 const QString kToken = QStringLiteral("Bearer bench-token");
+constexpr int kBlock = 50; // requests per turn of each path
 
 kova::test::LocalService *g_service = nullptr;
 
@@ -101,26 +104,32 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     Clock::duration baseTotal{}, bareTotal{};
     for (auto _ : state) {
-        const auto baseStart = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (!getThroughClientBase(loop)) {
-                state.SkipWithError("client base request failed");
-                return;
+        // The two paths take turns in short blocks, so a change in the
+        // machine's load during the run falls on both alike.
+        Clock::duration baseIteration{};
+        for (int done = 0; done < count; done += kBlock) {
+            const int block = std::min(kBlock, count - done);
+            const auto baseStart = Clock::now();
+            for (int i = 0; i < block; ++i) {
+                if (!getThroughClientBase(loop)) {
+                    state.SkipWithError("client base request failed");
+                    return;
+                }
             }
-        }
-        const auto baseEnd = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (!getThroughBareManager(bare, request, loop)) {
-                state.SkipWithError("bare request failed");
-                return;
+            const auto baseEnd = Clock::now();
+            for (int i = 0; i < block; ++i) {
+                if (!getThroughBareManager(bare, request, loop)) {
+                    state.SkipWithError("bare request failed");
+                    return;
+                }
             }
+            const auto bareEnd = Clock::now();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            baseIteration += baseEnd - baseStart;
+            bareTotal += bareEnd - baseEnd;
         }
-        const auto bareEnd = Clock::now();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-        baseTotal += baseEnd - baseStart;
-        bareTotal += bareEnd - baseEnd;
-        state.SetIterationTime(std::chrono::duration<double>(baseEnd - baseStart).count());
+        baseTotal += baseIteration;
+        state.SetIterationTime(std::chrono::duration<double>(baseIteration).count());
     }
 
     const double requests = static_cast<double>(state.iterations()) * count;
@@ -141,10 +150,12 @@ int main(int argc, char **argv)
     const kova::bench::TemporaryHome home;
     if (!home.isValid())
         return 2;
-    qputenv("QT_LOGGING_RULES", "kova.mvnetwork=false");
-
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kova"));
+    // The request log goes to the console, which the bare path does not
+    // write to. Qt reads QT_LOGGING_RULES once, before main() runs here, so
+    // the rule is set directly.
+    QLoggingCategory::setFilterRules(QStringLiteral("kova.mvnetwork=false"));
 
     kova::test::LocalService service;
     g_service = &service;
