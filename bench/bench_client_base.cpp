@@ -36,6 +36,8 @@
 #include <chrono>
 #include <memory>
 
+#include <time.h>
+
 namespace {
 
 const QString kPath = QStringLiteral("/rest/bench/item");
@@ -56,6 +58,16 @@ public:
     }
     void setPushToken(const QString &) override {}
 };
+
+// CPU time of the calling (main) thread: what each path costs the app's own
+// thread, apart from waiting for the service, and far less disturbed by
+// other work on the machine than the wall time.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 bool getThroughClientBase(QEventLoop &loop)
 {
@@ -103,6 +115,7 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
 
     using Clock = std::chrono::steady_clock;
     Clock::duration baseTotal{}, bareTotal{};
+    std::chrono::nanoseconds baseCpu{}, bareCpu{};
     for (auto _ : state) {
         // The two paths take turns in short blocks, so a change in the
         // machine's load during the run falls on both alike.
@@ -110,6 +123,7 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
         for (int done = 0; done < count; done += kBlock) {
             const int block = std::min(kBlock, count - done);
             const auto baseStart = Clock::now();
+            const auto baseCpuStart = threadCpuTime();
             for (int i = 0; i < block; ++i) {
                 if (!getThroughClientBase(loop)) {
                     state.SkipWithError("client base request failed");
@@ -117,6 +131,7 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
                 }
             }
             const auto baseEnd = Clock::now();
+            const auto baseCpuEnd = threadCpuTime();
             for (int i = 0; i < block; ++i) {
                 if (!getThroughBareManager(bare, request, loop)) {
                     state.SkipWithError("bare request failed");
@@ -124,6 +139,8 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
                 }
             }
             const auto bareEnd = Clock::now();
+            bareCpu += threadCpuTime() - baseCpuEnd;
+            baseCpu += baseCpuEnd - baseCpuStart;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             baseIteration += baseEnd - baseStart;
             bareTotal += bareEnd - baseEnd;
@@ -138,6 +155,10 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
     state.counters["client_base_us_per_request"] = baseUs / requests;
     state.counters["bare_us_per_request"] = bareUs / requests;
     state.counters["ratio"] = bareUs > 0 ? baseUs / bareUs : 0;
+    const double baseCpuUs = std::chrono::duration<double, std::micro>(baseCpu).count();
+    const double bareCpuUs = std::chrono::duration<double, std::micro>(bareCpu).count();
+    state.counters["client_base_cpu_us_per_request"] = baseCpuUs / requests;
+    state.counters["bare_cpu_us_per_request"] = bareCpuUs / requests;
     state.SetItemsProcessed(state.iterations() * count);
 }
 
