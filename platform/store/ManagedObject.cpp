@@ -127,18 +127,19 @@ void ManagedObject::loadSlot(int relationship) const
     auto context = m_context.lock();
     if (!context || m_row <= 0)
         return; // stays unloaded until the object is in a store
-    if (entity().relationships[relationship].toMany) {
-        context->loadToMany(*this, relationship);
-        return;
-    }
     slot.loaded = true;
     const ObjectModel::Link &link = m_model->link(m_entity, relationship);
+    const bool toMany = entity().relationships[relationship].toMany;
     for (const auto &object : context->objectsReferencing(link.destination, link.inverse, m_row)) {
         // The row may be stale: an unsaved change can have moved the object.
         if (object->m_deleted || object->slotTarget(link.inverse).get() != this)
             continue;
-        slot.one = object;
-        break;
+        if (toMany) {
+            slot.many.append(object);
+        } else {
+            slot.one = object;
+            break;
+        }
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QVector>
 
 #include <memory>
-#include <vector>
 
 namespace platform {
 
@@ -124,10 +123,6 @@ private:
     mutable QVector<QVariant> m_values;
     mutable QVector<bool> m_loaded; // false: a binary value still in the store
     mutable QVector<Slot> m_slots;
-    // The objects one fetch returned with this one, and this one's place
-    // among them: reading a relationship reads it for its neighbours too.
-    std::shared_ptr<const std::vector<std::weak_ptr<ManagedObject>>> m_fetchGroup;
-    qsizetype m_fetchIndex = 0;
 };
 
 } // namespace platform

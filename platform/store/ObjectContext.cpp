@@ -32,13 +32,9 @@ struct ObjectContext::Table
     std::unique_ptr<sqlite::Statement> remove;
     std::unique_ptr<sqlite::Statement> byKey;
     QHash<int, std::shared_ptr<sqlite::Statement>> byRelationship; // rows whose key column points at a row
-    QHash<int, std::shared_ptr<sqlite::Statement>> byRelationshipBatch; // ... at any of kFaultBatch rows
 };
 
 namespace {
-
-// How many objects of one fetch have a to-many relationship read together.
-constexpr qsizetype kFaultBatch = 100;
 
 QByteArray quoted(const QString &identifier)
 {
@@ -585,72 +581,6 @@ QList<std::shared_ptr<ManagedObject>> ObjectContext::objectsReferencing(int enti
     return objects;
 }
 
-void ObjectContext::loadToMany(const ManagedObject &owner, int relationship)
-{
-    const ObjectModel::Link &link = m_model->link(owner.m_entity, relationship);
-    // The owners read together: `owner`, then the unread neighbours after it
-    // and before it in the fetch that returned it, held while they are read.
-    std::vector<std::shared_ptr<ManagedObject>> neighbours;
-    QHash<qint64, const ManagedObject *> owners{{owner.m_row, &owner}};
-    if (const auto &group = owner.m_fetchGroup) {
-        auto consider = [&](qsizetype index) {
-            auto other = (*group)[size_t(index)].lock();
-            if (!other || other.get() == &owner || other->m_deleted || other->m_row <= 0
-                || other->m_entity != owner.m_entity || std::as_const(other->m_slots)[relationship].loaded
-                || other->m_context.lock().get() != this)
-                return;
-            owners.insert(other->m_row, other.get());
-            neighbours.push_back(std::move(other));
-        };
-        const qsizetype size = qsizetype(group->size());
-        const qsizetype at = owner.m_fetchIndex;
-        for (qsizetype i = at + 1; i < size && i <= at + kFaultBatch && owners.size() < kFaultBatch; ++i)
-            consider(i);
-        for (qsizetype i = at - 1; i >= 0 && i >= at - kFaultBatch && owners.size() < kFaultBatch; --i)
-            consider(i);
-    }
-    for (const ManagedObject *object : std::as_const(owners))
-        object->m_slots[relationship].loaded = true;
-
-    Table &table = *m_tables[link.destination];
-    const int keyColumn = 1 + int(table.eagerAttributes.size()) + int(table.keyRelationships.indexOf(link.inverse));
-    std::shared_ptr<sqlite::Statement> &select = table.byRelationshipBatch[link.inverse];
-    if (!select) {
-        select = std::make_shared<sqlite::Statement>(
-            m_db, "SELECT " + table.selectColumns + " FROM " + table.name + " WHERE "
-                      + quoted(m_model->entity(link.destination).relationships[link.inverse].name) + " IN ("
-                      + QByteArrayList(kFaultBatch, "?").join(", ") + ")");
-    }
-    if (!select->isValid())
-        return;
-    // Keeps the statement alive and unshared while rows are turned into
-    // objects (which runs no other query).
-    const std::shared_ptr<sqlite::Statement> running = std::exchange(select, nullptr);
-    running->reset();
-    int parameter = 1;
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-        running->bind(parameter++, it.key());
-    while (parameter <= kFaultBatch)
-        running->bind(parameter++, owner.m_row); // a repeated value matches nothing more
-    std::vector<std::pair<std::shared_ptr<ManagedObject>, const ManagedObject *>> rows;
-    while (running->step() == SQLITE_ROW) {
-        if (auto object = materialize(link.destination, *running))
-            rows.emplace_back(std::move(object), owners.value(running->columnInt64(keyColumn)));
-    }
-    running->reset();
-    table.byRelationshipBatch[link.inverse] = running;
-
-    // Each owner's objects in key order, as one query per owner reads them.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto &left, const auto &right) { return left.first->m_row < right.first->m_row; });
-    for (const auto &[object, rowOwner] : rows) {
-        // The row may be stale: an unsaved change can have moved the object.
-        if (!rowOwner || object->m_deleted || object->slotTarget(link.inverse).get() != rowOwner)
-            continue;
-        rowOwner->m_slots[relationship].many.append(object);
-    }
-}
-
 std::optional<QVariant> ObjectContext::loadAttribute(int entity, qint64 row, int attribute)
 {
     const AttributeDescription &description = m_model->entity(entity).attributes[attribute];
@@ -762,14 +692,6 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::executeFetch
         }
         if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
             results.resize(request.fetchLimit);
-    }
-    if (results.size() > 1) {
-        const auto group = std::make_shared<const std::vector<std::weak_ptr<ManagedObject>>>(results.cbegin(),
-                                                                                              results.cend());
-        for (qsizetype i = 0; i < results.size(); ++i) {
-            results[i]->m_fetchGroup = group;
-            results[i]->m_fetchIndex = i;
-        }
     }
     return results;
 }

@@ -88,9 +88,6 @@ private:
     std::shared_ptr<ManagedObject> materialize(int entity, const sqlite::Statement &row);
     std::shared_ptr<ManagedObject> objectForRow(int entity, qint64 row);
     QList<std::shared_ptr<ManagedObject>> objectsReferencing(int entity, int keyRelationship, qint64 row);
-    // Reads the to-many `relationship` of `owner` and, in the same query, of
-    // the unread neighbours `owner` was fetched with.
-    void loadToMany(const ManagedObject &owner, int relationship);
     std::optional<QVariant> loadAttribute(int entity, qint64 row, int attribute);
     void markUpdated(const std::shared_ptr<ManagedObject> &object);
     void applyDeleteRules(const std::shared_ptr<ManagedObject> &object);

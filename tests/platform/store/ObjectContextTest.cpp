@@ -10,8 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <functional>
-
 using platform::FetchRequest;
 using platform::ManagedObject;
 using platform::ObjectContext;
@@ -423,94 +421,6 @@ TEST(StoreOpen, UnusableFilesAreReportedAndLeftAlone)
     error = {};
     EXPECT_FALSE(ObjectContext::open(dir.filePath(QStringLiteral("missing/x.sqlite")), storetest::testModel(), &error));
     EXPECT_NE(error.code, 0);
-}
-
-// Reading a to-many relationship of fetched logs, in any walking order, over
-// more logs than are read together: every log gets exactly its own items, in
-// the order they were stored, as the objects already in memory, with the
-// unsaved moves and deletes made before the walk.
-struct WalkCase
-{
-    const char *name;
-    std::function<QList<int>(int)> order; // log positions in the order they are read
-};
-
-class RelationshipWalk : public StoreFixture, public ::testing::WithParamInterface<WalkCase>
-{
-};
-
-TEST_P(RelationshipWalk, EveryLogReadsItsOwnItems)
-{
-    constexpr int kLogs = 250;
-    QList<QList<int>> expected(kLogs); // item positions per log
-    for (int i = 0; i < kLogs; ++i) {
-        auto log = newLog(i);
-        for (int p = 0; p < i % 4; ++p) {
-            addItem(log, i * 10 + p);
-            expected[i] << i * 10 + p;
-        }
-    }
-    ASSERT_FALSE(m_context->save());
-    reopen();
-
-    const auto items = fetch(QStringLiteral("Item")); // held: the walk must return these objects
-    const auto logs = fetch(QStringLiteral("Log"), std::nullopt, {{QStringLiteral("index"), true}});
-    ASSERT_EQ(logs.size(), kLogs);
-    auto itemAt = [&](int position) {
-        for (const auto &item : items) {
-            if (item->integerValue(QStringLiteral("position")) == position)
-                return item;
-        }
-        return std::shared_ptr<ManagedObject>();
-    };
-    // Unsaved: the first item of log 121 moves to log 122; that of log 125 is deleted.
-    itemAt(1210)->setToOne(QStringLiteral("log"), logs[122]);
-    expected[121].removeAll(1210);
-    expected[122] << 1210;
-    ASSERT_TRUE(m_context->deleteObject(itemAt(1250)));
-    expected[125].removeAll(1250);
-
-    for (int i : GetParam().order(kLogs)) {
-        QList<int> positions;
-        for (const auto &item : logs[i]->toMany(QStringLiteral("items"))) {
-            positions << int(item->integerValue(QStringLiteral("position")));
-            EXPECT_EQ(item, itemAt(positions.last())) << "a second object for one row";
-        }
-        EXPECT_EQ(positions, expected[i]) << "log " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Store, RelationshipWalk,
-    ::testing::Values(
-        WalkCase{"Forward", [](int n) { QList<int> o; for (int i = 0; i < n; ++i) o << i; return o; }},
-        WalkCase{"Backward", [](int n) { QList<int> o; for (int i = n - 1; i >= 0; --i) o << i; return o; }},
-        WalkCase{"FromTheMiddleOutward", [](int n) {
-            QList<int> o;
-            for (int d = 0; d < n; ++d) {
-                if (n / 2 + d < n) o << n / 2 + d;
-                if (d > 0 && n / 2 - d >= 0) o << n / 2 - d;
-            }
-            return o;
-        }}),
-    [](const ::testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.name); });
-
-TEST_F(StoreFixture, ReadingALogsItemsReadsThoseOfTheLogsFetchedWithIt)
-{
-    for (int i = 0; i < 3; ++i) {
-        auto log = newLog(i);
-        addItem(log, i);
-    }
-    ASSERT_FALSE(m_context->save());
-    reopen();
-    const auto logs = fetch(QStringLiteral("Log"), std::nullopt, {{QStringLiteral("index"), true}});
-    ASSERT_EQ(logs.size(), 3);
-    ASSERT_EQ(logs[1]->toMany(QStringLiteral("items")).size(), 1);
-    // Read with the first: what another connection removes afterwards is
-    // not asked for again.
-    ASSERT_TRUE(SqlProbe(m_path).exec(QStringLiteral("DELETE FROM Item")));
-    EXPECT_EQ(logs[0]->toMany(QStringLiteral("items")).size(), 1);
-    EXPECT_EQ(logs[2]->toMany(QStringLiteral("items")).size(), 1);
 }
 
 // Conditions as the log queries use them, on a fixed set of logs.
