@@ -3,9 +3,9 @@
 // Each iteration sends N sequential JSON GETs to the loopback stand-in of the
 // web service through NetworkHelperBase (URL from the source, "appName"
 // parameter, authorization header under the credential rule, the network
-// library's request engine and JSON parsing), then the same N requests (same
+// library's request engine and JSON parsing) and the same N requests (same
 // URL, query and header) through a bare QNetworkAccessManager that only
-// reads the body. The reported time is that of the client base; the counter
+// reads the body, the two taking turns in blocks of 50. The reported time is that of the client base; the counter
 // "ratio" is client-base time over bare time, measured in the same run so the
 // machine's speed cancels out.
 
@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
@@ -31,13 +32,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
 const QString kPath = QStringLiteral("/rest/bench/item");
 const QString kToken = QStringLiteral("Bearer bench-token");
+constexpr int kBlock = 50; // requests per turn of each path
 
 kova::test::LocalService *g_service = nullptr;
 
@@ -53,6 +58,16 @@ public:
     }
     void setPushToken(const QString &) override {}
 };
+
+// CPU time of the calling (main) thread: what each path costs the app's own
+// thread, apart from waiting for the service, and far less disturbed by
+// other work on the machine than the wall time.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 bool getThroughClientBase(QEventLoop &loop)
 {
@@ -100,27 +115,38 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
 
     using Clock = std::chrono::steady_clock;
     Clock::duration baseTotal{}, bareTotal{};
+    std::chrono::nanoseconds baseCpu{}, bareCpu{};
     for (auto _ : state) {
-        const auto baseStart = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (!getThroughClientBase(loop)) {
-                state.SkipWithError("client base request failed");
-                return;
+        // The two paths take turns in short blocks, so a change in the
+        // machine's load during the run falls on both alike.
+        Clock::duration baseIteration{};
+        for (int done = 0; done < count; done += kBlock) {
+            const int block = std::min(kBlock, count - done);
+            const auto baseStart = Clock::now();
+            const auto baseCpuStart = threadCpuTime();
+            for (int i = 0; i < block; ++i) {
+                if (!getThroughClientBase(loop)) {
+                    state.SkipWithError("client base request failed");
+                    return;
+                }
             }
-        }
-        const auto baseEnd = Clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (!getThroughBareManager(bare, request, loop)) {
-                state.SkipWithError("bare request failed");
-                return;
+            const auto baseEnd = Clock::now();
+            const auto baseCpuEnd = threadCpuTime();
+            for (int i = 0; i < block; ++i) {
+                if (!getThroughBareManager(bare, request, loop)) {
+                    state.SkipWithError("bare request failed");
+                    return;
+                }
             }
+            const auto bareEnd = Clock::now();
+            bareCpu += threadCpuTime() - baseCpuEnd;
+            baseCpu += baseCpuEnd - baseCpuStart;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            baseIteration += baseEnd - baseStart;
+            bareTotal += bareEnd - baseEnd;
         }
-        const auto bareEnd = Clock::now();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-        baseTotal += baseEnd - baseStart;
-        bareTotal += bareEnd - baseEnd;
-        state.SetIterationTime(std::chrono::duration<double>(baseEnd - baseStart).count());
+        baseTotal += baseIteration;
+        state.SetIterationTime(std::chrono::duration<double>(baseIteration).count());
     }
 
     const double requests = static_cast<double>(state.iterations()) * count;
@@ -129,6 +155,10 @@ void BM_ClientBaseVersusBareManager(benchmark::State &state)
     state.counters["client_base_us_per_request"] = baseUs / requests;
     state.counters["bare_us_per_request"] = bareUs / requests;
     state.counters["ratio"] = bareUs > 0 ? baseUs / bareUs : 0;
+    const double baseCpuUs = std::chrono::duration<double, std::micro>(baseCpu).count();
+    const double bareCpuUs = std::chrono::duration<double, std::micro>(bareCpu).count();
+    state.counters["client_base_cpu_us_per_request"] = baseCpuUs / requests;
+    state.counters["bare_cpu_us_per_request"] = bareCpuUs / requests;
     state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -141,10 +171,12 @@ int main(int argc, char **argv)
     const kova::bench::TemporaryHome home;
     if (!home.isValid())
         return 2;
-    qputenv("QT_LOGGING_RULES", "kova.mvnetwork=false");
-
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kova"));
+    // The request log goes to the console, which the bare path does not
+    // write to. Qt reads QT_LOGGING_RULES once, before main() runs here, so
+    // the rule is set directly.
+    QLoggingCategory::setFilterRules(QStringLiteral("kova.mvnetwork=false"));
 
     kova::test::LocalService service;
     g_service = &service;

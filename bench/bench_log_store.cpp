@@ -34,8 +34,9 @@ constexpr int kExercisesPerLog = 10;
 
 using Clock = std::chrono::steady_clock;
 
-// Returns the checksum of what was read back, or -1 on failure.
-double runStore(const QString &folder)
+// Returns the checksum of what was read back, or -1 on failure; *readStart
+// is when the writing (including its close) ended and the reading began.
+double runStore(const QString &folder, Clock::time_point *readStart)
 {
     {
         CoreDataDBProvider provider(folder);
@@ -68,6 +69,7 @@ double runStore(const QString &folder)
         if (provider.saveContext())
             return -1;
     }
+    *readStart = Clock::now();
     CoreDataDBProvider provider(folder);
     if (provider.setupDB())
         return -1;
@@ -95,7 +97,7 @@ QByteArray columnList(const platform::EntityDescription &entity)
     return columns.join(", ");
 }
 
-double runSqlite(const QString &folder)
+double runSqlite(const QString &folder, Clock::time_point *readStart)
 {
     const auto model = KovaModel::model();
     const auto &logEntity = model->entity(model->entityIndex(QStringLiteral("WorkoutLogRecord")));
@@ -178,6 +180,7 @@ double runSqlite(const QString &folder)
         return -1;
 
     // Read back on a new connection, as the store does after reopening.
+    *readStart = Clock::now();
     if (sqlite3_open(path.constData(), &db) != SQLITE_OK)
         return -1;
     sqlite3_stmt *logs = nullptr;
@@ -204,28 +207,37 @@ double runSqlite(const QString &folder)
 
 void BM_LogStoreVersusSqlite(benchmark::State &state)
 {
-    Clock::duration storeTotal{};
-    Clock::duration sqliteTotal{};
+    Clock::duration storeTotal{}, storeRead{};
+    Clock::duration sqliteTotal{}, sqliteRead{};
     for (auto _ : state) {
         QTemporaryDir storeFolder(QDir::tempPath() + QStringLiteral("/kova-bench-store-XXXXXX"));
         QTemporaryDir plainFolder(QDir::tempPath() + QStringLiteral("/kova-bench-plain-XXXXXX"));
+        Clock::time_point storeReadStart, plainReadStart;
         const auto start = Clock::now();
-        const double storeSum = runStore(storeFolder.path());
+        const double storeSum = runStore(storeFolder.path(), &storeReadStart);
         const auto middle = Clock::now();
-        const double plainSum = runSqlite(plainFolder.path());
+        const double plainSum = runSqlite(plainFolder.path(), &plainReadStart);
         const auto end = Clock::now();
         if (storeSum < 0 || plainSum < 0 || storeSum != plainSum) {
             state.SkipWithError("the two paths did not store and read the same data");
             return;
         }
         storeTotal += middle - start;
+        storeRead += middle - storeReadStart;
         sqliteTotal += end - middle;
+        sqliteRead += end - plainReadStart;
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
-    const double storeMs = std::chrono::duration<double, std::milli>(storeTotal).count() / state.iterations();
-    const double sqliteMs = std::chrono::duration<double, std::milli>(sqliteTotal).count() / state.iterations();
+    auto ms = [&state](Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() / double(state.iterations());
+    };
+    const double storeMs = ms(storeTotal);
+    const double sqliteMs = ms(sqliteTotal);
     state.counters["store_ms"] = storeMs;
     state.counters["sqlite_ms"] = sqliteMs;
+    // The two halves apart, to tell where a change in the ratio comes from.
+    state.counters["store_read_ms"] = ms(storeRead);
+    state.counters["sqlite_read_ms"] = ms(sqliteRead);
     state.counters["ratio"] = sqliteMs > 0 ? storeMs / sqliteMs : 0;
     state.SetItemsProcessed(state.iterations() * kLogs * (1 + kExercisesPerLog));
 }

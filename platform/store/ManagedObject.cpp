@@ -5,6 +5,7 @@
 #include "platform/store/ObjectModel.h"
 
 #include <atomic>
+#include <utility>
 
 namespace platform {
 
@@ -33,12 +34,10 @@ void ManagedObject::prepare(std::shared_ptr<const ObjectModel> model, int entity
     m_model = std::move(model);
     m_entity = entityIndex;
     m_temporaryId = g_nextTemporaryId++;
-    const EntityDescription &description = m_model->entity(entityIndex);
-    m_values.resize(description.attributes.size());
-    m_loaded.fill(true, description.attributes.size());
-    for (int i = 0; i < description.attributes.size(); ++i)
-        m_values[i] = defaultValue(description.attributes[i].type);
-    m_slots.resize(description.relationships.size());
+    const ObjectModel::Blank &blank = m_model->blank(entityIndex);
+    m_values = blank.values;
+    m_loaded = blank.loaded;
+    m_slots = blank.freshSlots;
 }
 
 const EntityDescription &ManagedObject::entity() const
@@ -85,7 +84,7 @@ QVariant ManagedObject::value(const QString &attribute) const
     const int index = attributeIndexOrWarn(attribute);
     if (index < 0)
         return {};
-    if (!m_loaded[index]) {
+    if (!std::as_const(m_loaded)[index]) {
         auto context = m_context.lock();
         if (!context)
             return {};
@@ -95,7 +94,7 @@ QVariant ManagedObject::value(const QString &attribute) const
         m_values[index] = *stored;
         m_loaded[index] = true;
     }
-    return m_values[index];
+    return std::as_const(m_values)[index];
 }
 
 void ManagedObject::setValue(const QString &attribute, const QVariant &value)
@@ -104,7 +103,8 @@ void ManagedObject::setValue(const QString &attribute, const QVariant &value)
     if (index < 0)
         return;
     m_values[index] = normalizedValue(entity().attributes[index].type, value);
-    m_loaded[index] = true;
+    if (!std::as_const(m_loaded)[index])
+        m_loaded[index] = true; // written only when it changes: the array is shared until then
     markChanged();
 }
 
@@ -240,7 +240,7 @@ QList<std::shared_ptr<ManagedObject>> ManagedObject::toMany(const QString &relat
         return {};
     loadSlot(index);
     QList<std::shared_ptr<ManagedObject>> result;
-    for (const auto &object : m_slots[index].many) {
+    for (const auto &object : std::as_const(m_slots)[index].many) {
         if (!object->m_deleted)
             result.append(object);
     }

@@ -356,7 +356,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
     }
 
     auto keyOf = [&](const ManagedObject &object, int relationship, QVariant *key) -> std::optional<Error> {
-        const ManagedObject::Slot &slot = object.m_slots[relationship];
+        const ManagedObject::Slot &slot = std::as_const(object.m_slots)[relationship];
         const auto target = slot.target.lock();
         if (!target) {
             *key = slot.keyRow > 0 ? QVariant(slot.keyRow) : QVariant();
@@ -379,10 +379,12 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
     auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int firstParameter,
                      bool onlyLoaded) -> std::optional<Error> {
         int parameter = firstParameter;
-        for (int a = 0; a < object.m_values.size(); ++a) {
-            if (onlyLoaded && !object.m_loaded[a])
+        const QVector<QVariant> &values = object.m_values;
+        const QVector<bool> &loaded = object.m_loaded;
+        for (int a = 0; a < values.size(); ++a) {
+            if (onlyLoaded && !loaded[a])
                 continue;
-            statement.bind(parameter++, object.m_values[a]);
+            statement.bind(parameter++, values[a]);
         }
         for (int r : m_tables[object.m_entity]->keyRelationships) {
             QVariant key;
@@ -427,7 +429,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
         if (auto reason = write(*object, update, 1, !allLoaded))
             return reason;
         int loaded = 0;
-        for (bool isLoaded : object->m_loaded)
+        for (bool isLoaded : std::as_const(object->m_loaded))
             loaded += isLoaded ? 1 : 0;
         update.bind(loaded + int(table.keyRelationships.size()) + 1, object->m_row);
         if (update.step() != SQLITE_DONE)
@@ -454,6 +456,7 @@ std::optional<Error> ObjectContext::save()
     if (auto reason = sqlite::exec(m_db, "BEGIN IMMEDIATE"))
         return reason;
     QHash<const ManagedObject *, qint64> newRows;
+    newRows.reserve(qsizetype(m_inserted.size()));
     std::optional<Error> failure = writeChanges(&newRows);
     if (!failure)
         failure = sqlite::exec(m_db, "COMMIT");
@@ -471,6 +474,7 @@ std::optional<Error> ObjectContext::save()
         return failure;
     }
 
+    m_registered.reserve(m_registered.size() + qsizetype(m_inserted.size()));
     for (const auto &object : m_inserted) {
         object->m_row = newRows.value(object.get());
         object->m_storeIdentifier = m_uuid;
@@ -512,17 +516,18 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
     object->m_context = weak_from_this();
     object->m_row = key;
     object->m_storeIdentifier = m_uuid;
+    // Binary values stay in the store (the blank's null) until read; links
+    // are read on first use.
+    const ObjectModel::Blank &blank = m_model->blank(entity);
+    object->m_loaded = blank.fetchedLoaded;
+    object->m_slots = blank.fetchedSlots;
     int column = 1;
     for (int a : table.eagerAttributes)
         object->m_values[a] = row.column(column++, description.attributes[a].type);
     for (int a = 0; a < description.attributes.size(); ++a) {
-        if (description.attributes[a].type == AttributeType::Binary) {
-            object->m_loaded[a] = false;
+        if (description.attributes[a].type == AttributeType::Binary)
             object->m_values[a] = QVariant();
-        }
     }
-    for (int r = 0; r < description.relationships.size(); ++r)
-        object->m_slots[r].loaded = false;
     for (int r : table.keyRelationships) {
         object->m_slots[r].keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
         ++column;
@@ -654,7 +659,8 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::executeFetch
         if (object->m_updated && request.predicate && !request.predicate->evaluate(*object))
             continue;
         results.append(object);
-        found.insert(object.get());
+        if (pending)
+            found.insert(object.get()); // only pending objects are looked up
     }
     if (step != SQLITE_DONE)
         return fail(sqlite::lastError(m_db, QStringLiteral("fetch %1").arg(description.name)));

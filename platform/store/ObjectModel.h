@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObject.h"
 
 #include <QHash>
 #include <QList>
@@ -54,11 +55,29 @@ public:
     const Link &link(int entity, int relationship) const { return m_entities[entity].links[relationship]; }
 
 private:
+    friend class ManagedObject;
+    friend class ObjectContext;
+
+    // The per-object arrays every object of an entity starts from, shared
+    // (copy-on-write) by all of them, so making an object allocates only
+    // what it then changes.
+    struct Blank
+    {
+        QVector<QVariant> values;   // the attributes' defaults
+        QVector<bool> loaded;       // every value in memory
+        QVector<bool> fetchedLoaded; // binary values still in the store
+        QVector<ManagedObject::Slot> freshSlots;   // nothing linked
+        QVector<ManagedObject::Slot> fetchedSlots; // links still in the store
+    };
+    static Blank blankFor(const EntityDescription &entity);
+    const Blank &blank(int entity) const { return m_entities[entity].blank; }
+
     struct Entry
     {
         EntityDescription description;
         Factory factory;
         QList<Link> links;
+        Blank blank;
     };
     int m_version;
     bool m_finalized = false;

@@ -119,6 +119,43 @@ TEST_F(StoreFixture, NewObjectsReadDefaultsAndNullStrings)
     EXPECT_TRUE(stored->toMany(QStringLiteral("items")).isEmpty());
 }
 
+// Objects of one entity start from the same arrays of defaults and links;
+// a change to one object, new or fetched, must never show in another.
+TEST_F(StoreFixture, ObjectsOfOneEntityNeverShareValuesOrLinks)
+{
+    auto first = newLog(1);
+    addItem(first, 0);
+    auto route = m_context->insertNewObject(QStringLiteral("Route"));
+    route->setValue(QStringLiteral("bytes"), QByteArray("kept"));
+    first->setToOne(QStringLiteral("route"), route);
+    auto blank = m_context->insertNewObject(QStringLiteral("Log"));
+    EXPECT_EQ(blank->integerValue(QStringLiteral("index")), 0);
+    EXPECT_TRUE(blank->toMany(QStringLiteral("items")).isEmpty());
+    EXPECT_FALSE(blank->toOne(QStringLiteral("route")));
+    EXPECT_TRUE(m_context->insertNewObject(QStringLiteral("Route"))->dataValue(QStringLiteral("bytes")).isNull());
+    ASSERT_FALSE(m_context->save());
+    first.reset();
+    blank.reset();
+    route.reset();
+    reopen();
+
+    auto stored = fetch(QStringLiteral("Log"), Predicate::equal(QStringLiteral("index"), 1)).value(0);
+    ASSERT_TRUE(stored);
+    stored->setValue(QStringLiteral("status"), 7);
+    ASSERT_EQ(stored->toMany(QStringLiteral("items")).size(), 1);
+    auto fresh = m_context->insertNewObject(QStringLiteral("Log"));
+    EXPECT_EQ(fresh->integerValue(QStringLiteral("status")), 0);
+    EXPECT_TRUE(fresh->toMany(QStringLiteral("items")).isEmpty());
+    EXPECT_FALSE(fresh->toOne(QStringLiteral("route")));
+    // The other stored log still reads its own row, links and bytes.
+    auto other = fetch(QStringLiteral("Log"), Predicate::equal(QStringLiteral("index"), 0)).value(0);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->integerValue(QStringLiteral("status")), 0);
+    EXPECT_TRUE(other->toMany(QStringLiteral("items")).isEmpty());
+    EXPECT_EQ(stored->toOne(QStringLiteral("route"))->dataValue(QStringLiteral("bytes")), QByteArray("kept"));
+    EXPECT_FALSE(other->toOne(QStringLiteral("route")));
+}
+
 TEST_F(StoreFixture, OneObjectPerRowInAContext)
 {
     auto log = newLog(1);
