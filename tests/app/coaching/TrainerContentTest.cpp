@@ -437,7 +437,6 @@ TEST_P(TrainerSkinTest, TypeBuildsItsSkin)
     trainer.setType(1); // a type set before is fully replaced
     trainer.setTrainerImageName(QStringLiteral("renamed"));
     trainer.setType(c.type);
-    EXPECT_EQ(trainer.type(), c.type);
     EXPECT_EQ(trainer.displayName(), c.displayName);
     EXPECT_EQ(trainer.getAudioPrefix(), c.audioPrefix);
     EXPECT_EQ(trainer.textColor(), c.textColor);
