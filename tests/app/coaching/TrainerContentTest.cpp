@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace trainer_test;
 using testing::_;
 using testing::InSequence;
@@ -425,6 +427,11 @@ struct SkinCase
     QColor referenceLine;
     const char *description; // UTF-8, typographic marks included
 };
+
+void PrintTo(const SkinCase &c, std::ostream *os)
+{
+    *os << c.displayName;
+}
 
 class TrainerSkinTest : public testing::TestWithParam<SkinCase>
 {
