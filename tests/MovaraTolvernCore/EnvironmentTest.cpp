@@ -78,12 +78,8 @@ TEST(EnvironmentTest, RawValueConversionsAcceptOnlyTheirRanges)
     EXPECT_FALSE(mtErrorCodeFromRawValue(10011));
 }
 
-TEST(EnvironmentTest, RedirectUriIsReplaceableAndErrorsCarryTheDomain)
+TEST(EnvironmentTest, ErrorsCarryTheDomain)
 {
-    const auto configure = MovaraTolvernConfigureFactory::createConfiguration("c", "kova://one", 10);
-    configure->setTolvernRedirectURI("kova://two");
-    EXPECT_EQ(configure->tolvernRedirectURI(), "kova://two");
-
     const platform::Error error = MTError::error(MTErrorCode::unauthorized, "Unauthorized");
     EXPECT_EQ(error.domain, "MovaraTolvern");
     EXPECT_EQ(error.code, 10010);

@@ -1,10 +1,12 @@
 #include "tests/MovaraTolvernCore/SignOnTestSupport.h"
 
+#include "MovaraTolvernCore/MovaraTolvernConfigureFactory.h"
 #include "platform/foundation/AppFolders.h"
 
 #include <QDirIterator>
 
 #include <thread>
+#include <typeinfo>
 
 using namespace kova::test;
 using movaratolvern::MTError;
@@ -46,6 +48,24 @@ TEST_F(FacadeTest, FreshInstallWipesItemsOfAnEarlierInstallation)
     MovaraTolvern::resetForTesting();
     setUpFacade();
     EXPECT_FALSE(MovaraTolvern::isLoggedIn());
+}
+
+// The sign-in client builds its sign-in page and code exchange from the
+// facade's configuration: it gets the environment and redirect URI the app
+// set up with, and a redirect URI replaced later reaches it too.
+TEST_F(FacadeTest, SetupHandsTheRedirectUriToTheSignInClient)
+{
+    MovaraTolvern::setup(kClientId, QStringLiteral("kova://callback"), factory, 10);
+    ASSERT_TRUE(factory->lastClient);
+    const movaratolvern::MovaraTolvernConfigurePtr seen = client().configure();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(typeid(*seen), typeid(movaratolvern::MovaraTolvernConfigurePROD));
+    EXPECT_EQ(seen->clientId(), kClientId);
+    EXPECT_EQ(seen->tolvernRedirectURI(), "kova://callback");
+
+    MovaraTolvern::configure()->setTolvernRedirectURI(QStringLiteral("kova://other"));
+    EXPECT_EQ(client().configure()->tolvernRedirectURI(), "kova://other");
+    EXPECT_EQ(seen->clientId(), kClientId) << "only the redirect URI is replaceable";
 }
 
 TEST_F(FacadeTest, RelaunchRestoresAccountAndUserFromTheKeychain)

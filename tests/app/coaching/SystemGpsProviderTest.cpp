@@ -5,12 +5,16 @@
 #include "platform/codec/Json.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/location/LocationAuthorization.h"
+#include "platform/location/LocationManager.h"
 #include "tests/app/coaching/GpsTestSupport.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGeoCoordinate>
+#include <QGeoPositionInfo>
+#include <QGeoPositionInfoSource>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,32 @@ using kova::test::RecordingGpsListener;
 using platform::LocationAuthorization;
 using platform::LocationAuthorizationStatus;
 
+// A positioning source the test drives in place of the machine's own: it
+// counts what the location manager asks of it, and the test emits its fixes.
+class ScriptedSource : public QGeoPositionInfoSource
+{
+public:
+    explicit ScriptedSource(QObject *parent) : QGeoPositionInfoSource(parent) {}
+
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    void startUpdates() override { ++starts; }
+    void stopUpdates() override { ++stops; }
+    void requestUpdate(int) override {}
+
+    void report(double latitude, double longitude, double accuracy)
+    {
+        QGeoPositionInfo info(QGeoCoordinate(latitude, longitude), QDateTime::currentDateTimeUtc());
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, accuracy);
+        emit positionUpdated(info);
+    }
+
+    int starts = 0;
+    int stops = 0;
+};
+
 class SystemGpsProviderTest : public testing::Test
 {
 protected:
@@ -28,6 +58,10 @@ protected:
     {
         kova::test::resetAppData();
         LocationAuthorization::reset();
+        platform::LocationManager::usePositionSourceForTests([this](QObject *parent) -> QGeoPositionInfoSource * {
+            sources.append(new ScriptedSource(parent));
+            return sources.constLast();
+        });
         SystemGpsProvider::setAlertPresenter([this](const QString &title, const QString &message, const QString &button) {
             alerts.append(title + QLatin1Char('|') + message + QLatin1Char('|') + button);
         });
@@ -40,6 +74,8 @@ protected:
     {
         SystemGpsProvider::setAlertPresenter({});
         SystemGpsProvider::setSourceUserProvider({});
+        provider.reset();
+        platform::LocationManager::usePositionSourceForTests(std::nullopt);
         LocationAuthorization::reset();
     }
 
@@ -64,6 +100,7 @@ protected:
     std::shared_ptr<RecordingGpsListener> listener = std::make_shared<RecordingGpsListener>();
     std::shared_ptr<SystemGpsProvider> provider;
     QStringList alerts;
+    QList<ScriptedSource *> sources; // owned by their location managers
 };
 
 struct GradeCase
@@ -220,12 +257,23 @@ TEST_F(SystemGpsProviderTest, StartsTheLocationServiceForAFitnessWorkoutOnce)
     EXPECT_EQ(manager.distanceFilter(), platform::kDistanceFilterNone);
 
     provider->startGpsTracking();
+    provider->startGpsTracking();
     EXPECT_TRUE(provider->isStartGps());
-    EXPECT_TRUE(manager.isUpdatingLocation());
     EXPECT_TRUE(manager.allowsBackgroundLocationUpdates());
+    ASSERT_EQ(sources.size(), 1);
+    ScriptedSource &source = *sources.first();
+    EXPECT_EQ(source.starts, 1);
+
+    source.report(52.52, 13.40, 5);
+    ASSERT_EQ(listener->fixes.size(), 1);
+    EXPECT_DOUBLE_EQ(listener->fixes[0].latitude, 52.52);
+    EXPECT_DOUBLE_EQ(listener->fixes[0].longitude, 13.40);
+
     provider->stopGpsTracking();
     EXPECT_FALSE(provider->isStartGps());
-    EXPECT_FALSE(manager.isUpdatingLocation());
+    EXPECT_EQ(source.stops, 1);
+    source.report(52.53, 13.41, 5);
+    EXPECT_EQ(listener->fixes.size(), 1) << "no fix after the stop";
 }
 
 } // namespace

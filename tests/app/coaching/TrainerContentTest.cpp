@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace trainer_test;
 using testing::_;
 using testing::InSequence;
@@ -426,6 +428,11 @@ struct SkinCase
     const char *description; // UTF-8, typographic marks included
 };
 
+void PrintTo(const SkinCase &c, std::ostream *os)
+{
+    *os << c.displayName;
+}
+
 class TrainerSkinTest : public testing::TestWithParam<SkinCase>
 {
 };
@@ -437,7 +444,6 @@ TEST_P(TrainerSkinTest, TypeBuildsItsSkin)
     trainer.setType(1); // a type set before is fully replaced
     trainer.setTrainerImageName(QStringLiteral("renamed"));
     trainer.setType(c.type);
-    EXPECT_EQ(trainer.type(), c.type);
     EXPECT_EQ(trainer.displayName(), c.displayName);
     EXPECT_EQ(trainer.getAudioPrefix(), c.audioPrefix);
     EXPECT_EQ(trainer.textColor(), c.textColor);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -109,6 +110,21 @@ protected:
         return VideoPlayer::playVideo(QUrl::fromLocalFile("/videos/sarge_video_getready_01.mp4"), onView,
                                       delegate, enableSkip);
     }
+    // Runs `end` on a decoder thread of its own while the main thread turns
+    // its event loop: the player hands the end to the main thread and waits
+    // for it there. A decoder thread still blocked after five seconds cannot
+    // be joined or left behind safely, so the test program stops at once.
+    static void endOnDecoderThread(const std::function<void()> &end)
+    {
+        std::atomic<bool> done{false};
+        std::thread decoder([&] {
+            end();
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done.load(); }, 5000))
+            qFatal("the decoder thread did not return within five seconds");
+        decoder.join();
+    }
     void tapCentre() { QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, QPoint(160, 284)); }
 
     QWidget host;
@@ -149,15 +165,10 @@ TEST_F(VideoPlayerTest, TheEndFromTheDecoderThreadIsReportedOnceOnTheMainThread)
     const auto player = play(false, &host);
     platform::audio::AudioSession::sharedInstance().setActive(true);
 
-    std::atomic<bool> done{false};
-    std::thread decoder([&] {
+    endOnDecoderThread([this] {
         movies[0]->finish();
         movies[0]->finish();
-        done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    decoder.join();
 
     EXPECT_EQ(delegate->completed, 1);
     EXPECT_TRUE(delegate->completedOnMainThread);
@@ -270,15 +281,9 @@ TEST_F(VideoPlayerTest, APlayerDroppedAtAnEndFromTheDecoderThreadGoesAwayOnTheMa
     delegate->onComplete = [&player] { player.reset(); };
     const auto movie = movies[0];
 
-    std::atomic<bool> done{false};
-    std::thread decoder([&] {
-        movie->finish();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    decoder.join();
-    QCoreApplication::processEvents();
+    endOnDecoderThread([&movie] { movie->finish(); });
+    // The decoder thread hands its last references back to the main thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return movie->cancelCount > 0; }, 5000));
 
     EXPECT_EQ(delegate->completed, 1);
     EXPECT_EQ(movie->cancelCount, 1) << "the player was destroyed and stopped its movie";

@@ -7,6 +7,7 @@
 #include "app/preferences/UserDefaultsExtension.h"
 #include "platform/app/Device.h"
 #include "platform/location/LocationAuthorization.h"
+#include "platform/location/LocationManager.h"
 #include "tests/app/coaching/GpsTestSupport.h"
 #include "tests/app/history/LogStoreFixture.h"
 
@@ -68,6 +69,10 @@ protected:
     {
         openStore();
         LocationAuthorization::reset();
+        // Fixes come only from deliver(): the machine's own positioning
+        // service never takes part.
+        platform::LocationManager::usePositionSourceForTests(
+            [](QObject *) -> QGeoPositionInfoSource * { return nullptr; });
         SystemGpsProvider::setAlertPresenter(
             [this](const QString &title, const QString &, const QString &) { alerts.append(title); });
         platform::Device::setModelIdentifier({});
@@ -77,6 +82,7 @@ protected:
     void tearDownGps()
     {
         helper.reset();
+        platform::LocationManager::usePositionSourceForTests(std::nullopt);
         SystemGpsProvider::setAlertPresenter({});
         LocationAuthorization::reset();
         platform::Device::setModelIdentifier({});
