@@ -31,5 +31,12 @@ int main(int argc, char **argv)
     AppShell shell;
     shell.window().setWindowTitle(QStringLiteral("kova"));
     shell.window().makeKeyAndVisible();
-    return app.exec();
+    const int result = app.exec();
+    // What the last turn of the loop queued (a video decoder handing back its
+    // last references, deferred deletes) runs before the application goes:
+    // destroyed with the application's event queue, such an event deadlocks
+    // the exit when the object it frees posts an event of its own.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

@@ -12,6 +12,18 @@ namespace kova::test {
 void setUpTempHome(const QString &root); // TempHome.cpp
 }
 
+namespace {
+
+void flushPostedEvents()
+{
+    for (int round = 0; round < 10 && QCoreApplication::instance(); ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // Everything a test writes goes below a throw-away home, never the user's.
@@ -29,8 +41,15 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kova"));
-  
+
 
     testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Events the last test left queued (a decoder thread handing its last
+    // references back to the main thread, a deferred delete) run now, as the
+    // event loop would have run them. Left for the application's destructor,
+    // they are destroyed under its event-queue lock, and an object whose
+    // destructor posts an event then deadlocks the program at exit.
+    flushPostedEvents();
+    return result;
 }
