@@ -16,6 +16,8 @@
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
 
+#include "tests/support/ScriptedPositionSource.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,31 +27,7 @@ using kova::test::RecordingGpsListener;
 using platform::LocationAuthorization;
 using platform::LocationAuthorizationStatus;
 
-// A positioning source the test drives in place of the machine's own: it
-// counts what the location manager asks of it, and the test emits its fixes.
-class ScriptedSource : public QGeoPositionInfoSource
-{
-public:
-    explicit ScriptedSource(QObject *parent) : QGeoPositionInfoSource(parent) {}
-
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-    void startUpdates() override { ++starts; }
-    void stopUpdates() override { ++stops; }
-    void requestUpdate(int) override {}
-
-    void report(double latitude, double longitude, double accuracy)
-    {
-        QGeoPositionInfo info(QGeoCoordinate(latitude, longitude), QDateTime::currentDateTimeUtc());
-        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, accuracy);
-        emit positionUpdated(info);
-    }
-
-    int starts = 0;
-    int stops = 0;
-};
+using ScriptedSource = kova::test::ScriptedPositionSource;
 
 class SystemGpsProviderTest : public testing::Test
 {

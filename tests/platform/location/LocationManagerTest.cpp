@@ -5,6 +5,8 @@
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
 
+#include "tests/support/ScriptedPositionSource.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,24 +39,7 @@ Location at(double latitude, double longitude)
     return location;
 }
 
-// A positioning source the test drives: it records what the manager asks of
-// it, and the test emits its fixes and errors.
-class ScriptedSource : public QGeoPositionInfoSource
-{
-public:
-    explicit ScriptedSource(QObject *parent) : QGeoPositionInfoSource(parent) {}
-
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-    void startUpdates() override { ++starts; }
-    void stopUpdates() override { ++stops; }
-    void requestUpdate(int) override {}
-
-    int starts = 0;
-    int stops = 0;
-};
+using ScriptedSource = kova::test::ScriptedPositionSource;
 
 class LocationManagerTest : public testing::Test
 {
