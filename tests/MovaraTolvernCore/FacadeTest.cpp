@@ -16,6 +16,15 @@ using movaratolvern::MTKeyChain;
 class FacadeTest : public SignOnTest
 {
 protected:
+    // A successful user answer the service keeps until releaseHeld().
+    static ScriptedAnswer heldUserAnswer()
+    {
+        ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{
+            {"success", true}, {"results", QVariantMap{{"mobileUser", SignOnEndpoints::sampleUser()}}}});
+        answer.hold = true;
+        return answer;
+    }
+
     // Runs `operation` and waits for its one completion.
     Outcome run(const std::function<void(MovaraTolvern::Completion)> &operation)
     {
@@ -255,13 +264,7 @@ TEST_F(FacadeTest, UserAnswerForADroppedAccountSucceedsButStoresNothing)
 {
     setUpFacade();
     signInWithServiceToken();
-    service.enqueue("GET", SignOnEndpoints::kUserPath,
-                    [] {
-                        ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{
-                            {"success", true}, {"results", QVariantMap{{"mobileUser", SignOnEndpoints::sampleUser()}}}});
-                        answer.hold = true;
-                        return answer;
-                    }());
+    service.enqueue("GET", SignOnEndpoints::kUserPath, heldUserAnswer());
     int calls = 0;
     Outcome result;
     MovaraTolvern::getLoggedUser([&](const Outcome &outcome) { ++calls; result = outcome; });
@@ -280,13 +283,7 @@ TEST_F(FacadeTest, UserAnswerForAReplacedAccountStillHeldStoresNothing)
 {
     setUpFacade();
     signInWithServiceToken();
-    service.enqueue("GET", SignOnEndpoints::kUserPath,
-                    [] {
-                        ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{
-                            {"success", true}, {"results", QVariantMap{{"mobileUser", SignOnEndpoints::sampleUser()}}}});
-                        answer.hold = true;
-                        return answer;
-                    }());
+    service.enqueue("GET", SignOnEndpoints::kUserPath, heldUserAnswer());
     Outcome result;
     bool done = false;
     MovaraTolvern::getLoggedUser([&](const Outcome &outcome) { done = true; result = outcome; });

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "tests/support/ColorNear.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -103,11 +105,7 @@ protected:
 
 testing::AssertionResult near(const QColor &actual, const QColor &expected)
 {
-    constexpr int tolerance = 3;
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << qPrintable(actual.name()) << " is not near " << qPrintable(expected.name());
+    return kova::test::colorNear(actual, expected, 3);
 }
 
 TEST_F(ViewControllerSignInTest, BackgroundTapPutsTheKeyboardAwayOnlyOnceConfigured)

@@ -1,4 +1,5 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
+#include "tests/support/ColorNear.h"
 
 #include "app/onboarding/KovaEducationalPanelViewController.h"
 #include "app/onboarding/OnboardNavigationController.h"
@@ -29,11 +30,7 @@ const QColor kTeal(31, 182, 199);
 
 testing::AssertionResult near(const QColor &actual, const QColor &expected)
 {
-    constexpr int tolerance = 3;
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << qPrintable(actual.name()) << " is not near " << qPrintable(expected.name());
+    return kova::test::colorNear(actual, expected, 3);
 }
 
 // Renders the window offscreen into the build folder, for people to look at.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ColorNear.h"
 #include "tests/support/TempHome.h"
 
 #include "platform/dispatch/ManualClock.h"
@@ -13,17 +14,6 @@
 #include <cstdlib>
 
 namespace kova::test {
-
-// Each channel within `tolerance` (anti-aliasing and alpha blending).
-inline testing::AssertionResult colorNear(const QColor &actual, const QColor &expected, int tolerance = 2)
-{
-    if (std::abs(actual.red() - expected.red()) <= tolerance
-        && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "colour " << qPrintable(actual.name()) << " is not near "
-                                       << qPrintable(expected.name());
-}
 
 // `over` at `alpha` blended onto the opaque `base`.
 inline QColor blended(const QColor &base, const QColor &over, double alpha)
