@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tables/CollectionViewCell.h"
+#include "platform/tables/CollectionViewFlowLayout.h"
 #include "platform/tables/IndexPath.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/tables/ScrollViewDelegate.h"
@@ -17,7 +18,6 @@
 namespace platform::ui {
 
 class CollectionView;
-class CollectionViewFlowLayout;
 
 // Items of a CollectionView. An IndexPath's row is the item's index.
 class CollectionViewDataSource

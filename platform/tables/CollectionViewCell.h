@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/views/View.h"
+
 #include <QString>
-#include <QWidget>
 
 namespace platform::ui {
 
 // A cell of a CollectionView. The collection view places it by frame, hides
 // it when it scrolls out of sight and hands it out again from its reuse
-// queue; prepareForReuse() runs before that. Main thread only.
-class CollectionViewCell : public QWidget
+// queue; prepareForReuse() runs before that. Being a View, it paints its
+// style (rounded corners that may clip its views). Main thread only.
+class CollectionViewCell : public View
 {
     Q_OBJECT
 
