@@ -149,6 +149,23 @@ TEST_F(MusicSettingsTest, SettingsScreenLooksAsDesigned)
         << "white rows over the trainer's picture";
 }
 
+TEST_F(MusicSettingsTest, OpeningAsksForMediaAccessOnlyWhenNotYetDetermined)
+{
+    using platform::media::MediaLibrary;
+    MediaLibrary::setAuthorizationStatus(platform::media::MediaLibraryAuthorizationStatusNotDetermined);
+    ASSERT_NE(openSettings(), nullptr);
+    EXPECT_EQ(MediaLibrary::authorizationStatus(), int(platform::media::MediaLibraryAuthorizationStatusAuthorized));
+    settingsNavigation()->dismissViewControllerAnimated(false);
+    settle();
+
+    MediaLibrary::setAuthorizationStatus(platform::media::MediaLibraryAuthorizationStatusDenied);
+    MusicSelectorViewController *selector = openSettings();
+    EXPECT_EQ(MediaLibrary::authorizationStatus(), int(platform::media::MediaLibraryAuthorizationStatusDenied));
+    // Without access the lists are empty: albums say there is nothing.
+    ASSERT_NE(openDetail(selector, MusicChoice::Album), nullptr);
+    EXPECT_TRUE(alertText().startsWith(QStringLiteral("No Music / You have no albums"))) << qPrintable(alertText());
+}
+
 // The selection rows for what is stored.
 struct StoredCase
 {
