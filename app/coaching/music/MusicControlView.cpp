@@ -13,6 +13,7 @@
 #include "platform/views/ViewAnimation.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -249,6 +250,9 @@ void MusicControlView::resizeEvent(QResizeEvent *event)
 {
     View::resizeEvent(event);
     layoutSubviews();
+    // The line enters at the right edge: a new width starts it over there.
+    if (event->oldSize().width() != width() && m_nowPlayingText && !m_nowPlayingText->text().isEmpty())
+        startMarquee();
 }
 
 void MusicControlView::layoutSubviews()

@@ -218,6 +218,32 @@ TEST_F(MusicBarTest, NowPlayingLineScrollsFromTheRightEdgeOutToTheLeftEveryTenSe
     EXPECT_NEAR(line->x(), start + (end - start) * 0.3, 2.0) << "still scrolling after ten rounds";
 }
 
+TEST_F(MusicBarTest, SongWithoutCoverKeepsTheLastArtwork)
+{
+    MusicControlView *bar = makeBar();
+    const platform::ui::Image placeholder = bar->nowPlayingImage()->image();
+    EXPECT_FALSE(placeholder.isNull()) << "the interface's picture";
+    playUphill();
+    const platform::ui::Image cover = bar->nowPlayingImage()->image();
+    EXPECT_FALSE(cover == placeholder);
+    EXPECT_EQ(cover.size(), QSizeF(64, 64));
+
+    audio->setMusicCollection(album(QStringLiteral("Long Road")));
+    audio->skipToNextMusic(); // the queue is new: plays "Mile Two"
+    EXPECT_EQ(nowPlayingTitle(audio->getNowPlaying()), QStringLiteral("Mile Two"));
+    EXPECT_EQ(bar->nowPlayingText()->text(), QStringLiteral("Now Playing: Mile Two by Bo"));
+    EXPECT_TRUE(bar->nowPlayingImage()->image() == cover);
+}
+
+TEST_F(MusicBarTest, WiderBarStartsTheLineAtItsNewRightEdge)
+{
+    MusicControlView *bar = makeBar();
+    playUphill();
+    clock.clock.advance(3.0);
+    bar->resize(375, bar->height());
+    EXPECT_EQ(bar->nowPlayingText()->x(), 375 - 5);
+}
+
 TEST_F(MusicBarTest, StoppedPlayerStopsTheMusicAndRouteChangeRefreshesTheButton)
 {
     MusicControlView *bar = makeBar();
