@@ -214,8 +214,10 @@ TEST_F(MusicBarTest, NowPlayingLineScrollsFromTheRightEdgeOutToTheLeftEveryTenSe
     EXPECT_NEAR(line->x(), end, 2.0);
     clock.clock.advance(0.02);
     EXPECT_NEAR(line->x(), start, 2.0) << "and round again";
-    clock.clock.advance(103.0);
-    EXPECT_NEAR(line->x(), start + (end - start) * 0.3, 2.0) << "still scrolling after ten rounds";
+    // Past two hundred rounds (a long mix) the line keeps coming back
+    // rather than resting out of sight.
+    clock.clock.advance(2003.0);
+    EXPECT_NEAR(line->x(), start + (end - start) * 0.3, 2.0) << "still scrolling after two hundred rounds";
 }
 
 TEST_F(MusicBarTest, SongWithoutCoverKeepsTheLastArtwork)
