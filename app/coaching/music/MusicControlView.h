@@ -1,21 +1,17 @@
 #pragma once
 
 #include "app/coaching/AudioController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/View.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-class QLabel;
-
-namespace platform::ui {
-class Button;
-class ImageView;
-class NavigationController;
-}
 
 // The workout screen's music bar: previous, play/pause and next, the
 // artwork and a "Now Playing" line that scrolls from the right edge out to
