@@ -203,6 +203,7 @@ TEST_F(ExerciseStatisticGPSViewTest, TheButtonGrowsTheMapOverTheStatisticsAndBac
     EXPECT_EQ(map->geometry().bottom() + 1, panel->height() - 20);
     EXPECT_TRUE(panel->mapShinkBtn()->geometry().bottom() < map->geometry().bottom());
     EXPECT_EQ(panel->mapShinkBtn()->currentImage(), platform::ui::Image::named(QStringLiteral("exercise_statistic_zoom_out")));
+    shot("statistics-panel-map-expanded.png");
 
     QTest::mouseClick(panel->mapShinkBtn(), Qt::LeftButton);
     EXPECT_FALSE(panel->isMapExpanded());
