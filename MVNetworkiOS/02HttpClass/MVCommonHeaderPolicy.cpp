@@ -28,7 +28,12 @@ MVHeaders MVCommonHeaderPolicy::headersFor(const QString &urlString, MVNetworkSo
 {
     if (!source || !appliesTo(urlString, *source))
         return headers;
-    MVHeaders merged = source->buildCommonHeader();
+    return laidOverCommonHeader(*source, headers);
+}
+
+MVHeaders MVCommonHeaderPolicy::laidOverCommonHeader(MVNetworkSourceInterface &source, const MVHeaders &headers)
+{
+    MVHeaders merged = source.buildCommonHeader();
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         for (auto common = merged.begin(); common != merged.end();) {
             if (common.key().compare(it.key(), Qt::CaseInsensitive) == 0)
