@@ -153,6 +153,7 @@ void HttpTaskPrivate::updateResponse()
     for (const auto &pair : reply->rawHeaderPairs())
         head.headerFields.setValue(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));
     headRead = true;
+    headUrl = head.url;
     QMutexLocker lock(&mutex);
     response = std::move(head);
 }
@@ -215,8 +216,10 @@ void HttpTaskPrivate::onFinished(const std::shared_ptr<HttpTask> &self)
         return;
     if (trustEvaluated == false && abortReason == AbortReason::None)
         evaluateTrust(); // a reused connection may not have said "encrypted"
-    if (!headRead)
-        updateResponse(); // a head that came with the finish, without metaDataChanged
+    // The head read at metaDataChanged serves, unless none was read or the
+    // reply has moved on to another URL since.
+    if (!headRead || headUrl != r->url())
+        updateResponse();
     const bool hasStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 
     std::optional<Error> failure;

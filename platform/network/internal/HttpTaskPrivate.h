@@ -49,9 +49,10 @@ struct HttpTaskPrivate
     AbortReason abortReason = AbortReason::None;
     bool sslErrorsSeen = false;
     bool trustEvaluated = false;
-    // The reply's current head is in `response`: read at its metaDataChanged,
-    // so the finish does not read it again.
+    // The reply's head is in `response`, read at its metaDataChanged for
+    // `headUrl`, so the finish does not read it again.
     bool headRead = false;
+    QUrl headUrl;
     // Set by cancel(): its completion is queued, never run inside cancel().
     bool deliverLater = false;
     std::unique_ptr<QTemporaryFile> downloadFile;
