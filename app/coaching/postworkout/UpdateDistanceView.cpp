@@ -26,6 +26,7 @@ QLabel *makeLabel(QWidget *parent, const QFont &font, Qt::Alignment alignment = 
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    label->show();
     return label;
 }
 
@@ -35,6 +36,7 @@ platform::ui::Button *makeTextButton(QWidget *parent, const QString &title, doub
     button->setTitle(title);
     button->setTitleColor(Qt::white);
     button->setTitleFont(BundledFont::systemFont(size));
+    button->show();
     return button;
 }
 } // namespace
@@ -81,10 +83,12 @@ void UpdateDistanceView::viewDidLoad()
     m_distancePicker = new platform::ui::PickerView(root);
     m_distancePicker->setDataSource(this);
     m_distancePicker->setDelegate(this);
+    m_distancePicker->show();
 
     m_saveButton = new platform::ui::Button(root);
     m_saveButton->setTitle(QStringLiteral("Save"));
     m_saveButton->setTitleFont(BundledFont::boldSystemFont(18));
+    m_saveButton->show();
     QObject::connect(m_saveButton, &QAbstractButton::clicked, this, [this] { recordDistanceAndReturnWithWarning(); });
 
     const bool metric = UserDefaultsExtension::isUseMeters();

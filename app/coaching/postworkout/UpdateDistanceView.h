@@ -91,7 +91,7 @@ private:
     QPointer<platform::ui::AlertView> m_warning;
 
     QLabel *m_titleLabel = nullptr;
-    platform::ui::PickerView *m_distancePicker = nullptr;
+    QPointer<platform::ui::PickerView> m_distancePicker;
     QLabel *m_distanceLabel = nullptr;
     QLabel *m_distanceUnits = nullptr;
     platform::ui::Button *m_saveButton = nullptr;

@@ -51,6 +51,7 @@ QLabel *makeLabel(QWidget *parent, const QFont &font)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    label->show();
     return label;
 }
 
@@ -59,6 +60,7 @@ platform::ui::Button *makeButton(QWidget *parent, const QString &title)
     auto *button = new platform::ui::Button(parent);
     button->setTitle(title);
     button->setTitleFont(BundledFont::boldSystemFont(17));
+    button->show();
     return button;
 }
 
@@ -123,14 +125,26 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_bannerHeaderLabel = makeLabel(root, BundledFont::boldSystemFont(18));
     m_bannerHeaderLabel->hide();
 
+    // The whole-plan panel lies lowest: the trainer's backgrounds are moved
+    // directly beneath it (updateUI), and the other panels stay above them.
+    m_entireCover = new QWidget(root);
+    m_badgeImageView = new platform::ui::ImageView(m_entireCover);
+    m_badgeImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+    m_badgeImageView->show();
+    m_congratulationLabel = makeLabel(m_entireCover, BundledFont::systemFont(15));
+    m_entireShareButton = makeButton(m_entireCover, QStringLiteral("Share"));
+    QObject::connect(m_entireShareButton, &QAbstractButton::clicked, this, [this] { shareScreenshot(); });
+
     m_completeCommonView = new QWidget(root);
     m_appIconImgView = new platform::ui::ImageView(m_completeCommonView);
     m_appIconImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+    m_appIconImgView->show();
     m_appNameLabel = makeLabel(m_completeCommonView, BundledFont::systemFont(17));
     m_appNameLabel->setTextFormat(Qt::RichText); // built here from fixed texts only
 
     m_individualCover = new QWidget(root);
     m_progressView = new CompletionRingView(m_individualCover);
+    m_progressView->show();
     m_weekTitleLabel = makeLabel(m_progressView, BundledFont::boldSystemFont(22));
     m_trophyDayLabel = makeLabel(m_progressView, BundledFont::boldSystemFont(44));
     m_greatJobLabel = makeLabel(m_individualCover, BundledFont::boldSystemFont(24));
@@ -138,13 +152,6 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_individualDesLabel = makeLabel(m_individualCover, BundledFont::systemFont(16));
     m_individualShareButton = makeButton(m_individualCover, QStringLiteral("Share"));
     QObject::connect(m_individualShareButton, &QAbstractButton::clicked, this, [this] { shareScreenshot(); });
-
-    m_entireCover = new QWidget(root);
-    m_badgeImageView = new platform::ui::ImageView(m_entireCover);
-    m_badgeImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
-    m_congratulationLabel = makeLabel(m_entireCover, BundledFont::systemFont(15));
-    m_entireShareButton = makeButton(m_entireCover, QStringLiteral("Share"));
-    QObject::connect(m_entireShareButton, &QAbstractButton::clicked, this, [this] { shareScreenshot(); });
 
     m_completeBtn = makeButton(root, QStringLiteral("Done"));
     m_completeBtn->hide();

@@ -71,6 +71,7 @@ QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    label->show();
     return label;
 }
 } // namespace
@@ -102,24 +103,31 @@ void WorkoutStatisticsViewController::viewDidLoad()
         m_workoutNameLabel->setText(StatisticsFigures::capitalizedWords(plan->workoutItems().at(index)->name()));
 
     m_topView = new QWidget(root);
+    m_topView->show();
     buildPanel();
 
     m_bottomView = new QWidget(root);
+    m_bottomView->show();
     m_shareTypeButton = new platform::ui::Button(m_bottomView);
+    m_shareTypeButton->show();
     QObject::connect(m_shareTypeButton, &QAbstractButton::clicked, this, [this] { changeShareType(); });
     m_shareTypeImgView = new platform::ui::ImageView(m_shareTypeButton);
     m_shareTypeImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_shareTypeImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shareTypeImgView->show();
     m_shareTypeLabel = makeWhiteLabel(m_shareTypeButton, BundledFont::systemFont(16));
     m_shareTypeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_shareTypeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shareTypeLabel->setStyleSheet(QStringLiteral("color: white"));
     m_logWorkoutBtn = new platform::ui::Button(m_bottomView);
     m_logWorkoutBtn->setTitle(QStringLiteral("Log Workout"));
     m_logWorkoutBtn->setTitleFont(BundledFont::boldSystemFont(18));
+    m_logWorkoutBtn->show();
     QObject::connect(m_logWorkoutBtn, &QAbstractButton::clicked, this, [this] { logWorkout(); });
     m_notLoginLogWorkoutBtn = new platform::ui::Button(root);
     m_notLoginLogWorkoutBtn->setTitle(QStringLiteral("Log Workout"));
     m_notLoginLogWorkoutBtn->setTitleFont(BundledFont::boldSystemFont(18));
+    m_notLoginLogWorkoutBtn->show();
     QObject::connect(m_notLoginLogWorkoutBtn, &QAbstractButton::clicked, this, [this] { logWorkout(); });
 }
 
