@@ -4,7 +4,9 @@
 #include "app/coaching/postworkout/TreadmillUpdateDistanceViewController.h"
 #include "app/coaching/postworkout/UpdateDistanceView.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/onboarding/KovaRatePromptViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "platform/views/Button.h"
 
@@ -283,6 +285,37 @@ TEST_F(TreadmillEntry, Screenshot)
         EXPECT_LE(label->heightForWidth(label->width()), label->height()) << qPrintable(label->text());
         EXPECT_GT(needed.width(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The whole chain after a treadmill run: Save, the statistics, Log Workout,
+// the completion screen, its close button, three badges in order, then the
+// rate prompt of workout 6.
+TEST_F(TreadmillEntry, SaveThenStatisticsThenThreeBadgesInOrder)
+{
+    for (int i = 0; i < 3; ++i)
+        badges->badges.append(std::make_shared<BadgeRecord>());
+    UserDefaultsExtension::saveIsRatedApp(false);
+    auto screen = open(6);
+    screen->saveButton()->click();
+    settle();
+    ASSERT_NE(statisticsOnTop(), nullptr);
+    statisticsOnTop()->notLoginLogWorkoutBtn()->click();
+    settle();
+    auto *complete = qobject_cast<WorkoutCompleteViewController *>(navigation->topViewController());
+    ASSERT_NE(complete, nullptr);
+    complete->completeDismissButton()->click();
+    for (int i = 0; i < 3; ++i) {
+        settle();
+        ASSERT_EQ(badges->shown.size(), i + 1);
+        EXPECT_EQ(badges->shown[i]->badge, badges->badges[i]);
+        kova::test::FakeBadges::close(badges->shown[i]);
+    }
+    settle();
+    EXPECT_NE(qobject_cast<KovaRatePromptViewController *>(navigation->topViewController()), nullptr);
 }
 
 } // namespace
