@@ -22,6 +22,7 @@
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
 #include "app/shell/ButtonBadge.h"
+#include "app/shell/ImageGlobal.h"
 #include "app/shell/NibRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/KeyboardNotifications.h"
@@ -41,6 +42,7 @@ using platform::ui::BundledFont;
 namespace {
 constexpr std::int32_t kCompletionVideoType = 1;
 constexpr int kWeightEditorType = 2;
+constexpr std::int32_t kBackgroundTextureType = 27;
 constexpr double kKeyboardAnimation = 0.2;
 
 WorkoutStatisticsViewController::RouteGeneratorFactory &routeGeneratorFactory()
@@ -94,6 +96,18 @@ void WorkoutStatisticsViewController::viewDidLoad()
 {
     KovaWorkoutBasePopModalViewController::viewDidLoad();
     QWidget *root = view();
+
+    // The trainer's post-workout picture over the base screen's backgrounds.
+    m_backgroundImgView = new platform::ui::ImageView(root);
+    m_backgroundImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
+    if (const auto trainer = TrainerManager::sharedManager().currentTrainer()) {
+        const QString name = trainer->getTexByType(kBackgroundTextureType);
+        if (!name.isEmpty()) {
+            const platform::ui::Image image = ImageGlobal::imageFromResource(name);
+            m_backgroundImgView->setImage(image.isNull() ? platform::ui::Image::named(name) : image);
+        }
+    }
+    m_backgroundImgView->setVisible(!m_backgroundImgView->image().isNull());
 
     m_workoutNameLabel = makeWhiteLabel(root, BundledFont::boldSystemFont(20));
     const auto appData = Global::appDelegate().appData();
@@ -217,6 +231,7 @@ void WorkoutStatisticsViewController::viewDidLayoutSubviews()
     KovaWorkoutBasePopModalViewController::viewDidLayoutSubviews();
     const int width = view()->width();
     const double h = rateHeight();
+    m_backgroundImgView->setGeometry(view()->rect());
     m_workoutNameLabel->setGeometry(20, int(20 * h), width - 40, 36);
     m_topView->setGeometry(10, int(64 * h), width - 20, int(340 * h));
     if (m_panel)

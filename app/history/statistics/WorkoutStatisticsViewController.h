@@ -88,6 +88,7 @@ public:
     QWidget *workoutStatisticView() const { return m_panel; }
     ExerciseStatisticsViewProtocol *panel() const;
     QLabel *workoutNameLabel() const { return m_workoutNameLabel; }
+    platform::ui::ImageView *backgroundImgView() const { return m_backgroundImgView; }
     QWidget *topView() const { return m_topView; }
     QWidget *bottomView() const { return m_bottomView; }
     platform::ui::Button *logWorkoutBtn() const { return m_logWorkoutBtn; }
@@ -114,6 +115,7 @@ private:
     unsigned m_shareType = ShareTypeFriends;
     std::shared_ptr<VideoPlayer> m_videoPlayer;
 
+    platform::ui::ImageView *m_backgroundImgView = nullptr;
     QLabel *m_workoutNameLabel = nullptr;
     QWidget *m_topView = nullptr;
     QPointer<QWidget> m_panel;

@@ -1,6 +1,7 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 #include "tests/app/history/statistics/FakeStatisticsPanel.h"
 
+#include "app/coaching/VideoPlayer.h"
 #include "app/coaching/postworkout/UpdateDistanceView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/history/PauseEventRecord.h"
@@ -286,6 +287,31 @@ TEST_F(StatisticsScreen, WeightButtonOpensTheWeightEditor)
     EXPECT_TRUE(editor->hidesBottomBarWhenPushed());
 }
 
+// The completion video plays on every appearance: again after the weight
+// editor closes.
+TEST_F(StatisticsScreen, CompletionVideoPlaysAgainAfterTheWeightEditor)
+{
+    if (!VideoPlayer::enbleTrainerVideo())
+        GTEST_SKIP() << "no trainer videos in this edition";
+    auto screen = std::make_shared<WorkoutStatisticsViewController>();
+    screen->setWorkoutLog(addLog(5));
+    screen->setNeedShowCompleteVideo(true);
+    navigation = presentInNavigation(screen);
+    const std::shared_ptr<VideoPlayer> first = screen->videoPlayer();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isPlaying());
+
+    panelOf(*screen)->requireWeightBlock();
+    settle();
+    EXPECT_FALSE(first->isPlaying()) << "stopped when the screen goes";
+    navigation->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(screen->videoPlayer());
+    EXPECT_NE(screen->videoPlayer(), first);
+    EXPECT_TRUE(screen->videoPlayer()->isPlaying());
+    screen->videoPlayer()->stopPlay();
+}
+
 TEST_F(StatisticsScreen, KeyboardMovesTheViewUpAndBack)
 {
     auto screen = open(addLog(5));
@@ -342,6 +368,7 @@ TEST_F(StatisticsScreen, ScreenshotWithTheRoute)
     EXPECT_TRUE(std::is_sorted(eventTimes.begin(), eventTimes.end())) << "pause events oldest first";
     ASSERT_TRUE(panel->generator);
     EXPECT_EQ(screen->workoutNameLabel()->text(), QStringLiteral("Week 2 Day 1"));
+    EXPECT_FALSE(screen->backgroundImgView()->image().isNull()) << "the trainer's post-workout picture";
     panel->update();
     const QImage shot = saveShot(QStringLiteral("statistics-map.png"));
     expectNoOverlaps({screen->workoutNameLabel(), screen->topView(), screen->bottomView()});
