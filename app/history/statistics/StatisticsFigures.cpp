@@ -23,7 +23,7 @@ QString timeText(qint64 seconds)
 
 long caloriesForExerciseTimes(const QVariantMap &times, double weightPounds)
 {
-    const float kilograms = float(weightPounds / 2.2046);
+    const float kilograms = float(weightPounds) / 2.2046f;
     const float walking = times.value(QStringLiteral("WalkingTotalTime")).toFloat();
     const float running = times.value(QStringLiteral("RuningTotalTime")).toFloat();
     const float calories = walking / 3600.0f * kilograms * 6.0f + running / 3600.0f * kilograms * 8.0f;

@@ -221,6 +221,12 @@ TEST_F(CompletionScreen, ScreenshotOfAPlanWorkout)
     EXPECT_EQ(screen->trophyDayLabel()->text(), QStringLiteral("2"));
     EXPECT_EQ(screen->greatJobLabel()->text(), QStringLiteral("Great Job!"));
     EXPECT_EQ(screen->individualDesLabel()->text(), QStringLiteral("You\u2019ve finished today\u2019s Kova Run training!"));
+    // The trainer's backgrounds went beneath the whole-plan panel, and so
+    // beneath this panel and the header too.
+    const QObjectList stack = screen->view()->children();
+    for (QWidget *background : {static_cast<QWidget *>(screen->bgImageView()), static_cast<QWidget *>(screen->topBgImageView())})
+        for (QWidget *panel : {screen->individualCompleteCoverView(), screen->completeCommonView()})
+            EXPECT_LT(stack.indexOf(background), stack.indexOf(panel));
     expectLayoutFits({screen->progressView(), screen->greatJobLabel(), screen->greatJobUserNameLabel(),
                       screen->individualDesLabel(), screen->individualShareButton()});
     // The arc starts at the top of the ring in the trainer's colours; the
