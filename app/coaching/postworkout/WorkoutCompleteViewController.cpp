@@ -359,7 +359,6 @@ void WorkoutCompleteViewController::shareScreenshot()
     hideUIElementsForShare(true);
     const QImage snapshot = view()->grab().toImage();
     hideUIElementsForShare(false);
-    updateUI();
 
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     ShareSheetProvider::current().showShareSheet(*this, snapshot, kShareTypeSheet, [weakSelf, snapshot](int platform) {

@@ -3,6 +3,7 @@
 
 #include "app/coaching/postworkout/CompletionRingView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
+#include "app/shell/KovaSuccessView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -183,6 +184,45 @@ TEST_F(CompletionScreen, FailedPhotoShareShowsTheServerAlert)
     EXPECT_TRUE(screen->individualShareButton()->isVisible()) << "shown again after the snapshot";
     settle();
     EXPECT_EQ(alertTexts(), QStringList{QStringLiteral(" / Server is not responding, please try again.")});
+}
+
+// Signed in, the community choice opens the composer for the snapshot in a
+// navigation controller; a post shows the "Posted" badge on this screen.
+TEST_F(CompletionScreen, CommunityShareOpensTheComposer)
+{
+    struct PickCommunity : ShareSheetProvider
+    {
+        int kind = -1;
+        std::function<void()> onPosted;
+        std::shared_ptr<platform::ui::ViewController> composer = std::make_shared<platform::ui::ViewController>();
+        void showShareSheet(platform::ui::ViewController &, const QImage &, int,
+                            std::function<void(int)> chosen) override
+        {
+            chosen(SharePlatformCommunity);
+        }
+        std::shared_ptr<platform::ui::ViewController> communityShareScreen(const QImage &image, int postKind,
+                                                                           std::function<void()> posted) override
+        {
+            EXPECT_FALSE(image.isNull());
+            kind = postKind;
+            onPosted = std::move(posted);
+            return composer;
+        }
+    };
+    auto sheet = std::make_shared<PickCommunity>();
+    ShareSheetProvider::setCurrent(sheet);
+    signIn();
+    auto screen = open(26, indexes(0, 25));
+    ASSERT_EQ(screen->type(), unsigned(CompleteTypeEntire));
+    screen->entireShareButton()->click();
+    settle();
+    EXPECT_EQ(sheet->kind, 2) << "a programme post";
+    auto *composerNavigation = qobject_cast<platform::ui::NavigationController *>(screen->presentedViewController());
+    ASSERT_NE(composerNavigation, nullptr);
+    EXPECT_EQ(composerNavigation->topViewController(), sheet->composer.get());
+    composerNavigation->dismissViewControllerAnimated(false);
+    sheet->onPosted();
+    EXPECT_EQ(screen->view()->findChildren<KovaSuccessView *>().size(), 1);
 }
 
 // Closing runs the chain: a free run's close logs nothing and goes back.

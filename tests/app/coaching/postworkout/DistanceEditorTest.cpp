@@ -1,5 +1,6 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 
+#include "app/coaching/VideoPlayer.h"
 #include "app/coaching/postworkout/TreadmillHelper.h"
 #include "app/coaching/postworkout/TreadmillUpdateDistanceViewController.h"
 #include "app/coaching/postworkout/UpdateDistanceView.h"
@@ -245,6 +246,28 @@ TEST_F(TreadmillEntry, SaveWithSegmentFiguresAsksFirst)
     settle();
     EXPECT_EQ(log->jogPace(), 0.0f) << "the correction drops the segment figures";
     EXPECT_NE(statisticsOnTop(), nullptr);
+}
+
+// The completion video plays over the screen and stops when the statistics
+// come.
+TEST_F(TreadmillEntry, CompletionVideoPlaysUntilTheScreenGoes)
+{
+    if (!VideoPlayer::enbleTrainerVideo())
+        GTEST_SKIP() << "no trainer videos in this edition";
+    log = addLog(5);
+    root = std::make_shared<platform::ui::ViewController>();
+    navigation = presentInNavigation(root);
+    auto screen = std::make_shared<TreadmillUpdateDistanceViewController>();
+    screen->setUserWorkoutLog(log);
+    screen->setNeedShowCompleteVideo(true);
+    navigation->pushViewController(screen, false);
+    settle();
+    const std::shared_ptr<VideoPlayer> player = screen->videoPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->isPlaying());
+    screen->skipBtn()->click();
+    settle();
+    EXPECT_FALSE(player->isPlaying());
 }
 
 TEST_F(TreadmillEntry, SkipLeavesTheLogAsItIs)
