@@ -6,6 +6,7 @@
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/views/Button.h"
 
 namespace {
 
@@ -124,6 +125,28 @@ TEST_F(PostWorkoutTest, BadgesComeOneAfterAnotherThenThePrompt)
     FakeBadges::close(badges->shown[2]);
     settle();
     EXPECT_NE(qobject_cast<KovaRatePromptViewController *>(navigation->topViewController()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Until the events feature registers its screen, the race sign-up prompt is
+// a placeholder whose close button ends the post-workout stack.
+TEST_F(PostWorkoutTest, SignUpPlaceholderClosesTheStack)
+{
+    auto screen = std::make_shared<KovaWorkoutBasePopModalViewController>();
+    screen->setWorkoutLog(addLog(9));
+    auto navigation = presentInNavigation(screen);
+    screen->dismissModalView();
+    settle();
+    platform::ui::ViewController *prompt = navigation->topViewController();
+    ASSERT_NE(prompt, screen.get());
+    const auto buttons = prompt->view()->findChildren<platform::ui::Button *>();
+    ASSERT_EQ(buttons.size(), 1);
+    buttons.first()->click();
+    settle();
+    EXPECT_EQ(tabs().presentedViewController(), nullptr);
 }
 
 } // namespace
