@@ -8,6 +8,7 @@
 #include "app/coaching/VideoPlayer.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
+#include "app/coaching/route/GPSRouteGenerator.h"
 #include "app/coaching/postworkout/PostWorkoutSeams.h"
 #include "app/coaching/postworkout/UpdateDistanceView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
@@ -15,6 +16,7 @@
 #include "app/history/PauseEventRecord.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
+#include "app/history/statistics/ExerciseStatisticGPSView.h"
 #include "app/history/statistics/ExerciseStatisticsViewProtocol.h"
 #include "app/history/statistics/StatisticsFigures.h"
 #include "app/kovaAppDelegate.h"
@@ -45,12 +47,6 @@ constexpr int kWeightEditorType = 2;
 constexpr std::int32_t kBackgroundTextureType = 27;
 constexpr double kKeyboardAnimation = 0.2;
 
-WorkoutStatisticsViewController::RouteGeneratorFactory &routeGeneratorFactory()
-{
-    static WorkoutStatisticsViewController::RouteGeneratorFactory factory;
-    return factory;
-}
-
 struct ShareTypeLook
 {
     const char *visibility;
@@ -77,11 +73,6 @@ QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
     return label;
 }
 } // namespace
-
-void WorkoutStatisticsViewController::setRouteGeneratorFactory(RouteGeneratorFactory factory)
-{
-    routeGeneratorFactory() = std::move(factory);
-}
 
 WorkoutStatisticsViewController::WorkoutStatisticsViewController() = default;
 
@@ -147,6 +138,7 @@ void WorkoutStatisticsViewController::viewDidLoad()
 
 void WorkoutStatisticsViewController::buildPanel()
 {
+    ExerciseStatisticGPSView::registerNib(); // unless another panel is registered under its name
     QWidget *panelView = ViewGlobal::firstViewFromNib(kPanelNibName, nullptr, this);
     if (!panelView)
         return;
@@ -156,12 +148,15 @@ void WorkoutStatisticsViewController::buildPanel()
     ExerciseStatisticsViewProtocol *statistics = panel();
     if (!statistics)
         return;
-    if (needShowMap() && statistics->respondsToShowGPSRoute() && routeGeneratorFactory()) {
-        QList<std::shared_ptr<PauseEventRecord>> events = workoutLog()->pauseEvent();
-        std::sort(events.begin(), events.end(),
+    if (needShowMap() && statistics->respondsToShowGPSRoute()) {
+        QList<std::shared_ptr<PauseEventRecord>> records = workoutLog()->pauseEvent();
+        std::sort(records.begin(), records.end(),
                   [](const auto &a, const auto &b) { return a->eventTime() < b->eventTime(); });
-        if (auto generator = routeGeneratorFactory()(getRoutePoints(), events))
-            statistics->showGPSRouteWithRouteGenerator(generator);
+        QList<GpsPauseEvent> events;
+        for (const auto &record : records)
+            events.append(GpsPauseEvent{record->isPause(), record->eventTime()});
+        statistics->showGPSRouteWithRouteGenerator(
+            GPSRouteGenerator::initWithPoints(GPSRouteGenerator::pointsFromRoutePoints(getRoutePoints()), events));
     }
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     statistics->editDistanceButtonClicked([weakSelf] {

@@ -43,12 +43,6 @@ public:
 
     enum ShareType { ShareTypeFriends = 0, ShareTypePublic = 1, ShareTypePrivate = 2 };
 
-    // Makes the route generator for the panel's map from the route's points
-    // and the log's pause events (oldest first). The route drawing installs
-    // it; without one the panel gets no route.
-    using RouteGeneratorFactory = std::function<std::shared_ptr<GPSRouteGenerator>(
-        const QList<GpsRoutePoint> &points, const QList<std::shared_ptr<PauseEventRecord>> &events)>;
-    static void setRouteGeneratorFactory(RouteGeneratorFactory factory);
 
     WorkoutStatisticsViewController();
     ~WorkoutStatisticsViewController() override;

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "app/history/GpsRoutePoint.h"
 #include "app/history/statistics/ExerciseStatisticsViewProtocol.h"
 #include "app/shell/NibRegistry.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace kova::test {
 
 // Stands in for the statistics panel (nib "ExerciseStatisticGPSView"):
-// records what the screen tells it and draws the figures, and the route
-// points it was given (else a no-GPS notice), so screenshots show them.
+// records what the screen tells it and draws the figures.
 class FakeStatisticsPanel : public QWidget, public ExerciseStatisticsViewProtocol
 {
 public:
@@ -24,7 +19,6 @@ public:
     std::function<void()> editDistance;
     std::function<void()> requireWeightBlock;
     std::shared_ptr<GPSRouteGenerator> generator;
-    QList<GpsRoutePoint> routePoints;
 
     QString conmments() const override { return comment; }
     void showRequireWeightInfo(bool show) override { requireWeight = show; }
@@ -61,28 +55,8 @@ protected:
         painter.drawRoundedRect(rect(), 8, 8);
         painter.setBrush(QColor(225, 232, 220));
         painter.drawRect(mapRect());
-        if (generator && !routePoints.isEmpty()) {
-            double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
-            for (const GpsRoutePoint &p : routePoints) {
-                minLat = std::min(minLat, p.latitude);
-                maxLat = std::max(maxLat, p.latitude);
-                minLon = std::min(minLon, p.longitude);
-                maxLon = std::max(maxLon, p.longitude);
-            }
-            const QRectF area = QRectF(mapRect()).adjusted(20, 20, -20, -20);
-            QPainterPath path;
-            for (int i = 0; i < routePoints.size(); ++i) {
-                const QPointF point(area.left() + (routePoints[i].longitude - minLon) / std::max(1e-9, maxLon - minLon) * area.width(),
-                                    area.bottom() - (routePoints[i].latitude - minLat) / std::max(1e-9, maxLat - minLat) * area.height());
-                i == 0 ? path.moveTo(point) : path.lineTo(point);
-            }
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(QColor(230, 40, 40), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPath(path);
-        } else {
-            painter.setPen(QColor(90, 90, 90));
-            painter.drawText(mapRect(), Qt::AlignCenter, QStringLiteral("No GPS"));
-        }
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawText(mapRect(), Qt::AlignCenter, QStringLiteral("Panel"));
         const QVariantMap info = figures.isEmpty() ? QVariantMap() : figures.last();
         painter.setPen(Qt::white);
         QFont big = font();

@@ -5,7 +5,10 @@
 #include "app/coaching/postworkout/UpdateDistanceView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/history/PauseEventRecord.h"
+#include "app/coaching/route/GPSRouteGenerator.h"
+#include "app/history/statistics/ExerciseStatisticGPSView.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
+#include "platform/map/MapView.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
 #include "platform/ui/KeyboardNotifications.h"
@@ -32,7 +35,6 @@ protected:
     ~StatisticsScreen() override
     {
         FakeStatisticsPanel::unregisterNib();
-        WorkoutStatisticsViewController::setRouteGeneratorFactory(nullptr);
     }
 
     std::shared_ptr<WorkoutStatisticsViewController> open(const std::shared_ptr<WorkoutLogRecord> &log,
@@ -332,19 +334,8 @@ void expectNoOverlaps(const QList<QWidget *> &parts)
 
 TEST_F(StatisticsScreen, ScreenshotWithTheRoute)
 {
+    FakeStatisticsPanel::unregisterNib(); // the real panel, with the route map
     signIn();
-    QList<GpsRoutePoint> pointsGiven;
-    QList<double> eventTimes;
-    WorkoutStatisticsViewController::setRouteGeneratorFactory(
-        [&](const QList<GpsRoutePoint> &points, const QList<std::shared_ptr<PauseEventRecord>> &events) {
-            pointsGiven = points;
-            for (const auto &event : events)
-                eventTimes.append(event->eventTime());
-            // The real generator comes with the route drawing; the fake
-            // panel only needs one to be there.
-            static int token = 0;
-            return std::shared_ptr<GPSRouteGenerator>(std::shared_ptr<int>(), reinterpret_cast<GPSRouteGenerator *>(&token));
-        });
     auto log = addLog(3);
     log->setDistance(1.92f);
     log->setWorkoutTime(1805);
@@ -357,19 +348,21 @@ TEST_F(StatisticsScreen, ScreenshotWithTheRoute)
     }
     auto screen = std::make_shared<WorkoutStatisticsViewController>();
     screen->setWorkoutLog(log);
-    auto *panelBefore = &pointsGiven;
     navigation = presentInNavigation(screen);
-    FakeStatisticsPanel *panel = panelOf(*screen);
+    auto *panel = dynamic_cast<ExerciseStatisticGPSView *>(screen->panel());
     ASSERT_NE(panel, nullptr);
-    panel->routePoints = *panelBefore;
     EXPECT_TRUE(screen->needShowMap());
-    EXPECT_EQ(pointsGiven.size(), 41);
+    const auto &generator = panel->gpsRouteGenerator();
+    ASSERT_TRUE(generator);
+    EXPECT_EQ(generator->points().size(), 41);
+    QList<double> eventTimes;
+    for (const GpsPauseEvent &event : generator->events())
+        eventTimes.append(event.eventTime);
     ASSERT_EQ(eventTimes.size(), 3);
     EXPECT_TRUE(std::is_sorted(eventTimes.begin(), eventTimes.end())) << "pause events oldest first";
-    ASSERT_TRUE(panel->generator);
+    EXPECT_TRUE(panel->routeMapView()->isVisible());
     EXPECT_EQ(screen->workoutNameLabel()->text(), QStringLiteral("Week 2 Day 1"));
     EXPECT_FALSE(screen->backgroundImgView()->image().isNull()) << "the trainer's post-workout picture";
-    panel->update();
     const QImage shot = saveShot(QStringLiteral("statistics-map.png"));
     expectNoOverlaps({screen->workoutNameLabel(), screen->topView(), screen->bottomView()});
     EXPECT_TRUE(screen->bottomView()->isVisible());
@@ -383,12 +376,16 @@ TEST_F(StatisticsScreen, ScreenshotWithTheRoute)
 
 TEST_F(StatisticsScreen, ScreenshotWithoutGps)
 {
+    FakeStatisticsPanel::unregisterNib(); // the real panel, with its no-GPS picture
     auto log = addLog(5);
     log->setDistance(0.0f);
     log->setWorkoutTime(1500);
     auto screen = open(log);
     EXPECT_FALSE(screen->needShowMap());
-    EXPECT_FALSE(panelOf(*screen)->generator);
+    auto *panel = dynamic_cast<ExerciseStatisticGPSView *>(screen->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->gpsRouteGenerator());
+    EXPECT_TRUE(panel->noGPSView()->isVisible());
     saveShot(QStringLiteral("statistics-nogps.png"));
     EXPECT_FALSE(screen->bottomView()->isVisible());
     EXPECT_TRUE(screen->notLoginLogWorkoutBtn()->isVisible());
