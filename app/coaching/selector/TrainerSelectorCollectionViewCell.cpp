@@ -1,5 +1,6 @@
 #include "app/coaching/selector/TrainerSelectorCollectionViewCell.h"
 
+#include "app/coaching/TrainerContentTypes.h"
 #include "app/coaching/TrainerData.h"
 #include "app/coaching/VideoPlayer.h"
 #include "app/coaching/selector/TrainerSelectorCellProtocol.h"
@@ -37,7 +38,6 @@ constexpr double kDesignHeight = 420;
 constexpr double kFadeDuration = 0.5;
 constexpr double kFrameLineWidth = 6;
 constexpr double kFrameCornerRadius = 10;
-constexpr int kVideoTypeIntroduction = 4;
 
 double mainScreenWidth()
 {
@@ -433,7 +433,7 @@ void TrainerSelectorCollectionViewCell::showVideoAnimation()
 {
     if (!m_trainer)
         return;
-    const QUrl url = m_trainer->videoUrlWithType(kVideoTypeIntroduction);
+    const QUrl url = m_trainer->videoUrlWithType(TrainerContentTypes::VideoIntroduction);
     if (!url.isEmpty())
         m_videoPlayer = VideoPlayer::playVideo(url, this, m_videoEnd, true);
     m_isPlaying = m_videoPlayer != nullptr;

@@ -66,6 +66,46 @@ TEST_F(SelectorTest, TheCentreCardPlaysItsIntroductionThenShowsPictureAndStartBu
     EXPECT_TRUE(centre->settingActionBtn()->isHidden());
 }
 
+TEST_F(SelectorTest, ACardWhoseIntroductionCannotPlayIsUsableAtOnce)
+{
+    const auto trainer = TrainerManager::sharedManager().trainerWithType(3);
+    const auto introductions = trainer->videoIntroduction();
+    trainer->setVideoIntroduction(nullptr);
+    openForWorkout();
+    trainer->setVideoIntroduction(introductions); // the manager's trainers outlive the test
+
+    EXPECT_FALSE(card(10)->isPlaying());
+    EXPECT_TRUE(movies.empty());
+    EXPECT_EQ(ViewLayer::alpha(card(10)->trainerImgView()), 1);
+    EXPECT_EQ(ViewLayer::alpha(card(10)->actionBtn()), 1);
+}
+
+TEST_F(SelectorTest, TheBackgroundCrossFadesToTheTrainerInTheMiddle)
+{
+    openForWorkout();
+    const auto imageOf = [](std::int32_t type) {
+        return platform::ui::Image(TrainerManager::sharedManager().trainerWithType(type)->backgroundBottomImage());
+    };
+    EXPECT_EQ(selector->bgImgView()->image(), imageOf(3));
+
+    // Past half a card: the screen's own background is trainer 4's below,
+    // and the images above fade away.
+    QTest::mousePress(carousel(), Qt::LeftButton, {}, QPoint(300, 200));
+    clock.clock.advance(0.1);
+    QTest::mouseMove(carousel(), QPoint(300 - int(page() / 2) - 10, 200));
+    clock.clock.advance(0.5);
+    EXPECT_EQ(selector->bgImageView()->image(), imageOf(4));
+    EXPECT_EQ(ViewLayer::alpha(selector->bgImgView()), 0);
+    EXPECT_EQ(ViewLayer::alpha(selector->bgTopImgView()), 0);
+
+    // Back again: trainer 3's images come back above.
+    QTest::mouseMove(carousel(), QPoint(300, 200));
+    clock.clock.advance(0.5);
+    EXPECT_EQ(selector->bgImgView()->image(), imageOf(3));
+    EXPECT_EQ(ViewLayer::alpha(selector->bgImgView()), 1);
+    QTest::mouseRelease(carousel(), Qt::LeftButton, {}, QPoint(300, 200));
+}
+
 TEST_F(SelectorTest, ATrainerChosenByDraggingBecomesCurrent)
 {
     openForWorkout();
