@@ -4,6 +4,8 @@
 #include "app/coaching/selector/GPSStatusViewManager.h"
 #include "app/shell/NibRegistry.h"
 
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Image.h"
@@ -11,6 +13,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,24 @@ TEST_F(GPSStatusViewTest, ChangesHideWhatTheNewStatusDoesNotShow)
     EXPECT_EQ(labelColour(), QColor(197, 51, 40)) << "status 0 keeps the weak colour";
     EXPECT_TRUE(manager.statusTintLabel()->text().isEmpty());
     EXPECT_FALSE(iconShown());
+}
+
+TEST_F(GPSStatusViewTest, TheEnableButtonOpensTheSettings)
+{
+    // The app's tab bar in the key window: the Settings tab is the fifth.
+    platform::ui::Window window;
+    auto tabs = std::make_shared<platform::ui::TabBarController>();
+    QList<std::shared_ptr<platform::ui::ViewController>> pages;
+    for (int i = 0; i < 5; ++i)
+        pages.append(std::make_shared<platform::ui::ViewController>());
+    tabs->setViewControllers(pages);
+    window.setRootViewController(tabs);
+    window.makeKeyAndVisible();
+    ASSERT_EQ(tabs->selectedIndex(), 0);
+
+    manager.updateViewForStatus(1);
+    QTest::mouseClick(manager.GPSEnableBtn(), Qt::LeftButton);
+    EXPECT_EQ(tabs->selectedIndex(), 4);
 }
 
 TEST_F(GPSStatusViewTest, AnInterfaceWithTwoViewsGivesNoBadge)
