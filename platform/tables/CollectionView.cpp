@@ -21,6 +21,8 @@ CollectionView::CollectionView(std::unique_ptr<CollectionViewFlowLayout> layout,
 {
     m_layout->m_collectionView = this;
     setAlwaysBounceHorizontal(true);
+    // Cells are pressed for their buttons and dragged to scroll.
+    setCanCancelContentTouches(true);
     scheduleLayout();
 }
 

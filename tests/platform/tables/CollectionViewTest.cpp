@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QWindow>
 #include <QTest>
 
 #include <cmath>
@@ -208,4 +210,32 @@ TEST_F(CollectionViewTest, TheLayoutChoosesWhereADragRestsFromTheReleaseVelocity
     clock.clock.advance(1);
     EXPECT_EQ(view->contentOffset().x(), 110) << "40 points back rounds to the same page";
     EXPECT_GT(source.scrolls, 0);
+}
+
+TEST_F(CollectionViewTest, ADragStartingOnACellsButtonScrollsAndATapPressesIt)
+{
+    view->layoutIfNeeded();
+    ASSERT_TRUE(view->canCancelContentTouches());
+    auto *button = new QPushButton(view->cellForItemAtIndexPath({0, 1}));
+    button->setGeometry(0, 0, 100, 200); // covers the whole card, at x 130 to 230
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QWindow *window = view->windowHandle();
+    ASSERT_NE(window, nullptr);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(200, 100));
+    for (int x = 180; x >= 140; x -= 20) {
+        clock.clock.advance(0.016);
+        QTest::mouseMove(window, QPoint(x, 100));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(140, 100));
+    clock.clock.advance(1);
+    EXPECT_EQ(view->contentOffset().x(), 110) << "flicked one page on";
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(80, 100)); // the button is at 20 to 120 now
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(view->contentOffset().x(), 110);
 }

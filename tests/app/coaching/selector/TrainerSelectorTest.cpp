@@ -9,6 +9,7 @@
 #include "platform/views/ViewLayer.h"
 
 #include <QLabel>
+#include <QWindow>
 
 #include <cmath>
 
@@ -137,6 +138,34 @@ TEST_F(SelectorTest, ATrainerChosenByDraggingBecomesCurrent)
     settle(0.2);
     EXPECT_EQ(currentType(), 4);
     EXPECT_EQ(typeChanges, 3);
+}
+
+TEST_F(SelectorTest, DraggingOnThePlayingCardScrollsAndTappingItSkipsTheVideo)
+{
+    openForWorkout();
+    QWindow *screen = window.windowHandle();
+    // A flick that starts on the centre card, where its video's skip layer
+    // lies, arriving through the window as a user's would.
+    const QPoint start(250, 300);
+    QTest::mousePress(screen, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 6; ++i) {
+        clock.clock.advance(1.0 / 60);
+        QTest::mouseMove(screen, start - QPoint(10 * i, 0));
+    }
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, start - QPoint(60, 0));
+    settle(0.2);
+    EXPECT_EQ(currentType(), 4);
+    EXPECT_EQ(typeChanges, 1);
+    TrainerSelectorCollectionViewCell *centre = card(10);
+    ASSERT_TRUE(centre->isPlaying());
+    EXPECT_EQ(ViewLayer::alpha(centre->trainerImgView()), 0);
+
+    // A tap on it skips the introduction: picture and start button appear.
+    QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(160, 300));
+    settle();
+    EXPECT_EQ(centre->videoPlayer()->view()->parentWidget(), nullptr);
+    EXPECT_EQ(ViewLayer::alpha(centre->trainerImgView()), 1);
+    EXPECT_EQ(typeChanges, 1);
 }
 
 TEST_F(SelectorTest, LandingBackOnThePlayingCentreCardChangesNothing)
