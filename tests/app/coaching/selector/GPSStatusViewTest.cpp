@@ -84,8 +84,9 @@ TEST_P(GPSStatusTableTest, EachStatusShowsItsTextColourAndIconOrButton)
     EXPECT_EQ(manager.statusTintLabel()->text(), row.text);
     EXPECT_EQ(labelColour(), row.colour.value_or(before));
     EXPECT_EQ(iconShown(), !row.icon.isEmpty());
-    if (!row.icon.isEmpty())
+    if (!row.icon.isEmpty()) {
         EXPECT_EQ(manager.statusImageView()->image(), platform::ui::Image::named(row.icon));
+    }
     EXPECT_EQ(buttonShown(), row.button);
     EXPECT_EQ(GPSStatusViewManager::centerViewExtendWidthForStatus(row.status), row.extraWidth);
 
