@@ -98,6 +98,10 @@ public:
 protected:
     void contentOffsetChanged() override;
     QPointF restingOffset(QPointF offset, QPointF velocity) const override;
+    // A wheel or touchpad turn, either way round, is a flick in its
+    // direction: the layout picks where it rests. Turns that come while the
+    // content is still moving are ignored, so one turn moves once.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void scheduleLayout();

@@ -421,6 +421,14 @@ void ScrollView::releaseAt(QPointF position)
     }
 }
 
+void ScrollView::decelerateTo(QPointF target)
+{
+    stopAnimation();
+    m_decelerating = target != m_contentOffset;
+    if (m_decelerating)
+        animateTo(target, AnimationEnd::Deceleration);
+}
+
 void ScrollView::setCanCancelContentTouches(bool value)
 {
     if (value == m_canCancelContentTouches)

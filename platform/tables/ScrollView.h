@@ -142,6 +142,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Moves the content to `target` as a released drag would, ending with
+    // scrollViewDidEndDecelerating; nothing when it is there already.
+    void decelerateTo(QPointF target);
+
     // Extra space kept clear below the content (a keyboard); part of
     // adjustedContentInset(). The offset moves back within bounds when it
     // shrinks.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QTest>
 
@@ -27,8 +28,8 @@ public:
     int reuses = 0;
 };
 
-// A layout that snaps to whole pages of item + spacing and keeps the
-// velocity it was told.
+// A layout that snaps to whole pages of item + spacing, the next page in
+// the direction of a flick, and keeps the velocity it was told.
 class SnappingLayout : public CollectionViewFlowLayout
 {
 public:
@@ -36,7 +37,11 @@ public:
     {
         velocities.push_back(velocity);
         const double page = itemSize().width() + minimumLineSpacing();
-        return {std::round(proposed.x() / page) * page, proposed.y()};
+        const double at = proposed.x() / page;
+        const double target = velocity.x() > 0 ? std::floor(at) + 1
+                            : velocity.x() < 0 ? std::ceil(at) - 1
+                                               : std::round(at);
+        return {target * page, proposed.y()};
     }
     std::vector<QPointF> velocities;
 };
@@ -238,4 +243,26 @@ TEST_F(CollectionViewTest, ADragStartingOnACellsButtonScrollsAndATapPressesIt)
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(80, 100)); // the button is at 20 to 120 now
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(view->contentOffset().x(), 110);
+}
+
+TEST_F(CollectionViewTest, AWheelTurnIsAFlickInItsDirection)
+{
+    view->layoutIfNeeded();
+    const auto turn = [this](QPoint angle) {
+        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &event);
+    };
+    turn(QPoint(0, -120)); // down: the next item
+    turn(QPoint(0, -120)); // ignored while the content still moves
+    clock.clock.advance(1);
+    EXPECT_EQ(view->contentOffset().x(), 110);
+    EXPECT_EQ(source.decelerationEnds, 1);
+    ASSERT_EQ(layout->velocities.size(), 1u);
+    EXPECT_GT(layout->velocities[0].x(), 0);
+
+    turn(QPoint(120, 0)); // left-hand turn of a tilting wheel: back
+    clock.clock.advance(1);
+    EXPECT_EQ(layout->velocities.back().x(), -1);
+    EXPECT_EQ(source.decelerationEnds, 2);
 }

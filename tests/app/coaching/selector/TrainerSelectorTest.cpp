@@ -9,6 +9,7 @@
 #include "platform/views/ViewLayer.h"
 
 #include <QLabel>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -166,6 +167,18 @@ TEST_F(SelectorTest, DraggingOnThePlayingCardScrollsAndTappingItSkipsTheVideo)
     EXPECT_EQ(centre->videoPlayer()->view()->parentWidget(), nullptr);
     EXPECT_EQ(ViewLayer::alpha(centre->trainerImgView()), 1);
     EXPECT_EQ(typeChanges, 1);
+}
+
+TEST_F(SelectorTest, AWheelTurnChoosesTheNextTrainer)
+{
+    openForWorkout();
+    QWheelEvent down(QPointF(160, 300), QPointF(160, 300), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(carousel(), &down);
+    settle(0.2);
+    EXPECT_EQ(currentType(), 4);
+    EXPECT_EQ(typeChanges, 1);
+    EXPECT_EQ(carousel()->contentOffset().x(), 10 * page());
 }
 
 TEST_F(SelectorTest, LandingBackOnThePlayingCentreCardChangesNothing)
