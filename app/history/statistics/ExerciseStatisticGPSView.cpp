@@ -122,6 +122,7 @@ void ExerciseStatisticGPSView::fitRoute(bool animated)
         return;
     }
     m_routeFitPending = false;
+    m_routeFittedToSize = size;
     const double vertical = size.height() / 6.0;
     const double horizontal = size.width() / 6.0;
     m_routeMapView->setVisibleMapRect(m_gpsRouteGenerator->boundRectForCurrentRoute(),
@@ -177,7 +178,11 @@ void ExerciseStatisticGPSView::layoutPanel()
     const QRect map = mapFrame();
     m_routeMapView->setGeometry(map);
     m_mapShinkBtn->setGeometry(shrinkButtonFrame(map));
-    if (m_routeFitPending && m_gpsRouteGenerator)
+    // The padding depends on the map's size, so a route shown before the
+    // panel had its final size (or while the map was still at a widget's
+    // default size) is fitted again; a grown map keeps its scale.
+    const bool atRest = !m_isMapExpanded && m_mapToDistanceLabelSpace == 0;
+    if (m_gpsRouteGenerator && (m_routeFitPending || (atRest && map.size() != m_routeFittedToSize)))
         fitRoute(false);
 }
 

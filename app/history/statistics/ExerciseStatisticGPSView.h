@@ -89,6 +89,7 @@ private:
     double m_distanceBetweenMapAndContentView = -1;
     double m_mapToDistanceLabelSpace = 0;
     bool m_routeFitPending = false;
+    QSize m_routeFittedToSize;
     std::shared_ptr<GPSRouteGenerator> m_gpsRouteGenerator;
     QList<std::shared_ptr<platform::map::MapOverlay>> m_shownOverlays;
     QList<std::shared_ptr<platform::map::MapAnnotation>> m_shownAnnotations;

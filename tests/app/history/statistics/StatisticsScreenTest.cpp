@@ -361,6 +361,14 @@ TEST_F(StatisticsScreen, ScreenshotWithTheRoute)
     ASSERT_EQ(eventTimes.size(), 3);
     EXPECT_TRUE(std::is_sorted(eventTimes.begin(), eventTimes.end())) << "pause events oldest first";
     EXPECT_TRUE(panel->routeMapView()->isVisible());
+    clock.clock.advance(1.0); // the map's zoom onto the route ends
+    // The route fills the map but for a sixth at each side (it was shown
+    // before the screen gave the panel its size).
+    const platform::map::MapView *map = panel->routeMapView();
+    const platform::map::MapRect bounds = generator->boundRectForCurrentRoute();
+    const platform::map::MapRect visible = map->visibleMapRect();
+    EXPECT_GT(std::max(bounds.size.width / visible.size.width, bounds.size.height / visible.size.height), 0.6)
+        << "route fitted to the map's final size";
     EXPECT_EQ(screen->workoutNameLabel()->text(), QStringLiteral("Week 2 Day 1"));
     EXPECT_FALSE(screen->backgroundImgView()->image().isNull()) << "the trainer's post-workout picture";
     const QImage shot = saveShot(QStringLiteral("statistics-map.png"));
