@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ObjectID.h"
 
@@ -7,7 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVector>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -120,9 +121,11 @@ private:
     bool m_inserted = false;
     bool m_updated = false;
     bool m_deleted = false;
-    mutable QVector<QVariant> m_values;
-    mutable QVector<bool> m_loaded; // false: a binary value still in the store
-    mutable QVector<Slot> m_slots;
+    qint64 m_newRow = 0; // the row a save under way writes an inserted object to
+    mutable AttributeValues m_values;
+    // Kept inside the object for up to three relationships (every entity of
+    // the log database), so most objects allocate nothing for their links.
+    mutable QVarLengthArray<Slot, 3> m_slots;
 };
 
 } // namespace platform

@@ -332,7 +332,7 @@ bool ObjectContext::hasChanges() const
     return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty();
 }
 
-std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qint64> *newRows)
+std::optional<Error> ObjectContext::writeChanges()
 {
     // Primary keys for the new rows, continuing the table's AUTOINCREMENT
     // sequence so a key is never given out twice.
@@ -351,7 +351,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
                     return sqlite::lastError(m_db, QStringLiteral("sequence"));
                 it = next.insert(object->m_entity, step == SQLITE_ROW ? sequence.columnInt64(0) : 0);
             }
-            newRows->insert(object.get(), ++*it);
+            object->m_newRow = ++*it;
         }
     }
 
@@ -366,7 +366,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
             *key = QVariant();
             return std::nullopt;
         }
-        const qint64 row = target->m_row > 0 ? target->m_row : newRows->value(target.get(), 0);
+        const qint64 row = target->m_row > 0 ? target->m_row : target->m_newRow;
         if (row <= 0 || target->m_context.lock().get() != this) {
             return StoreErrors::make(StoreErrors::ForeignObject,
                                      QStringLiteral("%1.%2 refers to an object that is not in this store")
@@ -379,12 +379,22 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
     auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int firstParameter,
                      bool onlyLoaded) -> std::optional<Error> {
         int parameter = firstParameter;
-        const QVector<QVariant> &values = object.m_values;
-        const QVector<bool> &loaded = object.m_loaded;
+        const AttributeValues &values = object.m_values;
         for (int a = 0; a < values.size(); ++a) {
-            if (onlyLoaded && !loaded[a])
-                continue;
-            statement.bind(parameter++, values[a]);
+            switch (values.type(a)) {
+            case AttributeType::Float:
+            case AttributeType::Double:
+                statement.bindDouble(parameter++, values.real(a));
+                break;
+            case AttributeType::String:
+            case AttributeType::Binary:
+                if (!onlyLoaded || values.isLoaded(a))
+                    statement.bind(parameter++, values.text(a));
+                break;
+            default:
+                statement.bindInt64(parameter++, values.integer(a));
+                break;
+            }
         }
         for (int r : m_tables[object.m_entity]->keyRelationships) {
             QVariant key;
@@ -398,7 +408,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
     for (const auto &object : m_inserted) {
         sqlite::Statement &insert = *m_tables[object->m_entity]->insert;
         insert.reset();
-        insert.bind(1, newRows->value(object.get()));
+        insert.bindInt64(1, object->m_newRow);
         if (auto reason = write(*object, insert, 2, false))
             return reason;
         if (insert.step() != SQLITE_DONE)
@@ -407,14 +417,15 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
 
     for (const auto &object : m_updated) {
         const Table &table = *m_tables[object->m_entity];
-        const bool allLoaded = !object->m_loaded.contains(false);
+        const AttributeValues &values = object->m_values;
+        const bool allLoaded = values.loadedCount() == values.size();
         std::unique_ptr<sqlite::Statement> partial;
         if (!allLoaded) {
             // Binary values never read stay as they are in the store.
             QByteArrayList assignments;
             const EntityDescription &entity = object->entity();
             for (int a = 0; a < entity.attributes.size(); ++a) {
-                if (object->m_loaded[a])
+                if (values.isLoaded(a))
                     assignments << quoted(entity.attributes[a].name) + " = ?";
             }
             for (int r : table.keyRelationships)
@@ -428,10 +439,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
         update.reset();
         if (auto reason = write(*object, update, 1, !allLoaded))
             return reason;
-        int loaded = 0;
-        for (bool isLoaded : std::as_const(object->m_loaded))
-            loaded += isLoaded ? 1 : 0;
-        update.bind(loaded + int(table.keyRelationships.size()) + 1, object->m_row);
+        update.bindInt64(values.loadedCount() + int(table.keyRelationships.size()) + 1, object->m_row);
         if (update.step() != SQLITE_DONE)
             return sqlite::lastError(m_db, QStringLiteral("update %1").arg(object->entityName()));
     }
@@ -455,9 +463,7 @@ std::optional<Error> ObjectContext::save()
 
     if (auto reason = sqlite::exec(m_db, "BEGIN IMMEDIATE"))
         return reason;
-    QHash<const ManagedObject *, qint64> newRows;
-    newRows.reserve(qsizetype(m_inserted.size()));
-    std::optional<Error> failure = writeChanges(&newRows);
+    std::optional<Error> failure = writeChanges();
     if (!failure)
         failure = sqlite::exec(m_db, "COMMIT");
     for (const auto &table : m_tables) {
@@ -470,13 +476,15 @@ std::optional<Error> ObjectContext::save()
         // their changes, so the next save writes them.
         if (!sqlite3_get_autocommit(m_db))
             sqlite::exec(m_db, "ROLLBACK");
+        for (const auto &object : m_inserted)
+            object->m_newRow = 0;
         qCWarning(lcPlatform) << "store save failed:" << failure->description;
         return failure;
     }
 
     m_registered.reserve(m_registered.size() + qsizetype(m_inserted.size()));
     for (const auto &object : m_inserted) {
-        object->m_row = newRows.value(object.get());
+        object->m_row = std::exchange(object->m_newRow, 0);
         object->m_storeIdentifier = m_uuid;
         object->m_inserted = false;
         m_registered.insert({object->m_entity, object->m_row}, object);
@@ -516,17 +524,31 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
     object->m_context = weak_from_this();
     object->m_row = key;
     object->m_storeIdentifier = m_uuid;
-    // Binary values stay in the store (the blank's null) until read; links
-    // are read on first use.
-    const ObjectModel::Blank &blank = m_model->blank(entity);
-    object->m_loaded = blank.fetchedLoaded;
-    object->m_slots = blank.fetchedSlots;
+    // Binary values stay in the store until read; links are read on first
+    // use.
+    AttributeValues &values = object->m_values;
+    values.reset(m_model->layout(entity), false);
+    for (ManagedObject::Slot &slot : object->m_slots)
+        slot.loaded = false;
     int column = 1;
-    for (int a : table.eagerAttributes)
-        object->m_values[a] = row.column(column++, description.attributes[a].type);
-    for (int a = 0; a < description.attributes.size(); ++a) {
-        if (description.attributes[a].type == AttributeType::Binary)
-            object->m_values[a] = QVariant();
+    for (int a : table.eagerAttributes) {
+        switch (description.attributes[a].type) {
+        case AttributeType::Float:
+        case AttributeType::Double:
+            values.setReal(a, row.columnDouble(column));
+            break;
+        case AttributeType::Bool:
+            values.setInteger(a, row.columnInt64(column) != 0 ? 1 : 0);
+            break;
+        case AttributeType::String:
+        case AttributeType::Binary:
+            values.setText(a, row.column(column, description.attributes[a].type));
+            break;
+        default:
+            values.setInteger(a, row.columnInt64(column));
+            break;
+        }
+        ++column;
     }
     for (int r : table.keyRelationships) {
         object->m_slots[r].keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);

@@ -91,7 +91,7 @@ private:
     std::optional<QVariant> loadAttribute(int entity, qint64 row, int attribute);
     void markUpdated(const std::shared_ptr<ManagedObject> &object);
     void applyDeleteRules(const std::shared_ptr<ManagedObject> &object);
-    std::optional<Error> writeChanges(QHash<const ManagedObject *, qint64> *newRows);
+    std::optional<Error> writeChanges();
 
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -119,8 +119,8 @@ TEST_F(StoreFixture, NewObjectsReadDefaultsAndNullStrings)
     EXPECT_TRUE(stored->toMany(QStringLiteral("items")).isEmpty());
 }
 
-// Objects of one entity start from the same arrays of defaults and links;
-// a change to one object, new or fetched, must never show in another.
+// Objects of one entity start from the same defaults and the same links
+// layout; a change to one object, new or fetched, must never show in another.
 TEST_F(StoreFixture, ObjectsOfOneEntityNeverShareValuesOrLinks)
 {
     auto first = newLog(1);
