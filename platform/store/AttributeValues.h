@@ -24,14 +24,15 @@ struct AttributeLayout
 
 // The attribute values of one object, already in the form the attribute
 // holds (see normalizedValue()). Numbers and flags are plain 8-byte cells,
-// kept inside the object for entities of up to kInlineCells attributes, so
-// making or fetching most objects allocates nothing for them; strings and
-// bytes are QVariants beside them. A binary value may still be in the store
+// kept inside the object for entities of up to kInlineCells attributes (the
+// intervals, by far the most numerous objects, have ten), so making or
+// fetching most objects allocates nothing for them; strings and bytes are
+// QVariants beside them. A binary value may still be in the store
 // ("not loaded") until it is first read.
 class AttributeValues
 {
 public:
-    static constexpr int kInlineCells = 16;
+    static constexpr int kInlineCells = 10;
 
     // Every attribute at its default (0, NO, 0.0, a null string or bytes);
     // binary values count as loaded or still in the store as asked. The

@@ -123,9 +123,10 @@ private:
     bool m_deleted = false;
     qint64 m_newRow = 0; // the row a save under way writes an inserted object to
     mutable AttributeValues m_values;
-    // Kept inside the object for up to three relationships (every entity of
-    // the log database), so most objects allocate nothing for their links.
-    mutable QVarLengthArray<Slot, 3> m_slots;
+    // Kept inside the object for one relationship (every entity of the log
+    // database but the log itself), so most objects allocate nothing for
+    // their links.
+    mutable QVarLengthArray<Slot, 1> m_slots;
 };
 
 } // namespace platform

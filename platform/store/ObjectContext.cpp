@@ -32,6 +32,10 @@ struct ObjectContext::Table
     std::unique_ptr<sqlite::Statement> remove;
     std::unique_ptr<sqlite::Statement> byKey;
     QHash<int, std::shared_ptr<sqlite::Statement>> byRelationship; // rows whose key column points at a row
+    // The entity's objects in memory by primary key: one object per row.
+    // Entries of objects gone are dropped when the table has doubled.
+    QHash<qint64, std::weak_ptr<ManagedObject>> registered;
+    qsizetype pruneAt = 1024;
 };
 
 namespace {
@@ -482,12 +486,18 @@ std::optional<Error> ObjectContext::save()
         return failure;
     }
 
-    m_registered.reserve(m_registered.size() + qsizetype(m_inserted.size()));
+    std::vector<qsizetype> insertedOf(m_tables.size(), 0);
+    for (const auto &object : m_inserted)
+        ++insertedOf[size_t(object->m_entity)];
+    for (size_t e = 0; e < m_tables.size(); ++e) {
+        if (insertedOf[e] > 0)
+            m_tables[e]->registered.reserve(m_tables[e]->registered.size() + insertedOf[e]);
+    }
     for (const auto &object : m_inserted) {
         object->m_row = std::exchange(object->m_newRow, 0);
         object->m_storeIdentifier = m_uuid;
         object->m_inserted = false;
-        m_registered.insert({object->m_entity, object->m_row}, object);
+        registerObject(object);
     }
     auto settleKeys = [this](ManagedObject &object) {
         for (int r : m_tables[object.m_entity]->keyRelationships) {
@@ -503,7 +513,7 @@ std::optional<Error> ObjectContext::save()
         settleKeys(*object);
     }
     for (const auto &object : m_deleted)
-        m_registered.remove({object->m_entity, object->m_row});
+        m_tables[object->m_entity]->registered.remove(object->m_row);
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
@@ -513,8 +523,7 @@ std::optional<Error> ObjectContext::save()
 std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqlite::Statement &row)
 {
     const qint64 key = row.columnInt64(0);
-    const auto id = qMakePair(entity, key);
-    if (auto existing = m_registered.value(id).lock())
+    if (auto existing = registeredObject(entity, key))
         return existing; // the object in memory, with any unsaved changes
     auto object = m_model->newObject(m_model->entity(entity).name);
     if (!object)
@@ -555,17 +564,30 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
         ++column;
     }
 
-    if (m_registered.size() >= m_pruneAt) {
-        m_registered.removeIf([](const auto &entry) { return entry.value().expired(); });
-        m_pruneAt = std::max<qsizetype>(1024, m_registered.size() * 2);
-    }
-    m_registered.insert(id, object);
+    registerObject(object);
     return object;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::registeredObject(int entity, qint64 row) const
+{
+    const auto &registered = m_tables[entity]->registered;
+    const auto found = registered.constFind(row);
+    return found != registered.cend() ? found->lock() : nullptr;
+}
+
+void ObjectContext::registerObject(const std::shared_ptr<ManagedObject> &object)
+{
+    Table &table = *m_tables[object->m_entity];
+    if (table.registered.size() >= table.pruneAt) {
+        table.registered.removeIf([](const auto &entry) { return entry.value().expired(); });
+        table.pruneAt = std::max<qsizetype>(1024, table.registered.size() * 2);
+    }
+    table.registered.insert(object->m_row, object);
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::objectForRow(int entity, qint64 row)
 {
-    if (auto existing = m_registered.value(qMakePair(entity, row)).lock())
+    if (auto existing = registeredObject(entity, row))
         return existing;
     sqlite::Statement &byKey = *m_tables[entity]->byKey;
     byKey.reset();
