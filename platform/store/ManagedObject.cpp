@@ -78,9 +78,16 @@ int ManagedObject::relationshipIndexOrWarn(const QString &relationship, bool toM
     return index;
 }
 
-QVariant ManagedObject::value(const QString &attribute) const
+int ManagedObject::attributeIndexAt(int index, const QString &attribute) const
 {
-    const int index = attributeIndexOrWarn(attribute);
+    const EntityDescription &description = entity();
+    if (index >= 0 && index < description.attributes.size() && description.attributes[index].name == attribute)
+        return index;
+    return attributeIndexOrWarn(attribute);
+}
+
+QVariant ManagedObject::storedValue(int index) const
+{
     if (index < 0)
         return {};
     if (!m_values.isLoaded(index)) {
@@ -95,13 +102,58 @@ QVariant ManagedObject::value(const QString &attribute) const
     return m_values.get(index);
 }
 
-void ManagedObject::setValue(const QString &attribute, const QVariant &value)
+void ManagedObject::storeValue(int index, const QVariant &value)
 {
-    const int index = attributeIndexOrWarn(attribute);
     if (index < 0)
         return;
     m_values.set(index, value);
     markChanged();
+}
+
+QVariant ManagedObject::value(const QString &attribute) const
+{
+    return storedValue(attributeIndexOrWarn(attribute));
+}
+
+void ManagedObject::setValue(const QString &attribute, const QVariant &value)
+{
+    storeValue(attributeIndexOrWarn(attribute), value);
+}
+
+QVariant ManagedObject::valueAt(int index, const QString &attribute) const
+{
+    return storedValue(attributeIndexAt(index, attribute));
+}
+
+qint64 ManagedObject::integerValueAt(int index, const QString &attribute) const
+{
+    const int found = attributeIndexAt(index, attribute);
+    switch (found < 0 ? AttributeType::Binary : m_values.type(found)) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+    case AttributeType::Bool:
+        return m_values.integer(found);
+    default:
+        return storedValue(found).toLongLong();
+    }
+}
+
+double ManagedObject::doubleValueAt(int index, const QString &attribute) const
+{
+    const int found = attributeIndexAt(index, attribute);
+    switch (found < 0 ? AttributeType::Binary : m_values.type(found)) {
+    case AttributeType::Float:
+    case AttributeType::Double:
+        return m_values.real(found);
+    default:
+        return storedValue(found).toDouble();
+    }
+}
+
+void ManagedObject::setValueAt(int index, const QString &attribute, const QVariant &value)
+{
+    storeValue(attributeIndexAt(index, attribute), value);
 }
 
 void ManagedObject::markChanged()

@@ -86,6 +86,16 @@ public:
         return result;
     }
 
+protected:
+    // For record classes, which know where each of their attributes is
+    // declared: the same as value()/setValue() of `attribute`, found at
+    // `index` without a search when the entity declares it there (else by
+    // name, as an object of another model may).
+    QVariant valueAt(int index, const QString &attribute) const;
+    qint64 integerValueAt(int index, const QString &attribute) const;
+    double doubleValueAt(int index, const QString &attribute) const;
+    void setValueAt(int index, const QString &attribute, const QVariant &value);
+
 private:
     friend class ObjectContext;
     friend class ObjectModel;
@@ -105,6 +115,9 @@ private:
 
     void prepare(std::shared_ptr<const ObjectModel> model, int entityIndex);
     int attributeIndexOrWarn(const QString &attribute) const;
+    int attributeIndexAt(int index, const QString &attribute) const;
+    QVariant storedValue(int index) const;
+    void storeValue(int index, const QVariant &value);
     int relationshipIndexOrWarn(const QString &relationship, bool toMany) const;
     void loadSlot(int relationship) const;
     std::shared_ptr<ManagedObject> slotTarget(int relationship) const;

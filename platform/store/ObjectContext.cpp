@@ -341,21 +341,21 @@ std::optional<Error> ObjectContext::writeChanges()
     // Primary keys for the new rows, continuing the table's AUTOINCREMENT
     // sequence so a key is never given out twice.
     {
-        QHash<int, qint64> next;
+        std::vector<qint64> next(m_tables.size(), -1); // -1: not read yet
         sqlite::Statement sequence(m_db, "SELECT seq FROM sqlite_sequence WHERE name = ?");
         if (!sequence.isValid())
             return sqlite::lastError(m_db, QStringLiteral("sequence"));
         for (const auto &object : m_inserted) {
-            auto it = next.find(object->m_entity);
-            if (it == next.end()) {
+            qint64 &last = next[size_t(object->m_entity)];
+            if (last < 0) {
                 sequence.reset();
                 sequence.bind(1, object->entityName());
                 const int step = sequence.step();
                 if (step != SQLITE_ROW && step != SQLITE_DONE)
                     return sqlite::lastError(m_db, QStringLiteral("sequence"));
-                it = next.insert(object->m_entity, step == SQLITE_ROW ? sequence.columnInt64(0) : 0);
+                last = step == SQLITE_ROW ? sequence.columnInt64(0) : 0;
             }
-            object->m_newRow = ++*it;
+            object->m_newRow = ++last;
         }
     }
 
@@ -497,7 +497,8 @@ std::optional<Error> ObjectContext::save()
         object->m_row = std::exchange(object->m_newRow, 0);
         object->m_storeIdentifier = m_uuid;
         object->m_inserted = false;
-        registerObject(object);
+        // Held by the save until now: nothing to prune.
+        m_tables[object->m_entity]->registered.insert(object->m_row, object);
     }
     auto settleKeys = [this](ManagedObject &object) {
         for (int r : m_tables[object.m_entity]->keyRelationships) {
