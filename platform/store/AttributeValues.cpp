@@ -22,11 +22,19 @@ void AttributeValues::reset(const AttributeLayout *layout, bool binariesLoaded)
     std::fill(m_cells.begin(), m_cells.end(), Cell{0});
     m_texts.assign(size_t(layout->textCount), Text{});
     m_unloaded = 0;
-    if (binariesLoaded)
-        return;
-    for (int a = 0; a < layout->types.size(); ++a) {
-        if (layout->types[a] == AttributeType::Binary) {
-            m_texts[size_t(layout->textIndex[a])].loaded = false;
+    if (!binariesLoaded)
+        unloadBinaries();
+}
+
+void AttributeValues::unloadBinaries()
+{
+    for (int a = 0; a < m_layout->types.size(); ++a) {
+        if (m_layout->types[a] != AttributeType::Binary)
+            continue;
+        Text &text = m_texts[size_t(m_layout->textIndex[a])];
+        text.value = QVariant();
+        if (text.loaded) {
+            text.loaded = false;
             ++m_unloaded;
         }
     }

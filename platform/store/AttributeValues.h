@@ -58,6 +58,8 @@ public:
     void setReal(int index, double value) { m_cells[index].real = value; }
     void setText(int index, QVariant value);
 
+    // Marks every binary value as still in the store (a fetched row).
+    void unloadBinaries();
     bool isLoaded(int index) const;
     int loadedCount() const { return size() - m_unloaded; }
 

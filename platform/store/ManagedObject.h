@@ -78,8 +78,10 @@ public:
     template <class T>
     QList<std::shared_ptr<T>> toManyAs(const QString &relationship) const
     {
+        const QList<std::shared_ptr<ManagedObject>> objects = toMany(relationship);
         QList<std::shared_ptr<T>> result;
-        for (const auto &object : toMany(relationship)) {
+        result.reserve(objects.size());
+        for (const auto &object : objects) {
             if (auto typed = std::dynamic_pointer_cast<T>(object))
                 result.append(typed);
         }

@@ -537,7 +537,7 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
     // Binary values stay in the store until read; links are read on first
     // use.
     AttributeValues &values = object->m_values;
-    values.reset(m_model->layout(entity), false);
+    values.unloadBinaries(); // the rest is at its defaults, as newObject() made it
     for (ManagedObject::Slot &slot : object->m_slots)
         slot.loaded = false;
     int column = 1;
