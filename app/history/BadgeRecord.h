@@ -24,5 +24,5 @@ public:
     static platform::EntityDescription entityDescription();
     static platform::FetchRequest fetchRequest();
 
-    BADGE_RECORD_ATTRIBUTES(KOVA_RECORD_ACCESSORS)
+    KOVA_RECORD_ATTRIBUTES(BADGE_RECORD_ATTRIBUTES)
 };

@@ -30,7 +30,7 @@ public:
     static platform::EntityDescription entityDescription();
     static platform::FetchRequest fetchRequest();
 
-    EXERCISE_LOG_RECORD_ATTRIBUTES(KOVA_RECORD_ACCESSORS)
+    KOVA_RECORD_ATTRIBUTES(EXERCISE_LOG_RECORD_ATTRIBUTES)
 
     // The owning log (inverse of its "exerciseLog").
     std::shared_ptr<WorkoutLogRecord> workoutLog() const;

@@ -25,7 +25,7 @@ public:
     static platform::EntityDescription entityDescription();
     static platform::FetchRequest fetchRequest();
 
-    GPS_ROUTE_DATA_RECORD_ATTRIBUTES(KOVA_RECORD_ACCESSORS)
+    KOVA_RECORD_ATTRIBUTES(GPS_ROUTE_DATA_RECORD_ATTRIBUTES)
 
     // The owning log (inverse of its "routeData").
     std::shared_ptr<WorkoutLogRecord> workoutLog() const;

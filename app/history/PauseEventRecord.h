@@ -23,7 +23,7 @@ public:
     static platform::EntityDescription entityDescription();
     static platform::FetchRequest fetchRequest();
 
-    PAUSE_EVENT_RECORD_ATTRIBUTES(KOVA_RECORD_ACCESSORS)
+    KOVA_RECORD_ATTRIBUTES(PAUSE_EVENT_RECORD_ATTRIBUTES)
 
     // The owning log (inverse of its "pauseEvent").
     std::shared_ptr<WorkoutLogRecord> workoutLog() const;

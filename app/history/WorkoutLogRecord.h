@@ -59,7 +59,7 @@ public:
     static platform::EntityDescription entityDescription();
     static platform::FetchRequest fetchRequest();
 
-    WORKOUT_LOG_RECORD_ATTRIBUTES(KOVA_RECORD_ACCESSORS)
+    KOVA_RECORD_ATTRIBUTES(WORKOUT_LOG_RECORD_ATTRIBUTES)
 
     // Intervals and pause events are sets: no order is kept.
     QList<std::shared_ptr<ExerciseLogRecord>> exerciseLog() const;

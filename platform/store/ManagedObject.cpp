@@ -34,10 +34,9 @@ void ManagedObject::prepare(std::shared_ptr<const ObjectModel> model, int entity
     m_model = std::move(model);
     m_entity = entityIndex;
     m_temporaryId = g_nextTemporaryId++;
-    const ObjectModel::Blank &blank = m_model->blank(entityIndex);
-    m_values = blank.values;
-    m_loaded = blank.loaded;
-    m_slots = blank.freshSlots;
+    m_values.reset(m_model->layout(entityIndex), true);
+    m_slots.clear();
+    m_slots.resize(m_model->entity(entityIndex).relationships.size());
 }
 
 const EntityDescription &ManagedObject::entity() const
@@ -79,33 +78,82 @@ int ManagedObject::relationshipIndexOrWarn(const QString &relationship, bool toM
     return index;
 }
 
-QVariant ManagedObject::value(const QString &attribute) const
+int ManagedObject::attributeIndexAt(int index, const QString &attribute) const
 {
-    const int index = attributeIndexOrWarn(attribute);
+    const EntityDescription &description = entity();
+    if (index >= 0 && index < description.attributes.size() && description.attributes[index].name == attribute)
+        return index;
+    return attributeIndexOrWarn(attribute);
+}
+
+QVariant ManagedObject::storedValue(int index) const
+{
     if (index < 0)
         return {};
-    if (!std::as_const(m_loaded)[index]) {
+    if (!m_values.isLoaded(index)) {
         auto context = m_context.lock();
         if (!context)
             return {};
         std::optional<QVariant> stored = context->loadAttribute(m_entity, m_row, index);
         if (!stored)
             return {}; // stays unloaded; the next read tries again
-        m_values[index] = *stored;
-        m_loaded[index] = true;
+        m_values.setText(index, std::move(*stored));
     }
-    return std::as_const(m_values)[index];
+    return m_values.get(index);
+}
+
+void ManagedObject::storeValue(int index, const QVariant &value)
+{
+    if (index < 0)
+        return;
+    m_values.set(index, value);
+    markChanged();
+}
+
+QVariant ManagedObject::value(const QString &attribute) const
+{
+    return storedValue(attributeIndexOrWarn(attribute));
 }
 
 void ManagedObject::setValue(const QString &attribute, const QVariant &value)
 {
-    const int index = attributeIndexOrWarn(attribute);
-    if (index < 0)
-        return;
-    m_values[index] = normalizedValue(entity().attributes[index].type, value);
-    if (!std::as_const(m_loaded)[index])
-        m_loaded[index] = true; // written only when it changes: the array is shared until then
-    markChanged();
+    storeValue(attributeIndexOrWarn(attribute), value);
+}
+
+QVariant ManagedObject::valueAt(int index, const QString &attribute) const
+{
+    return storedValue(attributeIndexAt(index, attribute));
+}
+
+qint64 ManagedObject::integerValueAt(int index, const QString &attribute) const
+{
+    const int found = attributeIndexAt(index, attribute);
+    switch (found < 0 ? AttributeType::Binary : m_values.type(found)) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+    case AttributeType::Bool:
+        return m_values.integer(found);
+    default:
+        return storedValue(found).toLongLong();
+    }
+}
+
+double ManagedObject::doubleValueAt(int index, const QString &attribute) const
+{
+    const int found = attributeIndexAt(index, attribute);
+    switch (found < 0 ? AttributeType::Binary : m_values.type(found)) {
+    case AttributeType::Float:
+    case AttributeType::Double:
+        return m_values.real(found);
+    default:
+        return storedValue(found).toDouble();
+    }
+}
+
+void ManagedObject::setValueAt(int index, const QString &attribute, const QVariant &value)
+{
+    storeValue(attributeIndexAt(index, attribute), value);
 }
 
 void ManagedObject::markChanged()
@@ -130,13 +178,18 @@ void ManagedObject::loadSlot(int relationship) const
     slot.loaded = true;
     const ObjectModel::Link &link = m_model->link(m_entity, relationship);
     const bool toMany = entity().relationships[relationship].toMany;
-    for (const auto &object : context->objectsReferencing(link.destination, link.inverse, m_row)) {
-        // The row may be stale: an unsaved change can have moved the object.
-        if (object->m_deleted || object->slotTarget(link.inverse).get() != this)
-            continue;
-        if (toMany) {
-            slot.many.append(object);
-        } else {
+    QList<std::shared_ptr<ManagedObject>> objects = context->objectsReferencing(link.destination, link.inverse, m_row);
+    // The row may be stale: an unsaved change can have moved the object.
+    const auto stale = [this, &link](const std::shared_ptr<ManagedObject> &object) {
+        return object->m_deleted || object->slotTarget(link.inverse).get() != this;
+    };
+    if (toMany) {
+        objects.removeIf(stale); // keeps the list as read when nothing is stale
+        slot.many = std::move(objects);
+        return;
+    }
+    for (const auto &object : std::as_const(objects)) {
+        if (!stale(object)) {
             slot.one = object;
             break;
         }
@@ -239,11 +292,9 @@ QList<std::shared_ptr<ManagedObject>> ManagedObject::toMany(const QString &relat
     if (index < 0)
         return {};
     loadSlot(index);
-    QList<std::shared_ptr<ManagedObject>> result;
-    for (const auto &object : std::as_const(m_slots)[index].many) {
-        if (!object->m_deleted)
-            result.append(object);
-    }
+    // The slot's own list, shared, unless an object in it waits to be deleted.
+    QList<std::shared_ptr<ManagedObject>> result = std::as_const(m_slots)[index].many;
+    result.removeIf([](const std::shared_ptr<ManagedObject> &object) { return object->m_deleted; });
     return result;
 }
 

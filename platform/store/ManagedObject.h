@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ObjectID.h"
 
@@ -7,7 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVector>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -77,13 +78,25 @@ public:
     template <class T>
     QList<std::shared_ptr<T>> toManyAs(const QString &relationship) const
     {
+        const QList<std::shared_ptr<ManagedObject>> objects = toMany(relationship);
         QList<std::shared_ptr<T>> result;
-        for (const auto &object : toMany(relationship)) {
+        result.reserve(objects.size());
+        for (const auto &object : objects) {
             if (auto typed = std::dynamic_pointer_cast<T>(object))
                 result.append(typed);
         }
         return result;
     }
+
+protected:
+    // For record classes, which know where each of their attributes is
+    // declared: the same as value()/setValue() of `attribute`, found at
+    // `index` without a search when the entity declares it there (else by
+    // name, as an object of another model may).
+    QVariant valueAt(int index, const QString &attribute) const;
+    qint64 integerValueAt(int index, const QString &attribute) const;
+    double doubleValueAt(int index, const QString &attribute) const;
+    void setValueAt(int index, const QString &attribute, const QVariant &value);
 
 private:
     friend class ObjectContext;
@@ -104,6 +117,9 @@ private:
 
     void prepare(std::shared_ptr<const ObjectModel> model, int entityIndex);
     int attributeIndexOrWarn(const QString &attribute) const;
+    int attributeIndexAt(int index, const QString &attribute) const;
+    QVariant storedValue(int index) const;
+    void storeValue(int index, const QVariant &value);
     int relationshipIndexOrWarn(const QString &relationship, bool toMany) const;
     void loadSlot(int relationship) const;
     std::shared_ptr<ManagedObject> slotTarget(int relationship) const;
@@ -120,9 +136,12 @@ private:
     bool m_inserted = false;
     bool m_updated = false;
     bool m_deleted = false;
-    mutable QVector<QVariant> m_values;
-    mutable QVector<bool> m_loaded; // false: a binary value still in the store
-    mutable QVector<Slot> m_slots;
+    qint64 m_newRow = 0; // the row a save under way writes an inserted object to
+    mutable AttributeValues m_values;
+    // Kept inside the object for one relationship (every entity of the log
+    // database but the log itself), so most objects allocate nothing for
+    // their links.
+    mutable QVarLengthArray<Slot, 1> m_slots;
 };
 
 } // namespace platform

@@ -32,6 +32,10 @@ struct ObjectContext::Table
     std::unique_ptr<sqlite::Statement> remove;
     std::unique_ptr<sqlite::Statement> byKey;
     QHash<int, std::shared_ptr<sqlite::Statement>> byRelationship; // rows whose key column points at a row
+    // The entity's objects in memory by primary key: one object per row.
+    // Entries of objects gone are dropped when the table has doubled.
+    QHash<qint64, std::weak_ptr<ManagedObject>> registered;
+    qsizetype pruneAt = 1024;
 };
 
 namespace {
@@ -332,26 +336,26 @@ bool ObjectContext::hasChanges() const
     return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty();
 }
 
-std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qint64> *newRows)
+std::optional<Error> ObjectContext::writeChanges()
 {
     // Primary keys for the new rows, continuing the table's AUTOINCREMENT
     // sequence so a key is never given out twice.
     {
-        QHash<int, qint64> next;
+        std::vector<qint64> next(m_tables.size(), -1); // -1: not read yet
         sqlite::Statement sequence(m_db, "SELECT seq FROM sqlite_sequence WHERE name = ?");
         if (!sequence.isValid())
             return sqlite::lastError(m_db, QStringLiteral("sequence"));
         for (const auto &object : m_inserted) {
-            auto it = next.find(object->m_entity);
-            if (it == next.end()) {
+            qint64 &last = next[size_t(object->m_entity)];
+            if (last < 0) {
                 sequence.reset();
                 sequence.bind(1, object->entityName());
                 const int step = sequence.step();
                 if (step != SQLITE_ROW && step != SQLITE_DONE)
                     return sqlite::lastError(m_db, QStringLiteral("sequence"));
-                it = next.insert(object->m_entity, step == SQLITE_ROW ? sequence.columnInt64(0) : 0);
+                last = step == SQLITE_ROW ? sequence.columnInt64(0) : 0;
             }
-            newRows->insert(object.get(), ++*it);
+            object->m_newRow = ++last;
         }
     }
 
@@ -366,7 +370,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
             *key = QVariant();
             return std::nullopt;
         }
-        const qint64 row = target->m_row > 0 ? target->m_row : newRows->value(target.get(), 0);
+        const qint64 row = target->m_row > 0 ? target->m_row : target->m_newRow;
         if (row <= 0 || target->m_context.lock().get() != this) {
             return StoreErrors::make(StoreErrors::ForeignObject,
                                      QStringLiteral("%1.%2 refers to an object that is not in this store")
@@ -379,12 +383,22 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
     auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int firstParameter,
                      bool onlyLoaded) -> std::optional<Error> {
         int parameter = firstParameter;
-        const QVector<QVariant> &values = object.m_values;
-        const QVector<bool> &loaded = object.m_loaded;
+        const AttributeValues &values = object.m_values;
         for (int a = 0; a < values.size(); ++a) {
-            if (onlyLoaded && !loaded[a])
-                continue;
-            statement.bind(parameter++, values[a]);
+            switch (values.type(a)) {
+            case AttributeType::Float:
+            case AttributeType::Double:
+                statement.bindDouble(parameter++, values.real(a));
+                break;
+            case AttributeType::String:
+            case AttributeType::Binary:
+                if (!onlyLoaded || values.isLoaded(a))
+                    statement.bind(parameter++, values.text(a));
+                break;
+            default:
+                statement.bindInt64(parameter++, values.integer(a));
+                break;
+            }
         }
         for (int r : m_tables[object.m_entity]->keyRelationships) {
             QVariant key;
@@ -398,7 +412,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
     for (const auto &object : m_inserted) {
         sqlite::Statement &insert = *m_tables[object->m_entity]->insert;
         insert.reset();
-        insert.bind(1, newRows->value(object.get()));
+        insert.bindInt64(1, object->m_newRow);
         if (auto reason = write(*object, insert, 2, false))
             return reason;
         if (insert.step() != SQLITE_DONE)
@@ -407,14 +421,15 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
 
     for (const auto &object : m_updated) {
         const Table &table = *m_tables[object->m_entity];
-        const bool allLoaded = !object->m_loaded.contains(false);
+        const AttributeValues &values = object->m_values;
+        const bool allLoaded = values.loadedCount() == values.size();
         std::unique_ptr<sqlite::Statement> partial;
         if (!allLoaded) {
             // Binary values never read stay as they are in the store.
             QByteArrayList assignments;
             const EntityDescription &entity = object->entity();
             for (int a = 0; a < entity.attributes.size(); ++a) {
-                if (object->m_loaded[a])
+                if (values.isLoaded(a))
                     assignments << quoted(entity.attributes[a].name) + " = ?";
             }
             for (int r : table.keyRelationships)
@@ -428,10 +443,7 @@ std::optional<Error> ObjectContext::writeChanges(QHash<const ManagedObject *, qi
         update.reset();
         if (auto reason = write(*object, update, 1, !allLoaded))
             return reason;
-        int loaded = 0;
-        for (bool isLoaded : std::as_const(object->m_loaded))
-            loaded += isLoaded ? 1 : 0;
-        update.bind(loaded + int(table.keyRelationships.size()) + 1, object->m_row);
+        update.bindInt64(values.loadedCount() + int(table.keyRelationships.size()) + 1, object->m_row);
         if (update.step() != SQLITE_DONE)
             return sqlite::lastError(m_db, QStringLiteral("update %1").arg(object->entityName()));
     }
@@ -455,9 +467,7 @@ std::optional<Error> ObjectContext::save()
 
     if (auto reason = sqlite::exec(m_db, "BEGIN IMMEDIATE"))
         return reason;
-    QHash<const ManagedObject *, qint64> newRows;
-    newRows.reserve(qsizetype(m_inserted.size()));
-    std::optional<Error> failure = writeChanges(&newRows);
+    std::optional<Error> failure = writeChanges();
     if (!failure)
         failure = sqlite::exec(m_db, "COMMIT");
     for (const auto &table : m_tables) {
@@ -470,16 +480,25 @@ std::optional<Error> ObjectContext::save()
         // their changes, so the next save writes them.
         if (!sqlite3_get_autocommit(m_db))
             sqlite::exec(m_db, "ROLLBACK");
+        for (const auto &object : m_inserted)
+            object->m_newRow = 0;
         qCWarning(lcPlatform) << "store save failed:" << failure->description;
         return failure;
     }
 
-    m_registered.reserve(m_registered.size() + qsizetype(m_inserted.size()));
+    std::vector<qsizetype> insertedOf(m_tables.size(), 0);
+    for (const auto &object : m_inserted)
+        ++insertedOf[size_t(object->m_entity)];
+    for (size_t e = 0; e < m_tables.size(); ++e) {
+        if (insertedOf[e] > 0)
+            m_tables[e]->registered.reserve(m_tables[e]->registered.size() + insertedOf[e]);
+    }
     for (const auto &object : m_inserted) {
-        object->m_row = newRows.value(object.get());
+        object->m_row = std::exchange(object->m_newRow, 0);
         object->m_storeIdentifier = m_uuid;
         object->m_inserted = false;
-        m_registered.insert({object->m_entity, object->m_row}, object);
+        // Held by the save until now: nothing to prune.
+        m_tables[object->m_entity]->registered.insert(object->m_row, object);
     }
     auto settleKeys = [this](ManagedObject &object) {
         for (int r : m_tables[object.m_entity]->keyRelationships) {
@@ -495,7 +514,7 @@ std::optional<Error> ObjectContext::save()
         settleKeys(*object);
     }
     for (const auto &object : m_deleted)
-        m_registered.remove({object->m_entity, object->m_row});
+        m_tables[object->m_entity]->registered.remove(object->m_row);
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
@@ -505,8 +524,7 @@ std::optional<Error> ObjectContext::save()
 std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqlite::Statement &row)
 {
     const qint64 key = row.columnInt64(0);
-    const auto id = qMakePair(entity, key);
-    if (auto existing = m_registered.value(id).lock())
+    if (auto existing = registeredObject(entity, key))
         return existing; // the object in memory, with any unsaved changes
     auto object = m_model->newObject(m_model->entity(entity).name);
     if (!object)
@@ -516,34 +534,61 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
     object->m_context = weak_from_this();
     object->m_row = key;
     object->m_storeIdentifier = m_uuid;
-    // Binary values stay in the store (the blank's null) until read; links
-    // are read on first use.
-    const ObjectModel::Blank &blank = m_model->blank(entity);
-    object->m_loaded = blank.fetchedLoaded;
-    object->m_slots = blank.fetchedSlots;
+    // Binary values stay in the store until read; links are read on first
+    // use.
+    AttributeValues &values = object->m_values;
+    values.unloadBinaries(); // the rest is at its defaults, as newObject() made it
+    for (ManagedObject::Slot &slot : object->m_slots)
+        slot.loaded = false;
     int column = 1;
-    for (int a : table.eagerAttributes)
-        object->m_values[a] = row.column(column++, description.attributes[a].type);
-    for (int a = 0; a < description.attributes.size(); ++a) {
-        if (description.attributes[a].type == AttributeType::Binary)
-            object->m_values[a] = QVariant();
+    for (int a : table.eagerAttributes) {
+        switch (description.attributes[a].type) {
+        case AttributeType::Float:
+        case AttributeType::Double:
+            values.setReal(a, row.columnDouble(column));
+            break;
+        case AttributeType::Bool:
+            values.setInteger(a, row.columnInt64(column) != 0 ? 1 : 0);
+            break;
+        case AttributeType::String:
+        case AttributeType::Binary:
+            values.setText(a, row.column(column, description.attributes[a].type));
+            break;
+        default:
+            values.setInteger(a, row.columnInt64(column));
+            break;
+        }
+        ++column;
     }
     for (int r : table.keyRelationships) {
         object->m_slots[r].keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
         ++column;
     }
 
-    if (m_registered.size() >= m_pruneAt) {
-        m_registered.removeIf([](const auto &entry) { return entry.value().expired(); });
-        m_pruneAt = std::max<qsizetype>(1024, m_registered.size() * 2);
-    }
-    m_registered.insert(id, object);
+    registerObject(object);
     return object;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::registeredObject(int entity, qint64 row) const
+{
+    const auto &registered = m_tables[entity]->registered;
+    const auto found = registered.constFind(row);
+    return found != registered.cend() ? found->lock() : nullptr;
+}
+
+void ObjectContext::registerObject(const std::shared_ptr<ManagedObject> &object)
+{
+    Table &table = *m_tables[object->m_entity];
+    if (table.registered.size() >= table.pruneAt) {
+        table.registered.removeIf([](const auto &entry) { return entry.value().expired(); });
+        table.pruneAt = std::max<qsizetype>(1024, table.registered.size() * 2);
+    }
+    table.registered.insert(object->m_row, object);
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::objectForRow(int entity, qint64 row)
 {
-    if (auto existing = m_registered.value(qMakePair(entity, row)).lock())
+    if (auto existing = registeredObject(entity, row))
         return existing;
     sqlite::Statement &byKey = *m_tables[entity]->byKey;
     byKey.reset();

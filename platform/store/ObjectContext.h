@@ -87,11 +87,13 @@ private:
 
     std::shared_ptr<ManagedObject> materialize(int entity, const sqlite::Statement &row);
     std::shared_ptr<ManagedObject> objectForRow(int entity, qint64 row);
+    std::shared_ptr<ManagedObject> registeredObject(int entity, qint64 row) const;
+    void registerObject(const std::shared_ptr<ManagedObject> &object);
     QList<std::shared_ptr<ManagedObject>> objectsReferencing(int entity, int keyRelationship, qint64 row);
     std::optional<QVariant> loadAttribute(int entity, qint64 row, int attribute);
     void markUpdated(const std::shared_ptr<ManagedObject> &object);
     void applyDeleteRules(const std::shared_ptr<ManagedObject> &object);
-    std::optional<Error> writeChanges(QHash<const ManagedObject *, qint64> *newRows);
+    std::optional<Error> writeChanges();
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -99,8 +101,6 @@ private:
     std::shared_ptr<const ObjectModel> m_model;
     QThread *m_thread = nullptr;
     std::vector<std::unique_ptr<Table>> m_tables;
-    QHash<QPair<int, qint64>, std::weak_ptr<ManagedObject>> m_registered;
-    qsizetype m_pruneAt = 1024;
     std::vector<std::shared_ptr<ManagedObject>> m_inserted;
     std::vector<std::shared_ptr<ManagedObject>> m_updated;
     std::vector<std::shared_ptr<ManagedObject>> m_deleted;

@@ -27,27 +27,11 @@ ObjectModel::ObjectModel(int version)
 {
 }
 
-ObjectModel::Blank ObjectModel::blankFor(const EntityDescription &entity)
-{
-    Blank blank;
-    blank.values.reserve(entity.attributes.size());
-    for (const AttributeDescription &attribute : entity.attributes) {
-        blank.values.append(defaultValue(attribute.type));
-        blank.loaded.append(true);
-        blank.fetchedLoaded.append(attribute.type != AttributeType::Binary);
-    }
-    blank.freshSlots.resize(entity.relationships.size());
-    blank.fetchedSlots.resize(entity.relationships.size());
-    for (ManagedObject::Slot &slot : blank.fetchedSlots)
-        slot.loaded = false;
-    return blank;
-}
-
 void ObjectModel::addEntity(EntityDescription entity, Factory factory)
 {
     m_byName.insert(entity.name, m_entities.size());
-    Blank blank = blankFor(entity);
-    m_entities.append(Entry{std::move(entity), std::move(factory), {}, std::move(blank)});
+    auto layout = AttributeLayout::of(entity);
+    m_entities.append(Entry{std::move(entity), std::move(factory), {}, std::move(layout)});
     m_finalized = false;
 }
 

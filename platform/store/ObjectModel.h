@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObject.h"
 
@@ -58,26 +59,17 @@ private:
     friend class ManagedObject;
     friend class ObjectContext;
 
-    // The per-object arrays every object of an entity starts from, shared
-    // (copy-on-write) by all of them, so making an object allocates only
-    // what it then changes.
-    struct Blank
-    {
-        QVector<QVariant> values;   // the attributes' defaults
-        QVector<bool> loaded;       // every value in memory
-        QVector<bool> fetchedLoaded; // binary values still in the store
-        QVector<ManagedObject::Slot> freshSlots;   // nothing linked
-        QVector<ManagedObject::Slot> fetchedSlots; // links still in the store
-    };
-    static Blank blankFor(const EntityDescription &entity);
-    const Blank &blank(int entity) const { return m_entities[entity].blank; }
+    // Where an object of the entity keeps its attribute values. Held by
+    // pointer so it stays put when entities are added; every object keeps
+    // its model, and so its layout, alive.
+    const AttributeLayout *layout(int entity) const { return m_entities[entity].layout.get(); }
 
     struct Entry
     {
         EntityDescription description;
         Factory factory;
         QList<Link> links;
-        Blank blank;
+        std::shared_ptr<const AttributeLayout> layout;
     };
     int m_version;
     bool m_finalized = false;

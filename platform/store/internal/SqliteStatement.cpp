@@ -54,6 +54,16 @@ void Statement::bind(int index, const QVariant &value)
     }
 }
 
+void Statement::bindInt64(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_statement, index, value);
+}
+
 int Statement::step()
 {
     return sqlite3_step(m_statement);
@@ -68,6 +78,11 @@ void Statement::reset()
 qint64 Statement::columnInt64(int index) const
 {
     return sqlite3_column_int64(m_statement, index);
+}
+
+double Statement::columnDouble(int index) const
+{
+    return sqlite3_column_double(m_statement, index);
 }
 
 bool Statement::columnIsNull(int index) const

@@ -25,10 +25,13 @@ public:
     // Binds `value` to the 1-based parameter `index`. An invalid or null
     // QVariant binds NULL; a non-null empty QByteArray stays non-null.
     void bind(int index, const QVariant &value);
+    void bindInt64(int index, qint64 value);
+    void bindDouble(int index, double value);
     int step(); // SQLite result code: SQLITE_ROW, SQLITE_DONE or an error
     void reset();
 
-    qint64 columnInt64(int index) const;
+    qint64 columnInt64(int index) const; // 0 for NULL
+    double columnDouble(int index) const; // 0.0 for NULL
     bool columnIsNull(int index) const;
     QVariant column(int index, AttributeType type) const;
     QString columnText(int index) const;

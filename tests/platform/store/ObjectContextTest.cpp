@@ -119,8 +119,8 @@ TEST_F(StoreFixture, NewObjectsReadDefaultsAndNullStrings)
     EXPECT_TRUE(stored->toMany(QStringLiteral("items")).isEmpty());
 }
 
-// Objects of one entity start from the same arrays of defaults and links;
-// a change to one object, new or fetched, must never show in another.
+// Objects of one entity start from the same defaults and the same links
+// layout; a change to one object, new or fetched, must never show in another.
 TEST_F(StoreFixture, ObjectsOfOneEntityNeverShareValuesOrLinks)
 {
     auto first = newLog(1);
@@ -275,6 +275,30 @@ TEST_F(StoreFixture, DeletingAnItemOnlyUnlinksItFromItsLog)
     ASSERT_FALSE(m_context->save());
     EXPECT_EQ(rows(QStringLiteral("Log")), 1);
     EXPECT_EQ(rows(QStringLiteral("Item")), 1);
+}
+
+// A to-many read hands out the list it keeps; later changes to the
+// relationship must not reach a list handed out before them.
+TEST_F(StoreFixture, AToManyListHandedOutIsNotChangedByLaterLinksOrDeletes)
+{
+    auto log = newLog(1);
+    addItem(log, 0);
+    addItem(log, 1);
+    ASSERT_FALSE(m_context->save());
+    log.reset();
+    reopen();
+
+    const auto stored = fetch(QStringLiteral("Log")).value(0);
+    ASSERT_TRUE(stored);
+    const auto before = stored->toMany(QStringLiteral("items"));
+    ASSERT_EQ(before.size(), 2);
+    addItem(stored, 2);
+    m_context->deleteObject(before.first());
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_EQ(stored->toMany(QStringLiteral("items")).size(), 2);
+    EXPECT_FALSE(stored->toMany(QStringLiteral("items")).contains(before.first()));
+    ASSERT_FALSE(m_context->save());
+    EXPECT_EQ(rows(QStringLiteral("Item")), 2);
 }
 
 TEST_F(StoreFixture, ReplacingAToOneMovesTheLinkInBothDirections)

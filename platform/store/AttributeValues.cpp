@@ -1,0 +1,107 @@
+#include "platform/store/AttributeValues.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::shared_ptr<const AttributeLayout> AttributeLayout::of(const EntityDescription &entity)
+{
+    auto layout = std::make_shared<AttributeLayout>();
+    for (const AttributeDescription &attribute : entity.attributes) {
+        layout->types.append(attribute.type);
+        layout->textIndex.append(isNumeric(attribute.type) ? -1 : layout->textCount++);
+    }
+    return layout;
+}
+
+void AttributeValues::reset(const AttributeLayout *layout, bool binariesLoaded)
+{
+    m_layout = layout;
+    m_cells.resize(layout->types.size());
+    // Zero bits read as 0, NO and 0.0 alike.
+    std::fill(m_cells.begin(), m_cells.end(), Cell{0});
+    m_texts.assign(size_t(layout->textCount), Text{});
+    m_unloaded = 0;
+    if (!binariesLoaded)
+        unloadBinaries();
+}
+
+void AttributeValues::unloadBinaries()
+{
+    for (int a = 0; a < m_layout->types.size(); ++a) {
+        if (m_layout->types[a] != AttributeType::Binary)
+            continue;
+        Text &text = m_texts[size_t(m_layout->textIndex[a])];
+        text.value = QVariant();
+        if (text.loaded) {
+            text.loaded = false;
+            ++m_unloaded;
+        }
+    }
+}
+
+QVariant AttributeValues::get(int index) const
+{
+    switch (type(index)) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Int64:
+        return QVariant::fromValue<qint64>(integer(index));
+    case AttributeType::Float:
+    case AttributeType::Double:
+        return QVariant(real(index));
+    case AttributeType::Bool:
+        return QVariant(integer(index) != 0);
+    case AttributeType::String:
+    case AttributeType::Binary:
+        return text(index);
+    }
+    return {};
+}
+
+void AttributeValues::set(int index, const QVariant &value)
+{
+    // The same conversions as normalizedValue(), straight into the cell.
+    switch (type(index)) {
+    case AttributeType::Int16:
+        setInteger(index, static_cast<qint16>(value.toLongLong()));
+        return;
+    case AttributeType::Int32:
+        setInteger(index, static_cast<qint32>(value.toLongLong()));
+        return;
+    case AttributeType::Int64:
+        setInteger(index, value.toLongLong());
+        return;
+    case AttributeType::Bool:
+        setInteger(index, value.toBool() ? 1 : 0);
+        return;
+    case AttributeType::Float:
+        setReal(index, static_cast<double>(static_cast<float>(value.toDouble())));
+        return;
+    case AttributeType::Double:
+        setReal(index, value.toDouble());
+        return;
+    case AttributeType::String:
+    case AttributeType::Binary:
+        setText(index, normalizedValue(type(index), value));
+        return;
+    }
+}
+
+void AttributeValues::setText(int index, QVariant value)
+{
+    Text &text = m_texts[size_t(m_layout->textIndex[index])];
+    text.value = std::move(value);
+    if (!text.loaded) {
+        text.loaded = true;
+        --m_unloaded;
+    }
+}
+
+bool AttributeValues::isLoaded(int index) const
+{
+    const int text = m_layout->textIndex[index];
+    return text < 0 || m_texts[size_t(text)].loaded;
+}
+
+} // namespace platform
