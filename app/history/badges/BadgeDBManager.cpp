@@ -4,6 +4,8 @@
 #include "app/history/CoreDataDBProvider.h"
 #include "app/history/badges/BadgeResourceManager.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kBadgeEntity = QStringLiteral("BadgeRecord");
@@ -111,20 +113,43 @@ std::optional<BadgeList> BadgeDBManager::mergeDBBadgesWithBadges(const BadgeList
 {
     if (!userId)
         return std::nullopt;
+    // What the user holds, read once: the same answers as isAlreadyEarnBadge
+    // without a fetch per badge (a long log earns a weekly badge for most of
+    // its weeks).
+    QSet<QString> heldIds;
+    QSet<QString> heldWeeks;
+    const auto weekKey = [](const QString &badgeId, qint16 week, qint16 year) {
+        return badgeId + u'\n' + QString::number(week) + u'\n' + QString::number(year);
+    };
+    for (const RecordPtr &record : allBadgesOfUser(*userId)) {
+        heldIds.insert(record->badgeId());
+        heldWeeks.insert(weekKey(record->badgeId(), record->weekOfYear(), record->year()));
+    }
+
     BadgeList added;
     for (const BadgePtr &badge : badges) {
-        if (!badge || isAlreadyEarnBadge(*badge, *userId))
+        if (!badge)
+            continue;
+        const auto *frequency = dynamic_cast<const FrequencyBadge *>(badge.get());
+        // Stored narrowed to 16 bits; compared the same way.
+        const QString week = frequency ? weekKey(badge->badgeId(), static_cast<qint16>(frequency->weekOfYear()),
+                                                 static_cast<qint16>(frequency->year()))
+                                       : QString();
+        if (heldIds.contains(badge->badgeId())
+            && (badge->groupId() != FrequencyBadge::kGroupId || !frequency || heldWeeks.contains(week)))
             continue;
         RecordPtr record = createBadge(badge->badgeId(), badge->groupId(), *userId);
         if (!record)
             continue;
         record->setGroup(BadgeResourceManager::groupNameForGroup(badge->groupId()));
         record->setEarnDate(badge->earnDate() ? secondsSince1970(*badge->earnDate()) : 0.0);
-        if (const auto *frequency = dynamic_cast<const FrequencyBadge *>(badge.get())) {
+        if (frequency) {
             record->setWeekOfYear(static_cast<qint16>(frequency->weekOfYear()));
             record->setYear(static_cast<qint16>(frequency->year()));
         }
         saveBadge(record); // a failed save stays pending for the next save
+        heldIds.insert(record->badgeId());
+        heldWeeks.insert(weekKey(record->badgeId(), record->weekOfYear(), record->year()));
         added << badge;
     }
     saveContext();
