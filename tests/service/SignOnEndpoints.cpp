@@ -67,7 +67,7 @@ QVariantMap SignOnEndpoints::issueLocked(const QString &userName)
     const QString serial = QString::number(++m_counter);
     const QString access = QStringLiteral("at-") + serial + QLatin1Char('-') + randomPart();
     const QString refresh = QStringLiteral("rt-") + serial + QLatin1Char('-') + randomPart();
-    m_accessTokens.insert(access);
+    m_accessTokens.insert(access, userName);
     m_refreshTokens.insert(refresh, userName);
     m_refreshIssueOrder.append(refresh);
     return QVariantMap{
@@ -147,6 +147,24 @@ void SignOnEndpoints::invalidateAll()
     m_refreshTokens.clear();
     m_accessTokens.clear();
     m_codes.clear();
+}
+
+std::optional<QString> SignOnEndpoints::userNameForAuthorization(const QString &authorization) const
+{
+    const QString prefix = QStringLiteral("Bearer ");
+    std::lock_guard lock(m_mutex);
+    if (!authorization.startsWith(prefix))
+        return std::nullopt;
+    const auto found = m_accessTokens.constFind(authorization.mid(prefix.size()));
+    if (found == m_accessTokens.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void SignOnEndpoints::expireAccessTokens()
+{
+    std::lock_guard lock(m_mutex);
+    m_accessTokens.clear();
 }
 
 ScriptedAnswer SignOnEndpoints::handle(const RecordedRequest &request)

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <mutex>
+#include <optional>
 
 namespace kova::test {
 
@@ -56,6 +57,14 @@ public:
     QStringList liveRefreshTokens() const;
     // Makes every outstanding token unusable, as if the service forgot them.
     void invalidateAll();
+    // The user an "Authorization" value ("Bearer <access token>") signs in,
+    // while that access token is live; nullopt otherwise. For the mobile API
+    // endpoints that act for the signed-in user.
+    std::optional<QString> userNameForAuthorization(const QString &authorization) const;
+    // Makes the issued access tokens unusable while their refresh tokens stay
+    // valid, so the next API request is answered 401 and a real refresh
+    // follows.
+    void expireAccessTokens();
 
 private:
     ScriptedAnswer handle(const RecordedRequest &request);
@@ -69,7 +78,7 @@ private:
     quint64 m_counter = 0;
     QMap<QString, QString> m_refreshTokens;   // refresh token -> user name
     QStringList m_refreshIssueOrder;
-    QSet<QString> m_accessTokens;
+    QMap<QString, QString> m_accessTokens;      // access token -> user name
     QMap<QString, QString> m_codes;            // code -> user name
     QVariantMap m_user;
     bool m_holdRefreshes = false;
