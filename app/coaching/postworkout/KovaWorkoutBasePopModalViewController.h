@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class BadgeRecord;
+class Badge;
 class WorkoutLogRecord;
 
 // The base of the screens after a workout. It holds the finished log and
@@ -20,7 +20,7 @@ class KovaWorkoutBasePopModalViewController : public KovaTrainerBackgroundViewCo
 
 public:
     using LogPtr = std::shared_ptr<WorkoutLogRecord>;
-    using BadgePtr = std::shared_ptr<BadgeRecord>;
+    using BadgePtr = std::shared_ptr<Badge>;
 
     // Where the race sign-up prompt is registered (StoryboardRegistry).
     static inline const QString kSignUpEventStoryboard = QStringLiteral("EventStoryboard");

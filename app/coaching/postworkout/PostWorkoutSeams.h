@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class BadgeRecord;
+class Badge;
 class MobileUser;
 class WorkoutLogRecord;
 
@@ -28,11 +28,11 @@ class BadgePopUpProvider
 public:
     virtual ~BadgePopUpProvider() = default;
     // In the order they are to be shown.
-    virtual QList<std::shared_ptr<BadgeRecord>> getBadgesForPopUp() { return {}; }
+    virtual QList<std::shared_ptr<Badge>> getBadgesForPopUp() { return {}; }
     // The congratulation on one badge for `user` (null when signed out);
     // runs `onDismiss` once it has been dismissed. Null: nothing to show.
     virtual std::shared_ptr<platform::ui::ViewController>
-    badgeCongratulation(const std::shared_ptr<MobileUser> &, const std::shared_ptr<BadgeRecord> &,
+    badgeCongratulation(const std::shared_ptr<MobileUser> &, const std::shared_ptr<Badge> &,
                         std::function<void()>)
     {
         return nullptr;

@@ -98,7 +98,7 @@ TEST_F(PostWorkoutTest, OnlineTheTabsSwitchToTheCommunity)
 TEST_F(PostWorkoutTest, BadgesComeOneAfterAnotherThenThePrompt)
 {
     for (int i = 0; i < 3; ++i)
-        badges->badges.append(std::make_shared<BadgeRecord>());
+        badges->badges.append(badges->catalogueBadge(i));
     UserDefaultsExtension::saveIsRatedApp(false);
     auto screen = std::make_shared<KovaWorkoutBasePopModalViewController>();
     screen->setWorkoutLog(addLog(2));

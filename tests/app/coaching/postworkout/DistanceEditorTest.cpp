@@ -320,7 +320,7 @@ namespace {
 TEST_F(TreadmillEntry, SaveThenStatisticsThenThreeBadgesInOrder)
 {
     for (int i = 0; i < 3; ++i)
-        badges->badges.append(std::make_shared<BadgeRecord>());
+        badges->badges.append(badges->catalogueBadge(i));
     UserDefaultsExtension::saveIsRatedApp(false);
     auto screen = open(6);
     screen->saveButton()->click();

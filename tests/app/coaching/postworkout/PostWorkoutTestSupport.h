@@ -6,7 +6,7 @@
 #include "app/coaching/AppData.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/postworkout/PostWorkoutSeams.h"
-#include "app/history/BadgeRecord.h"
+#include "app/history/badges/Badge.h"
 #include "app/history/CoreDataDBProvider.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
@@ -45,15 +45,22 @@ public:
     {
     public:
         std::function<void()> onDismiss;
-        std::shared_ptr<BadgeRecord> badge;
+        std::shared_ptr<Badge> badge;
     };
 
-    QList<std::shared_ptr<BadgeRecord>> badges;
+    QList<std::shared_ptr<Badge>> badges;
+
+    // Badges of the packaged catalogue, a different one for each number.
+    static std::shared_ptr<Badge> catalogueBadge(int number)
+    {
+        static const char *const kIds[] = {"badge-distance-1-mile", "badge-distance-5-miles", "badge-distance-10-miles"};
+        return Badge::make(QString::fromLatin1(kIds[number % 3]), QStringLiteral("badge-distance"));
+    }
     QList<std::shared_ptr<Congratulation>> shown;
 
-    QList<std::shared_ptr<BadgeRecord>> getBadgesForPopUp() override { return badges; }
+    QList<std::shared_ptr<Badge>> getBadgesForPopUp() override { return badges; }
     std::shared_ptr<platform::ui::ViewController> badgeCongratulation(const std::shared_ptr<MobileUser> &,
-                                                                      const std::shared_ptr<BadgeRecord> &badge,
+                                                                      const std::shared_ptr<Badge> &badge,
                                                                       std::function<void()> onDismiss) override
     {
         auto screen = std::make_shared<Congratulation>();

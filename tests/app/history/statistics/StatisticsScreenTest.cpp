@@ -186,7 +186,7 @@ TEST_F(StatisticsScreen, NotFinishedNoticeIsNeverSavedAsTheMessage)
 
 TEST_F(StatisticsScreen, ForceQuitLogGoesStraightToTheBadges)
 {
-    badges->badges.append(std::make_shared<BadgeRecord>());
+    badges->badges.append(badges->catalogueBadge(0));
     auto log = addLog(5);
     log->setForceQuitExerciseIndex(3);
     auto screen = open(log);
