@@ -20,6 +20,8 @@ constexpr double kRubberBand = 0.5;        // share of the finger's travel past 
 constexpr double kAnimationDuration = 0.3; // seconds
 constexpr double kFrameInterval = 1.0 / 60;
 constexpr double kWheelStep = 40;          // points per wheel notch
+// A finger held still this long before lifting throws nothing.
+constexpr double kRestBeforeRelease = 0.1;
 // Wheel turns past the top add up to one pull while they follow each other
 // within this many seconds.
 constexpr double kWheelPullGap = 0.5;
@@ -375,6 +377,8 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
             && refreshPullDistance() >= m_refreshControl->triggerDistance();
         if (pulledToRefresh)
             m_refreshControl->beginRefreshing();
+        if (platform::Clock::current().now() - m_lastMoveTime >= kRestBeforeRelease)
+            m_velocity = {};
         QPointF target = restingOffset(m_contentOffset, m_velocity);
         if (m_delegate)
             m_delegate->scrollViewWillEndDragging(this, m_velocity, &target);
@@ -458,7 +462,9 @@ void ScrollView::stopAnimation()
 void ScrollView::animationStep()
 {
     const double elapsed = platform::Clock::current().now() - m_animationStart;
-    const double t = std::clamp(elapsed / kAnimationDuration, 0.0, 1.0);
+    const bool fast = m_animationEnd == AnimationEnd::Deceleration && m_decelerationRate == DecelerationRate::Fast;
+    const double duration = fast ? kAnimationDuration / 2 : kAnimationDuration;
+    const double t = std::clamp(elapsed / duration, 0.0, 1.0);
     const bool done = t >= 1.0;
     if (done)
         stopAnimation();

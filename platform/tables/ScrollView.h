@@ -82,12 +82,18 @@ public:
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontalIndicator; }
     void setShowsHorizontalScrollIndicator(bool value) { m_showsHorizontalIndicator = value; }
 
+    // How quickly released content comes to rest: Fast settles in half the
+    // time of Normal.
+    enum class DecelerationRate { Normal, Fast };
+    DecelerationRate decelerationRate() const { return m_decelerationRate; }
+    void setDecelerationRate(DecelerationRate rate) { m_decelerationRate = rate; }
+
     bool isDragging() const { return m_phase == Phase::Dragging; }
     // True while the content settles after a drag (bounce back, page snap).
     bool isDecelerating() const { return m_decelerating; }
     // Finger speed of the current or last drag in points per second, positive
     // to the right and downwards (zero until the clock has moved between two
-    // mouse moves).
+    // mouse moves). A finger that rests before lifting releases with none.
     QPointF panVelocity() const { return m_velocity; }
 
     // A view kept right above the content's origin, across the view's width,
@@ -173,6 +179,7 @@ private:
     bool m_pagingEnabled = false;
     bool m_showsVerticalIndicator = true;
     bool m_showsHorizontalIndicator = true;
+    DecelerationRate m_decelerationRate = DecelerationRate::Normal;
 
     Phase m_phase = Phase::Idle;
     QPointF m_pressPosition;

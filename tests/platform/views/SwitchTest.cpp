@@ -1,0 +1,107 @@
+#include "platform/views/Switch.h"
+#include "platform/views/VolumeView.h"
+#include "tests/support/ColorNear.h"
+
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+using kova::test::colorNear;
+
+namespace {
+
+QImage render(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+struct SwitchFixture
+{
+    SwitchFixture()
+    {
+        window.resize(200, 100);
+        toggle = new Switch(&window);
+        toggle->move(20, 20);
+        toggle->addTarget(nullptr, ControlEventValueChanged, [this](Control &) {
+            changes.append(toggle->isOn());
+        });
+        window.show();
+    }
+    QWidget window;
+    Switch *toggle = nullptr;
+    QList<bool> changes;
+};
+
+TEST(SwitchTest, ClickFlipsAndReportsEachChangeButSetOnIsSilent)
+{
+    SwitchFixture f;
+    EXPECT_EQ(f.toggle->size(), QSize(51, 31));
+    QTest::mouseClick(f.toggle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(f.toggle, Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseClick(f.toggle, Qt::LeftButton, {}, QPoint(25, 15));
+    EXPECT_EQ(f.changes, QList<bool>({true, false, true}));
+    EXPECT_TRUE(f.toggle->isOn());
+
+    f.toggle->setOn(false);
+    EXPECT_FALSE(f.toggle->isOn());
+    EXPECT_EQ(f.changes.size(), 3) << "setting the value is not a user change";
+
+    f.toggle->setEnabled(false);
+    QTest::mouseClick(f.toggle, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(f.toggle->isOn());
+    EXPECT_EQ(f.changes.size(), 3) << "a disabled switch does not move";
+}
+
+TEST(SwitchTest, ReleaseOutsideDoesNotFlip)
+{
+    SwitchFixture f;
+    QTest::mousePress(f.toggle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(f.toggle, Qt::LeftButton, {}, QPoint(120, 10));
+    EXPECT_FALSE(f.toggle->isOn());
+    EXPECT_TRUE(f.changes.isEmpty());
+}
+
+TEST(SwitchTest, DrawsTintedTrackWithKnobOnTheRightWhenOn)
+{
+    Switch toggle;
+    toggle.setOnTintColor(QColor(0, 160, 255));
+    QImage off = render(toggle);
+    // Off: white knob on the left, white track (grey rim) on the right.
+    EXPECT_TRUE(colorNear(off.pixelColor(15, 15), Qt::white));
+    EXPECT_TRUE(colorNear(off.pixelColor(42, 15), Qt::white));
+
+    toggle.setOn(true);
+    QImage on = render(toggle);
+    EXPECT_TRUE(colorNear(on.pixelColor(8, 15), QColor(0, 160, 255))) << "track filled with the tint";
+    EXPECT_TRUE(colorNear(on.pixelColor(36, 15), Qt::white)) << "knob at the right end";
+    EXPECT_GT(toggle.knobCentre().x(), 30);
+}
+
+TEST(VolumeViewTest, SliderFillsTheBoundsAndDrivesTheInstalledOutputVolume)
+{
+    float volume = 0.25f;
+    VolumeView::setOutputVolumeControl({[&] { return volume; }, [&](float value) { volume = value; }});
+    VolumeView view;
+    view.setGeometry(0, 0, 200, 30);
+    view.show();
+    EXPECT_EQ(view.slider()->geometry(), QRect(0, 0, 200, 30));
+    EXPECT_TRUE(view.slider()->isEnabled());
+    EXPECT_EQ(view.slider()->value(), 25);
+
+    view.slider()->setValue(80);
+    EXPECT_FLOAT_EQ(volume, 0.8f);
+
+    VolumeView::setOutputVolumeControl({});
+    view.refresh();
+    EXPECT_FALSE(view.slider()->isEnabled()) << "nothing to set: shown, not pretending";
+    EXPECT_EQ(view.slider()->value(), 100);
+    view.slider()->setValue(10);
+    EXPECT_FLOAT_EQ(volume, 0.8f);
+}
+
+} // namespace
