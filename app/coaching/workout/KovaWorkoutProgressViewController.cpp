@@ -252,17 +252,23 @@ void KovaWorkoutProgressViewController::initMusicUI()
     QWidget *bar = m_musicControlView.view;
     if (!bar)
         return;
-    bar->setEnabled(true);
+    if (m_musicControlView.setEnabled)
+        m_musicControlView.setEnabled(true);
     bar->setParent(view());
     bar->show();
     if (const auto audio = kovaAppDelegate::shared().audCtrl())
         audio->setDelegate(m_musicControlView.delegate);
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    QColor background = palette.color(QPalette::Window);
-    background.setAlphaF(0.0f);
-    palette.setColor(QPalette::Window, background);
-    bar->setPalette(palette);
+    setMusicBarBackgroundAlpha(0.0);
+}
+
+void KovaWorkoutProgressViewController::setMusicBarBackgroundAlpha(double alpha)
+{
+    auto *bar = qobject_cast<platform::ui::View *>(m_musicControlView.view.data());
+    if (!bar)
+        return;
+    QColor background = bar->backgroundColor().isValid() ? bar->backgroundColor() : QColor(Qt::black);
+    background.setAlphaF(float(alpha));
+    bar->setBackgroundColor(background);
 }
 
 void KovaWorkoutProgressViewController::setupMusic()
@@ -540,13 +546,7 @@ void KovaWorkoutProgressViewController::goToWorkoutSettingspage()
 void KovaWorkoutProgressViewController::startWorkoutExercise()
 {
     setButtonsForState(InProgress);
-    if (QWidget *bar = m_musicControlView.view) {
-        QPalette palette = bar->palette();
-        QColor background = palette.color(QPalette::Window);
-        background.setAlphaF(0.1f);
-        palette.setColor(QPalette::Window, background);
-        bar->setPalette(palette);
-    }
+    setMusicBarBackgroundAlpha(0.1);
     if (m_workoutRunHelper)
         m_workoutRunHelper->startWorkout();
 }
@@ -650,7 +650,8 @@ void KovaWorkoutProgressViewController::didClickLockButton()
     m_pauseButton->setHidden(m_isLocked);
     if (QWidget *bar = m_musicControlView.view) {
         bar->setHidden(m_isLocked);
-        bar->setEnabled(!m_isLocked);
+        if (m_musicControlView.setEnabled)
+            m_musicControlView.setEnabled(!m_isLocked);
     }
     if (m_workoutRunHelper->havePreStep())
         m_preButton->setHidden(m_isLocked);

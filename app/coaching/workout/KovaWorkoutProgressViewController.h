@@ -175,6 +175,7 @@ private:
     void initGPSStatusView();
     void setupTrainerSelectorView();
     void initMusicUI();
+    void setMusicBarBackgroundAlpha(double alpha);
     void observeApplication();
     void stopObserving();
     void fitNameToWidth();

@@ -1,6 +1,9 @@
 #include "app/coaching/workout/WorkoutScreenLinks.h"
 
+#include "app/coaching/music/MusicControlView.h"
+#include "app/kovaAppDelegate.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
+#include "app/shell/NibRegistry.h"
 
 namespace WorkoutScreenLinks {
 
@@ -51,7 +54,32 @@ GpsStatusView makeGpsStatusView()
 
 MusicBar makeMusicBar(platform::ui::NavigationController *navigation)
 {
-    return makers().musicBar ? makers().musicBar(navigation) : MusicBar{};
+    if (makers().musicBar)
+        return makers().musicBar(navigation);
+    // The app's music bar from its interface file.
+    MusicControlView::registerNib();
+    auto *bar = ViewGlobal::firstViewFromNib<MusicControlView>();
+    if (!bar)
+        return {};
+    bar->setAudioController(kovaAppDelegate::shared().audCtrl());
+    bar->setNavController(navigation);
+    QPointer<MusicControlView> guarded(bar);
+    MusicBar link;
+    link.view = bar;
+    link.delegate = bar->audioControllerDelegate();
+    link.stopMusic = [guarded] {
+        if (guarded)
+            guarded->stopMusic();
+    };
+    link.updatePlayPauseButtonState = [guarded] {
+        if (guarded)
+            guarded->updatePlayPauseButtonState();
+    };
+    link.setEnabled = [guarded](bool enabled) {
+        if (guarded)
+            guarded->setEnabled(enabled);
+    };
+    return link;
 }
 
 bool isGPSNotWorking(double miles)

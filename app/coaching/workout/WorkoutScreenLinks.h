@@ -21,9 +21,9 @@ class ViewController;
 // selector, the GPS status badge, the music bar, the distance check with its
 // treadmill screen, the statistics screen and the workout settings. Each
 // feature installs its maker here once; the screen asks for the part when it
-// needs it. A part nobody installed is left out (selector, badge, music bar:
-// the screen runs without them), the distance check passes, and the screens
-// it moves on to are placeholders.
+// needs it. A part nobody installed is left out (selector, badge: the screen
+// runs without them), the music bar is the app's MusicControlView, the
+// distance check passes, and the screens it moves on to are placeholders.
 namespace WorkoutScreenLinks {
 
 struct TrainerSelector
@@ -48,6 +48,8 @@ struct MusicBar
     std::shared_ptr<AudioControllerDelegate> delegate;
     std::function<void()> stopMusic;
     std::function<void()> updatePlayPauseButtonState;
+    // The bar's own switch for its buttons.
+    std::function<void(bool enabled)> setEnabled;
 };
 using MusicBarMaker = std::function<MusicBar(platform::ui::NavigationController *navigation)>;
 
