@@ -45,7 +45,7 @@ constexpr int kTopButtonSide = 30;
 constexpr int kTopButtonY = 22;
 constexpr int kPauseSide = 64;
 constexpr int kStepButtonSide = 44;
-constexpr int kTileWidth = 90;
+constexpr int kTileWidth = 84;
 constexpr int kTileHeight = 70;
 constexpr int kNameHeight = 26;
 constexpr int kClockHeight = 52;
@@ -391,7 +391,8 @@ void KovaWorkoutProgressViewController::viewDidLayoutSubviews()
     layoutTiles();
 
     m_lockBgView->setGeometry(0, 0, w, h);
-    m_unlockView->move((w - m_unlockView->width()) / 2, h - kMusicBarHeight - kUnlockHeight - int(20 * rh));
+    // Below the tiles, where the music bar was: it is hidden while locked.
+    m_unlockView->move((w - m_unlockView->width()) / 2, h - kUnlockHeight - int(std::lround(40 * rh)));
     m_lockBgView->raise();
     m_unlockView->raise();
 
