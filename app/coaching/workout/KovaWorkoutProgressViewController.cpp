@@ -115,6 +115,84 @@ std::shared_ptr<KovaWorkoutProgressViewController> KovaWorkoutProgressViewContro
 
 KovaWorkoutProgressViewController::KovaWorkoutProgressViewController() = default;
 
+// --- Interface elements -----------------------------------------------------
+
+platform::ui::View *KovaWorkoutProgressViewController::lockBgView() const
+{
+    return m_lockBgView;
+}
+
+platform::ui::Button *KovaWorkoutProgressViewController::settingButton() const
+{
+    return m_settingButton;
+}
+
+platform::ui::Button *KovaWorkoutProgressViewController::lockButton() const
+{
+    return m_lockButton;
+}
+
+platform::ui::Button *KovaWorkoutProgressViewController::quitButton() const
+{
+    return m_quitButton;
+}
+
+platform::ui::Button *KovaWorkoutProgressViewController::pauseButton() const
+{
+    return m_pauseButton;
+}
+
+platform::ui::Button *KovaWorkoutProgressViewController::preButton() const
+{
+    return m_preButton;
+}
+
+platform::ui::Button *KovaWorkoutProgressViewController::nextButton() const
+{
+    return m_nextButton;
+}
+
+KovaCircleProgressView *KovaWorkoutProgressViewController::progressView() const
+{
+    return m_progressView;
+}
+
+QLabel *KovaWorkoutProgressViewController::nameLabel() const
+{
+    return m_nameLabel;
+}
+
+QLabel *KovaWorkoutProgressViewController::exerciseTimeLabel() const
+{
+    return m_exerciseTimeLabel;
+}
+
+QLabel *KovaWorkoutProgressViewController::leftTimeLabel() const
+{
+    return m_leftTimeLabel;
+}
+
+KovaUnlockView *KovaWorkoutProgressViewController::unlockView() const
+{
+    return m_unlockView;
+}
+
+KovaWorkoutRealTimeView *KovaWorkoutProgressViewController::distanceView() const
+{
+    return m_distanceView;
+}
+
+KovaWorkoutRealTimeView *KovaWorkoutProgressViewController::paceView() const
+{
+    return m_paceView;
+}
+
+KovaWorkoutRealTimeView *KovaWorkoutProgressViewController::nextView() const
+{
+    return m_nextView;
+}
+
+
 KovaWorkoutProgressViewController::~KovaWorkoutProgressViewController()
 {
     stopObserving();
@@ -516,20 +594,20 @@ void KovaWorkoutProgressViewController::startWorkout()
 {
     if (m_trainerSelector.screen && m_trainerSelector.screen->parentViewController() == this)
         m_trainerSelector.screen->removeFromParentViewController();
-    bool waitsForVideo = false;
-    if (VideoPlayer::enbleTrainerVideo()) {
-        bringTrainerBgViewToFront(true);
-        showVideoWithType(kVideoTypeGetReady, false);
-        waitsForVideo = m_isShowingGetReadyVideo;
-        if (!waitsForVideo)
-            bringTrainerBgViewToFront(false);
-    }
     changeCurrentTrainerColor();
     // The selector's trainer clip stops before the workout starts: the engine
     // reports the first step at once, and its clip must not be cut off.
     stopAudCtrl();
-    // No get-ready video (or no player for it): the workout starts at once.
-    if (!waitsForVideo)
+    if (VideoPlayer::enbleTrainerVideo()) {
+        bringTrainerBgViewToFront(true);
+        showVideoWithType(kVideoTypeGetReady, false);
+        if (m_isShowingGetReadyVideo)
+            return; // the video's end starts the workout
+        bringTrainerBgViewToFront(false);
+    }
+    // No get-ready video, no player for it, or a video that ended as it
+    // started (and has started the workout already): start at once.
+    if (m_state == GetReady)
         startWorkoutExercise();
 }
 
@@ -577,9 +655,17 @@ void KovaWorkoutProgressViewController::showVideoWithType(int videoType, bool)
     const QUrl url = trainer ? trainer->videoUrlWithType(videoType) : QUrl();
     if (url.isEmpty())
         return;
-    m_videoPlayer = VideoPlayer::playVideo(url, nullptr, std::static_pointer_cast<VideoPlayerDelegate>(self()), false);
-    if (!m_videoPlayer)
+    // A video that cannot be decoded ends inside playVideo, before the
+    // player is handed back: didCompletePlayback then goes by this type.
+    m_startingVideoType = videoType;
+    m_videoEndedAtStart = false;
+    auto player = VideoPlayer::playVideo(url, nullptr, std::static_pointer_cast<VideoPlayerDelegate>(self()), false);
+    m_startingVideoType = -1;
+    if (!player)
         return;
+    m_videoPlayer = std::move(player);
+    if (m_videoEndedAtStart)
+        return; // already over and handled
     m_isPlayingVideo = true;
     if (QWidget *video = m_videoPlayer->view())
         platform::ui::ViewTag::setTag(video, videoType == kVideoTypeGetReady ? kGetReadyVideoTag : 0);
@@ -590,11 +676,14 @@ void KovaWorkoutProgressViewController::showVideoWithType(int videoType, bool)
 void KovaWorkoutProgressViewController::didCompletePlayback(VideoPlayer &player)
 {
     QWidget *video = player.view();
-    const bool getReady = video && platform::ui::ViewTag::tag(video) == kGetReadyVideoTag;
+    const bool endedAtStart = m_startingVideoType >= 0;
+    const bool getReady = endedAtStart ? m_startingVideoType == kVideoTypeGetReady
+                                       : video && platform::ui::ViewTag::tag(video) == kGetReadyVideoTag;
+    m_videoEndedAtStart = endedAtStart;
     if (video)
         ViewGlobal::removeFromSuperview(video);
     m_isPlayingVideo = false;
-    if (getReady && m_isShowingGetReadyVideo) {
+    if (getReady && (m_isShowingGetReadyVideo || endedAtStart)) {
         m_isShowingGetReadyVideo = false;
         bringTrainerBgViewToFront(false);
         startWorkoutExercise();

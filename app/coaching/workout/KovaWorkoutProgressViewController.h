@@ -146,22 +146,22 @@ public:
     const WorkoutScreenLinks::MusicBar &musicControlView() const { return m_musicControlView; }
 
     // Interface elements.
-    platform::ui::View *lockBgView() const { return m_lockBgView; }
-    platform::ui::Button *settingButton() const { return m_settingButton; }
-    platform::ui::Button *lockButton() const { return m_lockButton; }
-    platform::ui::Button *quitButton() const { return m_quitButton; }
-    platform::ui::Button *pauseButton() const { return m_pauseButton; }
-    platform::ui::Button *preButton() const { return m_preButton; }
-    platform::ui::Button *nextButton() const { return m_nextButton; }
-    KovaCircleProgressView *progressView() const { return m_progressView; }
-    QLabel *nameLabel() const { return m_nameLabel; }
-    QLabel *exerciseTimeLabel() const { return m_exerciseTimeLabel; }
-    QLabel *leftTimeLabel() const { return m_leftTimeLabel; }
+    platform::ui::View *lockBgView() const;
+    platform::ui::Button *settingButton() const;
+    platform::ui::Button *lockButton() const;
+    platform::ui::Button *quitButton() const;
+    platform::ui::Button *pauseButton() const;
+    platform::ui::Button *preButton() const;
+    platform::ui::Button *nextButton() const;
+    KovaCircleProgressView *progressView() const;
+    QLabel *nameLabel() const;
+    QLabel *exerciseTimeLabel() const;
+    QLabel *leftTimeLabel() const;
     QWidget *gpsStatusPlaceholderView() const { return m_gpsStatusPlaceholderView; }
-    KovaUnlockView *unlockView() const { return m_unlockView; }
-    KovaWorkoutRealTimeView *distanceView() const { return m_distanceView; }
-    KovaWorkoutRealTimeView *paceView() const { return m_paceView; }
-    KovaWorkoutRealTimeView *nextView() const { return m_nextView; }
+    KovaUnlockView *unlockView() const;
+    KovaWorkoutRealTimeView *distanceView() const;
+    KovaWorkoutRealTimeView *paceView() const;
+    KovaWorkoutRealTimeView *nextView() const;
 
 protected:
     void viewDidLoad() override;
@@ -190,6 +190,10 @@ private:
     int m_state = GetReady;
     quint64 m_totalExercisedTime = 0;
     bool m_observing = false;
+    // The type of the video being started (-1 outside showVideoWithType),
+    // and whether it ended before its player was handed back.
+    int m_startingVideoType = -1;
+    bool m_videoEndedAtStart = false;
 
     std::shared_ptr<WorkoutRunHelper> m_workoutRunHelper;
     std::unique_ptr<WorkoutRunBackgroundHelper> m_workoutBackgroundHelper;

@@ -291,6 +291,19 @@ TEST_F(WorkoutScreenTest, ATrainerWithoutAGetReadyVideoStartsAtOnce)
     EXPECT_EQ(screen->view()->children().indexOf(screen->bgImageView()), 0);
 }
 
+TEST_F(WorkoutScreenTest, AGetReadyVideoThatEndsAsItStartsStillStartsTheWorkout)
+{
+    moviesEndAtStart = true;
+    open(6);
+    selector->pressStart();
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_FALSE(screen->isShowingGetReadyVideo());
+    EXPECT_FALSE(screen->isPlayingVideo());
+    EXPECT_EQ(screen->state(), Screen::InProgress);
+    EXPECT_TRUE(screen->workoutRunHelper()->isStarted());
+    EXPECT_TRUE(speaking().contains(QStringLiteral("warmup"))) << qPrintable(speaking());
+}
+
 TEST_F(WorkoutScreenTest, FreeRunLocksUnlocksAndEndsFromTheEndButtonOrTheOlderWatch)
 {
     open(27);

@@ -41,9 +41,15 @@ public:
     void cancelProcessing() override {}
     void finish() { endProcessing(); }
     QString fileName() const { return QFileInfo(url().toLocalFile()).fileName(); }
+    // Like a file that cannot be decoded: the end comes from the start itself.
+    bool endsAtStart = false;
 
 protected:
-    void startDecoding() override {}
+    void startDecoding() override
+    {
+        if (endsAtStart)
+            endProcessing();
+    }
 };
 
 // The trainer selector as the screen sees it: a screen over the workout
@@ -130,6 +136,7 @@ protected:
         platform::audio::AudioSession::sharedInstance().reset();
         platform::video::setMovieFactory([this](const QUrl &url) {
             auto movie = std::make_shared<FakeMovie>(url);
+            movie->endsAtStart = moviesEndAtStart;
             movies.push_back(movie);
             return movie;
         });
@@ -239,6 +246,7 @@ protected:
     FakePlayerFactory players;
     std::shared_ptr<AudioController> audio;
     std::vector<std::shared_ptr<FakeMovie>> movies;
+    bool moviesEndAtStart = false;
     std::shared_ptr<FakeTrainerSelector> selector;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
