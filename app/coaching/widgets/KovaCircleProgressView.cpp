@@ -54,7 +54,9 @@ void KovaCircleProgressView::setProgress(double progress)
     QPainterPathStroker stroker;
     stroker.setWidth(kProgressLineWidth);
     stroker.setCapStyle(Qt::RoundCap);
-    m_arc = line.isEmpty() ? QPainterPath() : stroker.createStroke(line).simplified();
+    // The outline is filled with the winding rule, so its overlaps need no
+    // simplifying.
+    m_arc = line.isEmpty() ? QPainterPath() : stroker.createStroke(line);
     update();
 }
 
@@ -83,27 +85,45 @@ void KovaCircleProgressView::resizeEvent(QResizeEvent *event)
 void KovaCircleProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();
     const double h = height();
-    const double centre = w / 2.0;
-    if (m_progressEnable && m_progressRadius > 0) {
+    if (m_progressEnable && m_progressRadius > 0)
+        painter.drawPixmap(0, 0, backgroundCircle());
+    if (m_arc.isEmpty())
+        return;
+    // Each half of the gradient fills the arc's outline within its half of
+    // the view: rectangle clips and a path fill, drawn on every tick.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QLinearGradient right(QPointF(0, 0), QPointF(0, h));
+    right.setColorAt(0, m_right.value(0));
+    right.setColorAt(1, m_right.value(1));
+    painter.setClipRect(QRectF(w / 2, 0, w / 2, h));
+    painter.fillPath(m_arc, right);
+    QLinearGradient left(QPointF(0, h), QPointF(0, 0));
+    left.setColorAt(0, m_left.value(0));
+    left.setColorAt(1, m_left.value(1));
+    painter.setClipRect(QRectF(0, 0, w / 2, h));
+    painter.fillPath(m_arc, left);
+}
+
+const QPixmap &KovaCircleProgressView::backgroundCircle()
+{
+    // The faint circle changes only with the size: drawn once per size.
+    const qreal ratio = devicePixelRatioF();
+    if (m_backgroundCache.size() != size() * ratio || m_backgroundRadius != m_progressRadius) {
+        m_backgroundCache = QPixmap(size() * ratio);
+        m_backgroundCache.setDevicePixelRatio(ratio);
+        m_backgroundCache.fill(Qt::transparent);
+        m_backgroundRadius = m_progressRadius;
+        QPainter painter(&m_backgroundCache);
+        painter.setRenderHint(QPainter::Antialiasing);
         QColor faint(Qt::white);
         faint.setAlphaF(0.25f);
         painter.setPen(QPen(faint, kBackgroundLineWidth));
         painter.setBrush(Qt::NoBrush);
+        const double centre = width() / 2.0;
         painter.drawEllipse(QPointF(centre, centre), m_progressRadius, m_progressRadius);
     }
-    if (m_arc.isEmpty())
-        return;
-    painter.setPen(Qt::NoPen);
-    painter.setClipPath(m_arc);
-    QLinearGradient right(QPointF(0, 0), QPointF(0, h));
-    right.setColorAt(0, m_right.value(0));
-    right.setColorAt(1, m_right.value(1));
-    painter.fillRect(QRectF(w / 2, 0, w / 2, h), right);
-    QLinearGradient left(QPointF(0, h), QPointF(0, 0));
-    left.setColorAt(0, m_left.value(0));
-    left.setColorAt(1, m_left.value(1));
-    painter.fillRect(QRectF(0, 0, w / 2, h), left);
+    return m_backgroundCache;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QWidget>
 
 // The progress ring around the workout screen's step clock: a faint full
@@ -54,6 +55,7 @@ protected:
 
 private:
     void renderGradientColor();
+    const QPixmap &backgroundCircle();
 
     double m_progressRadius = 0;
     double m_startAngle = 0;
@@ -63,4 +65,6 @@ private:
     QList<QColor> m_right;
     QList<QColor> m_left;
     QPainterPath m_arc; // the stroke outline of the arc, empty at 0
+    QPixmap m_backgroundCache;
+    double m_backgroundRadius = -1;
 };
