@@ -69,7 +69,9 @@ std::chrono::nanoseconds threadCpuTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-bool getThroughClientBase(QEventLoop &loop)
+// Each path stays a function of its own (never inlined), so a profile of the
+// main thread tells the two apart.
+[[gnu::noinline]] bool getThroughClientBase(QEventLoop &loop)
 {
     bool ok = false;
     NetworkHelperBase().sendGetRequestByPath(
@@ -83,7 +85,8 @@ bool getThroughClientBase(QEventLoop &loop)
     return ok;
 }
 
-bool getThroughBareManager(QNetworkAccessManager &manager, const QNetworkRequest &request, QEventLoop &loop)
+[[gnu::noinline]] bool getThroughBareManager(QNetworkAccessManager &manager, const QNetworkRequest &request,
+                                             QEventLoop &loop)
 {
     QNetworkReply *reply = manager.get(request);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -111,9 +111,13 @@ MVBaseHTTPJsonNetworkHelper::prepareRequest(const QString &path, const MVHeaders
     PreparedRequest prepared;
     prepared.urlString = getUrlByPath(path);
     const auto source = m_networkSetting->networkSettingSource();
-    prepared.headers = MVCommonHeaderPolicy::headersFor(prepared.urlString, source.get(), headers);
-    if (source && MVCommonHeaderPolicy::appliesTo(prepared.urlString, *source))
+    // One check of the rule decides both the common header and the refresh.
+    if (source && MVCommonHeaderPolicy::appliesTo(prepared.urlString, *source)) {
+        prepared.headers = MVCommonHeaderPolicy::laidOverCommonHeader(*source, headers);
         prepared.refreshToken = source;
+    } else {
+        prepared.headers = headers;
+    }
     return prepared;
 }
 

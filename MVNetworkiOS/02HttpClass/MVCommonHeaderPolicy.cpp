@@ -17,10 +17,27 @@ bool isHttps(const QUrl &url)
 bool MVCommonHeaderPolicy::appliesTo(const QString &urlString, MVNetworkBuildBaseUrl &source)
 {
     const QUrl url(urlString, QUrl::StrictMode);
-    const QUrl origin(source.buildUrlByPath(QStringLiteral("/")), QUrl::StrictMode);
-    if (!isHttps(url) || !isHttps(origin))
+    if (!isHttps(url))
         return false;
-    return url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 && url.port(443) == origin.port(443);
+    // The source's base URL, parsed again only when its text changes (per
+    // thread, so no lock is needed).
+    struct Origin
+    {
+        bool parsed = false;
+        QString text;
+        bool https = false;
+        QString host;
+        int port = 443;
+    };
+    thread_local Origin origin;
+    const QString originText = source.buildUrlByPath(QStringLiteral("/"));
+    if (!origin.parsed || origin.text != originText) {
+        const QUrl parsed(originText, QUrl::StrictMode);
+        origin = {true, originText, isHttps(parsed), parsed.host(), parsed.port(443)};
+    }
+    if (!origin.https)
+        return false;
+    return url.host().compare(origin.host, Qt::CaseInsensitive) == 0 && url.port(443) == origin.port;
 }
 
 MVHeaders MVCommonHeaderPolicy::headersFor(const QString &urlString, MVNetworkSourceInterface *source,
@@ -28,7 +45,12 @@ MVHeaders MVCommonHeaderPolicy::headersFor(const QString &urlString, MVNetworkSo
 {
     if (!source || !appliesTo(urlString, *source))
         return headers;
-    MVHeaders merged = source->buildCommonHeader();
+    return laidOverCommonHeader(*source, headers);
+}
+
+MVHeaders MVCommonHeaderPolicy::laidOverCommonHeader(MVNetworkSourceInterface &source, const MVHeaders &headers)
+{
+    MVHeaders merged = source.buildCommonHeader();
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         for (auto common = merged.begin(); common != merged.end();) {
             if (common.key().compare(it.key(), Qt::CaseInsensitive) == 0)

@@ -26,6 +26,9 @@ public:
     // without regard to case), else `headers` alone.
     static MVHeaders headersFor(const QString &urlString, MVNetworkSourceInterface *source,
                                 const MVHeaders &headers);
+    // The same merge without the check, for a caller that has just made it
+    // (appliesTo answered true for the request's URL).
+    static MVHeaders laidOverCommonHeader(MVNetworkSourceInterface &source, const MVHeaders &headers);
 
     // `sent` with the source's current common header, when `sent` went to
     // the source's origin carrying every current common field and at least

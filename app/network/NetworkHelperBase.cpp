@@ -28,27 +28,23 @@ QVariantMap NetworkHelperBase::constructParameters(const QVariantMap &parameters
     return result;
 }
 
-bool NetworkHelperBase::mayCarryCredentials(const QString &urlString) const
-{
-    const auto source = networkGlobalNetworkSeeting()->networkSettingSource();
-    return source && mvnetwork::MVCommonHeaderPolicy::appliesTo(urlString, *source);
-}
-
 NetworkHelperBase::Prepared NetworkHelperBase::prepare(const QString &path, const mvnetwork::MVHeaders &header,
                                                        const QVariantMap &parameter) const
 {
     Prepared prepared;
     prepared.urlString = getUrlByPath(path);
     prepared.parameters = constructParameters(parameter);
-    // An empty URL cannot match the policy: the library then fails the
-    // request later, on the main thread.
-    if (!prepared.urlString.isEmpty())
-        prepared.headers = buildHeaders(header, prepared.urlString);
-    else
-        prepared.headers = header;
-    // A foreign 401 says nothing about our token: no refresh for it.
-    if (mayCarryCredentials(prepared.urlString))
+    // One check of the credential rule decides both the common header and
+    // the refresh: a foreign 401 says nothing about our token. An empty URL
+    // never passes it; the library then fails the request later, on the
+    // main thread.
+    const auto source = networkGlobalNetworkSeeting()->networkSettingSource();
+    if (source && mvnetwork::MVCommonHeaderPolicy::appliesTo(prepared.urlString, *source)) {
+        prepared.headers = mvnetwork::MVCommonHeaderPolicy::laidOverCommonHeader(*source, header);
         prepared.refreshToken = m_refreshTokenInterface;
+    } else {
+        prepared.headers = header;
+    }
     return prepared;
 }
 

@@ -67,7 +67,6 @@ private:
     };
     Prepared prepare(const QString &path, const mvnetwork::MVHeaders &header,
                      const QVariantMap &parameter) const;
-    bool mayCarryCredentials(const QString &urlString) const;
 
     static mvnetwork::MVSuccessBlock forwardSuccess(SuccessBlock success);
     static mvnetwork::MVFailureBlock forwardFailure(FailureBlock failure);

@@ -6,13 +6,20 @@ namespace platform {
 
 namespace {
 
-// RFC 9110 token characters.
+// RFC 9110 token characters: visible ASCII except the separators
+// "(),/:;<=>?@[\]{} and the double quote.
 bool isTokenChar(QChar c)
 {
-    if (c.unicode() > 0x7e || c.unicode() <= 0x20)
+    const char16_t u = c.unicode();
+    if (u > 0x7e || u <= 0x20)
         return false;
-    static const QString separators = QStringLiteral("\"(),/:;<=>?@[\\]{}");
-    return !separators.contains(c);
+    switch (u) {
+    case u'"': case u'(': case u')': case u',': case u'/': case u':': case u';': case u'<':
+    case u'=': case u'>': case u'?': case u'@': case u'[': case u'\\': case u']': case u'{': case u'}':
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace

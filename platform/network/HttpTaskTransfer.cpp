@@ -2,12 +2,14 @@
 // QNetworkAccessManager and turning the reply into one completion.
 #include "platform/network/internal/HttpTaskPrivate.h"
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/network/CredentialHeaderFields.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/network/NetworkErrors.h"
 #include "platform/network/NetworkLogging.h"
 #include "platform/network/TlsTrust.h"
+#include "platform/network/internal/RequestTimeouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +79,7 @@ void HttpTaskPrivate::start(const std::shared_ptr<HttpTask> &self)
     timeoutSeconds = request.timeoutInterval > 0.0 ? request.timeoutInterval
                                                    : context->configuration.timeoutIntervalForRequest;
     noteActivity();
-    armTimeout(self, timeoutSeconds);
+    RequestTimeouts::watch(this, self);
 }
 
 QNetworkReply *HttpTaskPrivate::send()
@@ -97,29 +99,36 @@ QNetworkReply *HttpTaskPrivate::send()
 void HttpTaskPrivate::connectReply(const std::shared_ptr<HttpTask> &self)
 {
     QNetworkReply *r = reply.data();
-    // The connections hold the task: a running task lives as long as its reply.
+    // The connections hold the task: a running task lives as long as its
+    // reply. Only the signals this task acts on are connected.
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this, self] {
+        headRead = false;
         updateResponse();
         evaluateTrust();
     });
-    QObject::connect(r, &QNetworkReply::encrypted, r, [this, self] { evaluateTrust(); });
+    if (context->trustHook)
+        QObject::connect(r, &QNetworkReply::encrypted, r, [this, self] { evaluateTrust(); });
     QObject::connect(r, &QNetworkReply::sslErrors, r, [this, self](const QList<QSslError> &errors) {
         // Never ignored: the reply fails. Only the kinds are logged.
         sslErrorsSeen = true;
         for (const QSslError &e : errors)
             qCWarning(lcPlatformNetwork) << "TLS verification failed:" << e.error();
     });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [this, self] { onReadyRead(); });
+    if (kind == HttpTask::Kind::Download)
+        QObject::connect(r, &QNetworkReply::readyRead, r, [this, self] { onReadyRead(); });
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, self](qint64 done, qint64 total) {
         noteActivity();
         if (handlers.downloadProgress)
             handlers.downloadProgress(Progress{done, total});
     });
-    QObject::connect(r, &QNetworkReply::uploadProgress, r, [this, self](qint64 done, qint64 total) {
-        noteActivity();
-        if (handlers.uploadProgress && total > 0)
-            handlers.uploadProgress(Progress{done, total});
-    });
+    // Nothing goes up without a body.
+    if (!request.body.isEmpty()) {
+        QObject::connect(r, &QNetworkReply::uploadProgress, r, [this, self](qint64 done, qint64 total) {
+            noteActivity();
+            if (handlers.uploadProgress && total > 0)
+                handlers.uploadProgress(Progress{done, total});
+        });
+    }
     QObject::connect(r, &QNetworkReply::finished, r, [this, self] { onFinished(self); });
 }
 
@@ -128,25 +137,9 @@ void HttpTaskPrivate::noteActivity()
     lastActivity = Clock::current().now();
 }
 
-void HttpTaskPrivate::armTimeout(const std::weak_ptr<HttpTask> &self, double delay)
+void HttpTaskPrivate::timeOut()
 {
-    timeoutTimer = Clock::current().scheduleTimer(delay, false, [this, self] {
-        // `this` lives as long as the task; the weak handle tells whether it does.
-        if (self.lock())
-            onTimeoutCheck(self);
-    });
-}
-
-void HttpTaskPrivate::onTimeoutCheck(const std::weak_ptr<HttpTask> &self)
-{
-    if (!reply)
-        return;
-    // An idle time-out: progress since the timer was set pushes it back.
-    const double idle = Clock::current().now() - lastActivity;
-    if (idle + 1e-6 >= timeoutSeconds)
-        abort(AbortReason::TimedOut);
-    else
-        armTimeout(self, timeoutSeconds - idle);
+    abort(AbortReason::TimedOut);
 }
 
 void HttpTaskPrivate::updateResponse()
@@ -159,8 +152,10 @@ void HttpTaskPrivate::updateResponse()
     head.url = reply->url();
     for (const auto &pair : reply->rawHeaderPairs())
         head.headerFields.setValue(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));
+    headRead = true;
+    headUrl = head.url;
     QMutexLocker lock(&mutex);
-    response = head;
+    response = std::move(head);
 }
 
 void HttpTaskPrivate::evaluateTrust()
@@ -215,16 +210,16 @@ void HttpTaskPrivate::onReadyRead()
 
 void HttpTaskPrivate::onFinished(const std::shared_ptr<HttpTask> &self)
 {
-    if (timeoutTimer) {
-        timeoutTimer->invalidate();
-        timeoutTimer.reset();
-    }
+    RequestTimeouts::unwatch(this);
     QNetworkReply *r = reply.data();
     if (!r)
         return;
     if (trustEvaluated == false && abortReason == AbortReason::None)
         evaluateTrust(); // a reused connection may not have said "encrypted"
-    updateResponse();
+    // The head read at metaDataChanged serves, unless none was read or the
+    // reply has moved on to another URL since.
+    if (!headRead || headUrl != r->url())
+        updateResponse();
     const bool hasStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 
     std::optional<Error> failure;

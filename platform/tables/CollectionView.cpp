@@ -3,6 +3,7 @@
 #include "platform/tables/CollectionViewFlowLayout.h"
 
 #include <QMetaObject>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ CollectionView::CollectionView(std::unique_ptr<CollectionViewFlowLayout> layout,
 {
     m_layout->m_collectionView = this;
     setAlwaysBounceHorizontal(true);
+    // Cells are pressed for their buttons and dragged to scroll.
+    setCanCancelContentTouches(true);
     scheduleLayout();
 }
 
@@ -238,6 +241,28 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath &indexPath, ScrollP
     const double low = minimumContentOffset().x();
     const double high = maximumContentOffset().x();
     setContentOffset(QPointF(std::clamp(x, low, high), contentOffset().y()), animated);
+}
+
+void CollectionView::wheelEvent(QWheelEvent *event)
+{
+    if (!isScrollEnabled()) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    const auto along = [](QPoint delta) { return delta.x() != 0 ? delta.x() : delta.y(); };
+    const int turn = along(pixels) != 0 ? along(pixels) : along(angle);
+    event->accept();
+    if (turn == 0 || isDecelerating() || isDragging())
+        return;
+    // Turning down or left brings the next items, as dragging left does.
+    const QPointF velocity(turn < 0 ? 1 : -1, 0);
+    const QPointF low = minimumContentOffset();
+    const QPointF high = maximumContentOffset();
+    QPointF target = m_layout->targetContentOffsetForProposedContentOffset(contentOffset(), velocity);
+    target = {std::clamp(target.x(), low.x(), high.x()), std::clamp(target.y(), low.y(), high.y())};
+    decelerateTo(target);
 }
 
 QPointF CollectionView::restingOffset(QPointF offset, QPointF velocity) const

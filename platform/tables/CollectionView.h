@@ -45,7 +45,8 @@ public:
 // have cells. Cells are laid out when the offset or the layout changes, and
 // after reloadData() on the next turn of the event loop or at
 // layoutIfNeeded(). A delegate may scroll from willDisplayCell: the pass
-// starts over at the new offset. Main thread only.
+// starts over at the new offset. A drag that starts on a cell's button
+// scrolls (canCancelContentTouches is on). Main thread only.
 class CollectionView : public ScrollView
 {
     Q_OBJECT
@@ -97,6 +98,10 @@ public:
 protected:
     void contentOffsetChanged() override;
     QPointF restingOffset(QPointF offset, QPointF velocity) const override;
+    // A wheel or touchpad turn, either way round, is a flick in its
+    // direction: the layout picks where it rests. Turns that come while the
+    // content is still moving are ignored, so one turn moves once.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void scheduleLayout();

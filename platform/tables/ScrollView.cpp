@@ -4,6 +4,8 @@
 #include "platform/tables/RefreshControl.h"
 #include "platform/tables/ScrollViewDelegate.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -55,6 +57,8 @@ ScrollView::ScrollView(QWidget *parent)
 ScrollView::~ScrollView()
 {
     stopAnimation();
+    if (m_canCancelContentTouches)
+        qApp->removeEventFilter(this);
 }
 
 void ScrollView::setContentSize(QSizeF size)
@@ -289,18 +293,24 @@ void ScrollView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
+    pressAt(event->position());
+    m_pressInContent = false; // no view inside took it, or it came on from one
+    event->accept();
+}
+
+void ScrollView::pressAt(QPointF position)
+{
     // Touching moving content stops it where it is.
     if (m_animationTimer) {
         stopAnimation();
         m_decelerating = false;
     }
     m_phase = Phase::Pressed;
-    m_pressPosition = event->position();
-    m_lastPosition = event->position();
+    m_pressPosition = position;
+    m_lastPosition = position;
     m_lastMoveTime = platform::Clock::current().now();
     m_velocity = {};
     m_dragStartOffset = m_contentOffset;
-    event->accept();
 }
 
 void ScrollView::trackVelocity(QPointF position)
@@ -316,10 +326,18 @@ void ScrollView::trackVelocity(QPointF position)
 
 void ScrollView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF delta = event->position() - m_pressPosition;
+    if (m_phase == Phase::Idle) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    moveTo(event->position());
+}
+
+void ScrollView::moveTo(QPointF position)
+{
+    const QPointF delta = position - m_pressPosition;
     switch (m_phase) {
     case Phase::Idle:
-        QWidget::mouseMoveEvent(event);
         return;
     case Phase::Pressed:
         if (delta.manhattanLength() < kDragSlop)
@@ -337,7 +355,7 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event)
         draggingBegan();
         [[fallthrough]];
     case Phase::Dragging: {
-        trackVelocity(event->position());
+        trackVelocity(position);
         const QPointF raw = m_dragStartOffset - delta;
         const QPointF low = minimumContentOffset();
         const QPointF high = maximumContentOffset();
@@ -357,15 +375,23 @@ void ScrollView::mouseMoveEvent(QMouseEvent *event)
 
 void ScrollView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const Phase phase = m_phase;
-    m_phase = Phase::Idle;
-    const QPointF delta = event->position() - m_pressPosition;
-    switch (phase) {
-    case Phase::Idle:
+    if (m_phase == Phase::Idle) {
         QWidget::mouseReleaseEvent(event);
         return;
+    }
+    releaseAt(event->position());
+}
+
+void ScrollView::releaseAt(QPointF position)
+{
+    const Phase phase = m_phase;
+    m_phase = Phase::Idle;
+    const QPointF delta = position - m_pressPosition;
+    switch (phase) {
+    case Phase::Idle:
+        return;
     case Phase::Pressed:
-        tapped(event->position() + m_contentOffset);
+        tapped(position + m_contentOffset);
         return;
     case Phase::Claimed:
         claimedDragEnded(delta);
@@ -392,6 +418,73 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
             emit m_refreshControl->valueChanged();
         return;
     }
+    }
+}
+
+void ScrollView::decelerateTo(QPointF target)
+{
+    stopAnimation();
+    m_decelerating = target != m_contentOffset;
+    if (m_decelerating)
+        animateTo(target, AnimationEnd::Deceleration);
+}
+
+void ScrollView::setCanCancelContentTouches(bool value)
+{
+    if (value == m_canCancelContentTouches)
+        return;
+    m_canCancelContentTouches = value;
+    if (value)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    // Only presses that a view inside the content took for itself; the rest
+    // reach this view's own handlers.
+    auto *receiver = qobject_cast<QWidget *>(watched);
+    if (!receiver || receiver == this || !m_contentView->isAncestorOf(receiver))
+        return QWidget::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF position = mapFromGlobal(mouse->globalPosition());
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton && isVisible()) {
+            pressAt(position);
+            m_pressInContent = true;
+        }
+        return false; // the view gets its press
+    case QEvent::MouseMove: {
+        if (!m_pressInContent)
+            return false;
+        const bool wasDragging = m_phase == Phase::Dragging;
+        moveTo(position);
+        if (m_phase != Phase::Dragging)
+            return false;
+        if (!wasDragging) {
+            // The drag scrolls instead: a pressed button lets go without
+            // firing.
+            if (auto *button = qobject_cast<QAbstractButton *>(receiver))
+                button->setDown(false);
+        }
+        return true;
+    }
+    default: // release
+        if (!m_pressInContent || mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressInContent = false;
+        if (m_phase == Phase::Dragging) {
+            releaseAt(position);
+            return true;
+        }
+        // A tap (or a drag the content claimed) belongs to the view.
+        m_phase = Phase::Idle;
+        return false;
     }
 }
 

@@ -88,6 +88,14 @@ public:
     DecelerationRate decelerationRate() const { return m_decelerationRate; }
     void setDecelerationRate(DecelerationRate rate) { m_decelerationRate = rate; }
 
+    // When on, a drag that starts on a view inside the content (a button, a
+    // video's skip layer) scrolls, and the view's press is cancelled: a
+    // pressed button lets go without firing; a press and release without a
+    // drag stays the view's. Off by default: the lists leave their rows'
+    // presses alone.
+    bool canCancelContentTouches() const { return m_canCancelContentTouches; }
+    void setCanCancelContentTouches(bool value);
+
     bool isDragging() const { return m_phase == Phase::Dragging; }
     // True while the content settles after a drag (bounce back, page snap).
     bool isDecelerating() const { return m_decelerating; }
@@ -132,6 +140,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Moves the content to `target` as a released drag would, ending with
+    // scrollViewDidEndDecelerating; nothing when it is there already.
+    void decelerateTo(QPointF target);
 
     // Extra space kept clear below the content (a keyboard); part of
     // adjustedContentInset(). The offset moves back within bounds when it
@@ -146,6 +159,10 @@ private:
     // changed), which reports nothing.
     enum class AnimationEnd { ScrollingAnimation, Deceleration, Settle };
 
+    // The finger, in this view's coordinates.
+    void pressAt(QPointF position);
+    void moveTo(QPointF position);
+    void releaseAt(QPointF position);
     bool canDragHorizontally() const;
     bool canDragVertically() const;
     QPointF clampedOffset(QPointF offset) const;
@@ -180,6 +197,8 @@ private:
     bool m_showsVerticalIndicator = true;
     bool m_showsHorizontalIndicator = true;
     DecelerationRate m_decelerationRate = DecelerationRate::Normal;
+    bool m_canCancelContentTouches = false;
+    bool m_pressInContent = false; // the press went to a view inside the content
 
     Phase m_phase = Phase::Idle;
     QPointF m_pressPosition;

@@ -269,6 +269,17 @@ TEST_P(CommonHeaderPolicyTest, OnlyHttpsToTheSourceOrigin)
     EXPECT_EQ(headers.size(), 1); // a given field replaces a common one whatever its case
 }
 
+TEST(CommonHeaderPolicyMoveTest, FollowsTheSourceWhenItsBaseUrlChanges)
+{
+    FakeSource source(QStringLiteral("https://api.test"));
+    EXPECT_TRUE(MVCommonHeaderPolicy::appliesTo(QStringLiteral("https://api.test/x"), source));
+    source.baseUrl = QStringLiteral("https://moved.test");
+    EXPECT_FALSE(MVCommonHeaderPolicy::appliesTo(QStringLiteral("https://api.test/x"), source));
+    EXPECT_TRUE(MVCommonHeaderPolicy::appliesTo(QStringLiteral("https://moved.test/x"), source));
+    source.baseUrl = QStringLiteral("http://moved.test");
+    EXPECT_FALSE(MVCommonHeaderPolicy::appliesTo(QStringLiteral("https://moved.test/x"), source));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Origins, CommonHeaderPolicyTest,
     ::testing::Values(OriginCase{"SameOrigin", "https://api.test", "https://api.test/rest/x?a=1", true},

@@ -134,6 +134,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void centreGpsBadge();
     void crossFadeBackgroundTo(const std::shared_ptr<TrainerData> &trainer);
     void appDidEnterBackground();
     TrainerSelectorCollectionViewCell *cardAt(int item) const;
@@ -155,5 +156,4 @@ private:
     TrainerSelectorCollectionViewFlowLayout *m_flowLayout = nullptr; // owned by the carousel
     std::unique_ptr<GPSStatusViewManager> m_gpsStatusViewManager;
     std::int64_t m_lastPageNumber = -1;
-    QList<QMetaObject::Connection> m_observers;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/dispatch/Clock.h"
 #include "platform/network/HttpTask.h"
 #include "platform/network/internal/ReplyErrors.h"
 #include "platform/network/internal/SessionContext.h"
@@ -44,24 +43,28 @@ struct HttpTaskPrivate
     // main thread (HttpTaskTransfer.cpp)
     HttpTask::Handlers handlers;
     QPointer<QNetworkReply> reply;
-    std::shared_ptr<Timer> timeoutTimer;
+    // The idle time-out, watched by RequestTimeouts while the reply runs.
     double timeoutSeconds = 0.0;
     double lastActivity = 0.0;
     AbortReason abortReason = AbortReason::None;
     bool sslErrorsSeen = false;
     bool trustEvaluated = false;
+    // The reply's head is in `response`, read at its metaDataChanged for
+    // `headUrl`, so the finish does not read it again.
+    bool headRead = false;
+    QUrl headUrl;
     // Set by cancel(): its completion is queued, never run inside cancel().
     bool deliverLater = false;
     std::unique_ptr<QTemporaryFile> downloadFile;
 
     void start(const std::shared_ptr<HttpTask> &self);
     void cancelOnMainThread(const std::shared_ptr<HttpTask> &self);
+    // Stops the running reply with TimedOut (RequestTimeouts).
+    void timeOut();
 
 private:
     QNetworkReply *send();
     void connectReply(const std::shared_ptr<HttpTask> &self);
-    void armTimeout(const std::weak_ptr<HttpTask> &self, double delay);
-    void onTimeoutCheck(const std::weak_ptr<HttpTask> &self);
     void noteActivity();
     void updateResponse();
     void evaluateTrust();

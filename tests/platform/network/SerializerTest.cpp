@@ -37,6 +37,13 @@ TEST(HttpHeaderFieldsTest, RefusesFieldsThatWouldSplitTheHeader)
     EXPECT_TRUE(fields.isEmpty());
 }
 
+TEST(HttpHeaderFieldsTest, NamesAreTokensOfVisibleAscii)
+{
+    for (const QChar c : QStringLiteral("\"(),/:;<=>?@[\\]{}\u00e9\u007f"))
+        EXPECT_FALSE(HttpHeaderFields::isValidName(QStringLiteral("X") + c)) << "U+" << std::hex << int(c.unicode());
+    EXPECT_TRUE(HttpHeaderFields::isValidName(QStringLiteral("!#$%&'*+-.^_`|~09AZaz")));
+}
+
 std::optional<HttpRequest> build(const HttpRequestSerializer &serializer, const QString &method,
                                  const QVariant &parameters, Error *error = nullptr,
                                  const QString &url = QStringLiteral("https://api.example.test/x?keep=1"))

@@ -215,6 +215,62 @@ INSTANTIATE_TEST_SUITE_P(Timeouts, TimeOutTest,
                                            TimeOutCase{"ZeroTakesSessionDefault", 0.0, 20.0, 20.0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(SessionTaskTest, TasksRunningTogetherTimeOutEachOnItsOwnIdleTime)
+{
+    ScopedManualClock clock;
+    struct Ended
+    {
+        int calls = 0;
+        std::optional<int> code;
+    };
+    const auto ended = [](const std::shared_ptr<Ended> &out) {
+        return [out](const HttpTaskPtr &, const std::optional<HttpResponse> &, const QVariant &,
+                     const std::optional<Error> &error) {
+            ++out->calls;
+            out->code = error ? std::optional<int>(error->code) : std::nullopt;
+        };
+    };
+    const auto start = [&](const QString &path, double timeout, const std::shared_ptr<Ended> &out) {
+        HttpRequest r = request(QStringLiteral("GET"), path);
+        r.timeoutInterval = timeout;
+        session->dataTask(r, nullptr, nullptr, ended(out))->resume();
+    };
+
+    // A finished request leaves its time-out behind; later ones still time
+    // out on their own, the shorter first.
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/done"), ScriptedAnswer::json(QVariantMap{}));
+    const auto done = std::make_shared<Ended>();
+    start(QStringLiteral("/done"), 10.0, done);
+    ASSERT_TRUE(waitUntil([&] { return done->calls == 1; }));
+    EXPECT_FALSE(done->code);
+    clock.clock.advance(5.0);
+
+    ScriptedAnswer held = ScriptedAnswer::json(QVariantMap{});
+    held.hold = true;
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/long"), held);
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/short"), held);
+    const auto longer = std::make_shared<Ended>();
+    const auto shorter = std::make_shared<Ended>();
+    start(QStringLiteral("/long"), 20.0, longer);
+    start(QStringLiteral("/short"), 4.0, shorter);
+    ASSERT_TRUE(waitUntil([this] { return service.requestCount() == 3; }));
+
+    clock.clock.advance(3.9);
+    EXPECT_EQ(shorter->calls, 0);
+    clock.clock.advance(0.2);
+    ASSERT_EQ(shorter->calls, 1);
+    EXPECT_EQ(shorter->code, NetworkErrors::TimedOut);
+    EXPECT_EQ(longer->calls, 0);
+
+    clock.clock.advance(15.7);
+    EXPECT_EQ(longer->calls, 0);
+    clock.clock.advance(0.3);
+    ASSERT_EQ(longer->calls, 1);
+    EXPECT_EQ(longer->code, NetworkErrors::TimedOut);
+    EXPECT_EQ(done->calls, 1);
+    service.releaseHeld();
+}
+
 TEST_F(SessionTaskTest, CancelStopsRunningAndSuspendedTasks)
 {
     ScriptedAnswer held = ScriptedAnswer::json(QVariantMap{});

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QTest>
 
 #include <cmath>
@@ -25,8 +28,8 @@ public:
     int reuses = 0;
 };
 
-// A layout that snaps to whole pages of item + spacing and keeps the
-// velocity it was told.
+// A layout that snaps to whole pages of item + spacing, the next page in
+// the direction of a flick, and keeps the velocity it was told.
 class SnappingLayout : public CollectionViewFlowLayout
 {
 public:
@@ -34,7 +37,11 @@ public:
     {
         velocities.push_back(velocity);
         const double page = itemSize().width() + minimumLineSpacing();
-        return {std::round(proposed.x() / page) * page, proposed.y()};
+        const double at = proposed.x() / page;
+        const double target = velocity.x() > 0 ? std::floor(at) + 1
+                            : velocity.x() < 0 ? std::ceil(at) - 1
+                                               : std::round(at);
+        return {target * page, proposed.y()};
     }
     std::vector<QPointF> velocities;
 };
@@ -208,4 +215,54 @@ TEST_F(CollectionViewTest, TheLayoutChoosesWhereADragRestsFromTheReleaseVelocity
     clock.clock.advance(1);
     EXPECT_EQ(view->contentOffset().x(), 110) << "40 points back rounds to the same page";
     EXPECT_GT(source.scrolls, 0);
+}
+
+TEST_F(CollectionViewTest, ADragStartingOnACellsButtonScrollsAndATapPressesIt)
+{
+    view->layoutIfNeeded();
+    ASSERT_TRUE(view->canCancelContentTouches());
+    auto *button = new QPushButton(view->cellForItemAtIndexPath({0, 1}));
+    button->setGeometry(0, 0, 100, 200); // covers the whole card, at x 130 to 230
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QWindow *window = view->windowHandle();
+    ASSERT_NE(window, nullptr);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(200, 100));
+    for (int x = 180; x >= 140; x -= 20) {
+        clock.clock.advance(0.016);
+        QTest::mouseMove(window, QPoint(x, 100));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(140, 100));
+    clock.clock.advance(1);
+    EXPECT_EQ(view->contentOffset().x(), 110) << "flicked one page on";
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(80, 100)); // the button is at 20 to 120 now
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(view->contentOffset().x(), 110);
+}
+
+TEST_F(CollectionViewTest, AWheelTurnIsAFlickInItsDirection)
+{
+    view->layoutIfNeeded();
+    const auto turn = [this](QPoint angle) {
+        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &event);
+    };
+    turn(QPoint(0, -120)); // down: the next item
+    turn(QPoint(0, -120)); // ignored while the content still moves
+    clock.clock.advance(1);
+    EXPECT_EQ(view->contentOffset().x(), 110);
+    EXPECT_EQ(source.decelerationEnds, 1);
+    ASSERT_EQ(layout->velocities.size(), 1u);
+    EXPECT_GT(layout->velocities[0].x(), 0);
+
+    turn(QPoint(120, 0)); // left-hand turn of a tilting wheel: back
+    clock.clock.advance(1);
+    EXPECT_EQ(layout->velocities.back().x(), -1);
+    EXPECT_EQ(source.decelerationEnds, 2);
 }

@@ -1,0 +1,23 @@
+#include "app/coaching/postworkout/PostWorkoutSeams.h"
+
+namespace {
+template <typename T>
+std::shared_ptr<T> &installed()
+{
+    static std::shared_ptr<T> instance = std::make_shared<T>();
+    return instance;
+}
+
+template <typename T>
+void install(std::shared_ptr<T> instance)
+{
+    installed<T>() = instance ? std::move(instance) : std::make_shared<T>();
+}
+} // namespace
+
+BadgePopUpProvider &BadgePopUpProvider::current() { return *installed<BadgePopUpProvider>(); }
+void BadgePopUpProvider::setCurrent(std::shared_ptr<BadgePopUpProvider> provider) { install(std::move(provider)); }
+ShareSheetProvider &ShareSheetProvider::current() { return *installed<ShareSheetProvider>(); }
+void ShareSheetProvider::setCurrent(std::shared_ptr<ShareSheetProvider> provider) { install(std::move(provider)); }
+WorkoutLogUploader &WorkoutLogUploader::current() { return *installed<WorkoutLogUploader>(); }
+void WorkoutLogUploader::setCurrent(std::shared_ptr<WorkoutLogUploader> uploader) { install(std::move(uploader)); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class BadgeRecord;
+class MobileUser;
+class WorkoutLogRecord;
+
+namespace platform::ui {
+class ViewController;
+}
+
+// What the post-workout screens ask of features that other parts of the app
+// provide: the badges a workout earned with their congratulation screen,
+// the share sheet with the community share composer, and the workout
+// upload. Each is an interface with one process-wide installed instance;
+// the default instance is what the app does while the feature is missing
+// (no badges, no share sheet, no upload), never a pretence of doing it.
+// Main thread only.
+
+// The badges a finished workout newly earned.
+class BadgePopUpProvider
+{
+public:
+    virtual ~BadgePopUpProvider() = default;
+    // In the order they are to be shown.
+    virtual QList<std::shared_ptr<BadgeRecord>> getBadgesForPopUp() { return {}; }
+    // The congratulation on one badge for `user` (null when signed out);
+    // runs `onDismiss` once it has been dismissed. Null: nothing to show.
+    virtual std::shared_ptr<platform::ui::ViewController>
+    badgeCongratulation(const std::shared_ptr<MobileUser> &, const std::shared_ptr<BadgeRecord> &,
+                        std::function<void()>)
+    {
+        return nullptr;
+    }
+
+    static BadgePopUpProvider &current();
+    // Null restores the default.
+    static void setCurrent(std::shared_ptr<BadgePopUpProvider> provider);
+};
+
+// Where a screenshot is shared to.
+enum SharePlatform { SharePlatformNone = 0, SharePlatformCommunity = 1, SharePlatformFacebook = 2 };
+
+class ShareSheetProvider
+{
+public:
+    virtual ~ShareSheetProvider() = default;
+    // Offers the platforms for `thumbnail` (content type as the sheet knows
+    // it) and calls `chosen` with the one picked. The default shows nothing
+    // and never calls back.
+    virtual void showShareSheet(platform::ui::ViewController &, const QImage &, int,
+                                std::function<void(int platform)>)
+    {
+    }
+    // The community post composer for `image` (post kind 1 workout, 2
+    // programme); `onPosted` runs after a post. Null: none available.
+    virtual std::shared_ptr<platform::ui::ViewController> communityShareScreen(const QImage &, int,
+                                                                               std::function<void()>)
+    {
+        return nullptr;
+    }
+
+    static ShareSheetProvider &current();
+    static void setCurrent(std::shared_ptr<ShareSheetProvider> provider);
+};
+
+// Uploads a finished workout log to the web service.
+class WorkoutLogUploader
+{
+public:
+    virtual ~WorkoutLogUploader() = default;
+    // The default uploads nothing and calls neither block: the log stays
+    // marked not uploaded for the next sync.
+    virtual void syncWorkoutLog(const std::shared_ptr<WorkoutLogRecord> &, std::function<void()>,
+                                std::function<void()>)
+    {
+    }
+
+    static WorkoutLogUploader &current();
+    static void setCurrent(std::shared_ptr<WorkoutLogUploader> uploader);
+};

@@ -1,0 +1,254 @@
+#include "platform/views/PickerView.h"
+
+#include "platform/dispatch/Clock.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+PickerView::PickerView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+PickerView::~PickerView()
+{
+    if (m_animationTimer)
+        m_animationTimer->invalidate();
+}
+
+void PickerView::setDataSource(PickerViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    reloadAllComponents();
+}
+
+void PickerView::setDelegate(PickerViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    reloadAllComponents();
+}
+
+void PickerView::reloadAllComponents()
+{
+    const int count = m_dataSource ? std::max(0, m_dataSource->numberOfComponentsInPickerView(*this)) : 0;
+    QList<Wheel> wheels(count);
+    for (int c = 0; c < count; ++c) {
+        Wheel &wheel = wheels[c];
+        wheel.rows = std::max(0, m_dataSource->numberOfRowsInComponent(*this, c));
+        const int kept = c < m_wheels.size() ? m_wheels[c].selected : 0;
+        wheel.selected = wheel.rows > 0 ? std::clamp(kept, 0, wheel.rows - 1) : 0;
+        wheel.offset = wheel.selected;
+    }
+    m_wheels = wheels;
+    resizeEvent(nullptr);
+    update();
+}
+
+int PickerView::numberOfRowsInComponent(int component) const
+{
+    return component >= 0 && component < m_wheels.size() ? m_wheels[component].rows : 0;
+}
+
+double PickerView::widthForComponent(int component) const
+{
+    return component >= 0 && component < m_widths.size() ? m_widths[component] : 0;
+}
+
+QRect PickerView::rectForComponent(int component) const
+{
+    if (component < 0 || component >= m_widths.size())
+        return {};
+    double total = 0;
+    for (double w : m_widths)
+        total += w;
+    double x = (width() - total) / 2;
+    for (int c = 0; c < component; ++c)
+        x += m_widths[c];
+    return QRect(int(std::lround(x)), 0, int(std::lround(m_widths[component])), height());
+}
+
+int PickerView::selectedRowInComponent(int component) const
+{
+    if (component < 0 || component >= m_wheels.size() || m_wheels[component].rows == 0)
+        return -1;
+    return m_wheels[component].selected;
+}
+
+QString PickerView::titleForRow(int row, int component) const
+{
+    if (!m_delegate || component < 0 || component >= m_wheels.size() || row < 0 || row >= m_wheels[component].rows)
+        return QString();
+    return m_delegate->titleForRow(*const_cast<PickerView *>(this), row, component);
+}
+
+void PickerView::selectRow(int row, int component, bool animated)
+{
+    if (component < 0 || component >= m_wheels.size() || m_wheels[component].rows == 0)
+        return;
+    Wheel &wheel = m_wheels[component];
+    wheel.selected = std::clamp(row, 0, wheel.rows - 1);
+    if (!animated) {
+        wheel.offset = wheel.selected;
+        wheel.animStart = -1;
+        update();
+        return;
+    }
+    wheel.animFrom = wheel.offset;
+    wheel.animTo = wheel.selected;
+    wheel.animStart = Clock::current().now();
+    if (!m_animationTimer || !m_animationTimer->isValid())
+        m_animationTimer = Clock::current().scheduleTimer(1.0 / 60.0, true, [this] { stepAnimations(); });
+}
+
+bool PickerView::isAnimating() const
+{
+    return std::any_of(m_wheels.begin(), m_wheels.end(), [](const Wheel &w) { return w.animStart >= 0; });
+}
+
+void PickerView::stepAnimations()
+{
+    const double now = Clock::current().now();
+    bool running = false;
+    for (Wheel &wheel : m_wheels) {
+        if (wheel.animStart < 0)
+            continue;
+        const double t = std::clamp((now - wheel.animStart) / kAnimationDuration, 0.0, 1.0);
+        const double eased = t * t * (3 - 2 * t);
+        wheel.offset = wheel.animFrom + (wheel.animTo - wheel.animFrom) * eased;
+        if (t >= 1.0) {
+            wheel.offset = wheel.animTo;
+            wheel.animStart = -1;
+        } else {
+            running = true;
+        }
+    }
+    if (!running && m_animationTimer) {
+        m_animationTimer->invalidate();
+        m_animationTimer.reset();
+    }
+    update();
+}
+
+void PickerView::settle(int component, int row, bool tell)
+{
+    Wheel &wheel = m_wheels[component];
+    const int previous = wheel.selected;
+    wheel.selected = std::clamp(row, 0, wheel.rows - 1);
+    wheel.offset = wheel.selected;
+    wheel.animStart = -1;
+    update();
+    if (tell && m_delegate && wheel.selected != previous)
+        m_delegate->didSelectRow(*this, wheel.selected, component);
+}
+
+int PickerView::componentAt(const QPoint &pos) const
+{
+    for (int c = 0; c < m_widths.size(); ++c)
+        if (rectForComponent(c).contains(pos) && m_wheels[c].rows > 0)
+            return c;
+    return -1;
+}
+
+void PickerView::mousePressEvent(QMouseEvent *event)
+{
+    m_dragComponent = componentAt(event->position().toPoint());
+    if (m_dragComponent < 0)
+        return;
+    m_wheels[m_dragComponent].animStart = -1;
+    m_dragStartY = event->position().y();
+    m_dragStartOffset = m_wheels[m_dragComponent].offset;
+}
+
+void PickerView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragComponent < 0)
+        return;
+    Wheel &wheel = m_wheels[m_dragComponent];
+    // Dragging up brings later rows into the band.
+    const double rows = (m_dragStartY - event->position().y()) / kRowHeight;
+    wheel.offset = std::clamp(m_dragStartOffset + rows, 0.0, double(wheel.rows - 1));
+    update();
+}
+
+void PickerView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragComponent < 0)
+        return;
+    mouseMoveEvent(event);
+    const int component = m_dragComponent;
+    m_dragComponent = -1;
+    settle(component, int(std::lround(m_wheels[component].offset)), true);
+}
+
+void PickerView::wheelEvent(QWheelEvent *event)
+{
+    const int component = componentAt(event->position().toPoint());
+    const int notches = event->angleDelta().y() / 120;
+    if (component < 0 || notches == 0)
+        return;
+    // Turning the wheel away from the user (positive) goes back a row.
+    settle(component, m_wheels[component].selected - notches, true);
+    event->accept();
+}
+
+void PickerView::resizeEvent(QResizeEvent *)
+{
+    m_widths.clear();
+    double fixed = 0;
+    int flexible = 0;
+    for (int c = 0; c < m_wheels.size(); ++c) {
+        const double w = m_delegate ? m_delegate->widthForComponent(*this, c) : 0;
+        m_widths.append(w);
+        if (w > 0)
+            fixed += w;
+        else
+            ++flexible;
+    }
+    const double share = flexible > 0 ? std::max(0.0, (width() - fixed) / flexible) : 0;
+    for (double &w : m_widths)
+        if (w <= 0)
+            w = share;
+}
+
+void PickerView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double mid = height() / 2.0;
+    const QRectF band(0, mid - kRowHeight / 2, width(), kRowHeight);
+    painter.fillRect(band, QColor(255, 255, 255, 40));
+    painter.setPen(QColor(255, 255, 255, 110));
+    painter.drawLine(band.topLeft(), band.topRight());
+    painter.drawLine(band.bottomLeft(), band.bottomRight());
+
+    QFont rowFont = font();
+    rowFont.setPixelSize(22);
+    painter.setFont(rowFont);
+    for (int c = 0; c < m_wheels.size(); ++c) {
+        const Wheel &wheel = m_wheels[c];
+        const QRect area = rectForComponent(c);
+        painter.save();
+        painter.setClipRect(area);
+        const int first = std::max(0, int(std::floor(wheel.offset - mid / kRowHeight)) - 1);
+        const int last = std::min(wheel.rows - 1, int(std::ceil(wheel.offset + mid / kRowHeight)) + 1);
+        for (int row = first; row <= last; ++row) {
+            const double centre = mid + (row - wheel.offset) * kRowHeight;
+            const double distance = std::abs(centre - mid) / std::max(1.0, mid);
+            QColor colour = Qt::white;
+            colour.setAlphaF(std::clamp(1.0 - distance * 0.8, 0.15, 1.0));
+            painter.setPen(colour);
+            painter.drawText(QRectF(area.x(), centre - kRowHeight / 2, area.width(), kRowHeight), Qt::AlignCenter,
+                             titleForRow(row, c));
+        }
+        painter.restore();
+    }
+}
+
+} // namespace platform::ui
