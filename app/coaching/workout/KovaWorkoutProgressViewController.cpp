@@ -53,8 +53,8 @@ constexpr int kLeftTimeHeight = 18;
 constexpr int kMusicBarHeight = 64;
 constexpr int kUnlockHeight = 60;
 constexpr int kUnlockWidth = 260;
-constexpr int kGpsStatusWidth = 120;
-constexpr int kGpsStatusHeight = 26;
+constexpr int kGpsStatusWidth = 160;
+constexpr int kGpsStatusHeight = 30;
 
 // Audio types of the trainer clips the screen plays (trainer content).
 constexpr int kAudioTypeGetReady = 1;

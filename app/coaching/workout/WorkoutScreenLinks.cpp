@@ -1,6 +1,11 @@
 #include "app/coaching/workout/WorkoutScreenLinks.h"
 
 #include "app/coaching/music/MusicControlView.h"
+#include "app/coaching/postworkout/TreadmillHelper.h"
+#include "app/coaching/postworkout/TreadmillUpdateDistanceViewController.h"
+#include "app/coaching/selector/GPSStatusViewManager.h"
+#include "app/coaching/selector/TrainerSelectorViewController.h"
+#include "app/history/statistics/WorkoutStatisticsViewController.h"
 #include "app/kovaAppDelegate.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "app/shell/NibRegistry.h"
@@ -44,12 +49,36 @@ void setSettingsScreenMaker(SettingsMaker maker) { makers().settings = std::move
 
 TrainerSelector makeTrainerSelector(std::weak_ptr<TrainerSelectorProtocol> delegate)
 {
-    return makers().selector ? makers().selector(std::move(delegate)) : TrainerSelector{};
+    if (makers().selector)
+        return makers().selector(std::move(delegate));
+    // The trainer carousel in start mode.
+    auto selector = std::make_shared<TrainerSelectorViewController>();
+    selector->setIsForWorkoutSettings(false);
+    selector->setDelegate(std::move(delegate));
+    const std::weak_ptr<TrainerSelectorViewController> weak = selector;
+    return {selector, [weak](std::uint32_t status) {
+                if (const auto shown = weak.lock())
+                    shown->updateViewForStatus(status);
+            }};
 }
 
 GpsStatusView makeGpsStatusView()
 {
-    return makers().gpsStatus ? makers().gpsStatus() : GpsStatusView{};
+    if (makers().gpsStatus)
+        return makers().gpsStatus();
+    // The GPS badge; its manager lives as long as the badge does.
+    auto *manager = new GPSStatusViewManager;
+    QWidget *badge = manager->statusView();
+    if (!badge) {
+        delete manager;
+        return {};
+    }
+    manager->setParent(badge);
+    QPointer<GPSStatusViewManager> guarded(manager);
+    return {badge, [guarded](std::uint32_t status) {
+                if (guarded)
+                    guarded->updateViewForStatus(status);
+            }};
 }
 
 MusicBar makeMusicBar(platform::ui::NavigationController *navigation)
@@ -84,25 +113,32 @@ MusicBar makeMusicBar(platform::ui::NavigationController *navigation)
 
 bool isGPSNotWorking(double miles)
 {
-    return makers().gpsNotWorking && makers().gpsNotWorking(miles);
+    return makers().gpsNotWorking ? makers().gpsNotWorking(miles) : TreadmillHelper::isGPSNotWorking(miles);
 }
 
 std::shared_ptr<platform::ui::ViewController> makeTreadmillScreen(std::shared_ptr<WorkoutLogRecord> log,
                                                                   bool needShowCompleteVideo)
 {
     if (makers().treadmill)
-        if (auto screen = makers().treadmill(std::move(log), needShowCompleteVideo))
+        if (auto screen = makers().treadmill(log, needShowCompleteVideo))
             return screen;
-    return placeholder(QStringLiteral("Distance"));
+    auto treadmill = std::make_shared<TreadmillUpdateDistanceViewController>();
+    treadmill->setIsModal(false);
+    treadmill->setUserWorkoutLog(std::move(log));
+    treadmill->setNeedShowCompleteVideo(needShowCompleteVideo);
+    return treadmill;
 }
 
 std::shared_ptr<platform::ui::ViewController> makeStatisticsScreen(std::shared_ptr<WorkoutLogRecord> log,
                                                                    bool needShowCompleteVideo)
 {
     if (makers().statistics)
-        if (auto screen = makers().statistics(std::move(log), needShowCompleteVideo))
+        if (auto screen = makers().statistics(log, needShowCompleteVideo))
             return screen;
-    return placeholder(QStringLiteral("Statistics"));
+    auto statistics = std::make_shared<WorkoutStatisticsViewController>();
+    statistics->setWorkoutLog(std::move(log));
+    statistics->setNeedShowCompleteVideo(needShowCompleteVideo);
+    return statistics;
 }
 
 std::shared_ptr<platform::ui::ViewController> makeSettingsScreen()

@@ -19,11 +19,12 @@ class ViewController;
 
 // The parts of the workout screen that other features build: the trainer
 // selector, the GPS status badge, the music bar, the distance check with its
-// treadmill screen, the statistics screen and the workout settings. Each
-// feature installs its maker here once; the screen asks for the part when it
-// needs it. A part nobody installed is left out (selector, badge: the screen
-// runs without them), the music bar is the app's MusicControlView, the
-// distance check passes, and the screens it moves on to are placeholders.
+// treadmill screen, the statistics screen and the workout settings. Each is
+// the app's own (TrainerSelectorViewController, GPSStatusViewManager,
+// MusicControlView, TreadmillHelper, TreadmillUpdateDistanceViewController,
+// WorkoutStatisticsViewController) unless a maker is installed here (tests
+// install fakes); the workout settings are a placeholder until their screen
+// installs its maker.
 namespace WorkoutScreenLinks {
 
 struct TrainerSelector

@@ -5,6 +5,7 @@
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 
 #include "app/coaching/WorkoutRunBackgroundHelper.h"
+#include "app/coaching/postworkout/TreadmillHelper.h"
 #include "app/coaching/widgets/KovaCircleProgressView.h"
 #include "app/coaching/widgets/KovaUnlockView.h"
 #include "app/coaching/widgets/KovaWorkoutRealTimeView.h"
@@ -368,10 +369,11 @@ TEST_F(WorkoutScreenTest, TheFirstPlanWorkoutShowsTheKeyFeaturesPanelThenTheStat
 
 TEST_F(WorkoutScreenTest, TooLittleGpsDistanceLeadsToTheTreadmillScreen)
 {
+    // The app's rule: GPS off, no distance.
     double asked = -1;
     WorkoutScreenLinks::setIsGPSNotWorking([&](double miles) {
         asked = miles;
-        return true;
+        return TreadmillHelper::isGPSNotWorking(miles);
     });
     open(6);
     startThroughTheVideo();

@@ -159,6 +159,8 @@ protected:
         WorkoutScreenLinks::setTreadmillScreenMaker([](std::shared_ptr<WorkoutLogRecord> log, bool video) {
             return std::make_shared<RecordingScreen>(QStringLiteral("treadmill"), log, video);
         });
+        // The GPS distance counts as measured unless a test says otherwise.
+        WorkoutScreenLinks::setIsGPSNotWorking([](double) { return false; });
         WorkoutScreenLinks::setSettingsScreenMaker([] { return std::make_shared<RecordingScreen>(QStringLiteral("settings")); });
 
         window.resize(platform::ui::Window::designSize());

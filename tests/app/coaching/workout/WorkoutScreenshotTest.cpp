@@ -87,6 +87,8 @@ TEST_F(WorkoutScreenshotTest, RunningPlan)
     screen->nextButton()->click(); // to the jog, so previous shows
     endClip();
     run(90);
+    screen->didGetGpsStatus(3); // a good fix on the badge
+    settle();
     const QList<QColor> colours = TrainerManager::sharedManager().currentTrainer()->controlGradientColors();
     ASSERT_GE(colours.size(), 2);
     const QImage shot = saveShot(window, QStringLiteral("running-plan.png"));
