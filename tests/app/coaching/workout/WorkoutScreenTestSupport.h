@@ -81,7 +81,7 @@ public:
     bool needShowCompleteVideo;
 };
 
-struct StepSpec
+struct ShortStep
 {
     const char *name;
     qint64 type;
@@ -90,7 +90,7 @@ struct StepSpec
 
 // A plan of `count` copies of one workout: a lead-in that never runs, then
 // the given steps.
-inline std::shared_ptr<AppData> shortPlan(std::initializer_list<StepSpec> steps, int count = 28)
+inline std::shared_ptr<AppData> shortPlan(std::initializer_list<ShortStep> steps, int count = 28)
 {
     QList<std::shared_ptr<WorkoutItem>> items;
     for (int i = 0; i < count; ++i) {
@@ -102,11 +102,11 @@ inline std::shared_ptr<AppData> shortPlan(std::initializer_list<StepSpec> steps,
         leadIn->setExerciseType(0);
         leadIn->setExerciseDurationSeconds(0);
         exercises << leadIn;
-        for (const StepSpec &spec : steps) {
+        for (const ShortStep &step : steps) {
             auto item = std::make_shared<ExerciseItem>();
-            item->setExerciseName(QString::fromLatin1(spec.name));
-            item->setExerciseType(spec.type);
-            item->setExerciseDurationSeconds(spec.seconds);
+            item->setExerciseName(QString::fromLatin1(step.name));
+            item->setExerciseType(step.type);
+            item->setExerciseDurationSeconds(step.seconds);
             exercises << item;
         }
         workout->setExerciseItems(exercises);
