@@ -27,6 +27,10 @@ public:
     // The maker's main web site (host) and the mobile-support e-mail address.
     static inline const QString kMakerWebSite = QStringLiteral("MakerWebSite");
     static inline const QString kSupportEmail = QStringLiteral("SupportEmail");
+    // Local runs only: YES in the Library override file makes workouts take
+    // their GPS fixes from the recorded replay route instead of the
+    // machine's positioning. The package's file never sets it.
+    static inline const QString kUseGpsRouteReplay = QStringLiteral("UseGpsRouteReplay");
 
     // The value for `key`; invalid when no layer has it.
     static QVariant value(const QString &key);

@@ -2,6 +2,7 @@
 
 #include "app/WorkoutAudioControl.h"
 #include "app/coaching/AppData.h"
+#include "app/coaching/TrainerManager.h"
 #include "app/Global.h"
 #include "app/account/EventLogger.h"
 #include "app/global/AnalyticsText.h"
@@ -88,4 +89,26 @@ void kovaAppDelegate::onbardNavigationControllerDismissed()
         auto question = std::make_shared<platform::ui::NavigationController>(WeightQuestion::make());
         tabs->presentViewController(question, true);
     });
+}
+
+void kovaAppDelegate::initAudio()
+{
+    if (m_audCtrl)
+        return;
+    auto controller = std::make_shared<AudioController>();
+    controller->setEnableSfxDucking(true);
+    controller->setEnableSingleSfxPlayback(true);
+    auto &trainers = TrainerManager::sharedManager();
+    controller->setSoundVolume(trainers.trainerAudioVolume());
+    controller->shuffleSong(UserDefaultsExtension::isShuffleMusic());
+    if (const auto trainer = trainers.currentTrainer())
+        trainer->registerAudioClips(controller.get());
+    trainers.registerTrainerIntroAudio(controller.get());
+    m_audCtrl = std::move(controller);
+}
+
+QString kovaAppDelegate::getTexNameByTrainerTexType(int texType) const
+{
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    return trainer ? trainer->getTexByType(texType) : QString();
 }

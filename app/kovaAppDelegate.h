@@ -29,6 +29,13 @@ public:
     // callers then skip what they would have asked of it.
     std::shared_ptr<AudioController> audCtrl() const { return m_audCtrl; }
     void setAudCtrl(std::shared_ptr<AudioController> controller) { m_audCtrl = std::move(controller); }
+    // Creates the audio controller once (nothing when there is one): clips
+    // ducked and one at a time, the trainer volume, the shuffle preference,
+    // the current trainer's clips and the trainers' intro clips registered.
+    // Program start runs it on the main thread.
+    void initAudio();
+    // The current trainer's texture name of `texType`; empty without one.
+    QString getTexNameByTrainerTexType(int texType) const;
 
     // Whether the device is a phone with GPS: its marketing name
     // (DeviceHardware::modelName) contains "iPhone".

@@ -1,3 +1,4 @@
+#include "app/coaching/workout/WorkoutStartupWiring.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/DisplayCheck.h"
 #include "platform/views/FontMetrics.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     if (platform::ui::BundledFont::load())
         QApplication::setFont(platform::ui::BundledFont::systemFont(14));
 
+    WorkoutStartupWiring::install();
     AppShell shell;
     shell.window().setWindowTitle(QStringLiteral("kova"));
     shell.window().makeKeyAndVisible();

@@ -1,5 +1,7 @@
 #include "app/coaching/GPSProviderHelper.h"
 
+#include "app/AppSettings.h"
+
 #include "app/coaching/MockGpsProvider.h"
 #include "app/coaching/SystemGpsProvider.h"
 
@@ -13,7 +15,7 @@ constexpr int kAuthorizedWhenInUse = static_cast<int>(platform::LocationAuthoriz
 
 std::shared_ptr<GpsProvider> GPSProviderHelper::getDefaultGpsProvider()
 {
-    if (g_usesMockProvider)
+    if (usesMockProvider())
         return getMockGpsProviderWithFile(QStringLiteral("ifs_good"));
     return getSystemGpsProvider();
 }
@@ -54,7 +56,7 @@ void GPSProviderHelper::setPermissonDelegate(const std::weak_ptr<GpsPermissonDel
 
 bool GPSProviderHelper::usesMockProvider()
 {
-    return g_usesMockProvider;
+    return g_usesMockProvider || AppSettings::value(AppSettings::kUseGpsRouteReplay).toBool();
 }
 
 void GPSProviderHelper::setUsesMockProvider(bool on)

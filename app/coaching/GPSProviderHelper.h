@@ -32,7 +32,8 @@ public:
     static void setPermissonDelegate(const std::weak_ptr<GpsPermissonDelegate> &delegate,
                                      const std::shared_ptr<GpsProvider> &provider);
 
-    // Development switch for desk testing without a GPS: off at start.
+    // Development switch for desk testing without a GPS: off at start. Also
+    // on when the local settings file sets AppSettings::kUseGpsRouteReplay.
     static bool usesMockProvider();
     static void setUsesMockProvider(bool on);
 };

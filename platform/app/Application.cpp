@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/ScreenSaverInhibitor.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QGuiApplication>
@@ -52,6 +53,17 @@ Application::Application()
         connect(gui, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) { setApplicationState(fromQt(state)); });
     }
+}
+
+void Application::setIdleTimerDisabled(bool disabled)
+{
+    if (disabled == m_idleTimerDisabled)
+        return;
+    m_idleTimerDisabled = disabled;
+    if (disabled)
+        ScreenSaverInhibitor::shared().inhibit();
+    else
+        ScreenSaverInhibitor::shared().release();
 }
 
 void Application::setApplicationState(ApplicationState state)

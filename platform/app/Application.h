@@ -45,11 +45,19 @@ public:
     // happens when the state does not change.
     void setApplicationState(ApplicationState state);
 
+    // The phone's idle timer: while disabled the display stays on. On the
+    // desktop the screen saver is inhibited over D-Bus
+    // (org.freedesktop.ScreenSaver) when that service runs; otherwise only
+    // the flag changes.
+    bool idleTimerDisabled() const { return m_idleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled);
+
 private:
     Application();
     void post(const QString &name);
 
     ApplicationState m_state = ApplicationState::Active;
+    bool m_idleTimerDisabled = false;
 };
 
 QString applicationStateName(ApplicationState state);

@@ -143,6 +143,14 @@ int AlertView::addButtonWithTitle(const QString &title)
     return index;
 }
 
+void AlertView::setCancelButtonIndex(int index)
+{
+    if (index < 0 || index >= numberOfButtons())
+        return;
+    m_cancelIndex = index;
+    relayoutButtons();
+}
+
 QString AlertView::buttonTitleAtIndex(int index) const
 {
     QPushButton *button = buttonAtIndex(index);

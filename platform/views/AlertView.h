@@ -74,6 +74,8 @@ public:
     QString buttonTitleAtIndex(int index) const;
     int numberOfButtons() const { return int(m_buttons.size()); }
     int cancelButtonIndex() const { return m_cancelIndex; }
+    // Makes an existing button the cancel button (Escape presses it).
+    void setCancelButtonIndex(int index);
     // -1 when there are no other buttons.
     int firstOtherButtonIndex() const;
 

@@ -1,4 +1,9 @@
+#include "app/AppSettings.h"
 #include "app/coaching/GPSProviderHelper.h"
+#include "app/coaching/SystemGpsProvider.h"
+#include "platform/codec/PropertyList.h"
+#include "platform/foundation/AppFolders.h"
+#include "tests/support/TempHome.h"
 #include "app/coaching/MockGpsProvider.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/Bundle.h"
@@ -168,3 +173,24 @@ TEST(MockGpsProviderResourceTest, TheShippedRouteIsAFiveKilometreWorkoutWithEver
 }
 
 } // namespace
+
+TEST(RouteReplaySwitchTest, TheLocalSettingsFileTurnsTheReplayOnAndItIsOffWithoutIt)
+{
+    kova::test::resetAppData();
+    AppSettings::reload();
+    EXPECT_FALSE(GPSProviderHelper::usesMockProvider()) << "off by default";
+    EXPECT_TRUE(std::dynamic_pointer_cast<SystemGpsProvider>(GPSProviderHelper::getDefaultGpsProvider()));
+
+    // What a developer writes into Library/AppSettings.plist for a local run.
+    const auto bytes = platform::PropertyList::serialize(QVariantMap{{AppSettings::kUseGpsRouteReplay, true}},
+                                                         platform::PropertyList::Format::Xml);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::FileProtection::writeFile(AppSettings::overrideFilePath(), *bytes));
+    AppSettings::reload();
+    EXPECT_TRUE(GPSProviderHelper::usesMockProvider());
+    EXPECT_TRUE(std::dynamic_pointer_cast<MockGpsProvider>(GPSProviderHelper::getDefaultGpsProvider()));
+
+    QFile::remove(AppSettings::overrideFilePath());
+    AppSettings::reload();
+    EXPECT_FALSE(GPSProviderHelper::usesMockProvider());
+}

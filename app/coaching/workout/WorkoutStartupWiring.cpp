@@ -1,0 +1,26 @@
+#include "app/coaching/workout/WorkoutStartupWiring.h"
+
+#include "app/Global.h"
+#include "app/account/LoginManager.h"
+#include "app/account/MobileUser.h"
+#include "app/coaching/SystemGpsProvider.h"
+#include "app/kovaAppDelegate.h"
+
+namespace WorkoutStartupWiring {
+
+void install()
+{
+    kovaAppDelegate::shared().initAudio();
+    // The alert's only button is "OK", which Global's alert has too.
+    SystemGpsProvider::setAlertPresenter(
+        [](const QString &title, const QString &message, const QString &) { Global::alertWithTitle(title, message); });
+    SystemGpsProvider::setSourceUserProvider([]() -> std::optional<QString> {
+        auto &login = LoginManager::sharedInstance();
+        const auto user = login.isLoggedIn() ? login.loggedInUser() : nullptr;
+        if (!user || !user->userId().isValid() || user->userId().isNull())
+            return std::nullopt;
+        return user->userId().toString();
+    });
+}
+
+} // namespace WorkoutStartupWiring

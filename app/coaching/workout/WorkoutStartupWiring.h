@@ -1,0 +1,11 @@
+#pragma once
+
+// What program start sets up for workouts until the start-up sequence is
+// built: the audio controller (made on the main thread), the system GPS
+// provider's permission alert shown through Global, and the signed-in user
+// of its security events taken from LoginManager.
+namespace WorkoutStartupWiring {
+
+void install();
+
+} // namespace WorkoutStartupWiring

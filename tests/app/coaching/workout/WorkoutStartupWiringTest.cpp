@@ -1,0 +1,45 @@
+#include "tests/support/TempHome.h"
+
+#include "app/coaching/SystemGpsProvider.h"
+#include "app/coaching/TrainerManager.h"
+#include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/kovaAppDelegate.h"
+#include "platform/views/AlertView.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertThroughGlobal)
+{
+    kova::test::resetAppData();
+    kovaAppDelegate::shared().setAudCtrl(nullptr);
+    WorkoutStartupWiring::install();
+    const auto audio = kovaAppDelegate::shared().audCtrl();
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->enableSfxDucking());
+    EXPECT_TRUE(audio->enableSingleSfxPlayback());
+    kovaAppDelegate::shared().initAudio();
+    EXPECT_EQ(kovaAppDelegate::shared().audCtrl(), audio) << "made once";
+
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    ASSERT_TRUE(trainer);
+    EXPECT_EQ(kovaAppDelegate::shared().getTexNameByTrainerTexType(0), trainer->getTexByType(0));
+    EXPECT_FALSE(kovaAppDelegate::shared().getTexNameByTrainerTexType(0).isEmpty());
+
+    SystemGpsProvider().alertUserChangePermisson();
+    QCoreApplication::processEvents();
+    const auto alerts = platform::ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first()->title(), QStringLiteral("App Permission Denied"));
+    EXPECT_EQ(alerts.first()->buttonTitleAtIndex(0), QStringLiteral("OK"));
+    alerts.first()->dismissWithClickedButtonIndex(0, false);
+
+    SystemGpsProvider::setAlertPresenter({});
+    SystemGpsProvider::setSourceUserProvider({});
+    kovaAppDelegate::shared().setAudCtrl(nullptr);
+}
+
+} // namespace
