@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ make cmake ninja-build pkg-config ccache
+  g++ make cmake ninja-build pkg-config ccache lld
   # Qt 6.4: widgets, network, SQLite, positioning, multimedia, charts, svg, web engine
   qt6-base-dev libqt6sql6-sqlite libgl-dev
   qt6-positioning-dev libqt6positioning6-plugins

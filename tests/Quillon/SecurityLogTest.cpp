@@ -19,7 +19,7 @@ namespace {
 using namespace quillon;
 using quillon::test::readAll;
 
-QByteArray encoded(const SecurityEvent &event)
+QByteArray encodedRecord(const SecurityEvent &event)
 {
     SecurityRecordEncoder encoder;
     event.encode(encoder);
@@ -75,7 +75,7 @@ TEST_F(SecurityLogTest, LogEventAppendsTheRecordAsOneLineAndKeepsNoReference)
 {
     auto event = RequestPermissionEvent::initWithType(4, QStringLiteral("request contact permission to find friends"),
                                                       std::nullopt);
-    const QByteArray expected = encoded(*event) + '\n';
+    const QByteArray expected = encodedRecord(*event) + '\n';
 
     EXPECT_TRUE(SecurityLog::logEvent(event));
     EXPECT_EQ(event.use_count(), 1);
@@ -105,7 +105,7 @@ TEST_F(SecurityLogTest, LoggerHandsTheRecordTextToItsFileLoggerAndPassesItsAnswe
     recorder->answer = false;
     EXPECT_FALSE(logger.logEvent(*event));
     ASSERT_EQ(recorder->lines.size(), 2);
-    EXPECT_EQ(recorder->lines.first().toUtf8(), encoded(*event)); // the line feed is the file logger's
+    EXPECT_EQ(recorder->lines.first().toUtf8(), encodedRecord(*event)); // the line feed is the file logger's
 
     recorder->lines.clear();
     EXPECT_FALSE(logger.logEvent(UnencodableEvent()));

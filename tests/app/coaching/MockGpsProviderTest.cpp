@@ -19,7 +19,7 @@ namespace {
 
 using kova::test::RecordingGpsListener;
 
-constexpr double kStart = 1'700'000'000.0;
+constexpr double kMockStart = 1'700'000'000.0;
 
 // Replays a small route from a bundle of its own: offsets 0, 1, 1, 3 with
 // statuses 2, 2, 3, 3.
@@ -53,11 +53,11 @@ protected:
     {
         QList<double> result;
         for (const platform::Location &fix : listener->fixes)
-            result.append(fix.timestamp - kStart);
+            result.append(fix.timestamp - kMockStart);
         return result;
     }
 
-    platform::ScopedManualClock clock{kStart};
+    platform::ScopedManualClock clock{kMockStart};
     QTemporaryDir bundle;
     std::shared_ptr<RecordingGpsListener> listener = std::make_shared<RecordingGpsListener>();
     std::shared_ptr<MockGpsProvider> provider;
@@ -104,7 +104,7 @@ TEST_F(MockGpsProviderTest, StartingTwiceReplaysOnceAndStoppingCancelsWhatIsPend
     provider->startGpsTracking();
     clock.clock.advance(0);
     ASSERT_EQ(listener->fixes.size(), 1);
-    EXPECT_DOUBLE_EQ(listener->fixes.at(0).timestamp, kStart + 11);
+    EXPECT_DOUBLE_EQ(listener->fixes.at(0).timestamp, kMockStart + 11);
     EXPECT_DOUBLE_EQ(listener->fixes.at(0).latitude, 52.0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(MockGpsProviderTest, AMissingOrBrokenFileEndsTheReplayAtOnce)
 
 TEST(MockGpsProviderResourceTest, TheShippedRouteIsAFiveKilometreWorkoutWithEverySignalGrade)
 {
-    platform::ScopedManualClock clock{kStart};
+    platform::ScopedManualClock clock{kMockStart};
     const auto listener = std::make_shared<RecordingGpsListener>();
     MockGpsProvider provider; // no name: the shipped "ifs_good"
     provider.setStatusDelegate(listener);
@@ -163,7 +163,7 @@ TEST(MockGpsProviderResourceTest, TheShippedRouteIsAFiveKilometreWorkoutWithEver
         metres += listener->fixes.at(i - 1).distanceFromLocation(listener->fixes.at(i));
         longestGap = std::max(longestGap, listener->fixes.at(i).timestamp - listener->fixes.at(i - 1).timestamp);
     }
-    const double minutes = (listener->fixes.constLast().timestamp - kStart) / 60;
+    const double minutes = (listener->fixes.constLast().timestamp - kMockStart) / 60;
     EXPECT_NEAR(metres, 5000, 250); // the position noise adds a little
     EXPECT_GT(minutes, 30);
     EXPECT_LT(minutes, 40);

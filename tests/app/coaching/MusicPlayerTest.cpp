@@ -17,7 +17,7 @@ using platform::audio::AudioSession;
 
 namespace {
 
-MPMediaItem song(int index)
+MPMediaItem librarySong(int index)
 {
     MPMediaItem item;
     item.persistentID = quint64(index + 1);
@@ -33,7 +33,7 @@ MPMediaItemCollectionPtr songs(int count)
 {
     auto collection = std::make_shared<MPMediaItemCollection>();
     for (int i = 0; i < count; ++i)
-        collection->items.append(song(i));
+        collection->items.append(librarySong(i));
     return collection;
 }
 
@@ -313,10 +313,10 @@ TEST_F(MusicPlayerTest, DecodeErrorStopsTheItem)
 TEST_F(MusicPlayerTest, PublishesNowPlayingAndAnswersRemoteCommands)
 {
     auto collection = std::make_shared<MPMediaItemCollection>();
-    MPMediaItem bare = song(0);
+    MPMediaItem bare = librarySong(0);
     bare.artist.clear();
     bare.albumTitle.clear();
-    collection->items = {bare, song(1)};
+    collection->items = {bare, librarySong(1)};
     player->setQueueWithItemCollection(collection);
     player->play();
 

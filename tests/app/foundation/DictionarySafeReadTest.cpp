@@ -8,14 +8,14 @@ namespace {
 
 using DictionarySafeRead::safeObjectForKey;
 
-struct ReadCase
+struct SafeReadCase
 {
     const char *name;
     QString key;
     QVariant expected;
 };
 
-class SafeObjectForKeyTest : public testing::TestWithParam<ReadCase>
+class SafeObjectForKeyTest : public testing::TestWithParam<SafeReadCase>
 {
 protected:
     const QVariantMap answer{
@@ -35,14 +35,14 @@ TEST_P(SafeObjectForKeyTest, GivesValueOrDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Answer, SafeObjectForKeyTest,
-    testing::Values(ReadCase{"JsonNull", QStringLiteral("null"), QStringLiteral("default")},
-                    ReadCase{"NilValue", QStringLiteral("nil"), QStringLiteral("default")},
-                    ReadCase{"Absent", QStringLiteral("missing"), QStringLiteral("default")},
-                    ReadCase{"EmptyString", QStringLiteral("empty"), QString()},
-                    ReadCase{"Zero", QStringLiteral("zero"), 0},
-                    ReadCase{"False", QStringLiteral("false"), false},
-                    ReadCase{"Text", QStringLiteral("name"), QStringLiteral("Maribel")}),
-    [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+    testing::Values(SafeReadCase{"JsonNull", QStringLiteral("null"), QStringLiteral("default")},
+                    SafeReadCase{"NilValue", QStringLiteral("nil"), QStringLiteral("default")},
+                    SafeReadCase{"Absent", QStringLiteral("missing"), QStringLiteral("default")},
+                    SafeReadCase{"EmptyString", QStringLiteral("empty"), QString()},
+                    SafeReadCase{"Zero", QStringLiteral("zero"), 0},
+                    SafeReadCase{"False", QStringLiteral("false"), false},
+                    SafeReadCase{"Text", QStringLiteral("name"), QStringLiteral("Maribel")}),
+    [](const testing::TestParamInfo<SafeReadCase> &info) { return std::string(info.param.name); });
 
 TEST(SafeObjectForKey, DefaultMayBeNil)
 {

@@ -51,21 +51,21 @@ QByteArray repeated(const QByteArray &record, int times)
     return bytes;
 }
 
-QString documentsPath(const QString &name)
+QString pointFilePath(const QString &name)
 {
     return platform::AppFolders::documents() + "/" + name;
 }
 
 void writeDocument(const QString &name, const QByteArray &bytes)
 {
-    QFile file(documentsPath(name));
+    QFile file(pointFilePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 QByteArray readDocument(const QString &name)
 {
-    QFile file(documentsPath(name));
+    QFile file(pointFilePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -123,8 +123,8 @@ TEST_F(RoutePointFile, NewEmptyFileHasNoVersionAndNoPoints)
     EXPECT_FALSE(route.hasData());
     EXPECT_TRUE(route.toArray().isEmpty());
     EXPECT_EQ(route.routeDataVerion(), UserRouteData::kUnknownVersion);
-    EXPECT_TRUE(QFile::exists(documentsPath("route_0101.dat")));
-    EXPECT_EQ(QFile::permissions(documentsPath("route_0101.dat")) & 0x0077, 0) << "owner-only file";
+    EXPECT_TRUE(QFile::exists(pointFilePath("route_0101.dat")));
+    EXPECT_EQ(QFile::permissions(pointFilePath("route_0101.dat")) & 0x0077, 0) << "owner-only file";
 }
 
 TEST_F(RoutePointFile, Version0RecordsRoundTrip)

@@ -169,11 +169,11 @@ TEST_P(RouteSyncContainerDamaged, IsRefusedAndTheTargetStaysAsItWas)
     EXPECT_EQ(readFile(target), "previous");
 }
 
-const QByteArray kGood = RouteGPSDataSyncHelper::composeGPSSyncData(routeBytes(64)).value();
+const QByteArray kGoodContainer = RouteGPSDataSyncHelper::composeGPSSyncData(routeBytes(64)).value();
 
 QByteArray flipped(int offset)
 {
-    QByteArray bytes = kGood;
+    QByteArray bytes = kGoodContainer;
     bytes[offset] = char(bytes[offset] ^ 0x01);
     return bytes;
 }
@@ -181,15 +181,15 @@ QByteArray flipped(int offset)
 INSTANTIATE_TEST_SUITE_P(Cases, RouteSyncContainerDamaged, testing::Values(
     DamagedCase{"PayloadByteFlipped", flipped(40)},
     DamagedCase{"DigestByteFlipped", flipped(100)},
-    DamagedCase{"ReservedNotZero", resealed(kGood, 16, 1)},
-    DamagedCase{"WrongVersion", resealed(kGood, 4, 0x00020000)},
-    DamagedCase{"TotalLengthNotTheSize", resealed(kGood, 8, 113)},
-    DamagedCase{"PayloadLengthTooLong", resealed(kGood, 20, 65)},
-    DamagedCase{"PayloadLengthOverflowing", resealed(kGood, 20, 0xFFFFFFF0u)},
+    DamagedCase{"ReservedNotZero", resealed(kGoodContainer, 16, 1)},
+    DamagedCase{"WrongVersion", resealed(kGoodContainer, 4, 0x00020000)},
+    DamagedCase{"TotalLengthNotTheSize", resealed(kGoodContainer, 8, 113)},
+    DamagedCase{"PayloadLengthTooLong", resealed(kGoodContainer, 20, 65)},
+    DamagedCase{"PayloadLengthOverflowing", resealed(kGoodContainer, 20, 0xFFFFFFF0u)},
     // Lengths that add up, but a header that is not 32 bytes long.
-    DamagedCase{"HeaderLengthNot32", resealed(resealed(kGood, 12, 40), 20, 56)},
-    DamagedCase{"Truncated", kGood.left(111)},
-    DamagedCase{"TruncatedToTheHeader", kGood.left(24)},
+    DamagedCase{"HeaderLengthNot32", resealed(resealed(kGoodContainer, 12, 40), 20, 56)},
+    DamagedCase{"Truncated", kGoodContainer.left(111)},
+    DamagedCase{"TruncatedToTheHeader", kGoodContainer.left(24)},
     DamagedCase{"MagicOnly", QByteArray("QRWF")},
     DamagedCase{"ShorterThanTheMagic", QByteArray("QRW")},
     DamagedCase{"Empty", QByteArray()}),

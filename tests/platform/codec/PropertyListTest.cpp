@@ -20,7 +20,7 @@ namespace PropertyList = platform::PropertyList;
 
 namespace {
 
-QString str(const char *text) { return QString::fromUtf8(text); }
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QDateTime utc(int year, int month, int day, int hour, int minute, int second, int msec)
 {
@@ -142,20 +142,20 @@ struct RoundTrip
 };
 
 const QVariant kNested = QVariantMap{
-    {str("runs"), QVariantList{QVariantMap{{str("km"), 5.25}, {str("done"), true}}, QVariantList{}}},
-    {str("owner"), QVariantMap{{str("name"), str("Ana")}, {str("since"), utc(2019, 3, 1, 7, 0, 0, 0)}}},
-    {str("empty"), QVariantMap{}},
+    {text("runs"), QVariantList{QVariantMap{{text("km"), 5.25}, {text("done"), true}}, QVariantList{}}},
+    {text("owner"), QVariantMap{{text("name"), text("Ana")}, {text("since"), utc(2019, 3, 1, 7, 0, 0, 0)}}},
+    {text("empty"), QVariantMap{}},
 };
 
 const RoundTrip kRoundTrips[] = {
     {"Dictionary", kNested, kNested},
     {"EmptyDictionary", QVariantMap{}, QVariantMap{}},
     {"EmptyArray", QVariantList{}, QVariantList{}},
-    {"MixedArray", QVariantList{qint64(1), str("two"), 3.5, false}, QVariantList{qint64(1), str("two"), 3.5, false}},
-    {"Utf8String", str("h\u00e9llo w\u00f6rld \U0001F3C3"), str("h\u00e9llo w\u00f6rld \U0001F3C3")},
-    {"MarkupCharacters", str("<a href=\"x\">&amp;</a> 'q'"), str("<a href=\"x\">&amp;</a> 'q'")},
+    {"MixedArray", QVariantList{qint64(1), text("two"), 3.5, false}, QVariantList{qint64(1), text("two"), 3.5, false}},
+    {"Utf8String", text("h\u00e9llo w\u00f6rld \U0001F3C3"), text("h\u00e9llo w\u00f6rld \U0001F3C3")},
+    {"MarkupCharacters", text("<a href=\"x\">&amp;</a> 'q'"), text("<a href=\"x\">&amp;</a> 'q'")},
     {"EmptyString", QString(), QString()},
-    {"WhitespaceString", str("  tab\tline\nend  "), str("  tab\tline\nend  ")},
+    {"WhitespaceString", text("  tab\tline\nend  "), text("  tab\tline\nend  ")},
     {"Zero", qint64(0), qint64(0)},
     {"NegativeInteger", qint64(-42), qint64(-42)},
     {"Int64Max", std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()},
@@ -187,9 +187,9 @@ const RoundTrip kRoundTrips[] = {
     {"Uid", QVariant::fromValue(PlistUid{42}), QVariant::fromValue(PlistUid{42})},
     {"UidInArray", QVariantList{QVariant::fromValue(PlistUid{0}), QVariant::fromValue(PlistUid{70000})},
      QVariantList{QVariant::fromValue(PlistUid{0}), QVariant::fromValue(PlistUid{70000})}},
-    {"StringList", QStringList{str("a"), str("b")}, QVariantList{str("a"), str("b")}},
-    {"Hash", QVariantHash{{str("x"), 1}, {str("y"), str("z")}},
-     QVariantMap{{str("x"), qint64(1)}, {str("y"), str("z")}}},
+    {"StringList", QStringList{text("a"), text("b")}, QVariantList{text("a"), text("b")}},
+    {"Hash", QVariantHash{{text("x"), 1}, {text("y"), text("z")}},
+     QVariantMap{{text("x"), qint64(1)}, {text("y"), text("z")}}},
 };
 
 class PropertyListRoundTrip : public testing::TestWithParam<std::tuple<RoundTrip, Format>>
@@ -264,15 +264,15 @@ TEST(PropertyList, ParsesHandWrittenXml)
 </plist>
 )";
     const QVariantMap expected{
-        {str("name"), str("Kova & Co <3")},
-        {str("count"), qint64(-17)},
-        {str("big"), QVariant::fromValue(std::numeric_limits<quint64>::max())},
-        {str("ratio"), 0.75},
-        {str("enabled"), true},
-        {str("hidden"), false},
-        {str("created"), utc(1999, 12, 31, 23, 59, 58, 0)},
-        {str("blob"), QByteArray("\0\1\2\xff", 4)},
-        {str("items"), QVariantList{str("\u00e9\u00e9n"), QVariant::fromValue(PlistUid{3}), QVariantMap{}, QVariantList{}}},
+        {text("name"), text("Kova & Co <3")},
+        {text("count"), qint64(-17)},
+        {text("big"), QVariant::fromValue(std::numeric_limits<quint64>::max())},
+        {text("ratio"), 0.75},
+        {text("enabled"), true},
+        {text("hidden"), false},
+        {text("created"), utc(1999, 12, 31, 23, 59, 58, 0)},
+        {text("blob"), QByteArray("\0\1\2\xff", 4)},
+        {text("items"), QVariantList{text("\u00e9\u00e9n"), QVariant::fromValue(PlistUid{3}), QVariantMap{}, QVariantList{}}},
     };
     const auto parsed = PropertyList::parse(xml);
     ASSERT_TRUE(parsed);
@@ -299,13 +299,13 @@ struct Unsupported
 const Unsupported kUnsupported[] = {
     {"Invalid", QVariant()},
     {"Point", QPointF(1, 2)},
-    {"Url", QUrl(str("https://example.org"))},
+    {"Url", QUrl(text("https://example.org"))},
     {"Null", QVariant::fromValue(nullptr)},
     {"InvalidDate", QDateTime()},
     {"StringWithNul", QString(QStringLiteral("a\0b").data(), 3)},
     {"KeyWithNul", QVariantMap{{QString(QStringLiteral("a\0b").data(), 3), 1}}},
-    {"InvalidInsideDictionary", QVariantMap{{str("ok"), 1}, {str("bad"), QVariant()}}},
-    {"DeepInsideArray", QVariantList{1, QVariantList{QVariantMap{{str("p"), QPointF()}}}}},
+    {"InvalidInsideDictionary", QVariantMap{{text("ok"), 1}, {text("bad"), QVariant()}}},
+    {"DeepInsideArray", QVariantList{1, QVariantList{QVariantMap{{text("p"), QPointF()}}}}},
     {"NestedTooDeep", deepList(600)},
 };
 

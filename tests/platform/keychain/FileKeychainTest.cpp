@@ -19,7 +19,7 @@ using platform::Keychain;
 
 namespace {
 
-const QByteArray kToken = R"({"access_token":"secret-access-4711","refresh_token":"secret-refresh-0815"})";
+const QByteArray kStoredToken = R"({"access_token":"secret-access-4711","refresh_token":"secret-refresh-0815"})";
 
 class FileKeychain : public testing::Test
 {
@@ -66,10 +66,10 @@ TEST_F(FileKeychain, SavesLoadsReplacesAndRemovesItems)
     EXPECT_EQ(keychain.load("MTTokenKey", &error), std::nullopt);
     EXPECT_EQ(error.code, platform::KeychainItemNotFound);
 
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
     ASSERT_EQ(keychain.save("MTUserKey", "user"), std::nullopt);
     EXPECT_TRUE(keychain.exists("MTTokenKey"));
-    EXPECT_EQ(keychain.load("MTTokenKey"), kToken);
+    EXPECT_EQ(keychain.load("MTTokenKey"), kStoredToken);
 
     ASSERT_EQ(keychain.save("MTTokenKey", "newer"), std::nullopt);
     EXPECT_EQ(keychain.load("MTTokenKey"), QByteArray("newer"));
@@ -95,7 +95,7 @@ TEST_F(FileKeychain, NamesCannotReachOutsideTheItemsFolder)
 
 TEST_F(FileKeychain, FoldersAndFilesAreOwnerOnlyAndHoldNoPlaintext)
 {
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
 
     QStringList paths{folder()};
     QDirIterator it(folder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -114,14 +114,14 @@ TEST_F(FileKeychain, FoldersAndFilesAreOwnerOnlyAndHoldNoPlaintext)
         EXPECT_EQ(info.st_mode & 0777, 0600u) << path.toStdString();
         const QByteArray bytes = contents(path);
         EXPECT_FALSE(bytes.contains("secret-access-4711")) << path.toStdString();
-        EXPECT_FALSE(bytes.contains(kToken.toBase64())) << path.toStdString();
+        EXPECT_FALSE(bytes.contains(kStoredToken.toBase64())) << path.toStdString();
     }
     EXPECT_EQ(files, 2) << "one item and the device key, no temporary leftovers";
 }
 
 TEST_F(FileKeychain, DamagedItemsReadAsNothing)
 {
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
     ASSERT_EQ(itemFiles().size(), 1);
     const QString item = itemFiles().first();
     const QByteArray sealed = contents(item);
@@ -136,7 +136,7 @@ TEST_F(FileKeychain, DamagedItemsReadAsNothing)
 
 TEST_F(FileKeychain, AnUnreadableDeviceKeyIsNeverReplaced)
 {
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
     const QByteArray key = contents(keyPath());
 
     // Unreadable: a folder where the key file should be (works even as root).
@@ -158,7 +158,7 @@ TEST_F(FileKeychain, AnUnreadableDeviceKeyIsNeverReplaced)
     // Once the key is back, the old item opens again.
     ASSERT_TRUE(QFile::remove(keyPath()));
     ASSERT_TRUE(QFile::rename(keyPath() + ".aside", keyPath()));
-    EXPECT_EQ(keychain.load("MTTokenKey"), kToken);
+    EXPECT_EQ(keychain.load("MTTokenKey"), kStoredToken);
     EXPECT_EQ(contents(keyPath()), key);
 }
 
@@ -167,7 +167,7 @@ TEST_F(FileKeychain, AnUnwritableFolderRefusesTheSave)
     // A file where the items folder belongs: nothing can be written.
     ASSERT_TRUE(QDir().mkpath(folder()));
     overwrite(platform::FileKeychainBackend(folder()).itemsFolder(), "in the way");
-    const std::optional<Error> failure = keychain.save("MTTokenKey", kToken);
+    const std::optional<Error> failure = keychain.save("MTTokenKey", kStoredToken);
     ASSERT_NE(failure, std::nullopt);
     EXPECT_EQ(failure->code, platform::KeychainStorageFailed);
     EXPECT_FALSE(keychain.exists("MTTokenKey"));
@@ -176,7 +176,7 @@ TEST_F(FileKeychain, AnUnwritableFolderRefusesTheSave)
 TEST_F(FileKeychain, RemoveAllEmptiesTheServiceButKeepsTheKey)
 {
     EXPECT_EQ(keychain.removeAll(), std::nullopt) << "nothing stored yet";
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
     ASSERT_EQ(keychain.save("MTUserKey", "user"), std::nullopt);
     const QByteArray key = contents(keyPath());
 
@@ -201,8 +201,8 @@ TEST_F(FileKeychain, TheFirstStoredDeviceKeyWins)
     EXPECT_EQ(backend.addDeviceKey(second->toPkcs8(), &error), platform::KeychainBackend::AddResult::AlreadyPresent);
     EXPECT_EQ(contents(keyPath()), first->toPkcs8());
 
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
-    EXPECT_EQ(platform::Ecies::open(*first, contents(itemFiles().first())), kToken);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
+    EXPECT_EQ(platform::Ecies::open(*first, contents(itemFiles().first())), kStoredToken);
 }
 
 TEST(KeychainDefault, UsesTheAppLibraryWithoutASecretService)
@@ -215,9 +215,9 @@ TEST(KeychainDefault, UsesTheAppLibraryWithoutASecretService)
     Keychain::useFileBackendForTests(std::nullopt);
     Keychain &keychain = Keychain::shared();
     EXPECT_EQ(keychain.backend(), Keychain::Backend::File);
-    ASSERT_EQ(keychain.save("MTTokenKey", kToken), std::nullopt);
+    ASSERT_EQ(keychain.save("MTTokenKey", kStoredToken), std::nullopt);
     const QString folder = platform::AppFolders::root() + QStringLiteral("/Library/Keychain");
     EXPECT_TRUE(QFile::exists(platform::FileKeychainBackend(folder).itemPath("MTTokenKey")));
-    EXPECT_EQ(keychain.load("MTTokenKey"), kToken);
+    EXPECT_EQ(keychain.load("MTTokenKey"), kStoredToken);
     kova::test::resetAppData();
 }

@@ -9,7 +9,7 @@ namespace {
 
 using platform::Location;
 
-Location at(double latitude, double longitude)
+Location point(double latitude, double longitude)
 {
     Location location;
     location.latitude = latitude;
@@ -34,11 +34,11 @@ class LocationDistanceTest : public testing::TestWithParam<DistanceCase>
 INSTANTIATE_TEST_SUITE_P(
     Geodesic, LocationDistanceTest,
     testing::Values(
-        DistanceCase{"SamePoint", at(52.36, 4.87), at(52.36, 4.87), 0.0, 1e-9},
-        DistanceCase{"OneDegreeOfLatitudeAtTheEquator", at(0, 0), at(1, 0), 110574.389, 0.01},
-        DistanceCase{"OneDegreeOfLongitudeAtTheEquator", at(0, 0), at(0, 1), 111319.491, 0.01},
-        DistanceCase{"ShortRunningLeg", at(52.3601, 4.8722), at(52.3610, 4.8722), 100.1, 0.1},
-        DistanceCase{"NearlyAntipodalPoints", at(0, 0), at(0.5, 179.7), 19936288.6, 50000}),
+        DistanceCase{"SamePoint", point(52.36, 4.87), point(52.36, 4.87), 0.0, 1e-9},
+        DistanceCase{"OneDegreeOfLatitudeAtTheEquator", point(0, 0), point(1, 0), 110574.389, 0.01},
+        DistanceCase{"OneDegreeOfLongitudeAtTheEquator", point(0, 0), point(0, 1), 111319.491, 0.01},
+        DistanceCase{"ShortRunningLeg", point(52.3601, 4.8722), point(52.3610, 4.8722), 100.1, 0.1},
+        DistanceCase{"NearlyAntipodalPoints", point(0, 0), point(0.5, 179.7), 19936288.6, 50000}),
     [](const testing::TestParamInfo<DistanceCase> &info) { return std::string(info.param.name); });
 
 TEST_P(LocationDistanceTest, MatchesTheEllipsoidAndIsSymmetric)
@@ -50,10 +50,10 @@ TEST_P(LocationDistanceTest, MatchesTheEllipsoidAndIsSymmetric)
 
 TEST(LocationTest, ValidCoordinatesStayWithinTheirRanges)
 {
-    EXPECT_TRUE(at(90, -180).hasValidCoordinate());
-    EXPECT_FALSE(at(90.0001, 0).hasValidCoordinate());
-    EXPECT_FALSE(at(0, 180.5).hasValidCoordinate());
-    EXPECT_FALSE(at(std::numeric_limits<double>::quiet_NaN(), 0).hasValidCoordinate());
+    EXPECT_TRUE(point(90, -180).hasValidCoordinate());
+    EXPECT_FALSE(point(90.0001, 0).hasValidCoordinate());
+    EXPECT_FALSE(point(0, 180.5).hasValidCoordinate());
+    EXPECT_FALSE(point(std::numeric_limits<double>::quiet_NaN(), 0).hasValidCoordinate());
 }
 
 } // namespace
