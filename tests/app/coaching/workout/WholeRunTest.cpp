@@ -132,8 +132,8 @@ protected:
         EXPECT_TRUE(speaking().isEmpty());
         EXPECT_TRUE(musicPlays()) << "music resumed after " << qPrintable(part);
     }
-    // The step name, its clock and the time left read as at `stepLeft`
-    // seconds left of the step and `workoutLeft` of the workout.
+    // The step's name, its clock (time left in the step) and the workout's
+    // time left, exactly as written.
     void expectFigures(const QString &name, const QString &stepClock, const QString &timeLeft)
     {
         EXPECT_EQ(screen->nameLabel()->text(), name) << "at " << exercised() << " s";
@@ -314,7 +314,11 @@ TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRat
     EXPECT_TRUE(statistics->needShowMap());
     ASSERT_TRUE(panel->gpsRouteGenerator());
     EXPECT_EQ(panel->gpsRouteGenerator()->points().size(), route.size()) << "every recorded point on the map";
-    EXPECT_EQ(panel->gpsRouteGenerator()->events().size(), 2) << "the pause and the resume split the line";
+    EXPECT_EQ(panel->gpsRouteGenerator()->events().size(), 2) << "the pause and the resume";
+    // The line runs, breaks for the paused 20 s (drawn dashed), runs on.
+    EXPECT_EQ(panel->gpsRouteGenerator()->gpsRoutes().size(), 2);
+    ASSERT_EQ(panel->gpsRouteGenerator()->pauseRoutes().size(), 1);
+    EXPECT_EQ(panel->gpsRouteGenerator()->pauseRoutes().first().size(), 20) << "a replayed fix each paused second";
     // The run ended in front: the trainer's completion video plays over the
     // statistics until it ends.
     EXPECT_TRUE(lastMovie().contains(QStringLiteral("complete"))) << qPrintable(lastMovie());
