@@ -145,8 +145,14 @@ void TrainerSelectorViewController::viewDidLoad()
             m_settingsBtn->hide();
     }
     auto &center = platform::NotificationCenter::defaultCenter();
+    // Only a selector on show refreshes its cards on the return to the
+    // front: one that has left the workout screen at the start would
+    // otherwise start a trainer's introduction, unseen, over the workout.
     center.addObserver(this, platform::kApplicationWillEnterForegroundNotification,
-                       [this](const platform::Notification &) { updateForCurrentTrainer(); });
+                       [this](const platform::Notification &) {
+                           if (isViewLoaded() && view()->isVisible())
+                               updateForCurrentTrainer();
+                       });
     center.addObserver(this, platform::kApplicationDidEnterBackgroundNotification,
                        [this](const platform::Notification &) { appDidEnterBackground(); });
     if (m_trainerCollectionView) {
