@@ -7,7 +7,6 @@
 namespace kova::test {
 namespace {
 
-const QString kWeekly = QStringLiteral("badge-frequency-weekly-3-workouts");
 const QString kNewYear = QStringLiteral("badge-new-year-2018");
 
 struct LoggedWorkout

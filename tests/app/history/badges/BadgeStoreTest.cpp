@@ -10,8 +10,6 @@
 namespace kova::test {
 namespace {
 
-const QString kUser = QStringLiteral("12");
-const QString kWeekly = QStringLiteral("badge-frequency-weekly-3-workouts");
 
 class BadgeStoreTest : public ::testing::Test, public BadgeStoreFixture
 {

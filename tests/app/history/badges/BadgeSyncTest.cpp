@@ -15,8 +15,6 @@
 namespace kova::test {
 namespace {
 
-const QString kUser = QStringLiteral("12"); // the user record UserEndpoints answers
-const QString kWeekly = QStringLiteral("badge-frequency-weekly-3-workouts");
 
 // What one badge call handed its caller.
 struct Calls

@@ -22,6 +22,11 @@
 
 namespace kova::test {
 
+// The user id of the user record the stand-in service answers.
+inline const QString kUser = QStringLiteral("12");
+// The catalogue's weekly badge.
+inline const QString kWeekly = QStringLiteral("badge-frequency-weekly-3-workouts");
+
 inline QDateTime utcAt(int y, int mo, int d, int h = 12, int mi = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc());
