@@ -8,7 +8,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
-#include "app/coaching/postworkout/CompletionRingView.h"
+#include "app/coaching/widgets/KovaCircleProgressView.h"
 #include "app/coaching/postworkout/PostWorkoutSeams.h"
 #include "app/global/Shared.h"
 #include "app/history/DBDataHelperManager.h"
@@ -143,7 +143,7 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_appNameLabel->setTextFormat(Qt::RichText); // built here from fixed texts only
 
     m_individualCover = new QWidget(root);
-    m_progressView = new CompletionRingView(m_individualCover);
+    m_progressView = new KovaCircleProgressView(QRect(0, 0, 200, 200), m_individualCover);
     m_progressView->show();
     m_weekTitleLabel = makeLabel(m_progressView, BundledFont::boldSystemFont(22));
     m_trophyDayLabel = makeLabel(m_progressView, BundledFont::boldSystemFont(44));

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class CompletionRingView;
+class KovaCircleProgressView;
 class QLabel;
 
 namespace platform::ui {
@@ -68,7 +68,7 @@ public:
     QLabel *bannerHeaderLabel() const { return m_bannerHeaderLabel; }
     platform::ui::Button *completeBtn() const { return m_completeBtn; }
     QWidget *individualCompleteCoverView() const { return m_individualCover; }
-    CompletionRingView *progressView() const { return m_progressView; }
+    KovaCircleProgressView *progressView() const { return m_progressView; }
     QLabel *weekTitleLabel() const { return m_weekTitleLabel; }
     QLabel *trophyDayLabel() const { return m_trophyDayLabel; }
     QLabel *greatJobLabel() const { return m_greatJobLabel; }
@@ -101,7 +101,7 @@ private:
     QLabel *m_bannerHeaderLabel = nullptr;
     platform::ui::Button *m_completeBtn = nullptr;
     QWidget *m_individualCover = nullptr;
-    CompletionRingView *m_progressView = nullptr;
+    KovaCircleProgressView *m_progressView = nullptr;
     QLabel *m_weekTitleLabel = nullptr;
     QLabel *m_trophyDayLabel = nullptr;
     QLabel *m_greatJobLabel = nullptr;

@@ -1,7 +1,7 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/coaching/postworkout/CompletionRingView.h"
+#include "app/coaching/widgets/KovaCircleProgressView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/shell/KovaSuccessView.h"
 #include "platform/foundation/UserDefaults.h"
@@ -272,7 +272,7 @@ TEST_F(CompletionScreen, ScreenshotOfAPlanWorkout)
     // The arc starts at the top of the ring in the trainer's colours; the
     // far side, not reached at 14 of 27, stays faint.
     const QPoint ringTop = screen->progressView()->mapTo(&window(), QPoint(screen->progressView()->width() / 2 + 8,
-                                                                               int(CompletionRingView::kLineWidth / 2 + 1)));
+                                                                               int(KovaCircleProgressView::kProgressLineWidth / 2 + 1)));
     const int scale = int(shot.devicePixelRatio());
     const QColor top = shot.pixelColor(ringTop * scale);
     EXPECT_GT(top.saturation(), 60) << "the arc is drawn in colour";
