@@ -78,9 +78,10 @@ TEST_P(PromptCloseButtonTest, SitsBelowAShownNavigationBar)
     // may lie over.
     const QList<const QWidget *> background{prompt->bgImageView(), prompt->topBgImageView()};
     for (const QWidget *other : prompt->view()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != closeButton() && other->isVisible() && !background.contains(other))
+        if (other != closeButton() && other->isVisible() && !background.contains(other)) {
             EXPECT_FALSE(other->geometry().intersects(closeButton()->geometry()))
                 << other->metaObject()->className() << " under the close button";
+        }
     }
 
     navigation->setNavigationBarHidden(true);

@@ -56,12 +56,12 @@ TEST(MovieDecode, APackagedVideoDecodesAndKeysItsGreenScreen)
     movie->startProcessing();
 
     // The decoder runs in real time; wait for its first frame, no longer.
-    QTest::qWaitFor([&] { return !keyed->take().isNull(); }, 15000);
+    QImage frame;
+    const bool decoded = QTest::qWaitFor([&] { return !(frame = keyed->take()).isNull(); }, 15000);
     movie->cancelProcessing();
     movie->removeAllTargets();
 
-    const QImage frame = keyed->take();
-    ASSERT_FALSE(frame.isNull()) << "no frame decoded from " << path.toStdString()
+    ASSERT_TRUE(decoded) << "no frame decoded from " << path.toStdString()
                                  << " (are the GStreamer libav plug-ins installed?)";
     EXPECT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
     int transparent = 0;

@@ -63,9 +63,10 @@ void expectApart(const QList<QWidget *> &views)
 {
     for (int i = 0; i < views.size(); ++i)
         for (int j = i + 1; j < views.size(); ++j)
-            if (!views[i]->isHidden() && !views[j]->isHidden())
+            if (!views[i]->isHidden() && !views[j]->isHidden()) {
                 EXPECT_FALSE(views[i]->geometry().intersects(views[j]->geometry()))
                     << qPrintable(views[i]->metaObject()->className()) << " " << i << " overlaps " << j;
+            }
 }
 
 class WorkoutScreenshotTest : public WorkoutScreenTest
