@@ -10,6 +10,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/TableViewCell.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/Window.h"
@@ -124,7 +125,13 @@ void SettingsTrainerView::viewWillDisappear(bool animated)
 
 void SettingsTrainerView::viewDidLayoutSubviews()
 {
-    m_tableView->setGeometry(view()->rect());
+    // Under a see-through navigation bar the view starts at the top of the
+    // window: the list starts below the bar.
+    QWidget *root = view();
+    const auto *navigation = navigationController();
+    const bool underBar = navigation && !navigation->isNavigationBarHidden() && root->y() == 0;
+    const int top = underBar ? platform::ui::NavigationBar::kHeight : 0;
+    m_tableView->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
     limitTableHeight();
     m_screenBackground->setGeometry(mainScreenBounds());
 }
