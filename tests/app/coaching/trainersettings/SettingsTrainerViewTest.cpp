@@ -1,5 +1,6 @@
 #include "tests/app/coaching/trainersettings/TrainerSettingsTestSupport.h"
 
+#include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/workout/WorkoutStartupWiring.h"
 
 #include "platform/ui/NavigationBar.h"
@@ -150,6 +151,8 @@ TEST(TrainerListRegistration, ProgramStartRegistersTheListForTheSettings)
 
     const auto screen = registry.instantiate(QStringLiteral("SettingsStoryboard"), QStringLiteral("SettingsTrainerView"));
     EXPECT_NE(std::dynamic_pointer_cast<SettingsTrainerView>(screen), nullptr);
+    SystemGpsProvider::setAlertPresenter({});
+    SystemGpsProvider::setSourceUserProvider({});
     kovaAppDelegate::shared().setAudCtrl(nullptr);
 }
 
