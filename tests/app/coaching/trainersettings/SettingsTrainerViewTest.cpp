@@ -92,6 +92,33 @@ TEST_F(TrainerListTest, EachAppearanceStartsCleanFromTheCurrentTrainer)
     EXPECT_EQ(list->title(), QStringLiteral("Trainer"));
 }
 
+TEST_F(TrainerListTest, AnOffScreenTickOrAMissingPictureDoesNotStopTheChoice)
+{
+    // Trainer 3 without its list picture, for this test only.
+    const auto trainer3 = TrainerManager::sharedManager().trainerWithType(3);
+    const QString picture3 = trainer3->texTrainerSelect();
+    const std::shared_ptr<void> restore(nullptr, [&](void *) { trainer3->setTexTrainerSelect(picture3); });
+    trainer3->setTexTrainerSelect(QString());
+
+    window.resize(320, 300); // rows 0 and 1 scroll out of sight
+    open(0);
+    platform::ui::TableView *table = list->tableView();
+    table->setContentOffset({0, 294});
+    settle();
+    ASSERT_EQ(row(0), nullptr);
+    EXPECT_TRUE(row(3)->backgroundImageView()->image().isNull()) << "no picture, an empty row";
+    EXPECT_FALSE(row(4)->backgroundImageView()->image().isNull());
+
+    tapRow(4);
+    EXPECT_EQ(TrainerManager::sharedManager().currentTrainerType(), 4);
+    EXPECT_EQ(list->selectedTrainer(), 4);
+    EXPECT_EQ(tickedRows(), QList<int>{4});
+    table->setContentOffset({0, 0});
+    settle();
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_FALSE(row(0)->checkImg()->isVisibleTo(row(0))) << "the row that scrolled back lost its tick";
+}
+
 TEST_F(TrainerListTest, ReachedFromTheWorkoutItShowsTheNavigationBar)
 {
     navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
