@@ -42,10 +42,10 @@ QList<QObject *> makeTrainerSettingCell(QObject *)
     header->setObjectName(QStringLiteral("headerImageView"));
     header->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     cell->setHeaderImageView(header);
-    cell->setNameLabel(makeLabel(content, "nameLabel", platform::ui::BundledFont::boldSystemFont(17),
-                                 QColor(49, 55, 65)));
-    QLabel *description = makeLabel(content, "descriptionLabel", platform::ui::BundledFont::systemFont(12),
-                                    QColor(110, 118, 130));
+    cell->setNameLabel(
+        makeLabel(content, "nameLabel", platform::ui::BundledFont::boldSystemFont(17), QColor(49, 55, 65)));
+    QLabel *description =
+        makeLabel(content, "descriptionLabel", platform::ui::BundledFont::systemFont(12), QColor(110, 118, 130));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cell->setDescriptionLabel(description);
@@ -89,15 +89,16 @@ void KovaTrainerSettingTableViewCell::setTrainerType(std::int32_t type)
     m_trainerType = type;
     const auto trainer = TrainerManager::sharedManager().trainerWithType(type);
     if (m_headerImageView)
-        m_headerImageView->setImage(trainer ? platform::ui::Image(trainer->settingTrainerImage()) : platform::ui::Image());
+        m_headerImageView->setImage(trainer ? platform::ui::Image(trainer->settingTrainerImage())
+                                            : platform::ui::Image());
     if (m_nameLabel)
         m_nameLabel->setText(trainer ? trainer->displayName() : QString());
     if (m_descriptionLabel)
         m_descriptionLabel->setText(trainer ? trainer->trainerDescription() : QString());
     if (m_tickImageView)
-        m_tickImageView->setImage(trainer ? ImageGlobal::imageWithImageName(kTickImageName,
-                                                                            trainer->navHeaderBackgroundColor())
-                                          : platform::ui::Image());
+        m_tickImageView->setImage(
+            trainer ? ImageGlobal::imageWithImageName(kTickImageName, trainer->navHeaderBackgroundColor())
+                    : platform::ui::Image());
 }
 
 void KovaTrainerSettingTableViewCell::layoutSubviews()

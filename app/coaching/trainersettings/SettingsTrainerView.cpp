@@ -112,7 +112,8 @@ void SettingsTrainerView::viewWillDisappear(bool animated)
     const auto audio = Global::appDelegate().audCtrl();
     if (m_isDirty) {
         const auto trainer = TrainerManager::sharedManager().currentTrainer();
-        EventLogger::logEvent(kSelectEvent, {{QStringLiteral("trainerType"), trainer ? trainer->getName() : QString()}});
+        EventLogger::logEvent(kSelectEvent,
+                              {{QStringLiteral("trainerType"), trainer ? trainer->getName() : QString()}});
         if (trainer)
             trainer->registerAudioClips(audio.get());
         TrainerManager::sharedManager().updateSkin();
@@ -168,8 +169,7 @@ TableViewCell *SettingsTrainerView::cellForRowAtIndexPath(TableView *tableView, 
     return cell;
 }
 
-std::optional<IndexPath> SettingsTrainerView::willSelectRowAtIndexPath(TableView *tableView,
-                                                                       const IndexPath &indexPath)
+std::optional<IndexPath> SettingsTrainerView::willSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
     if (TrainerTableViewCell *previous = trainerCell(tableView, m_selectedTrainer))
         previous->showCheck(false);

@@ -45,9 +45,7 @@ void TrainerTableViewCell::awakeFromNib()
     m_checkImg->hide();
 }
 
-void TrainerTableViewCell::setSelected(bool, bool)
-{
-}
+void TrainerTableViewCell::setSelected(bool, bool) {}
 
 void TrainerTableViewCell::showCheck(bool show)
 {

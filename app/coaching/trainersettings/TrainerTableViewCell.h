@@ -8,7 +8,7 @@
 namespace platform::ui {
 class ImageView;
 class TableView;
-}
+} // namespace platform::ui
 
 // A row of the plain trainer list: the trainer's picture filling the row
 // (also as the pressed look) and a tick at its right end for the chosen

@@ -49,8 +49,8 @@ TEST_P(ChoiceOnLeaving, TapsChooseAtOnceAndLeavingReportsOnlyAChangedChoice)
     leave();
 
     EXPECT_FALSE(audio->isSoundPlaying()) << "leaving stops the clip";
-    const QString jogClip = TrainerManager::sharedManager().trainerWithType(c.taps.back())->getAudioPrefix()
-                          + QStringLiteral("jog_01.mp3");
+    const QString jogClip =
+        TrainerManager::sharedManager().trainerWithType(c.taps.back())->getAudioPrefix() + QStringLiteral("jog_01.mp3");
     if (c.changed) {
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].name, QStringLiteral("SETTINGS_TRAINER_SELECT"));
@@ -176,7 +176,8 @@ TEST(TrainerListRegistration, ProgramStartRegistersTheListForTheSettings)
 
     WorkoutStartupWiring::install();
 
-    const auto screen = registry.instantiate(QStringLiteral("SettingsStoryboard"), QStringLiteral("SettingsTrainerView"));
+    const auto screen =
+        registry.instantiate(QStringLiteral("SettingsStoryboard"), QStringLiteral("SettingsTrainerView"));
     EXPECT_NE(std::dynamic_pointer_cast<SettingsTrainerView>(screen), nullptr);
     SystemGpsProvider::setAlertPresenter({});
     SystemGpsProvider::setSourceUserProvider({});

@@ -76,8 +76,8 @@ protected:
     {
         TrainerManager::sharedManager().setCurrentTrainerType(current);
         typeChanges = 0;
-        navigation = std::make_shared<platform::ui::NavigationController>(
-            std::make_shared<platform::ui::ViewController>());
+        navigation =
+            std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
         window.setRootViewController(navigation);
         window.makeKeyAndVisible();
         list = std::make_shared<SettingsTrainerView>();
@@ -98,7 +98,8 @@ protected:
     void tapRow(int row)
     {
         platform::ui::TableView *table = list->tableView();
-        const QPoint centre = table->rectForRowAtIndexPath({0, row}).center().toPoint() - table->contentOffset().toPoint();
+        const QPoint centre =
+            table->rectForRowAtIndexPath({0, row}).center().toPoint() - table->contentOffset().toPoint();
         QTest::mouseClick(table, Qt::LeftButton, {}, centre);
         settle(0.1);
     }
@@ -119,8 +120,8 @@ protected:
     // The players of the introduction clips of a trainer, in creation order.
     std::vector<std::shared_ptr<kova::test::FakeAudioPlayer>> introPlayers(std::int32_t type) const
     {
-        const QString prefix = TrainerManager::sharedManager().trainerWithType(type)->getAudioPrefix()
-                             + QStringLiteral("intro_");
+        const QString prefix =
+            TrainerManager::sharedManager().trainerWithType(type)->getAudioPrefix() + QStringLiteral("intro_");
         std::vector<std::shared_ptr<kova::test::FakeAudioPlayer>> found;
         for (const auto &player : players.created) {
             if (player->fileName().startsWith(prefix))

@@ -59,13 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
     WorkoutTabAndTrainerList, PackageArt,
     testing::Values(ArtCase{"CornerTag", "imgCornerTag", {40, 40}, true},
                     ArtCase{"CornerTagTick", "icCornerTagTick", {24, 24}, true},
-                    ArtCase{"Info", "wd_info", {16, 16}, false},
-                    ArtCase{"Repeat", "icRepeat", {24, 24}, true},
+                    ArtCase{"Info", "wd_info", {16, 16}, false}, ArtCase{"Repeat", "icRepeat", {24, 24}, true},
                     ArtCase{"FreeRunButton", "icBtnFreerun", {14, 14}, true},
-                    ArtCase{"WarmUp", "wd_warmUp", {24, 24}, false},
-                    ArtCase{"Walk", "wd_walk", {24, 24}, false},
-                    ArtCase{"Jog", "wd_jog", {24, 24}, false},
-                    ArtCase{"CoolDown", "wd_coolDown", {24, 24}, false},
+                    ArtCase{"WarmUp", "wd_warmUp", {24, 24}, false}, ArtCase{"Walk", "wd_walk", {24, 24}, false},
+                    ArtCase{"Jog", "wd_jog", {24, 24}, false}, ArtCase{"CoolDown", "wd_coolDown", {24, 24}, false},
                     ArtCase{"Tick", "icTick", {22, 22}, true},
                     ArtCase{"ChooseCheck", "assets/img/settings/choose_check", {30, 30}, false},
                     ArtCase{"FirstPlanDay", "imgWorkoutPlan5K1", {248, 72}, false},
@@ -74,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PackageArtFiles, TheTwoListBackgroundsAreReadByTheirExactFileNames)
 {
-    for (const char *name : {"assets/img/common/bkg_default_fake-568", "assets/img/trainer/common/bkg_default_fake-568"}) {
+    for (const char *name :
+         {"assets/img/common/bkg_default_fake-568", "assets/img/trainer/common/bkg_default_fake-568"}) {
         const platform::ui::Image image = ImageGlobal::imageFromResource(QString::fromLatin1(name));
         ASSERT_FALSE(image.isNull()) << name;
         EXPECT_EQ(image.size(), QSizeF(320, 568)) << name;
@@ -98,9 +96,8 @@ struct BlockLook
 const std::map<qint64, BlockLook> &blockLooks()
 {
     static const std::map<qint64, BlockLook> looks{
-        {0, {QColor(0xf5, 0xa6, 0x23), 16}}, {1, {QColor(0x1f, 0xb6, 0xc7), 24}},
-        {2, {QColor(0x6c, 0xb7, 0x0a), 40}}, {3, {QColor(0x4e, 0x9a, 0x06), 46}},
-        {4, {QColor(0x4a, 0x7f, 0xd9), 16}},
+        {0, {QColor(0xf5, 0xa6, 0x23), 16}}, {1, {QColor(0x1f, 0xb6, 0xc7), 24}}, {2, {QColor(0x6c, 0xb7, 0x0a), 40}},
+        {3, {QColor(0x4e, 0x9a, 0x06), 46}}, {4, {QColor(0x4a, 0x7f, 0xd9), 16}},
     };
     return looks;
 }
@@ -115,8 +112,8 @@ QList<std::shared_ptr<ExerciseItem>> timedSteps(const WorkoutItem &workout)
 
 bool near(const QColor &a, const QColor &b)
 {
-    return a.alpha() == 255 && std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-        && std::abs(a.blue() - b.blue()) <= 3;
+    return a.alpha() == 255 && std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
 }
 
 TEST(PlanDayPictures, EachDayDrawsItsStepsToScaleInTheirColoursAndHeights)
