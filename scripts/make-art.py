@@ -6,6 +6,11 @@ drawn at twice the SVG's size in points (the package's images are double
 density; Image::named prefers the @2x file). Transparent areas stay
 transparent, so icons can be tinted by their shape.
 
+A drawing in a folder under resources/art/ is an image the code names by its
+package path: resources/art/assets/img/common/x.svg becomes
+resources/assets/img/common/x@2x.png and, for code that reads the file by its
+exact name (ImageGlobal::imageFromResource), x.png at single density.
+
 The PNGs are committed; CI never runs this script. It needs rsvg-convert.
 A PNG is redrawn when it is missing or older than its SVG.
 
@@ -25,20 +30,26 @@ ART_DIR = ROOT / "resources" / "art"
 IMAGE_DIR = ROOT / "resources" / "assets" / "images"
 
 
-def target_of(svg):
-    return IMAGE_DIR / f"{svg.stem}@2x.png"
+def targets_of(svg):
+    """The PNGs of a drawing, each with its zoom."""
+    folder = svg.parent.relative_to(ART_DIR)
+    if folder == pathlib.Path("."):
+        return [(IMAGE_DIR / f"{svg.stem}@2x.png", 2)]
+    base = ROOT / "resources" / folder
+    return [(base / f"{svg.stem}@2x.png", 2), (base / f"{svg.stem}.png", 1)]
 
 
 def out_of_date(svg):
-    png = target_of(svg)
-    return not png.is_file() or png.stat().st_mtime < svg.stat().st_mtime
+    return any(not png.is_file() or png.stat().st_mtime < svg.stat().st_mtime
+               for png, _ in targets_of(svg))
 
 
 def draw(svg):
-    png = target_of(svg)
-    subprocess.run(["rsvg-convert", "--zoom", "2", "--background-color", "none",
-                    str(svg), "-o", str(png)], check=True)
-    print(f"drew {png.relative_to(ROOT)}")
+    for png, zoom in targets_of(svg):
+        png.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["rsvg-convert", "--zoom", str(zoom), "--background-color", "none",
+                        str(svg), "-o", str(png)], check=True)
+        print(f"drew {png.relative_to(ROOT)}")
 
 
 def main():
@@ -47,11 +58,11 @@ def main():
     parser.add_argument("--check", action="store_true")
     options = parser.parse_args()
 
-    drawings = sorted(ART_DIR.glob("*.svg"))
+    drawings = sorted(ART_DIR.rglob("*.svg"))
     stale = [svg for svg in drawings if options.force or out_of_date(svg)]
     if options.check:
         for svg in stale:
-            print(f"out of date: {target_of(svg).relative_to(ROOT)}", file=sys.stderr)
+            print(f"out of date: {svg.relative_to(ROOT)}", file=sys.stderr)
         return 1 if stale else 0
     for svg in stale:
         draw(svg)

@@ -4,6 +4,7 @@
 #include "app/account/LoginManager.h"
 #include "app/account/MobileUser.h"
 #include "app/coaching/SystemGpsProvider.h"
+#include "app/coaching/trainersettings/SettingsTrainerView.h"
 #include "app/kovaAppDelegate.h"
 
 namespace WorkoutStartupWiring {
@@ -11,6 +12,8 @@ namespace WorkoutStartupWiring {
 void install()
 {
     kovaAppDelegate::shared().initAudio();
+    // The settings reach the plain trainer list through the registry.
+    SettingsTrainerView::registerInStoryboard();
     // The alert's only button is "OK", which Global's alert has too.
     SystemGpsProvider::setAlertPresenter(
         [](const QString &title, const QString &message, const QString &) { Global::alertWithTitle(title, message); });

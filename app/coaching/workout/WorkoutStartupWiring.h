@@ -2,8 +2,9 @@
 
 // What program start sets up for workouts until the start-up sequence is
 // built: the audio controller (made on the main thread), the system GPS
-// provider's permission alert shown through Global, and the signed-in user
-// of its security events taken from LoginManager.
+// provider's permission alert shown through Global, the signed-in user
+// of its security events taken from LoginManager, and the plain trainer
+// list registered for the settings.
 namespace WorkoutStartupWiring {
 
 void install();
