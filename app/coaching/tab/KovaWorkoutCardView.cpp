@@ -114,9 +114,11 @@ void KovaWorkoutCardView::build()
     m_tintImgView->resize(16, 16);
     m_showDetailBtn = new Button(this);
     m_showDetailBtn->resize(41, 41);
+    // The blocks run from copies: making a card current hands every card
+    // its blocks again, which replaces the one running.
     connect(m_showDetailBtn, &QAbstractButton::clicked, this, [this] {
-        if (m_showDetailBlock)
-            m_showDetailBlock();
+        if (const auto block = m_showDetailBlock)
+            block();
     });
 
     m_hintMotionImageView = new ImageView(this);
@@ -144,8 +146,8 @@ void KovaWorkoutCardView::build()
     m_repeatButton->hide();
     for (Button *button : {m_startButton, m_repeatButton}) {
         connect(button, &QAbstractButton::clicked, this, [this] {
-            if (m_startBlock)
-                m_startBlock();
+            if (const auto block = m_startBlock)
+                block();
         });
     }
     placeInformationMark();
