@@ -2,6 +2,7 @@
 
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/WorkoutItem.h"
+#include "app/coaching/tab/WorkoutDetailsModel.h"
 #include "app/shell/ImageGlobal.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
@@ -45,22 +46,6 @@ void setTextColor(QLabel *label, const QColor &color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-}
-
-// Capitalised word by word, as the phone's capitalizedString does.
-QString capitalised(const QString &text)
-{
-    QString out = text.toLower();
-    bool wordStart = true;
-    for (QChar &c : out) {
-        if (c.isSpace()) {
-            wordStart = true;
-        } else if (wordStart) {
-            c = c.toUpper();
-            wordStart = false;
-        }
-    }
-    return out;
 }
 
 double screenWidth()
@@ -168,7 +153,7 @@ void KovaWorkoutCardView::setItem(const std::shared_ptr<WorkoutItem> &item)
     m_item = item;
     if (!item)
         return;
-    m_titleLabel->setText(capitalised(item->name()));
+    m_titleLabel->setText(WorkoutDetailsModel::capitalised(item->name()));
     m_durationLabel->setText(m_isFreeRun ? kUnlimitedTime : item->totalTimeString());
     m_durationLabel->setFont(BundledFont::boldSystemFont(screenWidth() * (m_isFreeRun ? 0.075 : 0.125)));
     placeInformationMark();

@@ -14,7 +14,7 @@ const QColor kRowText(51, 51, 51);
 // with the repeat bracket beside it.
 constexpr double kDurationShare = 0.3;
 constexpr double kPlainRightMargin = 20;
-constexpr double kRepeatRightMargin = 70;
+constexpr double kRepeatRightMargin = 60;
 
 QLabel *rowLabel(QWidget *parent, Qt::Alignment alignment)
 {
@@ -91,7 +91,10 @@ void WorkoutDetailTableViewCell::layoutSubviews()
     const double durationRight = w - (m_repeatable ? kRepeatRightMargin : kPlainRightMargin);
     m_exerciseDurationLabel->setGeometry(
         QRectF(durationRight - durationWidth, m_imgTop, durationWidth, kImageSide).toRect());
-    const double nameLeft = 20 + kImageSide + 10;
+    // The name may use the room the right-aligned duration text leaves.
+    const double nameLeft = 20 + kImageSide + 8;
+    const double durationText =
+        platform::ui::FontMetrics::widthOfText(m_exerciseDurationLabel->text(), m_exerciseDurationLabel->font());
     m_exerciseNameLabel->setGeometry(
-        QRectF(nameLeft, m_imgTop, std::max(0.0, durationRight - durationWidth - nameLeft), kImageSide).toRect());
+        QRectF(nameLeft, m_imgTop, std::max(0.0, durationRight - durationText - 8 - nameLeft), kImageSide).toRect());
 }

@@ -145,7 +145,7 @@ void WorkoutDetailViewController::showDetailForWorkout(quint64 index, double car
     if (!model)
         return;
     m_detailModel = model;
-    m_titleLabel->setText(workout->name());
+    m_titleLabel->setText(WorkoutDetailsModel::capitalised(workout->name()));
     m_cardTop = cardOriginY - 18;
     m_cardWidth = width - 20;
     layoutCard();

@@ -122,10 +122,14 @@ QString WorkoutDetailsModel::displayNameForExercise(const Step &step)
         ++start;
     while (end > start && name.at(end - 1) == u'!')
         --end;
-    name = name.mid(start, end - start).toLower();
-    // Capitalised: the first letter of every word upper case.
+    return capitalised(name.mid(start, end - start));
+}
+
+QString WorkoutDetailsModel::capitalised(const QString &text)
+{
+    QString out = text.toLower();
     bool wordStart = true;
-    for (QChar &c : name) {
+    for (QChar &c : out) {
         if (c.isSpace()) {
             wordStart = true;
         } else if (wordStart) {
@@ -133,5 +137,5 @@ QString WorkoutDetailsModel::displayNameForExercise(const Step &step)
             wordStart = false;
         }
     }
-    return name;
+    return out;
 }

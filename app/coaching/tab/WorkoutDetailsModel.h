@@ -39,6 +39,8 @@ public:
     // Name without surrounding "!" and capitalised word by word
     // ("WARM UP!" → "Warm Up").
     static QString displayNameForExercise(const Step &step);
+    // Every word's first letter upper case, the rest lower case.
+    static QString capitalised(const QString &text);
     static bool sameStep(const Step &a, const Step &b);
 
     Step warmUpExercises() const { return m_warmUp; }
