@@ -2,8 +2,7 @@
 
 #include "app/coaching/WorkoutItem.h"
 #include "app/coaching/tab/KovaWorkoutCardView.h"
-#include "app/history/DBDataHelperManager.h"
-#include "app/history/WorkoutLogRecord.h"
+#include "app/coaching/tab/CompletedWorkoutDays.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/views/ViewTag.h"
 
@@ -88,15 +87,14 @@ void KovaWorkoutCardScrollView::setCurrentPageSize(QSizeF size)
 void KovaWorkoutCardScrollView::setWorkoutItems(const QList<std::shared_ptr<WorkoutItem>> &items)
 {
     m_workoutItems = items;
-    const DBDataHelperManager &logs = DBDataHelperManager::sharedManager();
+    const QSet<int> done = CompletedWorkoutDays::indexes();
     const qsizetype count = std::min<qsizetype>(items.size(), m_cardViewsArray.size());
     for (qsizetype i = 0; i < count; ++i) {
         KovaWorkoutCardView *card = m_cardViewsArray.at(i);
         card->setStartBlock(actingFor(int(i), m_startBlock));
         card->setItem(items.at(i));
         card->changeTrainerColor();
-        const auto last = logs.lastCompletedUserWorkoutLogWithIndex(quint32(i));
-        card->setStyle(last && last->workoutStatus() == 2 ? 1 : 0);
+        card->setStyle(done.contains(int(i)) ? 1 : 0);
     }
 }
 

@@ -11,7 +11,10 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"
 
+#include <QHash>
 #include <QLabel>
+
+#include <functional>
 
 using platform::ui::BundledFont;
 using platform::ui::Button;
@@ -46,6 +49,30 @@ void setTextColor(QLabel *label, const QColor &color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+// The 28 cards wear the same few images: each is made once per name (or
+// size) and colour and shared, a missing resource included, so a refresh
+// of the strip neither redraws nor looks the files up again.
+const platform::ui::Image &sharedImage(const QString &key, const std::function<platform::ui::Image()> &make)
+{
+    static QHash<QString, platform::ui::Image> cache; // main thread, like every view
+    auto found = cache.find(key);
+    if (found == cache.end())
+        found = cache.insert(key, make());
+    return *found;
+}
+
+const platform::ui::Image &tintedImage(const QString &name, const QColor &color)
+{
+    return sharedImage(name + QLatin1Char('#') + color.name(QColor::HexArgb),
+                       [&] { return ImageGlobal::imageWithImageName(name, color); });
+}
+
+const platform::ui::Image &solidImage(const QColor &color, const QSize &size)
+{
+    return sharedImage(QStringLiteral("solid %1x%2 ").arg(size.width()).arg(size.height()) + color.name(QColor::HexArgb),
+                       [&] { return ImageGlobal::imageWithColor(color, size); });
 }
 
 double screenWidth()
@@ -94,7 +121,9 @@ void KovaWorkoutCardView::build()
     const double durationCentre = titleBottom + (illustrationTop - titleBottom) / 2.0 + 5;
     m_durationLabel->setGeometry(QRectF(0, durationCentre - 24, w, 48).toRect());
 
-    m_tintImgView = new ImageView(platform::ui::Image::named(QStringLiteral("wd_info")), this);
+    m_tintImgView = new ImageView(sharedImage(QStringLiteral("wd_info"),
+                                              [] { return platform::ui::Image::named(QStringLiteral("wd_info")); }),
+                                  this);
     m_tintImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tintImgView->resize(16, 16);
     m_showDetailBtn = new Button(this);
@@ -184,11 +213,11 @@ void KovaWorkoutCardView::changeTrainerColor()
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::darkGreen);
     const QColor text = trainer ? trainer->textColor() : QColor(Qt::white);
-    m_checkMarkView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("imgCornerTag"), highlight));
-    m_subCheckView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icCornerTagTick"), text));
+    m_checkMarkView->setImage(tintedImage(QStringLiteral("imgCornerTag"), highlight));
+    m_subCheckView->setImage(tintedImage(QStringLiteral("icCornerTagTick"), text));
     setTextColor(m_durationLabel, text);
-    m_startButton->setBackgroundImage(ImageGlobal::imageWithColor(highlight, m_startButton->size()));
+    m_startButton->setBackgroundImage(solidImage(highlight, m_startButton->size()));
     m_startButton->setTitleColor(text);
-    m_repeatButton->setBackgroundImage(ImageGlobal::imageWithColor(highlight, m_repeatButton->size()));
-    m_repeatButton->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icRepeat"), text));
+    m_repeatButton->setBackgroundImage(solidImage(highlight, m_repeatButton->size()));
+    m_repeatButton->setImage(tintedImage(QStringLiteral("icRepeat"), text));
 }

@@ -2,8 +2,7 @@
 
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaSmallPointView.h"
-#include "app/history/DBDataHelperManager.h"
-#include "app/history/WorkoutLogRecord.h"
+#include "app/coaching/tab/CompletedWorkoutDays.h"
 #include "app/kovaAppDelegate.h"
 #include "app/shell/ImageGlobal.h"
 #include "platform/views/Button.h"
@@ -131,12 +130,9 @@ void KovaWorkoutSmallPointView::changeTrainerColor()
 
 void KovaWorkoutSmallPointView::updatePointStatus()
 {
-    const DBDataHelperManager &logs = DBDataHelperManager::sharedManager();
-    for (int i = 0; i < kPlanDots; ++i) {
-        const auto last = logs.lastCompletedUserWorkoutLogWithIndex(quint32(i));
-        m_smallPointsArray.at(i)->setStyle(last && last->workoutStatus() == 2 ? KovaSmallPointView::Done
-                                                                              : KovaSmallPointView::Open);
-    }
+    const QSet<int> done = CompletedWorkoutDays::indexes();
+    for (int i = 0; i < kPlanDots; ++i)
+        m_smallPointsArray.at(i)->setStyle(done.contains(i) ? KovaSmallPointView::Done : KovaSmallPointView::Open);
     if (m_currentIndex == quint64(kFreeRunIndex)) {
         m_freeRunButton->setSelected(true);
         placeCursorUnder(m_freeRunButton);
