@@ -82,6 +82,24 @@ void KovaWorkoutCardScrollView::setCurrentPageSize(QSizeF size)
         card->show();
         m_cardViewsArray << card;
     }
+    buildCardsNear(m_scrollerView->contentOffset().x());
+}
+
+void KovaWorkoutCardScrollView::buildCardsNear(double offset)
+{
+    // A card's views are made when it comes within a page of the screen,
+    // so the strip appears without building all 28 cards first.
+    const double page = m_currentPageSize.width();
+    const QRectF near(offset - page, 0, width() + 2 * page, height());
+    for (KovaWorkoutCardView *card : std::as_const(m_cardViewsArray)) {
+        if (!card->isBuilt() && near.intersects(QRectF(card->geometry())))
+            card->ensureBuilt();
+    }
+}
+
+void KovaWorkoutCardScrollView::scrollViewDidScroll(platform::ui::ScrollView *scrollView)
+{
+    buildCardsNear(scrollView->contentOffset().x());
 }
 
 void KovaWorkoutCardScrollView::setWorkoutItems(const QList<std::shared_ptr<WorkoutItem>> &items)
@@ -105,7 +123,9 @@ void KovaWorkoutCardScrollView::setCurrentPageIndex(qint64 index)
     m_currentPageIndex = index;
     if (m_selectBlock)
         m_selectBlock(index);
-    m_scrollerView->setContentOffset(QPointF(m_currentPageSize.width() * double(index), 0), true);
+    const double target = m_currentPageSize.width() * double(index);
+    buildCardsNear(target);
+    m_scrollerView->setContentOffset(QPointF(target, 0), true);
 }
 
 void KovaWorkoutCardScrollView::scrollViewDidEndDecelerating(platform::ui::ScrollView *scrollView)

@@ -56,10 +56,13 @@ public:
     KovaWorkoutCardView *cardAt(QPointF stripPoint) const;
 
     // ScrollViewDelegate
+    void scrollViewDidScroll(platform::ui::ScrollView *scrollView) override;
     void scrollViewDidEndDecelerating(platform::ui::ScrollView *scrollView) override;
 
 private:
     KovaWorkoutCardView *cardAtContentPoint(QPointF contentPoint) const;
+    // Builds the cards in view at `offset` and the pages either side.
+    void buildCardsNear(double offset);
     // The card's button acts for the card: it becomes current first.
     std::function<void()> actingFor(int index, const std::function<void()> &block);
 

@@ -86,9 +86,22 @@ KovaWorkoutCardView::KovaWorkoutCardView(const QRect &frame, QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);
+}
+
+void KovaWorkoutCardView::ensureBuilt()
+{
+    if (m_built)
+        return;
+    m_built = true;
     build();
-    changeTrainerColor();
-    setStyle(0);
+    applyTrainerColor();
+    applyItem();
+    applyStyle();
+    // Views made after the card was shown wait for a show of their own;
+    // the ones the style or item hid stay hidden.
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
 }
 
 void KovaWorkoutCardView::build()
@@ -180,6 +193,13 @@ void KovaWorkoutCardView::setItem(const std::shared_ptr<WorkoutItem> &item)
     if (item == m_item)
         return;
     m_item = item;
+    if (m_built)
+        applyItem();
+}
+
+void KovaWorkoutCardView::applyItem()
+{
+    const std::shared_ptr<WorkoutItem> &item = m_item;
     if (!item)
         return;
     m_titleLabel->setText(WorkoutDetailsModel::capitalised(item->name()));
@@ -202,13 +222,25 @@ void KovaWorkoutCardView::setStyle(int style)
     if (m_isFreeRun || style == m_style)
         return;
     m_style = style;
-    const bool done = style != 0;
+    if (m_built)
+        applyStyle();
+}
+
+void KovaWorkoutCardView::applyStyle()
+{
+    const bool done = m_style != 0;
     m_startButton->setVisible(!done);
     m_repeatButton->setVisible(done);
     m_checkMarkView->setVisible(done);
 }
 
 void KovaWorkoutCardView::changeTrainerColor()
+{
+    if (m_built)
+        applyTrainerColor();
+}
+
+void KovaWorkoutCardView::applyTrainerColor()
 {
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::darkGreen);

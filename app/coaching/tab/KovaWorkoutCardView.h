@@ -43,29 +43,80 @@ public:
     // Corner tag, tick, duration colour, button backgrounds and repeat image
     // in the current trainer's colours.
     void changeTrainerColor();
+    // Builds the views now (once), with the item, style and colours so far.
+    void ensureBuilt();
+    bool isBuilt() const { return m_built; }
     // Run by the start and repeat buttons / the information button.
     void setStartBlock(std::function<void()> block) { m_startBlock = std::move(block); }
     void setShowDetailBlock(std::function<void()> block) { m_showDetailBlock = std::move(block); }
 
-    platform::ui::View *bgView() const { return m_bgView; }
-    platform::ui::ImageView *checkMarkView() const { return m_checkMarkView; }
-    platform::ui::ImageView *subCheckView() const { return m_subCheckView; }
-    QLabel *titleLabel() const { return m_titleLabel; }
-    QLabel *durationLabel() const { return m_durationLabel; }
-    platform::ui::ImageView *hintMotionImageView() const { return m_hintMotionImageView; }
-    QLabel *hintMotionLabel() const { return m_hintMotionLabel; }
-    platform::ui::Button *repeatButton() const { return m_repeatButton; }
-    platform::ui::Button *startButton() const { return m_startButton; }
-    platform::ui::ImageView *tintImgView() const { return m_tintImgView; }
-    platform::ui::Button *showDetailBtn() const { return m_showDetailBtn; }
+    platform::ui::View *bgView()
+    {
+        ensureBuilt();
+        return m_bgView;
+    }
+    platform::ui::ImageView *checkMarkView()
+    {
+        ensureBuilt();
+        return m_checkMarkView;
+    }
+    platform::ui::ImageView *subCheckView()
+    {
+        ensureBuilt();
+        return m_subCheckView;
+    }
+    QLabel *titleLabel()
+    {
+        ensureBuilt();
+        return m_titleLabel;
+    }
+    QLabel *durationLabel()
+    {
+        ensureBuilt();
+        return m_durationLabel;
+    }
+    platform::ui::ImageView *hintMotionImageView()
+    {
+        ensureBuilt();
+        return m_hintMotionImageView;
+    }
+    QLabel *hintMotionLabel()
+    {
+        ensureBuilt();
+        return m_hintMotionLabel;
+    }
+    platform::ui::Button *repeatButton()
+    {
+        ensureBuilt();
+        return m_repeatButton;
+    }
+    platform::ui::Button *startButton()
+    {
+        ensureBuilt();
+        return m_startButton;
+    }
+    platform::ui::ImageView *tintImgView()
+    {
+        ensureBuilt();
+        return m_tintImgView;
+    }
+    platform::ui::Button *showDetailBtn()
+    {
+        ensureBuilt();
+        return m_showDetailBtn;
+    }
 
 private:
     void build();
     void placeInformationMark();
+    void applyItem();
+    void applyStyle();
+    void applyTrainerColor();
 
     std::shared_ptr<WorkoutItem> m_item;
     int m_style = 0;
     bool m_isFreeRun = false;
+    bool m_built = false;
     std::function<void()> m_startBlock;
     std::function<void()> m_showDetailBlock;
 
