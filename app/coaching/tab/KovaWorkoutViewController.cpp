@@ -23,6 +23,7 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
 
+#include <QHash>
 #include <QLabel>
 
 #include <cmath>
@@ -41,6 +42,20 @@ QList<std::shared_ptr<WorkoutItem>> planItems()
     const auto appData = kovaAppDelegate::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     return plan ? plan->workoutItems() : QList<std::shared_ptr<WorkoutItem>>{};
+}
+
+// The trainer's figure, decoded once per image name: every appearance
+// shows it, and package images never change.
+platform::ui::Image trainerFigure(const TrainerData &trainer)
+{
+    static QHash<QString, platform::ui::Image> cache; // main thread, like every view
+    const QString name = trainer.trainerWorkoutImageName();
+    if (const auto found = cache.constFind(name); found != cache.cend())
+        return *found;
+    const platform::ui::Image image(trainer.trainerWorkoutImage());
+    if (!image.isNull())
+        cache.insert(name, image);
+    return image;
 }
 
 } // namespace
@@ -79,7 +94,7 @@ void KovaWorkoutViewController::viewWillAppear(bool animated)
     setupAudioTimer();
     smallPointView()->changeTrainerColor();
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    trainerImageView()->setImage(trainer ? platform::ui::Image(trainer->trainerWorkoutImage()) : platform::ui::Image());
+    trainerImageView()->setImage(trainer ? trainerFigure(*trainer) : platform::ui::Image());
 
     if ((m_needDisplayCardScrollView || UserDefaultsExtension::isViewedRingDndPlaneModeEducPanel())
         && !m_isFromLogListPage) {
