@@ -187,8 +187,8 @@ protected:
         QCoreApplication::processEvents();
     }
     // A finger moving `dx` across the cards from `start`, resting before it
-    // lifts, then the cards settle.
-    void drag(QPoint start, int dx)
+    // lifts (or flicking), then the cards settle.
+    void drag(QPoint start, int dx, bool rest = true)
     {
         QWidget *target = cards->scrollerView();
         QTest::mousePress(target, Qt::LeftButton, {}, start);
@@ -196,7 +196,8 @@ protected:
             clock.clock.advance(1.0 / 60);
             QTest::mouseMove(target, start + QPoint(dx * i / 8, 0));
         }
-        clock.clock.advance(0.3);
+        if (rest)
+            clock.clock.advance(0.3);
         QTest::mouseRelease(target, Qt::LeftButton, {}, start + QPoint(dx, 0));
         clock.clock.advance(2);
         QCoreApplication::processEvents();
@@ -233,6 +234,20 @@ TEST_F(CardSwipeTest, ASwipeReportsItsRestingPageOnceAndTheStripEchoesOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(offset(), 9 * 268);
     EXPECT_EQ(cards->currentPageIndex(), 9);
+}
+
+// A short fast flick turns one page; the same short move resting before
+// the finger lifts falls back.
+TEST_F(CardSwipeTest, AFlickTurnsOnePageInItsDirection)
+{
+    drag(QPoint(160, 100), -60, false);
+    EXPECT_EQ(offset(), 268);
+    EXPECT_EQ(cards->currentPageIndex(), 1);
+    drag(QPoint(160, 100), -60, true);
+    EXPECT_EQ(offset(), 268);
+    drag(QPoint(160, 100), 60, false);
+    EXPECT_EQ(offset(), 0);
+    EXPECT_EQ(cardReports, 2);
 }
 
 TEST_F(CardSwipeTest, OnlyADragThatBeginsOnACardMovesTheCards)
