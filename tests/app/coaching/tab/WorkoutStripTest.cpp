@@ -89,8 +89,9 @@ TEST_F(WorkoutTabTest, DoneOpenAndSelectedDotsWearTheTrainersLook)
         const int expected = i == 3 ? KovaSmallPointView::Done : i == 4 ? KovaSmallPointView::Selected
                                                                          : KovaSmallPointView::Open;
         EXPECT_EQ(dots.at(i)->style(), expected);
-        if (expected != KovaSmallPointView::Selected)
+        if (expected != KovaSmallPointView::Selected) {
             EXPECT_TRUE(dots.at(i)->image() == Image::named(expected == KovaSmallPointView::Done ? done : open));
+        }
     }
     EXPECT_EQ(centreColour(dots.at(4)->image()).rgb(),
               TrainerManager::sharedManager().currentTrainer()->highlightColor().rgb());
@@ -106,7 +107,7 @@ TEST_F(WorkoutTabTest, DoneOpenAndSelectedDotsWearTheTrainersLook)
 
     // The free run: the button is selected and the cursor moves under it.
     tab()->setWorkoutIndex(27);
-    EXPECT_TRUE(strip->freeRunButton()->isChecked() || strip->freeRunButton()->state() & platform::ui::ControlStateSelected);
+    EXPECT_TRUE(strip->freeRunButton()->state() & platform::ui::ControlStateSelected);
     EXPECT_EQ(strip->progressCursor()->geometry().center().x(), strip->freeRunButton()->geometry().center().x());
     EXPECT_EQ(dots.at(4)->style(), KovaSmallPointView::Open);
 }
