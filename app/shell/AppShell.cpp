@@ -3,6 +3,7 @@
 #include "app/account/EventLogger.h"
 #include "app/account/LoginManager.h"
 #include "app/coaching/TrainerManager.h"
+#include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -24,6 +25,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
         m_isLoggedIn = [] { return LoginManager::sharedInstance().isLoggedIn(); };
 
     ViewControllerJumpforward::load();
+    KovaWorkoutViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

@@ -18,6 +18,7 @@ namespace platform::ui {
 namespace {
 
 constexpr double kDragSlop = 6;            // points before a press becomes a drag
+constexpr double kPageFlickSpeed = 200;     // points per second that turn a page on release
 constexpr double kRubberBand = 0.5;        // share of the finger's travel past an end
 constexpr double kAnimationDuration = 0.3; // seconds
 constexpr double kFrameInterval = 1.0 / 60;
@@ -277,14 +278,27 @@ QPointF ScrollView::restingOffset(QPointF offset, QPointF velocity) const
 {
     QPointF target = clampedOffset(offset);
     if (m_pagingEnabled) {
-        // Nearest page; a page is the view's size.
-        if (width() > 0)
-            target.setX(std::round(target.x() / width()) * width());
-        if (height() > 0)
-            target.setY(std::round(target.y() / height()) * height());
+        // Nearest page; a fast release of an explicitly paged view turns the
+        // page the finger moved towards.
+        const QSizeF page = effectivePageSize();
+        const bool flicks = !m_pageSize.isEmpty();
+        auto snap = [flicks](double value, double pageLength, double speed) {
+            if (flicks && std::abs(speed) >= kPageFlickSpeed)
+                return (speed < 0 ? std::ceil(value / pageLength) : std::floor(value / pageLength)) * pageLength;
+            return std::round(value / pageLength) * pageLength;
+        };
+        if (page.width() > 0)
+            target.setX(snap(target.x(), page.width(), velocity.x()));
+        if (page.height() > 0)
+            target.setY(snap(target.y(), page.height(), velocity.y()));
         target = clampedOffset(target);
     }
     return target;
+}
+
+QSizeF ScrollView::effectivePageSize() const
+{
+    return m_pageSize.isEmpty() ? QSizeF(size()) : m_pageSize;
 }
 
 void ScrollView::mousePressEvent(QMouseEvent *event)
@@ -342,6 +356,10 @@ void ScrollView::moveTo(QPointF position)
     case Phase::Pressed:
         if (delta.manhattanLength() < kDragSlop)
             return;
+        if (m_dragStartFilter && !m_dragStartFilter(m_pressPosition + m_contentOffset)) {
+            m_phase = Phase::Refused;
+            return;
+        }
         if (claimDrag(m_pressPosition + m_contentOffset, delta)) {
             m_phase = Phase::Claimed;
             claimedDragMoved(delta);
@@ -370,6 +388,8 @@ void ScrollView::moveTo(QPointF position)
     case Phase::Claimed:
         claimedDragMoved(delta);
         return;
+    case Phase::Refused:
+        return;
     }
 }
 
@@ -389,6 +409,7 @@ void ScrollView::releaseAt(QPointF position)
     const QPointF delta = position - m_pressPosition;
     switch (phase) {
     case Phase::Idle:
+    case Phase::Refused:
         return;
     case Phase::Pressed:
         tapped(position + m_contentOffset);
@@ -504,10 +525,11 @@ void ScrollView::wheelEvent(QWheelEvent *event)
     if (m_pagingEnabled) {
         // One page per turn, in the turn's direction.
         QPointF target = m_contentOffset;
+        const QSizeF page = effectivePageSize();
         if (step.x() != 0 && canDragHorizontally())
-            target.setX(target.x() + (step.x() < 0 ? width() : -width()));
+            target.setX(target.x() + (step.x() < 0 ? page.width() : -page.width()));
         else if (step.y() != 0 && canDragVertically())
-            target.setY(target.y() + (step.y() < 0 ? height() : -height()));
+            target.setY(target.y() + (step.y() < 0 ? page.height() : -page.height()));
         target = restingOffset(target, {});
         if (target != m_contentOffset)
             setContentOffset(target, true);

@@ -76,6 +76,19 @@ public:
     // A drag or wheel turn comes to rest on a multiple of the view's size.
     bool isPagingEnabled() const { return m_pagingEnabled; }
     void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
+    // The page of a paging view; empty (the default) pages by the view's
+    // size. A page narrower than the view lets the neighbouring pages show
+    // beside the current one (widgets are clipped at their parent, so the
+    // view spans them). With an explicit page size a drag released with
+    // speed turns one page in the finger's direction; a slow one rests on
+    // the nearest page.
+    QSizeF pageSize() const { return m_pageSize; }
+    void setPageSize(QSizeF size) { m_pageSize = size; }
+    // Decides, from the press point in content coordinates, whether a drag
+    // may start there; a refused drag moves nothing until the finger lifts.
+    // Empty (the default) lets every drag start.
+    using DragStartFilter = std::function<bool(QPointF contentPoint)>;
+    void setDragStartFilter(DragStartFilter filter) { m_dragStartFilter = std::move(filter); }
     // Kept for the screens that set them; the desktop draws no indicators.
     bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
     void setShowsVerticalScrollIndicator(bool value) { m_showsVerticalIndicator = value; }
@@ -153,7 +166,7 @@ protected:
     double additionalBottomInset() const { return m_additionalBottomInset; }
 
 private:
-    enum class Phase { Idle, Pressed, Dragging, Claimed };
+    enum class Phase { Idle, Pressed, Dragging, Claimed, Refused };
     // What an animation's end reports: a move asked for by code, the settle
     // after a drag, or a settle the scroll view makes on its own (insets
     // changed), which reports nothing.
@@ -166,6 +179,7 @@ private:
     bool canDragHorizontally() const;
     bool canDragVertically() const;
     QPointF clampedOffset(QPointF offset) const;
+    QSizeF effectivePageSize() const;
     void applyOffset(QPointF offset);
     void updateContentGeometry();
     void animateTo(QPointF target, AnimationEnd end);
@@ -194,6 +208,8 @@ private:
     bool m_alwaysBounceVertical = false;
     bool m_alwaysBounceHorizontal = false;
     bool m_pagingEnabled = false;
+    QSizeF m_pageSize;
+    DragStartFilter m_dragStartFilter;
     bool m_showsVerticalIndicator = true;
     bool m_showsHorizontalIndicator = true;
     DecelerationRate m_decelerationRate = DecelerationRate::Normal;

@@ -6,6 +6,7 @@
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
+#include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/shell/TabRoots.h"
 #include "app/shell/ViewControllerJumpforward.h"
 #include "platform/foundation/Bundle.h"
@@ -53,6 +54,11 @@ TEST_F(ShellTest, StartsWithTheFiveTabRootsAndTheWorkoutTabSelected)
         NavigationController *nav = tabAt(shell, i);
         ASSERT_NE(nav, nullptr);
         EXPECT_EQ(nav->tabBarItem().title(), titles.at(i));
+        if (i == TabRoots::WorkoutTab) {
+            // The Workout tab is the real screen; the others wait for theirs.
+            EXPECT_NE(qobject_cast<KovaWorkoutViewController *>(nav->topViewController()), nullptr);
+            continue;
+        }
         auto *root = qobject_cast<KovaTabPlaceholderViewController *>(nav->topViewController());
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->title(), titles.at(i));

@@ -2,6 +2,9 @@
 
 #include "app/coaching/TrainerManager.h"
 #include "app/shell/AppShell.h"
+#include "app/shell/TabRoots.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 
 #include <QDir>
@@ -31,7 +34,13 @@ TEST_F(ShellTest, ScreenshotShowsTheBarsInTheTrainersColours)
     const auto at = [&](int x, int y) { return shot.pixelColor(x * scale, y * scale); };
     const int barTop = 568 - platform::ui::TabBar::kHeight;
 
-    EXPECT_TRUE(colorNear(at(2, 2), trainer->navHeaderBackgroundColor())) << "navigation header";
+    // The Workout tab shows no navigation bar; the other tabs' bars wear
+    // the header colour.
+    auto *logTab = qobject_cast<platform::ui::NavigationController *>(
+        shell.tabBarController()->viewControllers().value(TabRoots::LogTab));
+    ASSERT_NE(logTab, nullptr);
+    const QImage header = logTab->navigationBar()->grab().toImage();
+    EXPECT_TRUE(colorNear(header.pixelColor(2, 2), trainer->navHeaderBackgroundColor())) << "navigation header";
     EXPECT_TRUE(colorNear(at(2, 566), trainer->tabBarColor())) << "tab bar, left edge";
     EXPECT_TRUE(colorNear(at(317, barTop + 3), trainer->tabBarColor())) << "tab bar, right edge";
     // Inside the centre circle, clear of the Workout icon and title.

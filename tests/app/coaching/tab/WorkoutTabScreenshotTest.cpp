@@ -1,0 +1,118 @@
+// The Workout tab and its preview rendered offscreen into
+// build/screenshots/workout/ for people to look at; the checks are key
+// pixels in the trainer's colours and text that fits its frame.
+
+#include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/support/ColorNear.h"
+
+#include "app/coaching/tab/WorkoutDetailsModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+
+namespace kova::test {
+namespace {
+
+QImage saveTabShot(QWidget &window, const QString &name)
+{
+    const QImage shot = window.grab().toImage();
+    const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    EXPECT_TRUE(shot.save(path)) << qPrintable(path);
+    return shot;
+}
+
+QColor shotPixel(const QImage &shot, QPoint point)
+{
+    const int scale = int(shot.devicePixelRatio());
+    return shot.pixelColor(point.x() * scale, point.y() * scale);
+}
+
+QPoint centreInWindow(const QWidget *view)
+{
+    return view->mapTo(view->window(), view->rect().center());
+}
+
+class WorkoutTabScreenshotTest : public WorkoutTabTest
+{
+protected:
+    // The shown card: white panel, the start button in the highlight colour,
+    // and its texts inside their frames.
+    void expectCardLook(const QImage &shot, KovaWorkoutCardView *card)
+    {
+        const auto trainer = TrainerManager::sharedManager().currentTrainer();
+        const QPoint panel = card->bgView()->mapTo(card->window(), QPoint(card->bgView()->width() - 12, 60));
+        EXPECT_TRUE(colorNear(shotPixel(shot, panel), Qt::white)) << "card panel";
+        platform::ui::Button *start = card->style() == 0 ? card->startButton() : card->repeatButton();
+        EXPECT_TRUE(colorNear(shotPixel(shot, centreInWindow(start) + QPoint(start->width() / 2 - 6, 0)),
+                              trainer->highlightColor()))
+            << "start button";
+        for (QLabel *label : {card->titleLabel(), card->durationLabel()})
+            EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width() + 0.5)
+                << qPrintable(label->text());
+    }
+    KovaWorkoutCardView *shownCard() const
+    {
+        return tab()->cardScrollView()->cardViewsArray().at(int(tab()->currentWorkoutIndex()));
+    }
+};
+
+TEST_F(WorkoutTabScreenshotTest, FirstLaunch)
+{
+    openShell();
+    settle();
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-first-launch.png"));
+    expectCardLook(shot, shownCard());
+    // The speech text lies under the cards, beside the trainer.
+    const QRect cards = tab()->cardScrollView()->geometry();
+    EXPECT_GE(tab()->trainerLabel()->y(), cards.y() + cards.height() + 10);
+    EXPECT_FALSE(tab()->trainerLabel()->text().isEmpty());
+}
+
+TEST_F(WorkoutTabScreenshotTest, SomeDaysDone)
+{
+    for (qint32 index : {0, 1, 2, 3, 4})
+        complete(index);
+    openShell();
+    settle();
+    tab()->setWorkoutIndex(4); // a done day: the repeat disc and corner tag
+    settle();
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-some-done.png"));
+    KovaWorkoutCardView *card = shownCard();
+    ASSERT_EQ(card->style(), 1);
+    expectCardLook(shot, card);
+}
+
+TEST_F(WorkoutTabScreenshotTest, FreeRunChosen)
+{
+    openShell();
+    settle();
+    tab()->smallPointView()->freeRunButton()->click();
+    settle();
+    ASSERT_EQ(tab()->currentWorkoutIndex(), 27);
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-free-run.png"));
+    expectCardLook(shot, shownCard());
+    EXPECT_EQ(shownCard()->durationLabel()->text(), QStringLiteral("Unlimited Time"));
+}
+
+TEST_F(WorkoutTabScreenshotTest, PreviewWithItsBracket)
+{
+    openShell();
+    settle();
+    shownCard()->showDetailBtn()->click();
+    settle();
+    WorkoutDetailViewController *detail = tab()->detailViewController();
+    ASSERT_TRUE(detail && detail->isShowing());
+    ASSERT_GT(detail->detailModel()->repeatCount(), 1u);
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-preview.png"));
+    const QRect card(detail->cardView()->mapTo(&shell->window(), QPoint(0, 0)), detail->cardView()->size());
+    EXPECT_TRUE(colorNear(shotPixel(shot, card.topLeft() + QPoint(card.width() / 2, 6)), Qt::white)) << "card";
+    EXPECT_TRUE(colorNear(shotPixel(shot, centreInWindow(detail->okayBtn()) + QPoint(30, 0)),
+                          TrainerManager::sharedManager().currentTrainer()->highlightColor()))
+        << "OK button";
+    EXPECT_LE(card.bottom(), shell->window().height());
+}
+
+} // namespace
+} // namespace kova::test
