@@ -142,7 +142,7 @@ TEXTURE_STYLES = [
     ("workout_trainer", "figure", (200, 300)),
     ("trainer_journal", "figure", (120, 160)),
     ("trainer_treadmill", "treadmill", (200, 240)),
-    ("trainer_select", "figure_card", (300, 400)),
+    ("trainer_select", "select_row", (320, 100)),
     ("progress_marker", "marker", (24, 24)),
     ("greenbar", "bar_highlight", (16, 8)),
     ("whitebar", "bar_white", (16, 8)),
@@ -372,10 +372,12 @@ def image_svg(trainer, style, size, name):
                 body += (f'<line x1="{x}" y1="{h}" x2="{x + h}" y2="0" stroke="#ffffff" '
                          f'stroke-opacity="0.12" stroke-width="8"/>')
         body += f'<rect y="{h - 4}" width="{w}" height="4" fill="{rgb(trainer["tab"])}"/>'
-    elif style == "header":
+    elif style in ("header", "select_row"):
+        # A settings row keeps its right end free for the choice tick.
+        figure_x = w - 40 if style == "header" else w * 0.76
         defs = gradient_def("bg", grad, vertical=False)
         body = (f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'
-                + figure(trainer, w - 40, 8, h - 12)
+                + figure(trainer, figure_x, 8, h - 12)
                 + f'<text x="16" y="{h / 2 + 8}" font-family="DejaVu Sans" font-weight="bold" font-size="24" '
                   f'fill="#ffffff">{escape(trainer["display"])}</text>')
     elif style == "figure":
