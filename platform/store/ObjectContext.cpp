@@ -1,4 +1,5 @@
 #include "platform/store/ObjectContext.h"
+#include "platform/store/StoreReadCounter.h"
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Logging.h"
@@ -629,6 +630,8 @@ QList<std::shared_ptr<ManagedObject>> ObjectContext::objectsReferencing(int enti
 std::optional<QVariant> ObjectContext::loadAttribute(int entity, qint64 row, int attribute)
 {
     const AttributeDescription &description = m_model->entity(entity).attributes[attribute];
+    if (description.type == AttributeType::Binary)
+        StoreReadCounter::countBinaryRead(m_model->entity(entity).name, description.name);
     sqlite::Statement select(m_db, "SELECT " + quoted(description.name) + " FROM " + m_tables[entity]->name
                                        + " WHERE pk = ?");
     if (!select.isValid())

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -20,15 +21,23 @@ public:
     virtual void photoShareDidCancel() {}
 };
 
+enum class PhotoShareOutcome { Completed, Failed, Cancelled };
+
 // Posts a photo to the social network. The desktop has no such service, so
 // every share fails ("PhotoShareDialog" error domain, code 1) and the
 // delegate hears it on the next turn of the event loop; a delegate gone by
-// then hears nothing.
+// then hears nothing. Tests install a handler that sees the photo and
+// chooses how the share ends (a failure then has code 2).
 class PhotoShareDialog
 {
 public:
     static inline const QString kErrorDomain = QStringLiteral("PhotoShareDialog");
     static constexpr int kErrorNoService = 1;
+    static constexpr int kErrorShareFailed = 2;
+
+    using Handler = std::function<PhotoShareOutcome(const QImage &photo, bool userGenerated)>;
+    // An empty handler puts the desktop's answer back.
+    static void setHandlerForTesting(Handler handler);
 
     // `userGenerated` marks a photo the user took (false for screenshots).
     static void show(ViewController *from, const QImage &photo, bool userGenerated,

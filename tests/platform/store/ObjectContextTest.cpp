@@ -1,4 +1,5 @@
 #include "platform/store/ObjectContext.h"
+#include "platform/store/StoreReadCounter.h"
 #include "platform/store/StoreErrors.h"
 #include "tests/platform/store/SqlProbe.h"
 #include "tests/platform/store/TestModel.h"
@@ -335,6 +336,36 @@ TEST_F(StoreFixture, BinaryValuesAreReadOnlyWhenAskedFor)
     // ... and once read they are kept.
     ASSERT_TRUE(probe.exec(QStringLiteral("UPDATE Route SET bytes = X'7468697264'")));
     EXPECT_EQ(stored->dataValue(QStringLiteral("bytes")), QByteArray("second"));
+}
+
+TEST_F(StoreFixture, BinaryReadsFromTheFileAreCounted)
+{
+    for (const char *bytes : {"one", "two"}) {
+        auto route = m_context->insertNewObject(QStringLiteral("Route"));
+        route->setValue(QStringLiteral("bytes"), QByteArray(bytes));
+    }
+    ASSERT_FALSE(m_context->save());
+    reopen();
+    platform::StoreReadCounter::reset();
+
+    const auto routes = fetch(QStringLiteral("Route"));
+    ASSERT_EQ(routes.size(), 2);
+    EXPECT_EQ(platform::StoreReadCounter::binaryReads(QStringLiteral("Route"), QStringLiteral("bytes")), 0)
+        << "a fetch reads no bytes";
+    routes.at(0)->dataValue(QStringLiteral("bytes"));
+    routes.at(0)->dataValue(QStringLiteral("bytes"));
+    EXPECT_EQ(platform::StoreReadCounter::binaryReads(QStringLiteral("Route"), QStringLiteral("bytes")), 1)
+        << "bytes once read are kept";
+    routes.at(1)->dataValue(QStringLiteral("bytes"));
+    auto fresh = m_context->insertNewObject(QStringLiteral("Route"));
+    fresh->setValue(QStringLiteral("bytes"), QByteArray("new"));
+    EXPECT_EQ(fresh->dataValue(QStringLiteral("bytes")), QByteArray("new"));
+    EXPECT_EQ(platform::StoreReadCounter::binaryReads(QStringLiteral("Route"), QStringLiteral("bytes")), 2)
+        << "bytes set in memory are not read from the file";
+    EXPECT_EQ(platform::StoreReadCounter::binaryReads(QStringLiteral("Log"), QStringLiteral("bytes")), 0);
+
+    platform::StoreReadCounter::reset();
+    EXPECT_EQ(platform::StoreReadCounter::binaryReads(QStringLiteral("Route"), QStringLiteral("bytes")), 0);
 }
 
 TEST_F(StoreFixture, SavingAnObjectWhoseBytesWereNeverReadKeepsThem)
