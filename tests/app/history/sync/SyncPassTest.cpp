@@ -124,6 +124,8 @@ TEST_F(SyncPassTest, AnImportBringsTheLogWithItsRoute)
     const auto saved = UserData::loadFromFile();
     EXPECT_TRUE(saved->readFromArchive());
     EXPECT_EQ(saved->workoutRouteNum, routeCounter + 1) << "the spent route number is in the archive at once";
+    EXPECT_EQ(QFile::permissions(UserData::archiveFilePath()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     ASSERT_TRUE(waitUntil([&] { return imported->EntityByGpsRoute().has_value(); }));
     const auto route = decodeRouteDocument(*imported->EntityByGpsRoute());
