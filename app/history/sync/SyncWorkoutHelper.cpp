@@ -72,6 +72,10 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn() || g_passRunning)
         return;
     g_passRunning = true;
+    // A client made now takes the app's current network source and token
+    // refresh; one made with this object may predate them (the sign-in
+    // manager makes its sync object before the network is set up).
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
     auto self = shared_from_this();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
         [self](const QVariant &answer) { self->listArrived(answer); },

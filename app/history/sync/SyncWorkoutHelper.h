@@ -48,6 +48,7 @@ public:
     void setAppData(std::shared_ptr<AppData> appData) { m_appData = std::move(appData); }
     std::shared_ptr<UserData> userData() const;
     void setUserData(std::shared_ptr<UserData> userData) { m_userData = std::move(userData); }
+    // The web client of the current pass (made afresh by each pass).
     std::shared_ptr<WorkoutNetworkHelper> networkHelper() const { return m_networkHelper; }
 
     // Whether a pass of any sync object is running.

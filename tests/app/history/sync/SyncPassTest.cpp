@@ -227,6 +227,24 @@ TEST_F(SyncPassTest, BothOwnersStartingTogetherMakeOnePass)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 3);
 }
 
+TEST_F(SyncPassTest, AListRefusedWithA401IsSentAgainAfterARealRefresh)
+{
+    // The sync object was made before the app's network source was set up,
+    // as the sign-in manager's is.
+    signIn();
+    auto pending = makeLog(0, 0);
+    auto refused = std::make_shared<std::atomic<bool>>(false);
+    apiService.setFaults([refused](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kListPath && !refused->exchange(true))
+            return LocalService::Fault::Unauthorized;
+        return LocalService::Fault::None;
+    });
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_EQ(signOn.refreshCount(), 1);
+    EXPECT_EQ(apiRequests(WorkoutNetworkHelper::kListPath).size(), 2);
+    EXPECT_TRUE(pending->uploaded());
+}
+
 TEST_F(SyncPassTest, OfflineOrSignedOutStartsNothing)
 {
     makeLog(0, 0);

@@ -60,6 +60,7 @@ protected:
     WorkoutEndpoints workouts;
     BadgeEndpoints badges;
     std::shared_ptr<UserData> legacy = std::make_shared<UserData>();
+    // Made before the app's network source is set up for the test.
     std::shared_ptr<SyncWorkoutHelper> helper = std::make_shared<SyncWorkoutHelper>();
     int changedNotifications = 0;
     // Logs in the store when each change notification arrived.
