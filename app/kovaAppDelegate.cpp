@@ -5,6 +5,9 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/Global.h"
 #include "app/account/EventLogger.h"
+#include "app/history/UserData.h"
+#include "app/history/sync/SyncWorkoutHelper.h"
+#include "platform/foundation/AppFolders.h"
 #include "app/global/AnalyticsText.h"
 #include "app/onboarding/DeviceHardware.h"
 #include "app/onboarding/OnboardNavigationController.h"
@@ -32,6 +35,34 @@ std::shared_ptr<AppData> kovaAppDelegate::appData()
 void kovaAppDelegate::setAppData(std::shared_ptr<AppData> appData)
 {
     m_appData = std::move(appData);
+}
+
+std::shared_ptr<UserData> kovaAppDelegate::userData()
+{
+    if (!m_userData)
+        m_userData = UserData::loadFromFile();
+    return m_userData;
+}
+
+void kovaAppDelegate::setUserData(std::shared_ptr<UserData> userData)
+{
+    m_userData = std::move(userData);
+}
+
+void kovaAppDelegate::saveUserData(const QString &path)
+{
+    const QString target = path.isEmpty() ? UserData::archiveFilePath() : path;
+    if (target.isEmpty())
+        return;
+    if (const auto bytes = userData()->archivedData())
+        platform::FileProtection::writeFile(target, *bytes, platform::FileProtection::Write::Atomic);
+}
+
+std::shared_ptr<SyncWorkoutHelper> kovaAppDelegate::syncWorkoutHelper()
+{
+    if (!m_syncWorkoutHelper)
+        m_syncWorkoutHelper = std::make_shared<SyncWorkoutHelper>();
+    return m_syncWorkoutHelper;
 }
 
 bool kovaAppDelegate::gpsEnabledDevice()

@@ -6,6 +6,8 @@
 #include <memory>
 
 class AppData;
+class SyncWorkoutHelper;
+class UserData;
 
 namespace platform::ui {
 class ViewController;
@@ -24,6 +26,21 @@ public:
     // Replaces them (tests, or a launch that loaded them already); nullptr
     // loads them again on the next use.
     void setAppData(std::shared_ptr<AppData> appData);
+
+    // The legacy user data (route counter, last sync date): read from
+    // "userData.dat" in the documents folder on first use, or new when there
+    // is no readable file; present for the whole run.
+    std::shared_ptr<UserData> userData();
+    // Replaces it (a launch that read it already, tests); nullptr reads the
+    // file again on the next use.
+    void setUserData(std::shared_ptr<UserData> userData);
+    // Writes userData() to `path` (default: "userData.dat" in the documents
+    // folder) in one atomic replace, owner-only. Failures are not reported:
+    // the previous file stays whole.
+    void saveUserData(const QString &path = QString());
+    // The two-way workout sync the app runs when it comes to the front while
+    // signed in; made on first use.
+    std::shared_ptr<SyncWorkoutHelper> syncWorkoutHelper();
 
     // The audio controller; nullptr until the app has created one, and
     // callers then skip what they would have asked of it.
@@ -61,6 +78,8 @@ private:
     kovaAppDelegate() = default;
 
     std::shared_ptr<AppData> m_appData;
+    std::shared_ptr<UserData> m_userData;
+    std::shared_ptr<SyncWorkoutHelper> m_syncWorkoutHelper;
     std::shared_ptr<AudioController> m_audCtrl;
     std::weak_ptr<platform::ui::ViewController> m_tabBarController;
 };

@@ -1,5 +1,7 @@
 #include "app/account/LoginManager.h"
 
+#include "app/history/sync/SyncWorkoutHelper.h"
+
 #include "app/Global.h"
 #include "app/account/EventLogger.h"
 #include "app/foundation/DictionarySafeRead.h"
@@ -24,6 +26,7 @@ QVariantMap dictionaryForKey(const QVariantMap &dictionary, const QString &key)
 
 LoginManager::LoginManager()
     : m_userNetworkHelper(std::make_shared<UserNetworkHelper>())
+    , m_syncWorkoutHelper(std::make_shared<SyncWorkoutHelper>())
 {
 }
 

@@ -82,8 +82,9 @@ public:
 
     std::shared_ptr<UserNetworkHelper> userNetworkHelper() const { return m_userNetworkHelper; }
     void setUserNetworkHelper(std::shared_ptr<UserNetworkHelper> helper) { m_userNetworkHelper = std::move(helper); }
-    // The sync started after each sign-in (the manager's own instance, apart
-    // from the one the app runs on activation); none until the app sets one.
+    // The sync started after each sign-in: the manager's own
+    // SyncWorkoutHelper, apart from the one the app runs on activation (both
+    // share one guard, so their passes never overlap). Tests replace it.
     std::shared_ptr<WorkoutSynchronizer> syncWorkoutHelper() const { return m_syncWorkoutHelper; }
     void setSyncWorkoutHelper(std::shared_ptr<WorkoutSynchronizer> helper) { m_syncWorkoutHelper = std::move(helper); }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
+
 #include <QList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class WorkoutLogRecord;
 
@@ -51,6 +55,19 @@ public:
     double awayTimeOfLastWorkout() const;
     // Whether the plan index has a completed log.
     bool hasCompleteWorkoutAtIndex(quint32 index) const;
+
+    // History reset. No error: the logs are gone; then, and only after the
+    // deletion, "NOTIF_WorkoutsChanged" has been posted. Badges, preferences
+    // and the legacy archive stay.
+    using ResetCompletion = std::function<void(const std::optional<platform::Error> &error)>;
+    // "Clear history": signed out, the device's logs go at once; signed in,
+    // the server deletes the user's logs first and the device's follow only
+    // when it agreed. Offline (NotConnectedToInternet), a refusal by the
+    // service (kJournalDomain/9999999) or a failed request keeps every log.
+    void resetWorkoutLog(ResetCompletion completion);
+    // "Reset app": every log on the device, going on past a failed delete;
+    // the first failure is reported.
+    void resetUserData(ResetCompletion completion = {});
 
 private:
     qint64 distinctIndexCount(bool withFreeRun) const;

@@ -59,14 +59,16 @@ bool RouteUploadFile::compose(double workoutStartTime, const QList<GpsRoutePoint
     const QString path = filePathWithWorkoutStartTime(workoutStartTime);
     if (path.isEmpty() || (QFileInfo::exists(path) && !QFile::remove(path)))
         return false;
-    if (!route.isEmpty()) {
-        UserRouteData writer(fileName(workoutStartTime));
-        for (const GpsRoutePoint &point : route) {
-            if (!writer.appendLocation(locationOf(point), exerciseTypeOf(point)))
-                return false;
-        }
-        writer.endUpdate();
-    }
-    const auto container = RouteGPSDataSyncHelper::composeGPSSyncDataForFile(path);
-    return platform::FileProtection::writeFile(path, container.value_or(QByteArray()));
+    // The records are the ones the route file writer appends, built in
+    // memory: the file is written once, with the container, instead of a
+    // write and a flush per point.
+    QByteArray records;
+    records.reserve(route.size() * 32);
+    for (const GpsRoutePoint &point : route)
+        records += UserRouteData::version1Record(locationOf(point), exerciseTypeOf(point), records.size());
+    const auto container = records.isEmpty() ? std::nullopt : RouteGPSDataSyncHelper::composeGPSSyncData(records);
+    // A scratch file, rebuilt from the log by every upload and read back at
+    // once: written in place, without the flush to disk of an atomic write.
+    return platform::FileProtection::writeFile(path, container.value_or(QByteArray()),
+                                               platform::FileProtection::Write::InPlace);
 }

@@ -128,14 +128,19 @@ bool UserRouteData::appendLocation(const RouteLocation &location, qint8 exercise
     const qint64 end = m_file->size();
     if (!m_file->seek(end))
         return false;
-    RouteGPSPoint point = *RouteGPSPoint::fromLocation(location, exerciseType);
-    if (end < kDetectionBytes)
-        point = detectable(point, end == 0);
-    const QByteArray record = point.binaryData();
+    const QByteArray record = version1Record(location, exerciseType, end);
     if (m_file->write(record) != record.size() || !m_file->flush())
         return false;
     ++m_count;
     return true;
+}
+
+QByteArray UserRouteData::version1Record(const RouteLocation &location, qint8 exerciseType, qint64 offset)
+{
+    RouteGPSPoint point = *RouteGPSPoint::fromLocation(location, exerciseType);
+    if (offset < kDetectionBytes)
+        point = detectable(point, offset == 0);
+    return point.binaryData();
 }
 
 qint64 UserRouteData::countLocations()

@@ -61,6 +61,11 @@ public:
     // Empties the file.
     void reset();
 
+    // The version-1 record appendLocation(location, exerciseType) writes
+    // when the file holds `offset` bytes already; a whole route encoded
+    // this way, record after record, is byte for byte the file it writes.
+    static QByteArray version1Record(const RouteLocation &location, qint8 exerciseType, qint64 offset);
+
     static quint32 versionOfGPSData(const QByteArray &firstBytes);
     static bool isValidLocationCoordinate2DForData(const QByteArray &bytes, qsizetype offset);
 

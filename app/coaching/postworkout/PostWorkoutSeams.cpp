@@ -1,17 +1,31 @@
 #include "app/coaching/postworkout/PostWorkoutSeams.h"
 
+#include "app/history/sync/WorkoutNetworkUploader.h"
+
 namespace {
+// What a seam does while nothing else is installed.
+template <typename T>
+struct DefaultOf
+{
+    using Type = T;
+};
+template <>
+struct DefaultOf<WorkoutLogUploader>
+{
+    using Type = WorkoutNetworkUploader;
+};
+
 template <typename T>
 std::shared_ptr<T> &installed()
 {
-    static std::shared_ptr<T> instance = std::make_shared<T>();
+    static std::shared_ptr<T> instance = std::make_shared<typename DefaultOf<T>::Type>();
     return instance;
 }
 
 template <typename T>
 void install(std::shared_ptr<T> instance)
 {
-    installed<T>() = instance ? std::move(instance) : std::make_shared<T>();
+    installed<T>() = instance ? std::move(instance) : std::make_shared<typename DefaultOf<T>::Type>();
 }
 } // namespace
 

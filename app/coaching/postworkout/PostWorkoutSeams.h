@@ -74,8 +74,9 @@ class WorkoutLogUploader
 {
 public:
     virtual ~WorkoutLogUploader() = default;
-    // The default uploads nothing and calls neither block: the log stays
-    // marked not uploaded for the next sync.
+    // This base uploads nothing and calls neither block: the log stays
+    // marked not uploaded for the next sync. The seam's default instance is
+    // the web API's upload (WorkoutNetworkUploader).
     virtual void syncWorkoutLog(const std::shared_ptr<WorkoutLogRecord> &, std::function<void()>,
                                 std::function<void()>)
     {

@@ -195,6 +195,24 @@ TEST_F(RoutePointFile, FirstPointWithUnknownSpeedOrAccuracyStillReadsAsVersion1)
     EXPECT_EQ(points[1].accuracy, -1);
 }
 
+TEST_F(RoutePointFile, RecordsBuiltInMemoryAreTheFileTheWriterWrites)
+{
+    // Seven points cross the 160 detection bytes, where the writer stops
+    // adjusting records; the first has unknown speed and accuracy.
+    QByteArray records;
+    {
+        UserRouteData route("route_0107.dat");
+        for (int i = 0; i < 7; ++i) {
+            const RouteLocation location = fix(52.5 + i * 0.01, 13.4, 1'700'000'000 + i, i == 0 ? -1 : 5, i == 0 ? -1 : 3);
+            const qint8 type = qint8(i % 3);
+            records += UserRouteData::version1Record(location, type, records.size());
+            ASSERT_TRUE(route.appendLocation(location, type));
+        }
+        route.endUpdate();
+    }
+    EXPECT_EQ(records, readDocument("route_0107.dat"));
+}
+
 TEST_F(RoutePointFile, OlderFileWithUnknownFirstSpeedReadsAsPairs)
 {
     writeDocument("route_0103.dat", rawRecord(52.5, 13.4, 1'700'000'000, 50, -1) + kGood);

@@ -1,0 +1,47 @@
+// The history reset of DBDataHelperManager: it needs the web API, so it
+// lives with the sync.
+#include "app/history/DBDataHelperManager.h"
+
+#include "app/Global.h"
+#include "app/account/LoginManager.h"
+#include "app/history/WorkoutLogDBManager.h"
+#include "app/history/sync/SyncWorkoutHelper.h"
+#include "app/history/sync/WorkoutNetworkHelper.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/NetworkErrors.h"
+
+void DBDataHelperManager::resetUserData(ResetCompletion completion)
+{
+    const auto failure = WorkoutLogDBManager::sharedManager()->deleteCurrentDBdata();
+    platform::NotificationCenter::defaultCenter().postNotification(SyncWorkoutHelper::kWorkoutsChangedNotification);
+    if (completion)
+        completion(failure);
+}
+
+void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
+{
+    if (!LoginManager::sharedInstance().isLoggedIn()) {
+        resetUserData(std::move(completion));
+        return;
+    }
+    if (!Global::isOnline()) {
+        if (completion)
+            completion(platform::NetworkErrors::urlError(platform::NetworkErrors::NotConnectedToInternet,
+                                                         QStringLiteral("The Internet connection appears to be offline.")));
+        return;
+    }
+    // A helper per request: it takes the token refresh of the moment.
+    auto helper = std::make_shared<WorkoutNetworkHelper>();
+    helper->deleteAllWorkoutsSuccess(
+        [this, helper, completion](const QVariant &answer) {
+            if (Global::isServiceSuccess(answer)) {
+                resetUserData(completion);
+            } else if (completion) {
+                completion(WorkoutNetworkHelper::refusal());
+            }
+        },
+        [helper, completion](const platform::Error &error) {
+            if (completion)
+                completion(error);
+        });
+}

@@ -1,0 +1,277 @@
+#include "app/history/sync/SyncWorkoutHelper.h"
+
+#include "app/Global.h"
+#include "app/account/EventLogger.h"
+#include "app/account/LoginManager.h"
+#include "app/coaching/AppData.h"
+#include "app/history/DBDataHelperManager.h"
+#include "app/history/DataConvertHelper.h"
+#include "app/history/RouteGPSDataSyncHelper.h"
+#include "app/history/UserData.h"
+#include "app/history/UserRouteData.h"
+#include "app/history/WorkoutLogDBManager.h"
+#include "app/history/WorkoutLogRecord.h"
+#include "app/history/badges/BadgeManager.h"
+#include "app/history/sync/WorkoutUploadsInFlight.h"
+#include "app/history/sync/WorkoutWireFormat.h"
+#include "app/kovaAppDelegate.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QDir>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+bool g_passRunning = false;
+
+QVariantList downloadedWorkoutsOf(const QVariant &answer)
+{
+    const QVariantList users = answer.toMap()
+                                   .value(QStringLiteral("results")).toMap()
+                                   .value(QStringLiteral("enduranceWorkoutsForUsers")).toMap()
+                                   .value(QStringLiteral("enduranceWorkoutsForUsers")).toList();
+    if (users.isEmpty())
+        return {};
+    return users.first().toMap().value(QStringLiteral("enduranceWorkouts")).toList();
+}
+
+QString textOf(const QVariantMap &dictionary, const char *key)
+{
+    const QVariant value = dictionary.value(QLatin1String(key));
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+SyncWorkoutHelper::SyncWorkoutHelper()
+    : m_networkHelper(std::make_shared<WorkoutNetworkHelper>())
+{
+}
+
+std::shared_ptr<AppData> SyncWorkoutHelper::appData() const
+{
+    return m_appData ? m_appData : kovaAppDelegate::shared().appData();
+}
+
+std::shared_ptr<UserData> SyncWorkoutHelper::userData() const
+{
+    return m_userData ? m_userData : kovaAppDelegate::shared().userData();
+}
+
+bool SyncWorkoutHelper::syncInProgress()
+{
+    return g_passRunning;
+}
+
+void SyncWorkoutHelper::synchWorkoutsToServer()
+{
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn() || g_passRunning)
+        return;
+    g_passRunning = true;
+    // A client made now takes the app's current network source and token
+    // refresh; one made with this object may predate them (the sign-in
+    // manager makes its sync object before the network is set up).
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    auto self = shared_from_this();
+    m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
+        [self](const QVariant &answer) { self->listArrived(answer); },
+        [self](const platform::Error &) {
+            EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"),
+                                  {{QStringLiteral("ERROR"), QStringLiteral("Server did not respond")},
+                                   {QStringLiteral("DATE"), platform::Clock::current().currentDateTime()}});
+            self->endPass();
+        });
+}
+
+void SyncWorkoutHelper::endPass()
+{
+    g_passRunning = false;
+}
+
+void SyncWorkoutHelper::listArrived(const QVariant &answer)
+{
+    if (!Global::isServiceSuccess(answer)) {
+        EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
+        endPass();
+        return;
+    }
+    m_importable = adoptLostUploads(downloadedWorkoutsOf(answer));
+    if (m_importable.isEmpty()) {
+        uploadWorkoutsToServer();
+        return;
+    }
+    m_self = shared_from_this();
+    platform::ui::AlertSpec spec;
+    spec.title = kPromptTitle;
+    spec.message = kPromptMessage;
+    spec.delegate = this;
+    spec.cancelButtonTitle = QStringLiteral("No thanks");
+    spec.otherButtonTitles = {QStringLiteral("OK")};
+    platform::ui::AlertView::showOnMainThread(spec);
+}
+
+QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
+{
+    const auto store = WorkoutLogDBManager::sharedManager();
+    const auto plan = appData();
+    QList<std::shared_ptr<WorkoutLogRecord>> pending;
+    for (const auto &log : store->workoutLogsNotUploaded()) {
+        if (log->workoutStatus() == 2)
+            pending << log;
+    }
+    QVariantList importable;
+    for (const QVariant &item : downloaded) {
+        const QVariantMap dictionary = item.toMap();
+        if (workoutAlreadyOnDevice(dictionary))
+            continue;
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(dictionary, "workoutName"));
+        if (index < 0)
+            continue;   // no plan item of that name: never importable
+        const auto end = WorkoutWireFormat::completionDateFromText(textOf(dictionary, "completionDate"));
+        const qint64 elapsed = qint64(std::trunc(dictionary.value(QStringLiteral("elapsedTime")).toDouble() / 1000.0));
+        std::shared_ptr<WorkoutLogRecord> match;
+        if (end) {
+            const qint64 endSecond = end->toSecsSinceEpoch();
+            for (const auto &log : pending) {
+                if (log->workoutIndex() == index && qint64(std::floor(log->workoutEndTime())) == endSecond
+                    && log->workoutTime() == elapsed) {
+                    match = log;
+                    break;
+                }
+            }
+        }
+        if (!match) {
+            importable << dictionary;
+            continue;
+        }
+        pending.removeOne(match);
+        // A log on its way learns its id from its own answer.
+        if (WorkoutUploadsInFlight::shared().contains(match.get()))
+            continue;
+        match->setWorkoutGuid(textOf(dictionary, "guid"));
+        match->setUploaded(true);
+        store->saveWorkoutLog(match);
+    }
+    return importable;
+}
+
+void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertView &, int buttonIndex)
+{
+    auto self = std::move(m_self);
+    if (buttonIndex == 1) {
+        loadAllDownloadedWorkouts(m_importable);
+        uploadWorkoutsToServer();
+        BadgeManager::sharedInstance().syncBadgesWithServerComplete(
+            [] { qInfo("SyncWorkoutlogComplete: Sync badges with server sucessfully"); },
+            [](const platform::Error &error) {
+                qInfo("SyncWorkoutlogComplete: Sync badges with server failed: %s", qPrintable(error.description));
+            });
+    } else {
+        uploadWorkoutsToServer();
+    }
+}
+
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::workoutAlreadyOnDevice(const QVariantMap &dictionary) const
+{
+    return WorkoutLogDBManager::sharedManager()->workoutLogsByWorkoutByUuid(textOf(dictionary, "guid"));
+}
+
+void SyncWorkoutHelper::loadAllDownloadedWorkouts(const QVariantList &dictionaries)
+{
+    const auto plan = appData();
+    for (const QVariant &item : dictionaries) {
+        const QVariantMap dictionary = item.toMap();
+        if (workoutAlreadyOnDevice(dictionary))
+            continue;
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(dictionary, "workoutName"));
+        if (index >= 0)
+            fillInUserWorkoutLogForWorkoutIndex(index, dictionary);
+    }
+    platform::NotificationCenter::defaultCenter().postNotification(kWorkoutsChangedNotification);
+}
+
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWorkoutIndex(qint32 index,
+                                                                                         const QVariantMap &dictionary)
+{
+    auto log = DBDataHelperManager::sharedManager().newUserWorkoutLogWithIndex(index);
+    if (!log)
+        return nullptr;
+    log->setUploaded(false);
+    log->setWorkoutEndTime(0);
+    WorkoutWireFormat::fillLogFromDownload(*log, dictionary);
+    WorkoutLogDBManager::sharedManager()->saveObject(log);
+    if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1)
+        downloadRoute(log, dictionary);
+    return log;
+}
+
+void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary)
+{
+    const auto legacy = userData();
+    const qint64 number = legacy->getWorkoutRouteNum();
+    // The number is spent now: saved at once, so no later run hands it out
+    // again even if this one ends before the archive is next written.
+    kovaAppDelegate::shared().saveUserData();
+    const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
+    const QString path = QDir(platform::AppFolders::documents()).filePath(name);
+    m_networkHelper->getBinaryRouteData(
+        appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
+        textOf(dictionary, "iteration"),
+        [log, name, path](const QByteArray &data) {
+            // Delivered on the main thread, where the store lives.
+            if (log->isDeleted() || !log->managedObjectContext())
+                return;
+            if (RouteGPSDataSyncHelper::parseGPSDataFromCloudData(data, path))
+                DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
+            WorkoutLogDBManager::sharedManager()->saveObject(log);
+        },
+        [](const platform::Error &) {});
+}
+
+void SyncWorkoutHelper::uploadWorkoutsToServer()
+{
+    QList<std::shared_ptr<WorkoutLogRecord>> logs;
+    for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
+        if (log->workoutStatus() == 2)
+            logs << log;
+    }
+    if (logs.isEmpty()) {
+        endPass();
+        return;
+    }
+    struct Tally
+    {
+        qsizetype outstanding = 0;
+        bool failed = false;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->outstanding = logs.size();
+    auto self = shared_from_this();
+    const auto reported = [self, tally] {
+        if (--tally->outstanding > 0)
+            return;
+        if (tally->failed)
+            Global::alertWithTitle(kProblemTitle, kProblemMessage);
+        self->endPass();
+    };
+    for (const auto &log : logs) {
+        auto helper = std::make_shared<WorkoutNetworkHelper>();
+        helper->syncWorkoutLog(
+            log,
+            [helper, reported](const QVariant &) {
+                kovaAppDelegate::shared().saveUserData();
+                reported();
+            },
+            [helper, tally, reported](const platform::Error &error) {
+                tally->failed = true;
+                EventLogger::logEvent(QStringLiteral("FAILED_TO_UPLOAD WORKOUT"),
+                                      {{QStringLiteral("ERROR"), error.description},
+                                       {QStringLiteral("DATE"), platform::Clock::current().currentDateTime()}});
+                reported();
+            });
+    }
+}

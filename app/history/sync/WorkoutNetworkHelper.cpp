@@ -1,0 +1,244 @@
+#include "app/history/sync/WorkoutNetworkHelper.h"
+
+#include "app/Global.h"
+#include "app/history/DBDataHelperManager.h"
+#include "app/history/GpsRoutePoint.h"
+#include "app/history/RouteUploadFile.h"
+#include "app/history/UserData.h"
+#include "app/history/WorkoutLogDBManager.h"
+#include "app/history/WorkoutLogRecord.h"
+#include "app/history/sync/WorkoutUploadsInFlight.h"
+#include "app/history/sync/WorkoutWireFormat.h"
+#include "app/kovaAppDelegate.h"
+#include "app/network/ApiSessionPolicy.h"
+#include "platform/codec/Json.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/network/HttpSessionManager.h"
+#include "platform/store/ObjectContext.h"
+
+#include <QFile>
+#include <QtDebug>
+
+namespace {
+
+const QString kApiVersion = QStringLiteral("apiVersion");
+
+// The fields that say whether the log changed while its upload was away;
+// the iteration follows other logs and the app fields never change.
+QVariantMap comparable(QVariantMap fields)
+{
+    fields.remove(QStringLiteral("iteration"));
+    fields.remove(QStringLiteral("appName"));
+    fields.remove(QStringLiteral("appVersion"));
+    return fields;
+}
+
+bool isStored(const WorkoutLogRecord &log)
+{
+    if (log.isDeleted())
+        return false;
+    const auto context = log.managedObjectContext();
+    if (!context)
+        return false;
+    const platform::ObjectID id = log.objectID();
+    if (id.isTemporaryID())
+        return log.isInserted();
+    bool exists = false;
+    auto manager = WorkoutLogDBManager::sharedManager();
+    manager->dbSerialQueue().sync([&] { exists = context->existingObjectWithID(id) != nullptr; });
+    return exists;
+}
+
+} // namespace
+
+struct WorkoutNetworkHelper::Snapshot
+{
+    QVariantMap fields;
+    QByteArray route;
+};
+
+platform::Error WorkoutNetworkHelper::refusal()
+{
+    return platform::Error::make(kErrorDomain, kServiceRefusal, QString());
+}
+
+std::optional<QVariantMap> WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(const LogPtr &log)
+{
+    if (!log || log->workoutStatus() != 2 || !isStored(*log))
+        return std::nullopt;
+    const qint32 index = log->workoutIndex();
+    const auto completed = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    const qsizetype position = completed.indexOf(log);
+    if (position < 0)
+        return std::nullopt;
+    const auto appData = kovaAppDelegate::shared().appData();
+    return WorkoutWireFormat::uploadFields(*log, position + 1, WorkoutWireFormat::workoutNameForIndex(*appData, index));
+}
+
+QString WorkoutNetworkHelper::filePathWithWorkoutlog(const LogPtr &log)
+{
+    return log ? RouteUploadFile::filePathWithWorkoutStartTime(log->workoutStartTime()) : QString();
+}
+
+bool WorkoutNetworkHelper::composeOldBinaryDataWithWorkoutLog(const LogPtr &log)
+{
+    if (!log)
+        return false;
+    QList<GpsRoutePoint> points;
+    if (const auto json = log->EntityByGpsRoute())
+        points = decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>());
+    return RouteUploadFile::compose(log->workoutStartTime(), points);
+}
+
+void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure)
+{
+    const auto fields = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+    if (!fields) {
+        platform::HttpSessionManager::failLater(
+            [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
+                if (failure)
+                    failure(error);
+            },
+            platform::Error::make(kErrorDomain, kNotUploadable, QStringLiteral("Only completed logs are uploaded.")));
+        return;
+    }
+    if (!WorkoutUploadsInFlight::shared().begin(log.get(), std::move(success), std::move(failure)))
+        return;
+
+    Snapshot sent{*fields, log->EntityByGpsRoute().value_or(QByteArray())};
+    const QString path = filePathWithWorkoutlog(log);
+    composeOldBinaryDataWithWorkoutLog(log);
+    QByteArray route;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        route = file.readAll();
+    const QString fileName = QString::number(log->workoutStartTime(), 'f', QLocale::FloatingPointShortest);
+    const auto part = MultipartFormData::initWithData(route, QStringLiteral("gpsData"), fileName,
+                                                      MultipartFormData::mimeTypeForExtension(QString()));
+
+    QVariantMap parameters = *fields;
+    parameters.remove(QStringLiteral("appName"));   // the client base adds it
+    const WorkoutLogRecord *key = log.get();
+    sendUploadRequestByPath(
+        kUploadPath, {}, parameters, {part},
+        [](const platform::Progress &progress) {
+            qDebug("Sent %lld of %lld bytes", qint64(progress.completedUnitCount), qint64(progress.totalUnitCount));
+        },
+        [log, sent, key](const QVariant &answer) {
+            const QString guid = answer.toMap()
+                                     .value(QStringLiteral("results")).toMap()
+                                     .value(QStringLiteral("saveEnduranceWorkout")).toMap()
+                                     .value(QStringLiteral("workoutGuid")).toString();
+            if (!Global::isServiceSuccess(answer) || guid.isEmpty()) {
+                WorkoutUploadsInFlight::shared().finishWithFailure(key, refusal());
+                return;
+            }
+            finishUpload(log, sent, answer);
+            WorkoutUploadsInFlight::shared().finishWithSuccess(key, answer);
+        },
+        [key](const platform::Error &error) { WorkoutUploadsInFlight::shared().finishWithFailure(key, error); });
+}
+
+void WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer)
+{
+    // A log deleted meanwhile stays deleted; one edited meanwhile keeps
+    // waiting for its next upload, under the id the server gave it.
+    if (!isStored(*log))
+        return;
+    const QString guid = answer.toMap()
+                             .value(QStringLiteral("results")).toMap()
+                             .value(QStringLiteral("saveEnduranceWorkout")).toMap()
+                             .value(QStringLiteral("workoutGuid")).toString();
+    const auto now = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+    const bool unchanged = now && comparable(*now) == comparable(sent.fields)
+                           && log->EntityByGpsRoute().value_or(QByteArray()) == sent.route;
+    log->setWorkoutGuid(guid);
+    if (unchanged) {
+        log->setUploaded(true);
+        QFile::remove(filePathWithWorkoutlog(log));
+    }
+    WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);
+    kovaAppDelegate::shared().userData()->setLastSyncDate(platform::Clock::current().currentDateTime());
+}
+
+void WorkoutNetworkHelper::getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure)
+{
+    sendPostRequestByPath(kListPath, {}, {{kApiVersion, 3}}, std::move(success), std::move(failure));
+}
+
+void WorkoutNetworkHelper::deleteAllWorkoutsSuccess(SuccessBlock success, FailureBlock failure)
+{
+    sendPostRequestByPath(kDeleteAllPath, {}, {{kApiVersion, 3}}, std::move(success), std::move(failure));
+}
+
+void WorkoutNetworkHelper::getBinaryRouteData(const QString &appName, int apiVersion, const QString &workoutName,
+                                              const QString &iteration, DataSuccess success, FailureBlock failure)
+{
+    const QVariantMap body{
+        {QStringLiteral("appName"), appName},
+        {kApiVersion, apiVersion},
+        {QStringLiteral("deviceOs"), QStringLiteral("ios")},
+        {QStringLiteral("trainingPlan"), QStringLiteral("0")},
+        {QStringLiteral("workoutName"), workoutName},
+        {QStringLiteral("iteration"), iteration},
+    };
+    platform::SessionConfiguration configuration;
+    configuration.tlsMinimumProtocolVersion = platform::TlsProtocolVersion::TLSv12;
+    configuration.timeoutIntervalForRequest = kRouteTimeout;
+    auto session = std::make_shared<platform::HttpSessionManager>(QUrl(), configuration);
+    session->setResponseSerializer(std::make_shared<platform::HttpResponseSerializer>());
+    ApiSessionPolicy::apply(*session);
+
+    platform::HttpRequest request;
+    request.method = QStringLiteral("POST");
+    const QString url = getUrlByPath(kRoutePath);
+    request.url = QUrl(url);
+    request.timeoutInterval = kRouteTimeout;
+    request.body = platform::Json::serialize(body).value_or(QByteArray());
+    const mvnetwork::MVHeaders headers = buildHeaders({}, url);
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
+        request.setValue(it.value().toString(), it.key());
+    request.setValue(QStringLiteral("application/octet-stream"), QStringLiteral("Accept"));
+
+    if (const auto refused = ApiSessionPolicy::checkPath(*session, url)) {
+        platform::HttpSessionManager::failLater(
+            [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
+                if (failure)
+                    failure(error);
+            },
+            *refused);
+        return;
+    }
+    auto task = session->dataTask(
+        request, nullptr, nullptr,
+        [session, success, failure](const platform::HttpTaskPtr &, const std::optional<platform::HttpResponse> &,
+                                    const QVariant &object, const std::optional<platform::Error> &error) {
+            if (error) {
+                if (failure)
+                    failure(*error);
+            } else if (success) {
+                success(object.toByteArray());
+            }
+        });
+    if (task)
+        task->resume();
+}
+
+void WorkoutNetworkHelper::getWorkoutHighFives(const QString &guid, SuccessBlock success, FailureBlock failure)
+{
+    sendPostRequestByPath(kHighFivesPath, {}, {{QStringLiteral("guid"), guid}, {QStringLiteral("page"), QStringLiteral("1")}},
+                          std::move(success), std::move(failure));
+}
+
+void WorkoutNetworkHelper::getWorkoutComments(const QString &guid, SuccessBlock success, FailureBlock failure)
+{
+    sendPostRequestByPath(kCommentsPath, {}, {{QStringLiteral("guid"), guid}, {QStringLiteral("page"), QStringLiteral("1")}},
+                          std::move(success), std::move(failure));
+}
+
+void WorkoutNetworkHelper::postWorkoutComments(const QString &guid, const QString &message, SuccessBlock success,
+                                               FailureBlock failure)
+{
+    sendPostRequestByPath(kPostCommentPath, {}, {{QStringLiteral("guid"), guid}, {QStringLiteral("message"), message}},
+                          std::move(success), std::move(failure));
+}

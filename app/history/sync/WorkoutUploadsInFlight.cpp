@@ -1,0 +1,37 @@
+#include "app/history/sync/WorkoutUploadsInFlight.h"
+
+WorkoutUploadsInFlight &WorkoutUploadsInFlight::shared()
+{
+    static WorkoutUploadsInFlight uploads;
+    return uploads;
+}
+
+bool WorkoutUploadsInFlight::begin(const WorkoutLogRecord *log, Success success, Failure failure)
+{
+    const bool first = !m_waiters.contains(log);
+    m_waiters[log].append(Waiter{std::move(success), std::move(failure)});
+    return first;
+}
+
+QList<WorkoutUploadsInFlight::Waiter> WorkoutUploadsInFlight::take(const WorkoutLogRecord *log)
+{
+    // Taken out before any block runs: a block may start a new upload of
+    // the same log, which must then be sent, not attached.
+    return m_waiters.take(log);
+}
+
+void WorkoutUploadsInFlight::finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer)
+{
+    for (const Waiter &waiter : take(log)) {
+        if (waiter.success)
+            waiter.success(answer);
+    }
+}
+
+void WorkoutUploadsInFlight::finishWithFailure(const WorkoutLogRecord *log, const platform::Error &error)
+{
+    for (const Waiter &waiter : take(log)) {
+        if (waiter.failure)
+            waiter.failure(error);
+    }
+}

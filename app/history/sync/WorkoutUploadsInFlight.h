@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <QHash>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class WorkoutLogRecord;
+
+// The app's one set of workout logs whose upload is on its way. Every upload
+// (the sync pass, the statistics screen, the log pager) goes through it, so
+// one log is never sent twice at once: a second upload of a log in flight
+// sends nothing and hears the outcome of the first. Main thread only.
+class WorkoutUploadsInFlight
+{
+public:
+    using Success = std::function<void(const QVariant &answer)>;
+    using Failure = std::function<void(const platform::Error &error)>;
+
+    static WorkoutUploadsInFlight &shared();
+
+    // True when the log was not in flight: the caller sends it and reports
+    // with finish(). False: the blocks wait for that report.
+    bool begin(const WorkoutLogRecord *log, Success success, Failure failure);
+    bool contains(const WorkoutLogRecord *log) const { return m_waiters.contains(log); }
+    bool isEmpty() const { return m_waiters.isEmpty(); }
+
+    void finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer);
+    void finishWithFailure(const WorkoutLogRecord *log, const platform::Error &error);
+
+private:
+    struct Waiter
+    {
+        Success success;
+        Failure failure;
+    };
+    QList<Waiter> take(const WorkoutLogRecord *log);
+
+    QHash<const WorkoutLogRecord *, QList<Waiter>> m_waiters;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class AppData;
+class WorkoutLogRecord;
+
+// One workout log as the web service reads and writes it. The service keeps
+// metres and seconds per metre; the store miles and seconds per mile, turned
+// with 0.0006213712 miles per metre in single precision. Numbers go out as
+// C-locale texts whatever the user's locale.
+namespace WorkoutWireFormat {
+
+inline constexpr float kMilesPerMetre = 0.0006213712f;
+
+// The upload fields of a completed log whose 1-based position among the
+// completed logs of its plan index (by end time) is `iteration`.
+QVariantMap uploadFields(const WorkoutLogRecord &log, qint64 iteration, const QString &workoutName);
+
+// "yyyy-MM-dd HH:mm:ssZ" in en_US_POSIX (Gregorian, ASCII digits) and the
+// device's time zone, so the server reads the same text under any locale.
+QString completionDateText(const QDateTime &date);
+// "eee MMM dd HH:mm:ss zzz yyyy" in en_US_POSIX; nullopt when it does not read.
+std::optional<QDateTime> completionDateFromText(const QString &text);
+
+// Fills an imported log from a downloaded dictionary (status 2, uploaded,
+// the server's guid); a field missing from the dictionary takes its default.
+void fillLogFromDownload(WorkoutLogRecord &log, const QVariantMap &dictionary);
+
+// The first plan index whose item is called `name`; -1 for none.
+qint32 workoutIndexForName(const AppData &appData, const QString &name);
+QString workoutNameForIndex(const AppData &appData, qint32 index);
+
+} // namespace WorkoutWireFormat

@@ -1,0 +1,261 @@
+#include "app/history/GpsRoutePoint.h"
+#include "app/history/RouteUploadFile.h"
+#include "platform/foundation/AppFolders.h"
+#include "tests/app/history/sync/SyncTestSupport.h"
+
+#include <QFile>
+
+namespace kova::test {
+namespace {
+
+class SyncPassTest : public WorkoutSyncTest
+{
+protected:
+    // The route container an upload of `points` points sends.
+    QByteArray routeContainer(int points)
+    {
+        const auto route = decodeRouteDocument(routeJson(points));
+        EXPECT_TRUE(route && RouteUploadFile::compose(42.0, *route));
+        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        file.remove();
+        return bytes;
+    }
+    int eventCount(const QString &name) const
+    {
+        int count = 0;
+        for (const LoggedEvent &logged : events)
+            count += logged.name == name;
+        return count;
+    }
+};
+
+TEST_F(SyncPassTest, WithEveryServerLogOnTheDeviceThePassUploadsWithoutAsking)
+{
+    signIn();
+    const QString guid = workouts.seedLog(kUser, serverLog(0, "1"));
+    auto synced = makeLog(0, 0);
+    synced->setWorkoutGuid(guid);
+    synced->setUploaded(true);
+    m_logs->saveWorkoutLog(synced);
+    auto pending = makeLog(1, 10);
+
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty());
+    EXPECT_EQ(uploads().size(), 1);
+    EXPECT_TRUE(pending->uploaded());
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
+}
+
+TEST_F(SyncPassTest, AnEmptyServerListStillUploads)
+{
+    signIn();
+    apiService.enqueue("POST", WorkoutNetworkHelper::kListPath,
+                       ScriptedAnswer::json(QVariantMap{{"success", true},
+                                                        {"results", QVariantMap{{"enduranceWorkoutsForUsers",
+                                                                                 QVariantMap{{"enduranceWorkoutsForUsers", QVariantList{}}}}}}}));
+    auto pending = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(pending->uploaded());
+}
+
+TEST_F(SyncPassTest, AFailedOrRefusedListEndsThePassWithoutUploads)
+{
+    signIn();
+    makeLog(0, 0);
+    apiService.enqueue("POST", WorkoutNetworkHelper::kListPath, ScriptedAnswer::json(QVariantMap{{"success", false}}));
+    ASSERT_TRUE(runPass(helper));
+    apiService.setFaults([](const RecordedRequest &) { return LocalService::Fault::ServerError; });
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(eventCount("FAILED_TO_SYNC"), 2);
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kProblemTitle).isEmpty());
+}
+
+TEST_F(SyncPassTest, NoThanksImportsNothingUploadsAndAsksAgainNextPass)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(5, "1"));
+    auto pending = makeLog(0, 0);
+
+    ASSERT_TRUE(runPass(helper, 0));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    EXPECT_TRUE(pending->uploaded());
+    EXPECT_EQ(changedNotifications, 0);
+
+    ASSERT_TRUE(runPass(helper, 0)) << "the prompt comes back";
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+}
+
+TEST_F(SyncPassTest, ServerLogsOfNoPlanWorkoutAreNeverOffered)
+{
+    signIn();
+    QVariantMap stray = serverLog(0, "1");
+    stray.insert("workoutName", "SOME OTHER PLAN");
+    workouts.seedLog(kUser, stray);
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty());
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
+}
+
+TEST_F(SyncPassTest, AnImportBringsTheLogWithItsRoute)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(6, "1"), routeContainer(3));
+    const qint64 routeCounter = legacy->workoutRouteNum;
+
+    ASSERT_TRUE(runPass(helper, 1));
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1);
+    const auto imported = logs[0];
+    EXPECT_EQ(imported->workoutIndex(), 6);
+    EXPECT_EQ(imported->workoutStatus(), 2);
+    EXPECT_TRUE(imported->uploaded());
+    EXPECT_EQ(imported->workoutGuid(), workouts.logsOf(kUser).value(0).toMap().value("guid").toString());
+    EXPECT_EQ(imported->workoutStartTime(), clock.clock.now()) << "the import time";
+    EXPECT_EQ(imported->workoutEndTime(), 1'699'992'800.0);
+    EXPECT_EQ(imported->calories(), -1.0f);
+    EXPECT_TRUE(imported->exerciseLog().isEmpty());
+    EXPECT_EQ(logsAtNotification, QList<qsizetype>{1});
+
+    EXPECT_EQ(legacy->workoutRouteNum, routeCounter + 1);
+    const auto saved = UserData::loadFromFile();
+    EXPECT_TRUE(saved->readFromArchive());
+    EXPECT_EQ(saved->workoutRouteNum, routeCounter + 1) << "the spent route number is in the archive at once";
+    EXPECT_EQ(QFile::permissions(UserData::archiveFilePath()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    ASSERT_TRUE(waitUntil([&] { return imported->EntityByGpsRoute().has_value(); }));
+    const auto route = decodeRouteDocument(*imported->EntityByGpsRoute());
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->size(), 3);
+    EXPECT_TRUE(uploads().isEmpty()) << "an imported log is not sent back";
+}
+
+TEST_F(SyncPassTest, ARouteAnswered500LeavesTheImportWithoutRouteAndTheNumberSpent)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(6, "1"), routeContainer(3));
+    apiService.enqueue("POST", WorkoutNetworkHelper::kRoutePath, ScriptedAnswer::text(routeContainer(3), 500));
+    const qint64 routeCounter = legacy->workoutRouteNum;
+
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    drainEvents();
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_FALSE(logs[0]->EntityByGpsRoute());
+    EXPECT_EQ(legacy->workoutRouteNum, routeCounter + 1);
+    EXPECT_FALSE(QFile::exists(platform::AppFolders::documents() + QString::asprintf("/route_%04lld.dat", routeCounter + 1)));
+}
+
+TEST_F(SyncPassTest, AServerLogMatchingAPendingLogIsThatLogsLostAnswer)
+{
+    signIn();
+    auto pending = makeLog(3, 0);
+    QVariantMap lost = serverLog(3, "1", WorkoutEndpoints::listDateFromUploadDate(
+                                             WorkoutWireFormat::completionDateText(QDateTime::fromSecsSinceEpoch(
+                                                 qint64(pending->workoutEndTime())))));
+    lost.insert("elapsedTime", QString::number(qint64(pending->workoutTime()) * 1000 + 400));
+    const QString guid = workouts.seedLog(kUser, lost);
+
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "nothing to import";
+    EXPECT_TRUE(pending->uploaded());
+    EXPECT_EQ(pending->workoutGuid(), guid);
+    EXPECT_TRUE(uploads().isEmpty()) << "not sent again";
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+}
+
+TEST_F(SyncPassTest, OnlyCompletedLogsAreUploaded)
+{
+    signIn();
+    auto unfinished = makeLog(0, 0, 1);
+    auto completed = makeLog(0, 10, 2);
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_EQ(uploads().size(), 1);
+    EXPECT_TRUE(completed->uploaded());
+    EXPECT_FALSE(unfinished->uploaded());
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kProblemTitle).isEmpty());
+}
+
+TEST_F(SyncPassTest, TwoFailedUploadsGiveOneAlertAfterTheLastReport)
+{
+    signIn();
+    for (int i = 0; i < 3; ++i)
+        makeLog(i, i * 10);
+    auto failing = std::make_shared<std::atomic<int>>(2);
+    apiService.setFaults([failing](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kUploadPath && failing->fetch_sub(1) > 0)
+            return LocalService::Fault::ServerError;
+        return LocalService::Fault::None;
+    });
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_EQ(uploads().size(), 3);
+    const auto problems = alertsTitled(SyncWorkoutHelper::kProblemTitle);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0]->message(), SyncWorkoutHelper::kProblemMessage);
+    EXPECT_EQ(eventCount("FAILED_TO_UPLOAD WORKOUT"), 2);
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 1);
+}
+
+TEST_F(SyncPassTest, BothOwnersStartingTogetherMakeOnePass)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(8, "1"));
+    auto first = makeLog(0, 0);
+    auto second = makeLog(1, 10);
+    auto launchSync = std::make_shared<SyncWorkoutHelper>();
+    auto signInSync = std::make_shared<SyncWorkoutHelper>();
+
+    launchSync->synchWorkoutsToServer();
+    signInSync->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    launchSync->synchWorkoutsToServer();   // the pass holds the guard while the prompt is open
+    signInSync->synchWorkoutsToServer();
+    drainEvents();
+    EXPECT_EQ(alertsTitled(SyncWorkoutHelper::kPromptTitle).size(), 1);
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+
+    EXPECT_EQ(apiRequests(WorkoutNetworkHelper::kListPath).size(), 1);
+    EXPECT_EQ(uploads().size(), 2);
+    EXPECT_TRUE(first->uploaded());
+    EXPECT_TRUE(second->uploaded());
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 3);
+}
+
+TEST_F(SyncPassTest, AListRefusedWithA401IsSentAgainAfterARealRefresh)
+{
+    // The sync object was made before the app's network source was set up,
+    // as the sign-in manager's is.
+    signIn();
+    auto pending = makeLog(0, 0);
+    auto refused = std::make_shared<std::atomic<bool>>(false);
+    apiService.setFaults([refused](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kListPath && !refused->exchange(true))
+            return LocalService::Fault::Unauthorized;
+        return LocalService::Fault::None;
+    });
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_EQ(signOn.refreshCount(), 1);
+    EXPECT_EQ(apiRequests(WorkoutNetworkHelper::kListPath).size(), 2);
+    EXPECT_TRUE(pending->uploaded());
+}
+
+TEST_F(SyncPassTest, OfflineOrSignedOutStartsNothing)
+{
+    makeLog(0, 0);
+    helper->synchWorkoutsToServer();
+    signIn();
+    platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    helper->synchWorkoutsToServer();
+    EXPECT_FALSE(SyncWorkoutHelper::syncInProgress());
+    drainEvents();
+    EXPECT_TRUE(apiService.requests().isEmpty());
+}
+
+} // namespace
+} // namespace kova::test

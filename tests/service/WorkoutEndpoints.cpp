@@ -1,0 +1,295 @@
+#include "tests/service/WorkoutEndpoints.h"
+
+#include "platform/codec/Json.h"
+#include "tests/service/UserEndpoints.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace kova::test {
+
+namespace {
+
+struct StoredLog
+{
+    QVariantMap listed;   // the download form
+    QByteArray route;
+};
+
+ScriptedAnswer succeeded(const QVariantMap &results = {})
+{
+    QVariantMap body{{QStringLiteral("success"), true}};
+    if (!results.isEmpty())
+        body.insert(QStringLiteral("results"), results);
+    return ScriptedAnswer::json(body);
+}
+
+ScriptedAnswer refused(const QString &message)
+{
+    return ScriptedAnswer::json(
+        QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("errorString"), message}});
+}
+
+QString keyOf(const QVariantMap &log)
+{
+    return log.value(QStringLiteral("workoutName")).toString() + QLatin1Char('\n')
+           + log.value(QStringLiteral("iteration")).toString();
+}
+
+const QStringList kListedFields{
+    QStringLiteral("workoutName"), QStringLiteral("iteration"), QStringLiteral("elapsedTime"),
+    QStringLiteral("distance"), QStringLiteral("walkDistance"), QStringLiteral("jogDistance"),
+    QStringLiteral("averagePace"), QStringLiteral("averageWalkPace"), QStringLiteral("averageJogPace"),
+    QStringLiteral("feeling"), QStringLiteral("message"), QStringLiteral("calories"), QStringLiteral("visibility"),
+};
+
+} // namespace
+
+struct WorkoutEndpoints::State
+{
+    mutable QMutex mutex;
+    std::function<std::optional<QString>(const QString &)> userFor;
+    QMap<QString, QList<StoredLog>> logs;   // user -> logs in first-upload order
+    QMap<QString, QList<Upload>> uploads;
+    QMap<QString, QVariantList> highFives;  // guid -> high fives
+    QMap<QString, QVariantList> comments;   // guid -> comments
+    quint64 nextGuid = 1;
+
+    QString newGuid() { return QStringLiteral("srv-%1").arg(nextGuid++); }
+
+    // Stores the log under its (name, iteration), keeping a held log's guid.
+    QString store(const QString &user, QVariantMap listed, const QByteArray &route)
+    {
+        QList<StoredLog> &held = logs[user];
+        for (StoredLog &log : held) {
+            if (keyOf(log.listed) == keyOf(listed)) {
+                listed.insert(QStringLiteral("guid"), log.listed.value(QStringLiteral("guid")));
+                listed.insert(QStringLiteral("hasGpsData"), route.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+                log = StoredLog{listed, route};
+                return listed.value(QStringLiteral("guid")).toString();
+            }
+        }
+        if (listed.value(QStringLiteral("guid")).toString().isEmpty())
+            listed.insert(QStringLiteral("guid"), newGuid());
+        listed.insert(QStringLiteral("hasGpsData"), route.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        held << StoredLog{listed, route};
+        return listed.value(QStringLiteral("guid")).toString();
+    }
+
+    bool holdsGuid(const QString &guid) const
+    {
+        for (const auto &userLogs : logs) {
+            for (const StoredLog &log : userLogs) {
+                if (log.listed.value(QStringLiteral("guid")).toString() == guid)
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+WorkoutEndpoints::WorkoutEndpoints()
+    : d(std::make_shared<State>())
+{
+}
+
+WorkoutEndpoints::~WorkoutEndpoints() = default;
+
+QString WorkoutEndpoints::listDateFromUploadDate(const QString &uploadDate)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d)([+-])(\\d\\d)(\\d\\d)$"));
+    const auto match = pattern.match(uploadDate);
+    if (!match.hasMatch())
+        return {};
+    int offset = (match.captured(8).toInt() * 60 + match.captured(9).toInt()) * 60;
+    if (match.captured(7) == QStringLiteral("-"))
+        offset = -offset;
+    const QDateTime date(QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()),
+                         QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()),
+                         QTimeZone(offset));
+    if (!date.isValid())
+        return {};
+    return QLocale::c().toString(date.toUTC(), QStringLiteral("ddd MMM dd HH:mm:ss 'UTC' yyyy"));
+}
+
+void WorkoutEndpoints::install(LocalService &service, std::function<ScriptedAnswer(const RecordedRequest &)> next)
+{
+    service.setHandler([state = d, next = std::move(next)](const RecordedRequest &request) {
+        if (auto mine = answerFor(*state, request))
+            return *mine;
+        if (next)
+            return next(request);
+        return ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}}, 404);
+    });
+}
+
+std::optional<ScriptedAnswer> WorkoutEndpoints::answer(const RecordedRequest &request)
+{
+    return answerFor(*d, request);
+}
+
+void WorkoutEndpoints::setUserForAuthorization(std::function<std::optional<QString>(const QString &)> user)
+{
+    QMutexLocker lock(&d->mutex);
+    d->userFor = std::move(user);
+}
+
+QString WorkoutEndpoints::seedLog(const QString &userId, const QVariantMap &log, const QByteArray &route)
+{
+    QMutexLocker lock(&d->mutex);
+    return d->store(userId, log, route);
+}
+
+QVariantList WorkoutEndpoints::logsOf(const QString &userId) const
+{
+    QMutexLocker lock(&d->mutex);
+    QVariantList list;
+    for (const StoredLog &log : d->logs.value(userId))
+        list << log.listed;
+    return list;
+}
+
+QList<WorkoutEndpoints::Upload> WorkoutEndpoints::uploadsOf(const QString &userId) const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->uploads.value(userId);
+}
+
+void WorkoutEndpoints::seedHighFives(const QString &guid, const QVariantList &highFives)
+{
+    QMutexLocker lock(&d->mutex);
+    d->highFives[guid] = highFives;
+}
+
+QVariantList WorkoutEndpoints::commentsOf(const QString &guid) const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->comments.value(guid);
+}
+
+std::optional<ScriptedAnswer> WorkoutEndpoints::answerFor(State &state, const RecordedRequest &request)
+{
+    static const QStringList kPaths{
+        QStringLiteral("/fitness/saveEnduranceWorkout"),          QStringLiteral("/fitness/getEnduranceWorkoutsForUsers"),
+        QStringLiteral("/fitness/getBinaryRouteData"),            QStringLiteral("/fitness/deleteAllEnduranceWorkouts"),
+        QStringLiteral("/fitness/deleteEnduranceWorkoutsForName"), QStringLiteral("/fitness/deleteEnduranceWorkout"),
+        QStringLiteral("/fitness/deleteEnduranceWorkoutsByGuid"),  QStringLiteral("/fitness/getWorkoutHighFives"),
+        QStringLiteral("/fitness/getWorkoutComments"),            QStringLiteral("/fitness/postWorkoutComment"),
+    };
+    const qsizetype kind = kPaths.indexOf(request.path);
+    if (kind < 0)
+        return std::nullopt;
+    if (request.method != QStringLiteral("POST"))
+        return ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}}, 405);
+
+    QMutexLocker lock(&state.mutex);
+    const QString authorization = request.header(QStringLiteral("authorization"));
+    const std::optional<QString> user =
+        authorization.isEmpty() || !state.userFor ? std::nullopt : state.userFor(authorization);
+    if (!user) {
+        return ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false},
+                                                {QStringLiteral("errorString"), QStringLiteral("Unauthorized")}},
+                                    401);
+    }
+    QList<StoredLog> &held = state.logs[*user];
+
+    if (kind == 0) {
+        const auto parts = parseMultipart(request.header(QStringLiteral("content-type")), request.body);
+        if (!parts)
+            return refused(QStringLiteral("Expected a multipart form"));
+        Upload upload;
+        bool hasRoutePart = false;
+        for (const MultipartPart &part : *parts) {
+            if (part.name == QStringLiteral("gpsData") && !part.fileName.isEmpty()) {
+                hasRoutePart = true;
+                upload.fileName = part.fileName;
+                upload.route = part.data;
+            } else if (part.fileName.isEmpty()) {
+                upload.fields.insert(part.name, QString::fromUtf8(part.data));
+            }
+        }
+        state.uploads[*user] << upload;
+        if (!hasRoutePart || upload.fields.value(QStringLiteral("appName")).isEmpty()
+            || upload.fields.value(QStringLiteral("apiVersion")) != QStringLiteral("3")
+            || upload.fields.value(QStringLiteral("workoutName")).isEmpty()
+            || upload.fields.value(QStringLiteral("iteration")).isEmpty())
+            return refused(QStringLiteral("Missing fields"));
+        const QString date = listDateFromUploadDate(upload.fields.value(QStringLiteral("completionDate")));
+        if (date.isEmpty())
+            return refused(QStringLiteral("Unreadable completionDate"));
+        QVariantMap listed;
+        for (const QString &field : kListedFields) {
+            if (upload.fields.contains(field))
+                listed.insert(field, upload.fields.value(field));
+        }
+        listed.insert(QStringLiteral("completionDate"), date);
+        const QString guid = state.store(*user, listed, upload.route);
+        return succeeded({{QStringLiteral("saveEnduranceWorkout"), QVariantMap{{QStringLiteral("workoutGuid"), guid}}}});
+    }
+
+    const QVariantMap body = platform::Json::parse(request.body).value_or(QVariant()).toMap();
+    if (body.value(QStringLiteral("appName")).toString().isEmpty())
+        return refused(QStringLiteral("Missing appName"));
+    const QString name = body.value(QStringLiteral("workoutName")).toString();
+    const QString guid = body.value(QStringLiteral("guid")).toString();
+
+    switch (kind) {
+    case 1: {
+        QVariantList list;
+        for (const StoredLog &log : held)
+            list << log.listed;
+        const QVariantMap entry{{QStringLiteral("enduranceWorkouts"), list}};
+        return succeeded({{QStringLiteral("enduranceWorkoutsForUsers"),
+                           QVariantMap{{QStringLiteral("enduranceWorkoutsForUsers"), QVariantList{entry}}}}});
+    }
+    case 2: {
+        const QString key = name + QLatin1Char('\n') + body.value(QStringLiteral("iteration")).toString();
+        for (const StoredLog &log : held) {
+            if (keyOf(log.listed) == key && !log.route.isEmpty())
+                return ScriptedAnswer::text(log.route, 200, QStringLiteral("application/octet-stream"));
+        }
+        return ScriptedAnswer::text("no route", 404);
+    }
+    case 3:
+        held.clear();
+        return succeeded();
+    case 4:
+        held.removeIf([&](const StoredLog &log) { return log.listed.value(QStringLiteral("workoutName")) == name; });
+        return succeeded();
+    case 5: {
+        const QString key = name + QLatin1Char('\n') + body.value(QStringLiteral("iteration")).toString();
+        held.removeIf([&](const StoredLog &log) { return keyOf(log.listed) == key; });
+        return succeeded();
+    }
+    case 6: {
+        QStringList guids;
+        for (const QVariant &item : body.value(QStringLiteral("guids")).toList())
+            guids << item.toMap().value(QStringLiteral("guid")).toString();
+        if (guids.isEmpty())
+            return refused(QStringLiteral("guids is required"));
+        held.removeIf([&](const StoredLog &log) { return guids.contains(log.listed.value(QStringLiteral("guid")).toString()); });
+        return succeeded();
+    }
+    default:
+        break;
+    }
+
+    if (!state.holdsGuid(guid))
+        return refused(QStringLiteral("No such workout"));
+    if (kind == 7)
+        return succeeded({{QStringLiteral("highFives"), state.highFives.value(guid)}});
+    if (kind == 8)
+        return succeeded({{QStringLiteral("comments"), state.comments.value(guid)}});
+    const QString message = body.value(QStringLiteral("message")).toString();
+    if (message.isEmpty())
+        return refused(QStringLiteral("message is required"));
+    state.comments[guid] << QVariantMap{{QStringLiteral("message"), message}, {QStringLiteral("user"), *user}};
+    return succeeded({{QStringLiteral("comment"), state.comments[guid].last()}});
+}
+
+} // namespace kova::test

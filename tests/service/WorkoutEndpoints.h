@@ -1,0 +1,76 @@
+#pragma once
+
+#include "tests/service/LocalService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kova::test {
+
+// The workout requests of the mobile API, simulated and stateful, for the
+// user each request's Authorization value acts for (no user: 401, so the
+// client refreshes its token):
+// - "/fitness/saveEnduranceWorkout" (multipart, route in the part
+//   "gpsData"): stores the log; a log is known by (workoutName, iteration),
+//   so an upload of a held pair replaces it and keeps its guid. Answers
+//   results.saveEnduranceWorkout.workoutGuid. Every upload is recorded.
+// - "/fitness/getEnduranceWorkoutsForUsers": the user's logs at
+//   results.enduranceWorkoutsForUsers.enduranceWorkoutsForUsers[0]
+//   .enduranceWorkouts, in the download form ("completionDate" as
+//   "eee MMM dd HH:mm:ss zzz yyyy" in UTC, "guid", "hasGpsData").
+// - "/fitness/getBinaryRouteData" (JSON body): the route bytes of
+//   (workoutName, iteration), application/octet-stream; 404 for none.
+// - "/fitness/deleteAllEnduranceWorkouts", "deleteEnduranceWorkoutsForName",
+//   "deleteEnduranceWorkout" (name and iteration) and
+//   "deleteEnduranceWorkoutsByGuid" ("guids": [{"guid"}]).
+// - "/fitness/getWorkoutHighFives", "getWorkoutComments" and
+//   "postWorkoutComment" of a held guid.
+// Requests it does not serve go to the next handler. Thread-safe.
+class WorkoutEndpoints
+{
+public:
+    struct Upload
+    {
+        QMap<QString, QString> fields;
+        QString fileName;
+        QByteArray route;
+    };
+
+    WorkoutEndpoints();
+    ~WorkoutEndpoints();
+    WorkoutEndpoints(const WorkoutEndpoints &) = delete;
+    WorkoutEndpoints &operator=(const WorkoutEndpoints &) = delete;
+
+    std::optional<ScriptedAnswer> answer(const RecordedRequest &request);
+    void install(LocalService &service, std::function<ScriptedAnswer(const RecordedRequest &)> next = {});
+    void setUserForAuthorization(std::function<std::optional<QString>(const QString &authorization)> user);
+
+    // A server log as the list answers it (download form; "guid" made when
+    // missing) with its route; answers the guid.
+    QString seedLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
+    // The user's logs as the list answers them.
+    QVariantList logsOf(const QString &userId) const;
+    QList<Upload> uploadsOf(const QString &userId) const;
+    // The user's high fives and comments of a guid (seeded or posted).
+    void seedHighFives(const QString &guid, const QVariantList &highFives);
+    QVariantList commentsOf(const QString &guid) const;
+
+    // Converts an upload's "completionDate" ("yyyy-MM-dd HH:mm:ssZ") to the
+    // list's form in UTC; empty when it does not read.
+    static QString listDateFromUploadDate(const QString &uploadDate);
+
+private:
+    struct State;
+    static std::optional<ScriptedAnswer> answerFor(State &state, const RecordedRequest &request);
+    std::shared_ptr<State> d;
+};
+
+} // namespace kova::test
