@@ -134,6 +134,33 @@ void endIdleConnections(quint16 port)
     closedir(folder);
 }
 
+// Closes, both ways, the accepted connection of the server on `port` whose
+// peer is `peerPort`: the client sees the connection end with no answer.
+void dropConnection(quint16 port, quint16 peerPort)
+{
+    DIR *folder = opendir("/proc/self/fd");
+    if (!folder)
+        return;
+    const int folderFd = dirfd(folder);
+    while (const dirent *entry = readdir(folder)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == folderFd)
+            continue;
+        sockaddr_in local {};
+        sockaddr_in peer {};
+        socklen_t length = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &length) != 0
+            || local.sin_family != AF_INET || ntohs(local.sin_port) != port
+            || getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0
+            || ntohs(peer.sin_port) != peerPort)
+            continue;
+        shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+    closedir(folder);
+}
+
 struct BioFree { void operator()(BIO *p) const { BIO_free(p); } };
 
 std::unique_ptr<httplib::Server> makeTlsServer(const LoopbackCertificates &certificates)
@@ -223,6 +250,7 @@ struct LocalService::State {
     QList<RecordedRequest> requests;
     QHash<QString, QList<ScriptedAnswer>> queues;
     std::function<ScriptedAnswer(const RecordedRequest &)> handler;
+    std::function<Fault(const RecordedRequest &)> faults;
     quint64 releaseGeneration = 0;
     bool stopping = false;
 
@@ -241,6 +269,16 @@ void LocalService::State::serve(const httplib::Request &request, httplib::Respon
     const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
     std::optional<ScriptedAnswer> answer;
     std::function<ScriptedAnswer(const RecordedRequest &)> fallback;
+    std::function<Fault(const RecordedRequest &)> chooser;
+    {
+        std::lock_guard lock(mutex);
+        chooser = faults;
+    }
+    const Fault fault = chooser ? chooser(recorded) : Fault::None;
+    const auto drop = [&] {
+        dropConnection(port, static_cast<quint16>(request.remote_port));
+        response.status = 500;
+    };
     {
         std::lock_guard lock(mutex);
         requests.append(recorded);
@@ -252,9 +290,27 @@ void LocalService::State::serve(const httplib::Request &request, httplib::Respon
     }
     arrived.notify_all();
 
+    switch (fault) {
+    case Fault::DropBeforeHandling:
+        drop();
+        return;
+    case Fault::ServerError:
+        fillResponse(ScriptedAnswer::text("Internal Server Error", 500), response);
+        return;
+    case Fault::Unauthorized:
+        fillResponse(ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}}, 401), response);
+        return;
+    default:
+        break;
+    }
+
     // The fallback runs unlocked: it may well ask this service about requests.
     if (!answer)
         answer = fallback ? fallback(recorded) : notFound();
+    if (fault == Fault::DropAfterHandling) {
+        drop();
+        return;
+    }
     if (answer->hold)
         holdUntilReleased();
     fillResponse(*answer, response);
@@ -374,6 +430,12 @@ void LocalService::setHandler(std::function<ScriptedAnswer(const RecordedRequest
 {
     std::lock_guard lock(d->mutex);
     d->handler = std::move(handler);
+}
+
+void LocalService::setFaults(std::function<Fault(const RecordedRequest &)> chooser)
+{
+    std::lock_guard lock(d->mutex);
+    d->faults = std::move(chooser);
 }
 
 void LocalService::releaseHeld()

@@ -77,6 +77,19 @@ public:
     // Answers every held request now.
     void releaseHeld();
 
+    // Faults a test places at chosen requests, decided as each arrives
+    // (after it is recorded, before any answer is looked up):
+    // - DropBeforeHandling: the connection is closed without an answer and
+    //   no endpoint sees the request;
+    // - DropAfterHandling: the endpoint runs (and stores what it stores),
+    //   then the connection is closed without its answer;
+    // - ServerError: 500 without running the endpoint;
+    // - Unauthorized: 401 without running the endpoint.
+    // A client may send a request again by itself after a drop; that is a
+    // new request to the chooser. Called on a server thread.
+    enum class Fault { None, DropBeforeHandling, DropAfterHandling, ServerError, Unauthorized };
+    void setFaults(std::function<Fault(const RecordedRequest &)> chooser);
+
     QList<RecordedRequest> requests() const;   // in arrival order (a copy)
     int requestCount() const;
     void clearRequests();
