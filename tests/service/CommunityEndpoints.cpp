@@ -643,13 +643,15 @@ std::optional<ScriptedAnswer> CommunityEndpoints::answerFor(State &state, const 
                 continue;
             const Member who = state.members.value(it->userId);
             const QVariantMap summary = post->extra.value(QStringLiteral("workoutSummary")).toMap();
-            events << QVariantMap{{QStringLiteral("displayName"), who.displayName},
-                                  {QStringLiteral("message"), it->message},
-                                  {QStringLiteral("pictureUrl"), who.pictureUrl},
-                                  {QStringLiteral("postId"), QString::number(it->postId)},
-                                  {QStringLiteral("type"), it->type},
-                                  {QStringLiteral("userId"), it->userId},
-                                  {QStringLiteral("workoutGuid"), summary.value(QStringLiteral("workoutGuid"))}};
+            QVariantMap event{{QStringLiteral("displayName"), who.displayName},
+                              {QStringLiteral("message"), it->message},
+                              {QStringLiteral("pictureUrl"), who.pictureUrl},
+                              {QStringLiteral("postId"), QString::number(it->postId)},
+                              {QStringLiteral("type"), it->type},
+                              {QStringLiteral("userId"), it->userId}};
+            if (summary.contains(QStringLiteral("workoutGuid")))
+                event.insert(QStringLiteral("workoutGuid"), summary.value(QStringLiteral("workoutGuid")));
+            events << event;
         }
         return succeeded({{QStringLiteral("getRecentActivity"),
                            QVariantMap{{QStringLiteral("numResults"), events.size()}, {QStringLiteral("events"), events}}}});
