@@ -159,6 +159,18 @@ TEST_F(FeedAgainstTheServiceTest, SignedOutTheArticlesComeByTheOpenPathAndHouseP
     EXPECT_EQ(refused->code, Manager::kServiceRefusedCode);
 }
 
+TEST_F(FeedAgainstTheServiceTest, AScriptedRefusalCarriesTheServicesText)
+{
+    signIn();
+    community.scriptFault("/fitness/getCommunityFeed", CommunityEndpoints::Fault::Refuse, 1, "Try later");
+    const auto [posts, more, error] = read({}, Manager::Friends);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Manager::kServiceRefusedCode);
+    EXPECT_EQ(error->userInfo.value("errString").toString(), QStringLiteral("Try later"));
+    const auto [again, againMore, none] = read({}, Manager::Friends);
+    EXPECT_FALSE(none) << "the fault took one request";
+}
+
 TEST_F(FeedAgainstTheServiceTest, ADroppedConnectionIsANetworkFailureWithTheActionText)
 {
     signIn();
