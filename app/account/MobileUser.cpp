@@ -2,6 +2,7 @@
 
 #include "app/account/LoginManager.h"
 #include "app/account/ServerValues.h"
+#include "app/community/UserSummary.h"
 #include "app/foundation/DictionarySafeRead.h"
 
 MobileUser::MobileUser(const QVariantMap &dictionary)
@@ -27,6 +28,17 @@ MobileUser::MobileUser(const QVariantMap &dictionary)
 std::shared_ptr<MobileUser> MobileUser::userFromDictionary(const QVariantMap &dictionary)
 {
     return std::make_shared<MobileUser>(dictionary);
+}
+
+std::shared_ptr<MobileUser> MobileUser::userFromUserSummary(const UserSummary &summary, const QVariant &userId)
+{
+    auto user = std::make_shared<MobileUser>();
+    user->setUserId(userId);
+    user->setUserType(summary.userType());
+    user->setDisplayName(summary.displayName());
+    user->setPictureURLStr(summary.pictureURLStr());
+    user->setIsPublic(summary.isPublic());
+    return user;
 }
 
 QVariantList MobileUser::userIdsArrayFromMobileUsers(const QList<std::shared_ptr<MobileUser>> &users)

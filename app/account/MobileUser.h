@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class UserSummary;
+
 // The web service's record of a person: the signed-in user (held by the
 // sign-in manager) and every person the community lists. Held in memory
 // only, never stored. Reading a server dictionary never fails: a missing or
@@ -23,10 +25,8 @@ public:
     static std::shared_ptr<MobileUser> userFromDictionary(const QVariantMap &dictionary);
     // A person opened from a community profile summary: the given id and
     // the summary's userType, displayName, pictureURLStr and isPublic; no
-    // first or last name, sharing values 0. Any summary record with those
-    // four accessors will do.
-    template <class Summary>
-    static std::shared_ptr<MobileUser> userFromUserSummary(const Summary &summary, const QVariant &userId);
+    // first or last name, sharing values 0.
+    static std::shared_ptr<MobileUser> userFromUserSummary(const UserSummary &summary, const QVariant &userId);
 
     // The users' ids in list order. A user without an id is left out: the
     // list has no empty entries.
@@ -74,15 +74,3 @@ private:
     qint32 m_friendSharing = 0;
     bool m_isPublic = true;
 };
-
-template <class Summary>
-std::shared_ptr<MobileUser> MobileUser::userFromUserSummary(const Summary &summary, const QVariant &userId)
-{
-    auto user = std::make_shared<MobileUser>();
-    user->setUserId(userId);
-    user->setUserType(summary.userType());
-    user->setDisplayName(summary.displayName());
-    user->setPictureURLStr(summary.pictureURLStr());
-    user->setIsPublic(summary.isPublic());
-    return user;
-}

@@ -1,5 +1,9 @@
 #include "platform/views/ImageView.h"
 
+#include "platform/views/RemoteImageLoader.h"
+
+#include <QPointer>
+
 #include <QPainter>
 
 namespace platform::ui {
@@ -20,8 +24,37 @@ ImageView::ImageView(const Image &image, QWidget *parent)
 
 void ImageView::setImage(const Image &image)
 {
+    ++m_imageRequest;
+    m_imageURL = QUrl();
     m_image = image;
     update();
+}
+
+void ImageView::setImageWithURL(const QUrl &url, const Image &placeholder, RemoteImageCompletion completion)
+{
+    RemoteImageLoader &loader = RemoteImageLoader::shared();
+    const Image cached = loader.cachedImage(url);
+    setImage(cached.isNull() ? placeholder : cached);
+    m_imageURL = url;
+    const quint64 request = m_imageRequest;
+    QPointer<ImageView> self(this);
+    loader.load(url, [self, request, completion = std::move(completion)](const Image &image,
+                                                                          const std::optional<Error> &error) {
+        if (!self)
+            return;
+        if (self->m_imageRequest != request) {
+            if (completion)
+                completion(Image(), Error::make(RemoteImageLoader::kErrorDomain, RemoteImageLoader::Superseded,
+                                                QStringLiteral("The view shows another picture.")));
+            return;
+        }
+        if (!error) {
+            self->m_image = image;
+            self->update();
+        }
+        if (completion)
+            completion(error ? Image() : image, error);
+    });
 }
 
 void ImageView::setHighlightedImage(const Image &image)

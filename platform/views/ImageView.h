@@ -4,6 +4,13 @@
 #include "platform/views/Image.h"
 #include "platform/views/View.h"
 
+#include "platform/foundation/Error.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
 namespace platform::ui {
 
 // Shows an image placed by its content mode (scale-to-fill by default),
@@ -19,7 +26,20 @@ public:
     explicit ImageView(const Image &image, QWidget *parent = nullptr);
 
     Image image() const { return m_image; }
+    // Shows `image`; a picture still loading for the view will not replace it.
     void setImage(const Image &image);
+
+    using RemoteImageCompletion = std::function<void(const Image &image, const std::optional<Error> &error)>;
+    // Shows the picture at `url` (RemoteImageLoader::shared()): the cached
+    // one at once, else `placeholder` until the picture has loaded. On a
+    // failure the placeholder stays. Once the view is given another address
+    // or image, the older picture never reaches it. `completion` runs once,
+    // later on the main thread: with the picture, or with the error (code
+    // Superseded when the view moved on meanwhile); not after the view is gone.
+    void setImageWithURL(const QUrl &url, const Image &placeholder = Image(),
+                         RemoteImageCompletion completion = nullptr);
+    // The address last given to setImageWithURL(); empty after setImage().
+    QUrl imageURL() const { return m_imageURL; }
     // Shown instead of the image while highlighted, when it is set.
     Image highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(const Image &image);
@@ -49,6 +69,8 @@ private:
     bool m_highlighted = false;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     QColor m_tint;
+    QUrl m_imageURL;
+    quint64 m_imageRequest = 0;
 };
 
 } // namespace platform::ui

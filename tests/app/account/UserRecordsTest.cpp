@@ -1,5 +1,6 @@
 #include "app/account/MobileUser.h"
 #include "app/account/UserProfile.h"
+#include "app/community/UserSummary.h"
 
 #include "platform/codec/Json.h"
 
@@ -97,18 +98,12 @@ TEST(MobileUserTest, UserIdsKeepListOrderAndLeaveOutUsersWithoutId)
     EXPECT_EQ(MobileUser::userIdsArrayFromMobileUsers(users), (QVariantList{7, 3}));
 }
 
-// Stands in for the community profile summary: only its accessors matter.
-struct SummaryFixture
-{
-    QString userType() const { return QStringLiteral("GLOBAL"); }
-    QString displayName() const { return QStringLiteral("Kova Team"); }
-    QString pictureURLStr() const { return QStringLiteral("https://p/team.png"); }
-    bool isPublic() const { return false; }
-};
-
 TEST(MobileUserTest, AUserFromASummaryTakesTheGivenIdAndTheSummarysFields)
 {
-    const auto user = MobileUser::userFromUserSummary(SummaryFixture(), 99);
+    const UserSummary summary(QVariantMap{{"userType", "GLOBAL"}, {"displayName", "Kova Team"},
+                                          {"pictureUrl", "https://p/team.png"}, {"public", false},
+                                          {"userSharing", 1}, {"friendSharing", 2}});
+    const auto user = MobileUser::userFromUserSummary(summary, 99);
     EXPECT_EQ(user->userId(), QVariant(99));
     EXPECT_EQ(user->userType(), QStringLiteral("GLOBAL"));
     EXPECT_EQ(user->displayName(), QStringLiteral("Kova Team"));
