@@ -99,6 +99,9 @@ public:
     void refresh() override;
     void goBack();
     void goForward();
+    // Drops the web view and with it the page's off-the-record profile
+    // (cookies, storage); done when the screen has been dismissed.
+    void releaseWebView();
 
     static constexpr double kLoadTimeoutSeconds = 60.0;
     static constexpr double kProgressHideDelaySeconds = 0.2;
@@ -127,7 +130,6 @@ private:
     bool isCallback(const QUrl &url) const;
     bool isSignOnOrigin(const QUrl &url) const;
     void finish(const std::optional<QUrl> &callbackURL, const std::optional<platform::Error> &error);
-    void releaseWebView();
 
     QPointer<platform::web::WebView> m_webView;
     QPointer<platform::ui::Toolbar> m_toolBar;

@@ -131,13 +131,22 @@ void MTMFAManager::webAuthenticate(SignInCompletion completion)
             // A newer sign-in has replaced this one: it owns the screen now.
             if (self.m_mfaManager != manager)
                 return;
-            self.authenticate([completion](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
+            self.authenticate([completion, manager](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
                 completion(token, error);
                 MTMFAManager &owner = shared();
                 if (owner.m_authViewController) {
                     const auto screen = owner.m_authViewController;
                     owner.m_authViewController.reset();
-                    screen->dismissViewControllerAnimated(true);
+                    // Once it is off screen the page and its profile go, and
+                    // the manager keeps no screen.
+                    screen->dismissViewControllerAnimated(true, [manager] {
+                        const auto adapter =
+                            std::dynamic_pointer_cast<movaramfa::MovaraWebViewAuthentication>(manager->webAuthentication());
+                        if (adapter && adapter->viewController()) {
+                            adapter->viewController()->releaseWebView();
+                            adapter->setViewController(nullptr);
+                        }
+                    });
                 }
             });
         });

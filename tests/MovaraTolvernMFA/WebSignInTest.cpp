@@ -1,0 +1,242 @@
+#include "tests/MovaraTolvernMFA/SignInTestSupport.h"
+
+#include "platform/keychain/Keychain.h"
+
+#include <QUrlQuery>
+
+namespace kova::test {
+namespace {
+
+TEST_F(WebSignInTest, SignsInWithSecondFactorAndExchangesTheCodeOnce)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    // Over the top screen, in its navigation controller.
+    EXPECT_EQ(root->presentedViewController(), movaratolvern::MTMFAManager::shared().authViewController().get());
+
+    const QList<RecordedRequest> authorize = authorizeRequests();
+    ASSERT_EQ(authorize.size(), 1);
+    QStringList names;
+    for (const auto &[name, value] : authorize.first().query)
+        names.append(name);
+    EXPECT_EQ(names, (QStringList{"client_id", "redirect_uri", "response_mode", "response_type", "scope",
+                                  "invokeV4Cookie", "needReCOPPA", "needAccountCountry", "locale", "prompt",
+                                  "expireRememberMe", "expireUserSession", "state"}));
+
+    fillSignInForm(kSecondFactorUser, kPassword);
+    ASSERT_TRUE(waitForElement(QStringLiteral("otp")));
+    run(QStringLiteral("document.getElementById('otp').value = '%1'; document.getElementById('verify').click()")
+            .arg(kOneTimeCode));
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_FALSE(outcome.error) << outcome.error->description.toStdString();
+    EXPECT_TRUE(movaratolvern::MovaraTolvern::isLoggedIn());
+    ASSERT_TRUE(cachedTokenJson());
+
+    ASSERT_EQ(tokenPosts(), 1);
+    for (const RecordedRequest &request : service.requests()) {
+        if (request.path != SignOnEndpoints::kTokensPath)
+            continue;
+        EXPECT_EQ(request.header(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
+        const QVariantMap body = platform::Json::parse(request.body).value_or(QVariant()).toMap();
+        EXPECT_EQ(QStringList(body.keys()), (QStringList{"authCode", "clientId"}));
+        EXPECT_EQ(body.value(QStringLiteral("clientId")), kSignInClientId);
+        EXPECT_TRUE(body.value(QStringLiteral("authCode")).toString() == pages.codesIssued().value(0));
+    }
+    // The engine's abort of the caught callback shows no error.
+    auto *signInScreen = screen();
+    if (signInScreen) {
+        EXPECT_FALSE(signInScreen->errorView()->isVisible());
+    }
+    ASSERT_TRUE(waitForDismissal());
+    drainEvents();
+    EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(WebSignInTest, CancelTapEndsWithLoginCanceledAndDismisses)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    tapThroughWindow(navigationButton(QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, QStringLiteral("MovaraTolvern"));
+    EXPECT_EQ(outcome.error->code, 10009);
+    ASSERT_TRUE(waitForDismissal());
+    EXPECT_EQ(tokenPosts(), 0);
+    EXPECT_FALSE(movaratolvern::MovaraTolvern::isLoggedIn());
+}
+
+struct BadCallbackCase
+{
+    const char *name;
+    // %1: the expected state; %2: a code the service would take.
+    QString callback;
+    int expectedCode; // the sign-in's error when the callback is caught; 0: not caught
+};
+
+class BadCallbacks : public WebSignInTest, public testing::WithParamInterface<BadCallbackCase>
+{
+};
+
+TEST_P(BadCallbacks, SendNoTokenRequest)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    const QString code = endpoints.issueCode();
+    const QString callback = GetParam().callback.arg(expectedState(), code);
+    run(QStringLiteral("location.href = '%1'").arg(callback));
+    if (GetParam().expectedCode) {
+        ASSERT_TRUE(waitForOutcome());
+    } else {
+        // Not the callback: refused and ignored; the page stays for the user.
+        ASSERT_TRUE(waitForElement(QStringLiteral("username")));
+        drainEvents();
+        EXPECT_EQ(outcome.calls, 0);
+        tapThroughWindow(navigationButton(QStringLiteral("Cancel")));
+        ASSERT_TRUE(waitForOutcome());
+    }
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, GetParam().expectedCode ? GetParam().expectedCode : 10009);
+    ASSERT_TRUE(waitForDismissal());
+    EXPECT_EQ(tokenPosts(), 0);
+    EXPECT_FALSE(cachedTokenJson());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, BadCallbacks,
+    testing::Values(
+        BadCallbackCase{"WrongState", QStringLiteral("kova-test://signon/callback#state=x%1&code=%2"), 1001},
+        BadCallbackCase{"MissingState", QStringLiteral("kova-test://signon/callback#code=%2&s=%1"), 1001},
+        BadCallbackCase{"ErrorRedirect", QStringLiteral("kova-test://signon/callback#error=access_denied&state=%1&c=%2"), 1001},
+        BadCallbackCase{"LongerScheme", QStringLiteral("kova-testx://signon/callback#state=%1&code=%2"), 0},
+        BadCallbackCase{"OtherHost", QStringLiteral("kova-test://elsewhere/callback#state=%1&code=%2"), 0},
+        BadCallbackCase{"OtherPath", QStringLiteral("kova-test://signon/other#state=%1&code=%2"), 0}),
+    [](const testing::TestParamInfo<BadCallbackCase> &info) { return std::string(info.param.name); });
+
+TEST_F(WebSignInTest, ReplayedCallbackIsExchangedOnce)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    const QString callback =
+        QStringLiteral("kova-test://signon/callback#state=%1&code=%2").arg(expectedState(), endpoints.issueCode());
+    run(QStringLiteral("location.assign('%1'); setTimeout(function () { location.assign('%1'); }, 0)").arg(callback));
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_FALSE(outcome.error);
+    ASSERT_TRUE(waitForDismissal());
+    drainEvents();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(tokenPosts(), 1);
+}
+
+struct TokenAnswerCase
+{
+    const char *name;
+    ScriptedAnswer answer;
+    QString domain;
+    int code;
+};
+
+class TokenAnswerOutcomes : public WebSignInTest, public testing::WithParamInterface<TokenAnswerCase>
+{
+};
+
+TEST_P(TokenAnswerOutcomes, FailTheSignInAndCacheNothing)
+{
+    service.enqueue(QStringLiteral("POST"), SignOnEndpoints::kTokensPath, GetParam().answer);
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    fillSignInForm(kUser, kPassword);
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, GetParam().domain);
+    EXPECT_EQ(outcome.error->code, GetParam().code);
+    EXPECT_FALSE(cachedTokenJson());
+    EXPECT_FALSE(movaratolvern::MovaraTolvern::isLoggedIn());
+    ASSERT_TRUE(waitForDismissal());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TokenAnswerOutcomes,
+    testing::Values(
+        TokenAnswerCase{"JsonRefusal", ScriptedAnswer::json(QVariantMap{{QStringLiteral("error"), QStringLiteral("invalid_grant")}}, 400),
+                        QStringLiteral("parserError"), 2},
+        TokenAnswerCase{"HtmlPage", ScriptedAnswer::text("<html>down</html>", 503, QStringLiteral("text/html")),
+                        QStringLiteral("parserError"), 2},
+        TokenAnswerCase{"JsonArray", ScriptedAnswer::json(QVariantList{}), QStringLiteral("MovaraMFA"), 1002}),
+    [](const testing::TestParamInfo<TokenAnswerCase> &info) { return std::string(info.param.name); });
+
+TEST_F(WebSignInTest, WrongPasswordShowsTheFormAgain)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    fillSignInForm(kUser, QStringLiteral("not-it"));
+    ASSERT_TRUE(waitForElement(QStringLiteral("wrong")));
+    EXPECT_EQ(outcome.calls, 0);
+    fillSignInForm(kUser, kPassword);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(tokenPosts(), 1);
+}
+
+TEST_F(WebSignInTest, LinksElsewhereOpenOutsideAndBlankTargetsStayInTheView)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    run(QStringLiteral("document.getElementById('other').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !opened.isEmpty(); }, kPageWaitMs));
+    EXPECT_EQ(opened.first().host(), QStringLiteral("localhost"));
+    EXPECT_TRUE(waitForElement(QStringLiteral("username"))) << "the page stays";
+
+    run(QStringLiteral("document.getElementById('plain').click()"));
+    run(QStringLiteral("document.getElementById('blank').click()"));
+    ASSERT_TRUE(waitForElement(QStringLiteral("help")));
+    EXPECT_EQ(opened.size(), 1) << "the plain-http link is refused";
+    EXPECT_EQ(screen()->webView()->url().path(), SignOnPages::kHelpPath);
+
+    // Back and forward follow the history, tapped through the window.
+    ASSERT_TRUE(QTest::qWaitFor([] { return screen()->goBackItem()->isEnabled(); }, kPageWaitMs));
+    EXPECT_FALSE(screen()->goForwardItem()->isEnabled());
+    tapThroughWindow(screen()->toolBar()->buttonForItem(screen()->goBackItem().get()));
+    ASSERT_TRUE(waitForElement(QStringLiteral("username")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return screen()->goForwardItem()->isEnabled(); }, kPageWaitMs));
+    tapThroughWindow(navigationButton(QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitForOutcome());
+}
+
+TEST_F(WebSignInTest, NextSignInSendsNoOldCookie)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    fillSignInForm(kUser, QStringLiteral("not-it"));
+    ASSERT_TRUE(waitForElement(QStringLiteral("wrong")));
+    ASSERT_FALSE(pages.cookiesReceived().isEmpty()) << "the session cookie went back within the sign-in";
+    tapThroughWindow(navigationButton(QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_TRUE(waitForDismissal());
+
+    outcome = {};
+    const int cookiesBefore = pages.cookiesReceived().size();
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    EXPECT_EQ(pages.cookiesReceived().size(), cookiesBefore);
+    EXPECT_TRUE(authorizeRequests().last().header(QStringLiteral("Cookie")).isEmpty());
+    tapThroughWindow(navigationButton(QStringLiteral("Cancel")));
+    ASSERT_TRUE(waitForOutcome());
+}
+
+TEST_F(WebSignInTest, SecondSignInWhileTheScreenIsUpIsCanceled)
+{
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    std::optional<platform::Error> second;
+    movaratolvern::MovaraTolvern::signIn([&](const std::optional<platform::Error> &error) { second = error; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, kPageWaitMs));
+    EXPECT_EQ(second->code, 10009);
+    EXPECT_TRUE(screen()) << "the first sign-in's screen stays";
+    fillSignInForm(kUser, kPassword);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_FALSE(outcome.error);
+}
+
+} // namespace
+} // namespace kova::test
