@@ -11,13 +11,13 @@ namespace platform::ui {
 
 // A thin horizontal progress bar in the bar style: a clear track and a
 // filled part in the progress tint, from the left edge to `progress` of the
-// width. Animated changes move the fill over 0.25 s of the current clock,
+// width. Animated changes move the fill over 0.15 s of the current clock,
 // so tests on the manual clock step them.
 class ProgressView : public QWidget
 {
 public:
     static constexpr int kBarHeight = 2;
-    static constexpr double kAnimationSeconds = 0.25;
+    static constexpr double kAnimationSeconds = 0.15;
 
     explicit ProgressView(QWidget *parent = nullptr);
     ~ProgressView() override;
