@@ -279,6 +279,18 @@ protected:
         }
     }
 
+    // Saves the window as build/screenshots/signin/<name>.png and answers it.
+    QImage screenshot(const QString &name)
+    {
+        // The page's frame reaches the window after the engine has painted it.
+        QTest::qWaitFor([] { return false; }, 0);
+        const QImage shot = window.grab().toImage();
+        const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return shot;
+    }
+
     SignInLogCapture logs;
     QTemporaryDir keychainDir;
     LocalService service;

@@ -1,11 +1,43 @@
 #include "tests/MovaraTolvernMFA/SignInTestSupport.h"
 
 #include "platform/keychain/Keychain.h"
+#include "tests/support/ColorNear.h"
 
 #include <QUrlQuery>
 
 namespace kova::test {
 namespace {
+
+bool inkIn(const QImage &shot, const QRect &area, const QColor &color, int tolerance)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (colorNear(shot.pixelColor(x, y), color, tolerance))
+                return true;
+    return false;
+}
+
+// The screen's own parts in the shot: the opaque bar with Cancel in the
+// system blue, the white toolbar with the page-back glyph blue once there
+// is a page to go back to and the page-forward glyph grey, and the page's
+// own text between them.
+void expectSignInScreenDrawn(const QImage &shot, bool canGoBack)
+{
+    ASSERT_EQ(shot.size(), QSize(320, 568));
+    EXPECT_TRUE(colorNear(shot.pixelColor(160, 5), QColor(247, 247, 247), 6)) << "navigation bar";
+    bool cancelInk = false;
+    for (int x = 8; x < 60 && !cancelInk; ++x)
+        for (int y = 12; y < 32 && !cancelInk; ++y)
+            cancelInk = colorNear(shot.pixelColor(x, y), QColor(0, 122, 255), 60);
+    EXPECT_TRUE(cancelInk) << "the Cancel item";
+    EXPECT_TRUE(colorNear(shot.pixelColor(300, 560), Qt::white, 6)) << "toolbar";
+    const QColor grey(0xC7, 0xC7, 0xCC);
+    const QRect back(16, 530, 44, 30);
+    const QRect forward(76, 530, 44, 30);
+    EXPECT_TRUE(inkIn(shot, back, canGoBack ? QColor(0, 122, 255) : grey, 40)) << "the page-back glyph";
+    EXPECT_TRUE(inkIn(shot, forward, grey, 20)) << "the disabled page-forward glyph";
+    EXPECT_TRUE(inkIn(shot, QRect(16, 60, 280, 60), Qt::black, 40)) << "the page's heading";
+}
 
 TEST_F(WebSignInTest, SignsInWithSecondFactorAndExchangesTheCodeOnce)
 {
@@ -23,8 +55,10 @@ TEST_F(WebSignInTest, SignsInWithSecondFactorAndExchangesTheCodeOnce)
                                   "invokeV4Cookie", "needReCOPPA", "needAccountCountry", "locale", "prompt",
                                   "expireRememberMe", "expireUserSession", "state"}));
 
+    expectSignInScreenDrawn(screenshot(QStringLiteral("page")), false);
     fillSignInForm(kSecondFactorUser, kPassword);
     ASSERT_TRUE(waitForElement(QStringLiteral("otp")));
+    expectSignInScreenDrawn(screenshot(QStringLiteral("second-factor-page")), true);
     run(QStringLiteral("document.getElementById('otp').value = '%1'; document.getElementById('verify').click()")
             .arg(kOneTimeCode));
     ASSERT_TRUE(waitForOutcome());
