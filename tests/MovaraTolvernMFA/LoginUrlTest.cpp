@@ -58,3 +58,93 @@ TEST(TokenRequestParameters, CarryClientIdAndTheCodeWhenThereIsOne)
 }
 
 } // namespace
+
+#include "MovaraTolvernCore/MovaraTolvern.h"
+#include "MovaraTolvernMFA/MTMFAManager.h"
+#include "MovaraTolvernMFA/MTSignInClients.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/network/NetworkTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+// A deployment with the given sign-on origin and redirect URI.
+class RefusedConfigure : public MovaraTolvernConfigure
+{
+public:
+    RefusedConfigure(const QString &origin, const QString &redirectURI)
+        : MovaraTolvernConfigure(QStringLiteral("kova-client"), redirectURI), m_origin(origin) {}
+    QString tolvernBaseUrl() const override { return m_origin; }
+    QString mobileBaseUrl() const override { return m_origin; }
+
+private:
+    QString m_origin;
+};
+
+struct RefusedCase
+{
+    const char *name;
+    QString origin;
+    QString redirectURI;
+    bool withWindow;
+    QString domain;
+    int code;
+};
+
+class SignInRefused : public testing::TestWithParam<RefusedCase>
+{
+protected:
+    void SetUp() override
+    {
+        kova::test::resetAppData();
+        MovaraTolvern::resetForTesting();
+    }
+    void TearDown() override { MovaraTolvern::resetForTesting(); }
+};
+
+TEST_P(SignInRefused, BeforeAnythingShows)
+{
+    // The scheme the program registers before its application object exists.
+    platform::web::WebView::registerCallbackScheme(QStringLiteral("kova-test"));
+    std::unique_ptr<platform::ui::Window> window;
+    auto root = std::make_shared<platform::ui::ViewController>();
+    if (GetParam().withWindow) {
+        window = std::make_unique<platform::ui::Window>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    ASSERT_EQ(platform::ui::Window::keyWindow() != nullptr, GetParam().withWindow);
+    MovaraTolvern::setupWithConfigure(std::make_shared<RefusedConfigure>(GetParam().origin, GetParam().redirectURI),
+                                      std::make_shared<MTWebViewSignInClientFactory>());
+    std::optional<platform::Error> outcome;
+    int calls = 0;
+    MovaraTolvern::signIn([&](const std::optional<platform::Error> &error) {
+        ++calls;
+        outcome = error;
+    });
+    ASSERT_TRUE(kova::test::waitUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->domain, GetParam().domain);
+    EXPECT_EQ(outcome->code, GetParam().code);
+    EXPECT_FALSE(MTMFAManager::shared().authViewController());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    kova::test::drainEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, SignInRefused,
+    testing::Values(
+        RefusedCase{"HttpsRedirect", QStringLiteral("https://127.0.0.1:9"), QStringLiteral("https://app.example/callback"),
+                    true, QStringLiteral("MovaraTolvern"), 10007},
+        RefusedCase{"UnregisteredScheme", QStringLiteral("https://127.0.0.1:9"), QStringLiteral("other-app://callback"),
+                    true, QStringLiteral("MovaraTolvern"), 10007},
+        RefusedCase{"PlainHttpSignOnPage", QStringLiteral("http://127.0.0.1:9"), QStringLiteral("kova-test://callback"),
+                    true, QStringLiteral("MovaraTolvern"), 10007},
+        RefusedCase{"NoSchemeInRedirect", QStringLiteral("https://127.0.0.1:9"), QStringLiteral("callback"), true,
+                    QStringLiteral("MovaraTolvern"), 10007},
+        RefusedCase{"NoPresenter", QStringLiteral("https://127.0.0.1:9"), QStringLiteral("kova-test://callback"), false,
+                    QStringLiteral("MovaraMFA"), 1004}),
+    [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+} // namespace
