@@ -169,7 +169,8 @@ protected:
             result = value.toString();
             done = true;
         });
-        QTest::qWaitFor([&] { return done; }, kPageWaitMs);
+        if (!QTest::qWaitFor([&] { return done; }, kPageWaitMs))
+            ADD_FAILURE() << "the page did not answer the script";
         return result;
     }
     // Waits until the page shows the element with `id` (and is not loading).
@@ -282,8 +283,8 @@ protected:
     // Saves the window as build/screenshots/signin/<name>.png and answers it.
     QImage screenshot(const QString &name)
     {
-        // The page's frame reaches the window after the engine has painted it.
-        QTest::qWaitFor([] { return false; }, 0);
+        // Lets the engine's last frame reach the window.
+        drainEvents();
         const QImage shot = window.grab().toImage();
         const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
         QDir().mkpath(dir);
