@@ -90,6 +90,7 @@ TEST_F(WebSignInTest, CancelTapEndsWithLoginCanceledAndDismisses)
 {
     signIn();
     ASSERT_TRUE(waitForSignInPage());
+    QPointer<platform::web::WebView> webView = screen()->webView();
     tapThroughWindow(navigationButton(QStringLiteral("Cancel")));
     ASSERT_TRUE(waitForOutcome());
     ASSERT_TRUE(outcome.error);
@@ -98,6 +99,13 @@ TEST_F(WebSignInTest, CancelTapEndsWithLoginCanceledAndDismisses)
     ASSERT_TRUE(waitForDismissal());
     EXPECT_EQ(tokenPosts(), 0);
     EXPECT_FALSE(movaratolvern::MovaraTolvern::isLoggedIn());
+    // Off screen, the screen and its page's profile are let go.
+    const auto adapter = std::dynamic_pointer_cast<movaramfa::MovaraWebViewAuthentication>(
+        movaratolvern::MTMFAManager::shared().mfaManager()->webAuthentication());
+    ASSERT_TRUE(adapter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->viewController(); }, kPageWaitMs));
+    drainEvents();
+    EXPECT_TRUE(webView.isNull()) << "the web view (and its off-the-record profile) is gone";
 }
 
 struct BadCallbackCase
