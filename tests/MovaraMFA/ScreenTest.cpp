@@ -77,6 +77,10 @@ TEST_F(SignInScreenTest, DefaultLayoutBuildsBarsToolbarAndHiddenProgress)
     EXPECT_EQ(screen->webView()->geometry().bottom() + 1, toolbar.top());
     EXPECT_FALSE(screen->goBackItem()->isEnabled());
     EXPECT_FALSE(screen->goForwardItem()->isEnabled());
+    // Back, a fixed space of 20, forward.
+    const QRect back = screen->toolBar()->buttonForItem(screen->goBackItem().get())->geometry();
+    const QRect forward = screen->toolBar()->buttonForItem(screen->goForwardItem().get())->geometry();
+    EXPECT_EQ(forward.left(), back.right() + 1 + 20);
     EXPECT_EQ(screen->goBackItem()->title(), QString(QChar(0xE92E)));
     EXPECT_EQ(screen->goForwardItem()->title(), QString(QChar(0xE92F)));
     EXPECT_EQ(screen->goBackItem()->titleFont(platform::ui::BarButtonItem::State::Disabled).family(),

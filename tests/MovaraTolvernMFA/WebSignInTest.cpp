@@ -282,3 +282,43 @@ TEST_F(WebSignInTest, SecondSignInWhileTheScreenIsUpIsCanceled)
 
 } // namespace
 } // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+// The client the app does not use: the same screen in a window of its own.
+class WindowSignInTest : public WebSignInTest
+{
+protected:
+    void SetUp() override
+    {
+        WebSignInTest::SetUp();
+        movaratolvern::MovaraTolvern::resetForTesting();
+        movaratolvern::MovaraTolvern::setupWithConfigure(std::make_shared<LocalSignOnConfigure>(service.baseUrl()),
+                                                         std::make_shared<movaratolvern::MTBrowserSignInClientFactory>());
+    }
+    static platform::ui::Window *signInWindow()
+    {
+        const auto manager = movaratolvern::MTMFAManager::shared().mfaManager();
+        const auto session = manager ? std::dynamic_pointer_cast<movaramfa::MovaraWindowWebAuthentication>(
+                                           manager->webAuthentication())
+                                     : nullptr;
+        return session ? session->window() : nullptr;
+    }
+};
+
+TEST_F(WindowSignInTest, ClosingTheWindowCancels)
+{
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([] { return signInWindow() && signInWindow()->isVisible(); }, kPageWaitMs));
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "nothing is presented over the app";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !authorizeRequests().isEmpty(); }, kPageWaitMs));
+    signInWindow()->close();
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, 10009);
+    EXPECT_EQ(tokenPosts(), 0);
+}
+
+} // namespace
+} // namespace kova::test

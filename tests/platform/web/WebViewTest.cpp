@@ -310,3 +310,43 @@ TEST(WebViewMainFrame, PageNavigationsProgressHistoryAndNewWindowsAreReported)
 }
 
 } // namespace
+
+namespace {
+
+QStringList g_webLogLines;
+void recordWebLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_webLogLines.append(message);
+}
+
+// A page's console output never reaches the app's log.
+TEST(WebViewConsole, PageConsoleMessagesAreDropped)
+{
+    LocalService service{LocalService::Scheme::Http};
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/chatty"),
+                    ScriptedAnswer::text("<html><body><script>console.log('kova-console-marker');"
+                                         "console.error('kova-console-marker');</script>done</body></html>",
+                                         200, QStringLiteral("text/html")));
+    QWidget host;
+    host.resize(320, 568);
+    host.show();
+    RecordingDelegate delegate;
+    WebView view(&host);
+    view.setNavigationDelegate(&delegate);
+    g_webLogLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWebLog);
+    view.load(QUrl(service.baseUrl() + QStringLiteral("/chatty")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    const bool ended = QTest::qWaitFor([&] { return delegate.ends() >= 1; }, kEngineWaitMs);
+    bool marked = false;
+    view.engineView()->page()->runJavaScript(QStringLiteral("console.warn('kova-console-marker'); 1"),
+                                             [&](const QVariant &) { marked = true; });
+    const bool ran = QTest::qWaitFor([&] { return marked; }, kEngineWaitMs);
+    qInstallMessageHandler(previous);
+    view.setNavigationDelegate(nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(ran);
+    for (const QString &line : g_webLogLines)
+        EXPECT_FALSE(line.contains(QStringLiteral("kova-console-marker")));
+}
+
+} // namespace
