@@ -128,9 +128,12 @@ void MTMFAManager::webAuthenticate(SignInCompletion completion)
     if (presenter)
         presenter->presentViewController(navigation, true, [manager, completion] {
             MTMFAManager &self = shared();
-            // A newer sign-in has replaced this one: it owns the screen now.
-            if (self.m_mfaManager != manager)
+            // A newer sign-in has replaced this one and owns the screen now:
+            // this one ends as cancelled rather than never.
+            if (self.m_mfaManager != manager) {
+                completion(nullptr, MTError::error(MTErrorCode::loginCanceled, QStringLiteral("Tolvern login canceled")));
                 return;
+            }
             self.authenticate([completion, manager](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
                 completion(token, error);
                 MTMFAManager &owner = shared();
