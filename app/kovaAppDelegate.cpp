@@ -10,6 +10,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "app/global/AnalyticsText.h"
 #include "app/onboarding/DeviceHardware.h"
+#include "app/account/LoginManager.h"
 #include "app/onboarding/OnboardNavigationController.h"
 #include "app/onboarding/WeightQuestion.h"
 #include "app/onboarding/WelcomeViewController.h"
@@ -102,6 +103,14 @@ void kovaAppDelegate::presentWelcomeScreen()
     EventLogger::logEvent(QStringLiteral("LOGIN_WELCOME_SCREEN_LOADED"),
                           {{QStringLiteral("FIRST_LOGIN"), yesNoStringFromBool(!Global::hasLoggedInBefore())}});
     markAppisAlreadyLaunched();
+}
+
+void kovaAppDelegate::applicationDidBecomeActive()
+{
+    if (LoginManager::sharedInstance().isLoggedIn())
+        return;
+    if (UserDefaultsExtension::isAppFirstLaunch())
+        presentWelcomeScreen();
 }
 
 void kovaAppDelegate::markAppisAlreadyLaunched()

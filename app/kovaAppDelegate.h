@@ -68,6 +68,9 @@ public:
     // over the tab bar controller; logs its event and marks the app as
     // launched. Nothing happens without a tab bar controller.
     void presentWelcomeScreen();
+    // The app came to the front: on the first launch, while nobody is
+    // signed in, the welcome flow comes up (once).
+    void applicationDidBecomeActive();
     // The welcome flow has been offered: it is not shown again.
     void markAppisAlreadyLaunched();
     // The onboarding has gone: the weight question comes up over the tab bar

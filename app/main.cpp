@@ -1,4 +1,6 @@
+#include "app/account/SignOnStartup.h"
 #include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/kovaAppDelegate.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/DisplayCheck.h"
 #include "platform/views/FontMetrics.h"
@@ -19,6 +21,8 @@ int main(int argc, char **argv)
         return kNoDisplayExitCode;
     }
     DisplayCheck::installStartupFatalHandler(kNoDisplayExitCode);
+    // The web engine takes the sign-on callback scheme only before it exists.
+    SignOnStartup::registerCallbackScheme();
     // No Qt::AA_ShareOpenGLContexts here: it would load the GL driver at
     // start. The web view sets up GL sharing with its first page.
     QApplication app(argc, argv);
@@ -30,9 +34,13 @@ int main(int argc, char **argv)
         QApplication::setFont(platform::ui::BundledFont::systemFont(14));
 
     WorkoutStartupWiring::install();
+    SignOnStartup::setUp();
     AppShell shell;
     shell.window().setWindowTitle(QStringLiteral("kova"));
     shell.window().makeKeyAndVisible();
+    kovaAppDelegate::shared().setTabBarController(shell.tabBarController());
+    // Coming to the front for the first time, once the window is up.
+    QMetaObject::invokeMethod(&app, [] { kovaAppDelegate::shared().applicationDidBecomeActive(); }, Qt::QueuedConnection);
     const int result = app.exec();
     // What the last turn of the loop queued (a video decoder handing back its
     // last references, deferred deletes) runs before the application goes:

@@ -1,13 +1,13 @@
 #include "app/network/UrlOpener.h"
 
-#include <QDesktopServices>
+#include "platform/ui/ExternalUrlOpener.h"
 
 namespace {
 
 class DesktopUrlOpener : public UrlOpener
 {
 public:
-    bool openURL(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool openURL(const QUrl &url) override { return platform::ui::ExternalUrlOpener::open(url); }
 };
 
 std::shared_ptr<UrlOpener> &installed()

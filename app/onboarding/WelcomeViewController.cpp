@@ -114,7 +114,15 @@ void WelcomeViewController::signInButtonAction()
         if (error)
             return; // the welcome screen stays up
         platform::Dispatch::runOnMainThread([weakSelf] {
-            if (auto self = weakSelf.lock())
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            // From the screen the welcome flow was presented over: the
+            // sign-in screen may still be on its way out above the flow, and
+            // dismissing from the welcome screen would take only that one.
+            if (platform::ui::ViewController *presenter = self->presentingViewController())
+                presenter->dismissViewControllerAnimated(false);
+            else
                 self->dismissViewControllerAnimated(false);
         });
     };

@@ -83,4 +83,21 @@ void BarButtonItem::trigger()
         m_action();
 }
 
+QFont BarButtonItem::titleFont(State state) const
+{
+    if (state == State::Disabled && m_disabledFont)
+        return *m_disabledFont;
+    if (m_normalFont)
+        return *m_normalFont;
+    QFont font;
+    font.setPixelSize(17);
+    return font;
+}
+
+void BarButtonItem::setTitleFont(const QFont &font, State state)
+{
+    (state == State::Normal ? m_normalFont : m_disabledFont) = font;
+    emit changed();
+}
+
 } // namespace platform::ui

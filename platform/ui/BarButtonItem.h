@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::ui {
 
@@ -22,6 +24,7 @@ public:
     enum class Style { Plain, Done };
     // The standard buttons the app uses, with their usual captions.
     enum class SystemItem { Done, Cancel, Edit, Save, Add, Refresh };
+    enum class State { Normal, Disabled };
 
     static std::shared_ptr<BarButtonItem> withTitle(const QString &title, std::function<void()> action,
                                                     Style style = Style::Plain);
@@ -42,6 +45,10 @@ public:
     // Invalid means the bar's tint colour.
     QColor tintColor() const { return m_tintColor; }
     void setTintColor(const QColor &color);
+    // The title's font for a state; the disabled state falls back to the
+    // normal one, and that to the bar's default (an invalid-family font).
+    QFont titleFont(State state) const;
+    void setTitleFont(const QFont &font, State state);
     QWidget *customView() const { return m_customView; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
 
@@ -59,6 +66,8 @@ private:
     Style m_style = Style::Plain;
     bool m_enabled = true;
     QColor m_tintColor;
+    std::optional<QFont> m_normalFont;
+    std::optional<QFont> m_disabledFont;
     QPointer<QWidget> m_customView;
     std::function<void()> m_action;
 };

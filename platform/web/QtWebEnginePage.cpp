@@ -3,15 +3,37 @@
 // mapped when the first web page opens, not at program start.
 #include "platform/web/WebEnginePage.h"
 
+#include <QPointer>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
 namespace platform::web {
 
 namespace {
+
+// The view's own error domain and the interrupted-load code (WebView.h is
+// not included here: the module crosses only WebEnginePage.h).
+QString kWebViewErrorDomainName()
+{
+    return QStringLiteral("web view");
+}
+constexpr int kFrameLoadInterrupted = 102;
 
 NavigationType navigationTypeOf(QWebEnginePage::NavigationType type)
 {
@@ -51,45 +73,214 @@ QString errorDomainName(QWebEngineLoadingInfo::ErrorDomain domain)
     }
 }
 
-// Puts every navigation to the client.
-class NavigationPolicyPage : public QWebEnginePage
+// Schemes a page may load from: the web's own, and the registered callback
+// schemes (which reach the policy and are refused there or by their
+// handler). Anything else would be handed to the desktop: refused.
+bool isLoadableScheme(const QString &scheme, const QStringList &callbackSchemes)
+{
+    static const QStringList web{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"),
+                                 QStringLiteral("data"), QStringLiteral("blob")};
+    const QString lower = scheme.toLower();
+    return web.contains(lower) || callbackSchemes.contains(lower);
+}
+
+// Registers the callback schemes before the engine makes its first page; the
+// engine ignores registrations after that.
+void registerSchemes(const QStringList &schemes)
+{
+    static QStringList registered;
+    for (const QString &name : schemes) {
+        if (registered.contains(name) || QWebEngineUrlScheme::schemeByName(name.toLatin1()).name() == name.toLatin1())
+            continue;
+        QWebEngineUrlScheme scheme(name.toLatin1());
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        registered.append(name);
+    }
+}
+
+// Serves nothing: a callback navigation is decided (and cancelled) by the
+// policy before any request is made; should one get through, it fails.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
-    NavigationPolicyPage(WebEngineClient *client, QObject *parent) : QWebEnginePage(parent), m_client(client) {}
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+// True when `chain` (leaf first) is signed link by link up to one of the
+// `roots`: the tests' throw-away CAs. Host names are checked by the engine
+// itself (a mismatch is another kind of error, never accepted here).
+bool chainLeadsToRoot(const QList<QSslCertificate> &chain, const QList<QSslCertificate> &roots)
+{
+    if (chain.isEmpty() || roots.isEmpty())
+        return false;
+    auto x509 = [](const QSslCertificate &certificate) { return static_cast<X509 *>(certificate.handle()); };
+    auto signedBy = [&](const QSslCertificate &subject, const QSslCertificate &issuer) {
+        X509 *subjectCert = x509(subject);
+        X509 *issuerCert = x509(issuer);
+        if (!subjectCert || !issuerCert || X509_check_issued(issuerCert, subjectCert) != X509_V_OK)
+            return false;
+        EVP_PKEY *key = X509_get0_pubkey(issuerCert);
+        return key && X509_verify(subjectCert, key) == 1;
+    };
+    for (int i = 0; i < chain.size(); ++i) {
+        for (const QSslCertificate &root : roots) {
+            if (chain.at(i) == root || signedBy(chain.at(i), root))
+                return true;
+        }
+        if (i + 1 < chain.size() && !signedBy(chain.at(i), chain.at(i + 1)))
+            return false;
+    }
+    return false;
+}
+
+class PolicyPage;
+
+// A stand-in for the window a link or script asked for: it reports the
+// address the new window would load and is dropped; no window is shown.
+class NewWindowCatcher : public QWebEnginePage
+{
+public:
+    NewWindowCatcher(QWebEngineProfile *profile, WebEngineClient *client, QObject *parent)
+        : QWebEnginePage(profile, parent), m_client(client) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (!m_reported && isMainFrame) {
+            m_reported = true;
+            m_client->newWindowRequested(NavigationAction{url, navigationTypeOf(type), true});
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    WebEngineClient *m_client;
+    bool m_reported = false;
+};
+
+// Puts every navigation to the client and keeps the page to itself: no
+// permissions, no downloads, no console output, no other windows.
+class PolicyPage : public QWebEnginePage
+{
+public:
+    PolicyPage(QWebEngineProfile *profile, WebEngineClient *client, const WebEnginePageOptions &options,
+               QObject *parent)
+        : QWebEnginePage(profile, parent), m_client(client), m_callbackSchemes(options.callbackSchemes)
+    {
+        for (const QByteArray &pem : options.additionalCaCertificatesPem)
+            m_trustedRoots.append(QSslCertificate::fromData(pem, QSsl::Pem));
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl &origin, Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
+            const bool authorityOnly = error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid;
+            if (authorityOnly && chainLeadsToRoot(error.certificateChain(), m_trustedRoots))
+                error.acceptCertificate();
+            else
+                error.rejectCertificate();
+        });
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         const NavigationAction action{url, navigationTypeOf(type), isMainFrame};
-        return m_client->decideNavigation(action) == NavigationActionPolicy::Allow;
+        const bool allowed = m_client->decideNavigation(action) == NavigationActionPolicy::Allow;
+        return allowed && isLoadableScheme(url.scheme(), m_callbackSchemes);
     }
+
+    QWebEnginePage *createWindow(WebWindowType) override { return new NewWindowCatcher(profile(), m_client, this); }
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
 
 private:
     WebEngineClient *m_client;
+    QStringList m_callbackSchemes;
+    QList<QSslCertificate> m_trustedRoots;
 };
+
+Error interruptedError()
+{
+    return Error::make(kWebViewErrorDomainName(), kFrameLoadInterrupted,
+                       QStringLiteral("Frame load interrupted"));
+}
 
 class QtWebEnginePage : public WebEnginePage
 {
 public:
-    QtWebEnginePage(QWidget *parent, WebEngineClient *client)
+    QtWebEnginePage(QWidget *parent, WebEngineClient *client, const WebEnginePageOptions &options)
     {
+        registerSchemes(options.callbackSchemes);
+        QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+        if (options.ephemeralProfile) {
+            // No storage name: off the record, nothing written to disk.
+            m_profile.reset(new QWebEngineProfile());
+            profile = m_profile.get();
+        }
+        for (const QString &scheme : options.callbackSchemes) {
+            if (!profile->urlSchemeHandler(scheme.toLatin1()))
+                profile->installUrlSchemeHandler(scheme.toLatin1(), new RefusingSchemeHandler(profile));
+        }
+        static bool defaultDownloadsRefused = false;
+        if (profile != QWebEngineProfile::defaultProfile() || !defaultDownloadsRefused) {
+            QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                             [](QWebEngineDownloadRequest *download) { download->cancel(); });
+            if (profile == QWebEngineProfile::defaultProfile())
+                defaultDownloadsRefused = true;
+        }
+
         m_view = new QWebEngineView(parent);
-        auto *page = new NavigationPolicyPage(client, m_view);
+        auto *page = new PolicyPage(profile, client, options, m_view);
         // A failed load is the client's to explain; the engine's own error
         // page would also be reported as a second, successful load.
         page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         m_view->setPage(page);
-        QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [client](const QWebEngineLoadingInfo &info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
-                || info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
-                return;
-            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-                || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this, client](const QWebEngineLoadingInfo &info) {
+            switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                m_navigating = true;
+                client->mainFrameNavigationStarted();
+                break;
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                endNavigation(client, interruptedError());
+                break;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                endNavigation(client, std::nullopt);
                 client->loadEnded(std::nullopt);
-                return;
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                    endNavigation(client, std::nullopt);
+                    client->loadEnded(std::nullopt);
+                } else {
+                    // The engine's "aborted" (-3) is a navigation that was
+                    // cancelled or replaced, not a failure to load.
+                    const bool aborted = info.errorCode() == -3;
+                    const Error error = Error::make(errorDomainName(info.errorDomain()), info.errorCode(),
+                                                    info.errorString());
+                    endNavigation(client, aborted ? interruptedError() : error);
+                    client->loadEnded(error);
+                }
+                break;
             }
-            client->loadEnded(Error::make(errorDomainName(info.errorDomain()), info.errorCode(), info.errorString()));
+            client->backForwardStateChanged();
         });
+        QObject::connect(page, &QWebEnginePage::loadProgress, m_view,
+                         [client](int percent) { client->progressChanged(qBound(0, percent, 100) / 100.0); });
+        QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [client](const QUrl &) { client->backForwardStateChanged(); });
+    }
+
+    ~QtWebEnginePage() override
+    {
+        // The page (a child of the view, which the parent widget deletes
+        // first) must be gone before its profile.
+        if (m_view)
+            delete m_view.data();
     }
 
     QWidget *widget() const override { return m_view; }
@@ -109,17 +300,35 @@ public:
 
     QUrl url() const override { return m_view->page()->url(); }
 
+    void reload() override { m_view->page()->triggerAction(QWebEnginePage::Reload); }
+    void goBack() override { m_view->page()->triggerAction(QWebEnginePage::Back); }
+    void goForward() override { m_view->page()->triggerAction(QWebEnginePage::Forward); }
+    bool canGoBack() const override { return m_view->page()->history()->canGoBack(); }
+    bool canGoForward() const override { return m_view->page()->history()->canGoForward(); }
+
 private:
+    void endNavigation(WebEngineClient *client, const std::optional<Error> &error)
+    {
+        if (!m_navigating)
+            return;
+        m_navigating = false;
+        client->mainFrameNavigationEnded(error);
+    }
+
+    // Declared first so that it is destroyed last, after the view's page.
+    std::unique_ptr<QWebEngineProfile> m_profile;
     // Owned by the parent widget, like every child widget.
-    QWebEngineView *m_view;
+    QPointer<QWebEngineView> m_view;
+    bool m_navigating = false;
 };
 
 } // namespace
 
 } // namespace platform::web
 
-extern "C" Q_DECL_EXPORT platform::web::WebEnginePage *kova_create_web_engine_page(QWidget *parent,
-                                                                                 platform::web::WebEngineClient *client)
+extern "C" Q_DECL_EXPORT platform::web::WebEnginePage *
+kova_create_web_engine_page(QWidget *parent, platform::web::WebEngineClient *client,
+                            const platform::web::WebEnginePageOptions &options)
 {
-    return new platform::web::QtWebEnginePage(parent, client);
+    return new platform::web::QtWebEnginePage(parent, client, options);
 }

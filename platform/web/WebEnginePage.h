@@ -3,6 +3,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/web/WebViewNavigationDelegate.h"
 
+#include <QByteArrayList>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -26,6 +28,34 @@ public:
     // HTTP error page included), else why it could not be loaded. Loads that
     // were stopped are not reported.
     virtual void loadEnded(const std::optional<Error> &error) = 0;
+
+    // Every navigation of the main frame, also those the page starts itself:
+    // a start, then one finish or one failure. A navigation refused by the
+    // policy, or otherwise aborted, fails with kWebViewErrorFrameLoadInterrupted.
+    virtual void mainFrameNavigationStarted() {}
+    virtual void mainFrameNavigationEnded(const std::optional<Error> &error) {}
+    // 0...1 while the main frame loads.
+    virtual void progressChanged(double progress) {}
+    virtual void backForwardStateChanged() {}
+    // A link or script asked for a new window; `action.url` is what it
+    // would show. No window is made.
+    virtual void newWindowRequested(const NavigationAction &action) {}
+};
+
+// How a page is set up, fixed at creation.
+struct WebEnginePageOptions
+{
+    // A fresh off-the-record profile of the page's own (cookies, cache and
+    // storage in memory only, dropped with the page); otherwise the engine's
+    // shared default profile.
+    bool ephemeralProfile = false;
+    // Custom schemes the app's callbacks use: registered with the engine
+    // before its first page, served by a handler that answers nothing, so a
+    // redirect to them reaches the navigation policy whole (fragment too).
+    QStringList callbackSchemes;
+    // Extra trusted roots (PEM): a page whose certificate chain leads to one
+    // of them is accepted; every other certificate error refuses the page.
+    QByteArrayList additionalCaCertificatesPem;
 };
 
 class WebEnginePage
@@ -40,11 +70,18 @@ public:
     virtual void load(const QUrl &url, bool bypassCache) = 0;
     virtual void stop() = 0;
     virtual QUrl url() const = 0;
+
+    virtual void reload() = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
 };
 
 // The module's one entry point: a page shown in a new child of `parent`,
 // reporting to `client` (both outlive the page).
-using CreateWebEnginePage = WebEnginePage *(*)(QWidget *parent, WebEngineClient *client);
+using CreateWebEnginePage = WebEnginePage *(*)(QWidget *parent, WebEngineClient *client,
+                                               const WebEnginePageOptions &options);
 inline constexpr const char *kCreateWebEnginePageSymbol = "kova_create_web_engine_page";
 inline constexpr const char *kWebEngineModuleFile = "libKovaPlatformWebEngine.so";
 

@@ -1,18 +1,46 @@
 #include "platform/web/WebView.h"
 
+#include "platform/network/TlsTrust.h"
 #include "platform/web/WebEngineLoader.h"
 
 #include <QEvent>
 #include <QMetaObject>
+#include <QMutex>
 #include <QPointer>
 #include <QWidget>
 
 namespace platform::web {
 
-WebView::WebView(QWidget *parent) : QWidget(parent)
+namespace {
+
+QMutex g_schemesMutex;
+QStringList g_callbackSchemes;
+
+} // namespace
+
+void WebView::registerCallbackScheme(const QString &scheme)
+{
+    QMutexLocker lock(&g_schemesMutex);
+    const QString name = scheme.toLower();
+    if (!name.isEmpty() && !g_callbackSchemes.contains(name))
+        g_callbackSchemes.append(name);
+}
+
+QStringList WebView::registeredCallbackSchemes()
+{
+    QMutexLocker lock(&g_schemesMutex);
+    return g_callbackSchemes;
+}
+
+WebView::WebView(QWidget *parent, const WebViewConfiguration &configuration) : QWidget(parent)
 {
     if (CreateWebEnginePage create = webEnginePageFactory()) {
-        m_engine.reset(create(this, this));
+        WebEnginePageOptions options;
+        options.ephemeralProfile = configuration.ephemeralProfile;
+        options.callbackSchemes = registeredCallbackSchemes();
+        for (const QSslCertificate &certificate : TlsTrust::additionalCaCertificates())
+            options.additionalCaCertificatesPem.append(certificate.toPem());
+        m_engine.reset(create(this, this, options));
         m_engine->widget()->setGeometry(rect());
     }
 }
@@ -69,6 +97,69 @@ void WebView::stopLoading()
 QUrl WebView::url() const
 {
     return m_engine ? m_engine->url() : QUrl();
+}
+
+bool WebView::canGoBack() const
+{
+    return m_engine && m_engine->canGoBack();
+}
+
+bool WebView::canGoForward() const
+{
+    return m_engine && m_engine->canGoForward();
+}
+
+void WebView::goBack()
+{
+    if (m_engine)
+        m_engine->goBack();
+}
+
+void WebView::goForward()
+{
+    if (m_engine)
+        m_engine->goForward();
+}
+
+void WebView::reload()
+{
+    if (m_engine)
+        m_engine->reload();
+}
+
+void WebView::mainFrameNavigationStarted()
+{
+    if (m_delegate)
+        m_delegate->didStartProvisionalNavigation(*this);
+}
+
+void WebView::mainFrameNavigationEnded(const std::optional<Error> &error)
+{
+    if (!m_delegate)
+        return;
+    if (error)
+        m_delegate->didFailMainFrameNavigation(*this, *error);
+    else
+        m_delegate->didFinishMainFrameNavigation(*this);
+}
+
+void WebView::progressChanged(double progress)
+{
+    m_progress = progress;
+    if (m_delegate)
+        m_delegate->didChangeEstimatedProgress(*this, progress);
+}
+
+void WebView::backForwardStateChanged()
+{
+    if (m_delegate)
+        m_delegate->didChangeBackForwardState(*this);
+}
+
+void WebView::newWindowRequested(const NavigationAction &action)
+{
+    if (m_delegate)
+        m_delegate->didRequestNewWindow(*this, action);
 }
 
 void WebView::endLoad()

@@ -4,6 +4,7 @@
 #include "platform/web/WebEnginePage.h"
 #include "platform/web/WebViewNavigationDelegate.h"
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -35,6 +36,18 @@ enum class URLRequestCachePolicy {
 inline const QString kWebViewErrorDomain = QStringLiteral("web view");
 inline constexpr int kWebViewErrorTimedOut = -1001;
 inline constexpr int kWebViewErrorEngineUnavailable = -1002;
+// A main-frame navigation that ended before it loaded: cancelled by the
+// navigation policy, stopped, or replaced by another.
+inline constexpr int kWebViewErrorFrameLoadInterrupted = 102;
+
+// How a web view is set up, fixed at creation.
+struct WebViewConfiguration
+{
+    // The view gets a fresh off-the-record profile of its own: cookies,
+    // cache and storage live in memory and go with the view. Otherwise the
+    // engine's shared default profile.
+    bool ephemeralProfile = false;
+};
 
 // A web page inside the app. Navigations are put to the delegate before they
 // happen; the end of each load of the main frame is reported once, as a
@@ -46,8 +59,17 @@ inline constexpr int kWebViewErrorEngineUnavailable = -1002;
 class WebView : public QWidget, private WebEngineClient
 {
 public:
-    explicit WebView(QWidget *parent = nullptr);
+    explicit WebView(QWidget *parent = nullptr, const WebViewConfiguration &configuration = {});
     ~WebView() override;
+
+    // Registers a custom URL scheme on which the app receives callbacks
+    // (a sign-in's redirect). Call it before the application object exists:
+    // the engine takes schemes only before its first page. Navigations to
+    // it reach the navigation delegate with the whole URL; nothing is ever
+    // loaded from it. Navigations to any other scheme but http, https,
+    // about, data and blob are refused, never handed to the desktop.
+    static void registerCallbackScheme(const QString &scheme);
+    static QStringList registeredCallbackSchemes();
 
     // Not owned; must outlive the view or be cleared first.
     void setNavigationDelegate(WebViewNavigationDelegate *delegate) { m_delegate = delegate; }
@@ -61,6 +83,15 @@ public:
     bool isLoading() const { return m_loading; }
     // The address the main frame shows (or is loading).
     QUrl url() const;
+
+    // Loading progress of the main frame, 0...1.
+    double estimatedProgress() const { return m_progress; }
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
+    // Loads the current page again.
+    void reload();
 
     // Keeps the view the size of its parent widget while on.
     void setResizesWithParent(bool resizes);
@@ -77,6 +108,11 @@ protected:
 private:
     NavigationActionPolicy decideNavigation(const NavigationAction &action) override;
     void loadEnded(const std::optional<Error> &error) override;
+    void mainFrameNavigationStarted() override;
+    void mainFrameNavigationEnded(const std::optional<Error> &error) override;
+    void progressChanged(double progress) override;
+    void backForwardStateChanged() override;
+    void newWindowRequested(const NavigationAction &action) override;
     void timedOut();
     void endLoad();
     void followParent();
@@ -86,6 +122,7 @@ private:
     std::shared_ptr<Timer> m_timeout;
     bool m_loading = false;
     bool m_resizesWithParent = false;
+    double m_progress = 0;
 };
 
 } // namespace platform::web

@@ -39,6 +39,21 @@ public:
     // The main frame could not be loaded: no connection, a refused or broken
     // connection, or no answer within the load's time-out.
     virtual void didFailNavigation(WebView &, const platform::Error &) {}
+
+    // Every navigation of the main frame, also those the page makes itself
+    // (links, form posts, redirects, scripts): one start, then one finish or
+    // one failure. A navigation the policy cancelled, or that was stopped,
+    // fails with kWebViewErrorFrameLoadInterrupted.
+    virtual void didStartProvisionalNavigation(WebView &) {}
+    virtual void didFinishMainFrameNavigation(WebView &) {}
+    virtual void didFailMainFrameNavigation(WebView &, const platform::Error &) {}
+    // WebView::estimatedProgress() changed (0...1).
+    virtual void didChangeEstimatedProgress(WebView &, double) {}
+    // WebView::canGoBack() or canGoForward() may have changed.
+    virtual void didChangeBackForwardState(WebView &) {}
+    // A link or script asked for a new window (target=_blank, window.open);
+    // none is made. `action.url` is the address it asked for.
+    virtual void didRequestNewWindow(WebView &, const NavigationAction &) {}
 };
 
 } // namespace platform::web

@@ -66,8 +66,11 @@ public:
     // follows.
     void expireAccessTokens();
 
-private:
+    // The answer of the mobile API endpoints; for handlers that serve more
+    // of the service on the same origin (SignOnPages).
     ScriptedAnswer handle(const RecordedRequest &request);
+
+private:
     ScriptedAnswer handleTokens(const RecordedRequest &request);
     ScriptedAnswer handleUser(const RecordedRequest &request);
     QVariantMap issueLocked(const QString &userName);

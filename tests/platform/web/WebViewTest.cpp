@@ -1,12 +1,15 @@
 #include "platform/web/WebView.h"
 
 #include "platform/dispatch/ManualClock.h"
+#include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/service/LocalService.h"
 
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
 #include <QTest>
+#include <QAction>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <memory>
@@ -195,6 +198,155 @@ TEST_F(WebViewTest, FollowsItsParentsSizeWhileAsked)
     view->setResizesWithParent(false);
     parent.resize(300, 300);
     EXPECT_EQ(view->size(), QSize(400, 700));
+}
+
+} // namespace
+
+namespace {
+
+// Certificates: only a chain that leads to a CA the tests trust through
+// TlsTrust is accepted; any other certificate error refuses the page.
+TEST(WebViewCertificates, AcceptOnlyTheTestsCertificateAuthorities)
+{
+    LocalService secure;
+    secure.enqueue(QStringLiteral("GET"), QStringLiteral("/page"),
+                   ScriptedAnswer::text("<html><body>secure</body></html>", 200, QStringLiteral("text/html")));
+    const QUrl url(secure.baseUrl() + QStringLiteral("/page"));
+    QWidget host;
+    host.resize(320, 568);
+    host.show();
+
+    // Untrusted: the page is refused.
+    {
+        RecordingDelegate delegate;
+        WebView view(&host, WebViewConfiguration{true});
+        view.setNavigationDelegate(&delegate);
+        view.load(url, URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ends() >= 1; }, kEngineWaitMs));
+        EXPECT_EQ(delegate.finished, 0);
+        ASSERT_EQ(delegate.failures.size(), 1);
+        view.setNavigationDelegate(nullptr);
+    }
+    // The throw-away CA trusted: the same page loads.
+    {
+        kova::test::TrustLocalService trust(secure);
+        RecordingDelegate delegate;
+        WebView view(&host, WebViewConfiguration{true});
+        view.setNavigationDelegate(&delegate);
+        view.load(url, URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.ends() >= 1; }, kEngineWaitMs));
+        EXPECT_EQ(delegate.finished, 1);
+        EXPECT_TRUE(delegate.failures.isEmpty());
+        view.setNavigationDelegate(nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class MainFrameRecorder : public WebViewNavigationDelegate
+{
+public:
+    void didFinishNavigation(WebView &) override { ++ownLoadsFinished; }
+    void didStartProvisionalNavigation(WebView &) override { ++started; }
+    void didFinishMainFrameNavigation(WebView &) override { ++finished; }
+    void didFailMainFrameNavigation(WebView &, const platform::Error &error) override { failures.append(error); }
+    void didChangeEstimatedProgress(WebView &, double progress) override { lastProgress = progress; }
+    void didChangeBackForwardState(WebView &view) override { canGoBack = view.canGoBack(); }
+    void didRequestNewWindow(WebView &, const NavigationAction &action) override { newWindows.append(action.url); }
+
+    int ownLoadsFinished = 0;
+    int started = 0;
+    int finished = 0;
+    QList<platform::Error> failures;
+    double lastProgress = 0;
+    bool canGoBack = false;
+    QList<QUrl> newWindows;
+};
+
+// Navigations the page makes itself are reported like the view's own loads;
+// a new-window link makes no window but is reported.
+TEST(WebViewMainFrame, PageNavigationsProgressHistoryAndNewWindowsAreReported)
+{
+    LocalService service{LocalService::Scheme::Http};
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/first"),
+                    ScriptedAnswer::text("<html><body><a id='next' href='/second'>next</a>"
+                                         "<a id='blank' target='_blank' href='/third'>third</a></body></html>",
+                                         200, QStringLiteral("text/html")));
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/second"),
+                    ScriptedAnswer::text("<html><body>second</body></html>", 200, QStringLiteral("text/html")));
+    QWidget host;
+    host.resize(320, 568);
+    host.show();
+    MainFrameRecorder recorder;
+    WebView view(&host, WebViewConfiguration{true});
+    view.setResizesWithParent(true);
+    view.show();
+    view.setNavigationDelegate(&recorder);
+    view.load(QUrl(service.baseUrl() + QStringLiteral("/first")), URLRequestCachePolicy::ReturnCacheDataElseLoad, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.finished >= 1; }, kEngineWaitMs));
+    EXPECT_DOUBLE_EQ(recorder.lastProgress, 1.0);
+    EXPECT_FALSE(recorder.canGoBack);
+
+    view.engineView()->page()->runJavaScript(QStringLiteral("document.getElementById('next').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.finished >= 2; }, kEngineWaitMs));
+    EXPECT_GE(recorder.started, 2);
+    EXPECT_EQ(recorder.ownLoadsFinished, 1) << "the old report still covers only the view's own loads";
+    EXPECT_TRUE(recorder.failures.isEmpty());
+    // History: the engine skips, on the way back, an entry the page left
+    // by itself without a user's gesture (a scripted click), so the view
+    // loads the next page itself.
+    view.load(QUrl(service.baseUrl() + QStringLiteral("/first")), URLRequestCachePolicy::ReturnCacheDataElseLoad, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.finished >= 3 && recorder.canGoBack; }, kEngineWaitMs));
+    view.engineView()->page()->runJavaScript(QStringLiteral("document.getElementById('blank').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.newWindows.isEmpty(); }, kEngineWaitMs));
+    EXPECT_EQ(recorder.newWindows.first().path(), QStringLiteral("/third"));
+    EXPECT_EQ(view.url().path(), QStringLiteral("/first")) << "no window was made and the page stayed";
+    view.goBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.url().path() == QLatin1String("/second") && view.canGoForward(); },
+                                kEngineWaitMs));
+    view.setNavigationDelegate(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+QStringList g_webLogLines;
+void recordWebLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_webLogLines.append(message);
+}
+
+// A page's console output never reaches the app's log.
+TEST(WebViewConsole, PageConsoleMessagesAreDropped)
+{
+    LocalService service{LocalService::Scheme::Http};
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/chatty"),
+                    ScriptedAnswer::text("<html><body><script>console.log('kova-console-marker');"
+                                         "console.error('kova-console-marker');</script>done</body></html>",
+                                         200, QStringLiteral("text/html")));
+    QWidget host;
+    host.resize(320, 568);
+    host.show();
+    RecordingDelegate delegate;
+    WebView view(&host);
+    view.setNavigationDelegate(&delegate);
+    g_webLogLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWebLog);
+    view.load(QUrl(service.baseUrl() + QStringLiteral("/chatty")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    const bool ended = QTest::qWaitFor([&] { return delegate.ends() >= 1; }, kEngineWaitMs);
+    bool marked = false;
+    view.engineView()->page()->runJavaScript(QStringLiteral("console.warn('kova-console-marker'); 1"),
+                                             [&](const QVariant &) { marked = true; });
+    const bool ran = QTest::qWaitFor([&] { return marked; }, kEngineWaitMs);
+    qInstallMessageHandler(previous);
+    view.setNavigationDelegate(nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(ran);
+    for (const QString &line : g_webLogLines)
+        EXPECT_FALSE(line.contains(QStringLiteral("kova-console-marker")));
 }
 
 } // namespace

@@ -1,0 +1,111 @@
+#include "MovaraMFA/MovaraMFANavigationController.h"
+#include "MovaraMFA/MovaraMFAStrings.h"
+#include "MovaraMFA/MovaraWebAuthenticationErrorView.h"
+#include "MovaraMFA/MovaraWebAuthenticationViewLayout.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace movaramfa;
+
+namespace {
+
+TEST(SignInLayout, DefaultsAndThemeColourReachNavigationBarAndProgressOnly)
+{
+    MovaraWebAuthenticationViewLayout layout;
+    EXPECT_EQ(layout.statusBarStyle, 1);
+    EXPECT_EQ(layout.themeColor(), QColor(0, 122, 255));
+    EXPECT_FALSE(layout.navigationBarLayout->isHidden);
+    EXPECT_EQ(layout.navigationBarLayout->backButtonType, MovaraMFABackButtonStyle::cancel);
+    EXPECT_FALSE(layout.navigationBarLayout->refreshButtonHidden);
+    EXPECT_FALSE(layout.bottomBarLayout->isHidden);
+    EXPECT_EQ(layout.progressLayout->color, QColor(0, 0, 255));
+
+    layout.setThemeColor(Qt::red);
+    EXPECT_EQ(layout.navigationBarLayout->tintColor, QColor(Qt::red));
+    EXPECT_EQ(layout.progressLayout->color, QColor(Qt::red));
+    EXPECT_EQ(layout.bottomBarLayout->tintColor, QColor(0, 122, 255));
+
+    // A sub-layout put in afterwards keeps its own tint.
+    layout.navigationBarLayout = std::make_shared<MovaraWebAuthenticationViewNavigationBarLayout>();
+    EXPECT_EQ(layout.navigationBarLayout->tintColor, QColor(0, 122, 255));
+}
+
+struct BackStyleCase
+{
+    const char *name;
+    int rawValue;
+    bool valid;
+};
+
+class BackStyles : public testing::TestWithParam<BackStyleCase>
+{
+};
+
+TEST_P(BackStyles, AdmitOnlyCancelAndBack)
+{
+    EXPECT_EQ(movaraMFABackButtonStyleFromRawValue(GetParam().rawValue).has_value(), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BackStyles,
+                         testing::Values(BackStyleCase{"Cancel", 0, true}, BackStyleCase{"Back", 1, true},
+                                         BackStyleCase{"Two", 2, false}, BackStyleCase{"Negative", -1, false}),
+                         [](const testing::TestParamInfo<BackStyleCase> &info) { return std::string(info.param.name); });
+
+TEST(SignInStrings, EnglishHasBackAndUnknownLocalesHaveNothing)
+{
+    const auto english = loadMovaraMFAStrings(QStringLiteral("en_US"));
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->value(QStringLiteral("back")), QStringLiteral("Back"));
+    EXPECT_FALSE(loadMovaraMFAStrings(QStringLiteral("xx_YY")));
+    EXPECT_FALSE(loadMovaraMFAStrings(QString()));
+}
+
+class RecordingRefresh : public MovaraWebAuthenticationErrorViewDelegate
+{
+public:
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST(SignInErrorView, CentresTheGlyphAndWrapsTheMessageAboveIt)
+{
+    MovaraWebAuthenticationErrorView view;
+    view.errorMessageLabel()->setText(
+        QStringLiteral("The sign-on page could not be loaded because the connection to the server was lost "
+                       "while the page was on its way."));
+    view.resize(320, 524);
+    view.show();
+    const QRect button = view.refreshButton()->geometry();
+    EXPECT_EQ(button, QRect(135, 237, 50, 50));
+    const QRect label = view.errorMessageLabel()->geometry();
+    EXPECT_EQ(label.left(), 50);
+    EXPECT_EQ(label.right(), 320 - 50 - 1);
+    EXPECT_EQ(label.bottom() + 1, button.top() - 50);
+    EXPECT_GT(label.height(), 3 * view.errorMessageLabel()->fontMetrics().height() - 1) << "the message wraps";
+    EXPECT_EQ(view.refreshButton()->text(), QString(QChar(0xE972)));
+    EXPECT_EQ(view.errorMessageLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST(SignInErrorView, GlyphTapReachesTheDelegateOnlyWhileItLives)
+{
+    MovaraWebAuthenticationErrorView view;
+    auto delegate = std::make_shared<RecordingRefresh>();
+    view.setDelegate(delegate);
+    view.refreshButton()->click();
+    EXPECT_EQ(delegate->refreshes, 1);
+    delegate.reset();
+    view.refreshButton()->click(); // the screen is gone: nothing happens
+}
+
+TEST(SignInNavigationController, AsksForTheStyleItWasMadeWith)
+{
+    MovaraMFANavigationController light(1, std::make_shared<platform::ui::ViewController>());
+    MovaraMFANavigationController dark(0, std::make_shared<platform::ui::ViewController>());
+    EXPECT_EQ(light.preferredStatusBarStyle(), 1);
+    EXPECT_EQ(dark.preferredStatusBarStyle(), 0);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "MovaraMFA/MovaraMFAError.h"
+#include "MovaraMFA/MovaraMFAManager.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/network/NetworkTestSupport.h"
+#include "tests/service/LocalService.h"
+#include "tests/support/ColorNear.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace movaramfa;
+
+namespace {
+
+constexpr int kScreenWaitMs = 60000;
+
+// The sign-in screen as the manager makes it, presented in a window.
+class SignInScreenTest : public testing::Test
+{
+protected:
+    SignInScreenTest() : trust(service) {}
+
+    void present(const MovaraWebAuthenticationViewLayoutPtr &layout = std::make_shared<MovaraWebAuthenticationViewLayout>())
+    {
+        auto configure = std::make_shared<MovaraMFAConfigure>(pageUrl(), QUrl(service.baseUrl() + QStringLiteral("/logout")),
+                                                              QStringLiteral("kova-test"), std::nullopt, nullptr);
+        manager = std::make_shared<MovaraMFAManager>(configure);
+        navigation = manager->useWebViewAuthenticate(layout, nullptr);
+        adapter = std::dynamic_pointer_cast<MovaraWebViewAuthentication>(manager->webAuthentication());
+        root = std::make_shared<platform::ui::ViewController>();
+        window.resize(320, 568);
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        root->presentViewController(navigation, false);
+        screen = adapter->viewController();
+        screen->view();
+    }
+    QUrl pageUrl() const { return QUrl(service.baseUrl() + QStringLiteral("/page")); }
+    void servePage()
+    {
+        service.enqueue(QStringLiteral("GET"), QStringLiteral("/page"),
+                        kova::test::ScriptedAnswer::text("<html><body style='background:#fff'><h1>Sign in</h1></body></html>",
+                                                         200, QStringLiteral("text/html")));
+    }
+    platform::web::WebViewNavigationDelegate &delegate() { return *screen; }
+    bool errorShown() const { return screen->errorView()->isVisible() && screen->errorView()->parentWidget(); }
+
+    kova::test::LocalService service;
+    kova::test::TrustLocalService trust;
+    platform::ui::Window window;
+    std::shared_ptr<platform::ui::ViewController> root;
+    MovaraMFAManagerPtr manager;
+    std::shared_ptr<MovaraMFANavigationController> navigation;
+    std::shared_ptr<MovaraWebViewAuthentication> adapter;
+    MovaraWebAuthenticationViewControllerPtr screen;
+};
+
+TEST_F(SignInScreenTest, DefaultLayoutBuildsBarsToolbarAndHiddenProgress)
+{
+    present();
+    EXPECT_FALSE(navigation->navigationBar()->isTranslucent());
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->title(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(screen->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(screen->navigationItem().rightBarButtonItem()->tintColor(), kSystemBlue);
+    const QRect toolbar = screen->toolBar()->geometry();
+    EXPECT_EQ(toolbar.height(), 44);
+    EXPECT_EQ(toolbar.bottom(), screen->view()->height() - 1);
+    EXPECT_EQ(screen->webView()->geometry().bottom() + 1, toolbar.top());
+    EXPECT_FALSE(screen->goBackItem()->isEnabled());
+    EXPECT_FALSE(screen->goForwardItem()->isEnabled());
+    // Back, a fixed space of 20, forward.
+    const QRect back = screen->toolBar()->buttonForItem(screen->goBackItem().get())->geometry();
+    const QRect forward = screen->toolBar()->buttonForItem(screen->goForwardItem().get())->geometry();
+    EXPECT_EQ(forward.left(), back.right() + 1 + 20);
+    EXPECT_EQ(screen->goBackItem()->title(), QString(QChar(0xE92E)));
+    EXPECT_EQ(screen->goForwardItem()->title(), QString(QChar(0xE92F)));
+    EXPECT_EQ(screen->goBackItem()->titleFont(platform::ui::BarButtonItem::State::Disabled).family(),
+              QStringLiteral("MOVARA-Icon"));
+    EXPECT_FALSE(screen->progressView()->isVisible());
+    EXPECT_EQ(screen->progressView()->progressTintColor(), kPlainBlue);
+}
+
+TEST_F(SignInScreenTest, HiddenBarsAndBackStyleFollowTheLayout)
+{
+    auto layout = std::make_shared<MovaraWebAuthenticationViewLayout>();
+    layout->bottomBarLayout->isHidden = true;
+    layout->navigationBarLayout->backButtonType = MovaraMFABackButtonStyle::back;
+    layout->navigationBarLayout->refreshButtonHidden = true;
+    layout->setThemeColor(Qt::red);
+    present(layout);
+    EXPECT_EQ(screen->toolBar()->height(), 0);
+    EXPECT_EQ(screen->webView()->geometry().bottom(), screen->view()->height() - 1);
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->title(), QStringLiteral("Back"));
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->tintColor(), QColor(Qt::red));
+    EXPECT_FALSE(screen->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(screen->progressView()->progressTintColor(), QColor(Qt::red));
+}
+
+TEST_F(SignInScreenTest, ProgressMovesOnTheClockAndHidesAfterTheFinish)
+{
+    platform::ScopedManualClock clock;
+    present();
+    platform::web::WebView &view = *screen->webView();
+    platform::ui::ProgressView &bar = *screen->progressView();
+
+    delegate().didStartProvisionalNavigation(view);
+    EXPECT_TRUE(bar.isVisible());
+    clock.clock.advance(0.3);
+    EXPECT_DOUBLE_EQ(bar.displayedProgress(), 0.1);
+    for (double ignored : {0.05, 0.1}) {
+        delegate().didChangeEstimatedProgress(view, ignored);
+        EXPECT_DOUBLE_EQ(bar.progress(), 0.1) << ignored;
+    }
+    delegate().didChangeEstimatedProgress(view, 0.5);
+    EXPECT_DOUBLE_EQ(bar.progress(), 0.5);
+    EXPECT_LT(bar.displayedProgress(), 0.5) << "animated, not set at once";
+    clock.clock.advance(0.3);
+    EXPECT_DOUBLE_EQ(bar.displayedProgress(), 0.5);
+
+    delegate().didFinishMainFrameNavigation(view);
+    clock.clock.advance(0.19);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_DOUBLE_EQ(bar.displayedProgress(), 1.0);
+    clock.clock.advance(0.02);
+    EXPECT_FALSE(bar.isVisible());
+}
+
+TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
+{
+    servePage();
+    present();
+    screen->startAuthentication(pageUrl());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return service.requestCount() >= 1 && !screen->webView()->isLoading(); }, kScreenWaitMs));
+
+    // The engine's abort of a cancelled navigation shows nothing.
+    delegate().didFailMainFrameNavigation(*screen->webView(),
+                                          platform::Error::make(QStringLiteral("web view"), 102, QStringLiteral("interrupted")));
+    EXPECT_FALSE(errorShown());
+
+    delegate().didFailMainFrameNavigation(
+        *screen->webView(), platform::Error::make(QStringLiteral("connection"), -102, QStringLiteral("Connection refused")));
+    ASSERT_TRUE(errorShown());
+    MovaraWebAuthenticationErrorView &errors = *screen->errorView();
+    EXPECT_EQ(errors.errorMessageLabel()->text(), QStringLiteral("Connection refused"));
+    EXPECT_EQ(errors.geometry(), screen->view()->rect());
+    EXPECT_EQ(errors.refreshButton()->size(), QSize(50, 50));
+    EXPECT_EQ(errors.refreshButton()->geometry().center(), errors.rect().center());
+    EXPECT_EQ(errors.refreshTitleColor(), kSystemBlue);
+    EXPECT_FALSE(screen->progressView()->isVisible());
+
+    const QImage shot = window.grab().toImage();
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    shot.save(dir + QStringLiteral("/error-view.png"));
+    const QPoint glyph = errors.refreshButton()->mapTo(&window, errors.refreshButton()->rect().center());
+    // White page, the refresh sign in the theme colour at the centre of its
+    // button (the ring's left edge), the message above it.
+    EXPECT_TRUE(kova::test::colorNear(shot.pixelColor(glyph.x(), glyph.y() + 60), Qt::white, 8));
+    bool glyphInk = false;
+    for (int x = glyph.x() - 20; x <= glyph.x() + 20 && !glyphInk; ++x)
+        for (int y = glyph.y() - 20; y <= glyph.y() + 20 && !glyphInk; ++y)
+            glyphInk = kova::test::colorNear(shot.pixelColor(x, y), kSystemBlue, 40);
+    EXPECT_TRUE(glyphInk) << "the refresh glyph is drawn in the theme colour";
+
+    const int before = service.requestCount();
+    servePage();
+    QTest::mouseClick(errors.refreshButton(), Qt::LeftButton);
+    EXPECT_FALSE(errorShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
+}
+
+TEST_F(SignInScreenTest, CancelReportsOnceAndTheScreenStays)
+{
+    present();
+    int calls = 0;
+    std::optional<platform::Error> error;
+    adapter->authenticate(pageUrl(), QStringLiteral("kova-test"),
+                          [&](const std::optional<QUrl> &, const std::optional<platform::Error> &received) {
+                              ++calls;
+                              error = received;
+                          });
+    screen->cancel();
+    screen->cancel();
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(MovaraMFAError::is(*error, MovaraMFAErrorCode::canceled));
+    EXPECT_EQ(root->presentedViewController(), navigation.get());
+}
+
+} // namespace
