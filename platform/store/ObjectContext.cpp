@@ -28,6 +28,11 @@ struct ObjectContext::Table
     QList<int> eagerAttributes;
     QList<int> keyRelationships;
     std::unique_ptr<sqlite::Statement> insert;
+    // Inserts insertBatchRows rows at once (none when a row has too many
+    // columns for it to pay). A table with AUTOINCREMENT updates its
+    // sqlite_sequence row once per statement run, not once per row.
+    std::unique_ptr<sqlite::Statement> insertBatch;
+    int insertBatchRows = 0;
     std::unique_ptr<sqlite::Statement> update;
     std::unique_ptr<sqlite::Statement> remove;
     std::unique_ptr<sqlite::Statement> byKey;
@@ -77,6 +82,9 @@ std::optional<Error> createProtectedFile(const QString &path)
     }
     return StoreErrors::make(SQLITE_CANTOPEN, QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+// Rows written by one run of a table's batch insert.
+constexpr int kInsertBatchRows = 32;
 
 Error wrongThread()
 {
@@ -209,13 +217,24 @@ std::optional<Error> ObjectContext::prepareSchema()
         QByteArrayList assignments;
         for (const QByteArray &column : written)
             assignments << column + " = ?";
+        // Batches stay well within the parameter limit of any SQLite build
+        // (999).
+        const qsizetype rowParameters = written.size() + 1;
+        const int batchRows = int(std::min<qsizetype>(kInsertBatchRows, 999 / rowParameters));
+        if (batchRows > 1) {
+            const QByteArray row = '(' + placeholders.join(", ") + ')';
+            table->insertBatch = std::make_unique<sqlite::Statement>(
+                m_db, "INSERT INTO " + table->name + " (pk, " + written.join(", ") + ") VALUES "
+                          + QByteArrayList(batchRows, row).join(", "));
+            table->insertBatchRows = batchRows;
+        }
         table->update = std::make_unique<sqlite::Statement>(
             m_db, "UPDATE " + table->name + " SET " + assignments.join(", ") + " WHERE pk = ?");
         table->remove = std::make_unique<sqlite::Statement>(m_db, "DELETE FROM " + table->name + " WHERE pk = ?");
         table->byKey = std::make_unique<sqlite::Statement>(
             m_db, "SELECT " + table->selectColumns + " FROM " + table->name + " WHERE pk = ?");
         if (!table->insert->isValid() || !table->update->isValid() || !table->remove->isValid()
-            || !table->byKey->isValid()) {
+            || !table->byKey->isValid() || (table->insertBatch && !table->insertBatch->isValid())) {
             return StoreErrors::make(StoreErrors::IncompatibleStore,
                                      QStringLiteral("the store's table %1 does not match the model").arg(entity.name));
         }
@@ -380,9 +399,11 @@ std::optional<Error> ObjectContext::writeChanges()
         return std::nullopt;
     };
 
-    auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int firstParameter,
+    // Binds the object's columns from `*parameter` on; leaves *parameter
+    // after the last one bound.
+    auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int *nextParameter,
                      bool onlyLoaded) -> std::optional<Error> {
-        int parameter = firstParameter;
+        int &parameter = *nextParameter;
         const AttributeValues &values = object.m_values;
         for (int a = 0; a < values.size(); ++a) {
             switch (values.type(a)) {
@@ -409,14 +430,29 @@ std::optional<Error> ObjectContext::writeChanges()
         return std::nullopt;
     };
 
-    for (const auto &object : m_inserted) {
-        sqlite::Statement &insert = *m_tables[object->m_entity]->insert;
-        insert.reset();
-        insert.bindInt64(1, object->m_newRow);
-        if (auto reason = write(*object, insert, 2, false))
-            return reason;
-        if (insert.step() != SQLITE_DONE)
-            return sqlite::lastError(m_db, QStringLiteral("insert into %1").arg(object->entityName()));
+    // New rows table by table (the order of rows within one transaction
+    // does not matter), as many at once as the table's batch insert takes.
+    std::vector<std::vector<const ManagedObject *>> insertedOf(m_tables.size());
+    for (const auto &object : m_inserted)
+        insertedOf[size_t(object->m_entity)].push_back(object.get());
+    for (size_t e = 0; e < m_tables.size(); ++e) {
+        const Table &table = *m_tables[e];
+        const std::vector<const ManagedObject *> &objects = insertedOf[e];
+        for (size_t first = 0; first < objects.size();) {
+            const bool batch = table.insertBatchRows > 0 && objects.size() - first >= size_t(table.insertBatchRows);
+            const size_t rows = batch ? size_t(table.insertBatchRows) : 1;
+            sqlite::Statement &insert = batch ? *table.insertBatch : *table.insert;
+            insert.reset();
+            int parameter = 1;
+            for (size_t i = first; i < first + rows; ++i) {
+                insert.bindInt64(parameter++, objects[i]->m_newRow);
+                if (auto reason = write(*objects[i], insert, &parameter, false))
+                    return reason;
+            }
+            if (insert.step() != SQLITE_DONE)
+                return sqlite::lastError(m_db, QStringLiteral("insert into %1").arg(m_model->entity(int(e)).name));
+            first += rows;
+        }
     }
 
     for (const auto &object : m_updated) {
@@ -441,9 +477,10 @@ std::optional<Error> ObjectContext::writeChanges()
         }
         sqlite::Statement &update = allLoaded ? *table.update : *partial;
         update.reset();
-        if (auto reason = write(*object, update, 1, !allLoaded))
+        int parameter = 1;
+        if (auto reason = write(*object, update, &parameter, !allLoaded))
             return reason;
-        update.bindInt64(values.loadedCount() + int(table.keyRelationships.size()) + 1, object->m_row);
+        update.bindInt64(parameter, object->m_row);
         if (update.step() != SQLITE_DONE)
             return sqlite::lastError(m_db, QStringLiteral("update %1").arg(object->entityName()));
     }
@@ -472,6 +509,8 @@ std::optional<Error> ObjectContext::save()
         failure = sqlite::exec(m_db, "COMMIT");
     for (const auto &table : m_tables) {
         table->insert->reset();
+        if (table->insertBatch)
+            table->insertBatch->reset();
         table->update->reset();
         table->remove->reset();
     }
