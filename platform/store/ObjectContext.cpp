@@ -185,6 +185,9 @@ std::optional<Error> ObjectContext::prepareSchema()
         if (!uuid.isValid() || uuid.step() != SQLITE_ROW)
             return StoreErrors::make(StoreErrors::IncompatibleStore, QStringLiteral("the store has no identifier"));
         m_uuid = uuid.columnText(0);
+        auto name = new ManagedObject::StoreName;
+        name->identifier = m_uuid;
+        m_storeName.reset(name);
     }
 
     // Statements of every entity; one that does not prepare means the file's
@@ -330,7 +333,7 @@ void ObjectContext::applyDeleteRules(const std::shared_ptr<ManagedObject> &objec
         QList<std::shared_ptr<ManagedObject>> targets;
         if (relationship.toMany) {
             object->loadSlot(r);
-            targets = object->m_slots[r].many;
+            targets = object->manySlot(r).objects;
         } else if (auto target = object->slotTarget(r)) {
             targets << target;
         }
@@ -342,7 +345,7 @@ void ObjectContext::applyDeleteRules(const std::shared_ptr<ManagedObject> &objec
                 deleteObject(target);
             } else if (inverseToMany) {
                 target->loadSlot(link.inverse);
-                target->m_slots[link.inverse].many.removeAll(object);
+                target->manySlot(link.inverse).objects.removeAll(object);
             } else {
                 target->setSlot(link.inverse, nullptr);
             }
@@ -379,7 +382,7 @@ std::optional<Error> ObjectContext::writeChanges()
     }
 
     auto keyOf = [&](const ManagedObject &object, int relationship, QVariant *key) -> std::optional<Error> {
-        const ManagedObject::Slot &slot = std::as_const(object.m_slots)[relationship];
+        const KeySlot &slot = object.keySlot(relationship);
         const auto target = slot.target.lock();
         if (!target) {
             *key = slot.keyRow > 0 ? QVariant(slot.keyRow) : QVariant();
@@ -432,26 +435,37 @@ std::optional<Error> ObjectContext::writeChanges()
 
     // New rows table by table (the order of rows within one transaction
     // does not matter), as many at once as the table's batch insert takes.
-    std::vector<std::vector<const ManagedObject *>> insertedOf(m_tables.size());
-    for (const auto &object : m_inserted)
-        insertedOf[size_t(object->m_entity)].push_back(object.get());
+    std::vector<const ManagedObject *> rows;
     for (size_t e = 0; e < m_tables.size(); ++e) {
         const Table &table = *m_tables[e];
-        const std::vector<const ManagedObject *> &objects = insertedOf[e];
-        for (size_t first = 0; first < objects.size();) {
-            const bool batch = table.insertBatchRows > 0 && objects.size() - first >= size_t(table.insertBatchRows);
-            const size_t rows = batch ? size_t(table.insertBatchRows) : 1;
-            sqlite::Statement &insert = batch ? *table.insertBatch : *table.insert;
+        const size_t batchRows = size_t(std::max(table.insertBatchRows, 1));
+        auto flush = [&](sqlite::Statement &insert) -> std::optional<Error> {
             insert.reset();
             int parameter = 1;
-            for (size_t i = first; i < first + rows; ++i) {
-                insert.bindInt64(parameter++, objects[i]->m_newRow);
-                if (auto reason = write(*objects[i], insert, &parameter, false))
+            for (const ManagedObject *object : rows) {
+                insert.bindInt64(parameter++, object->m_newRow);
+                if (auto reason = write(*object, insert, &parameter, false))
                     return reason;
             }
+            rows.clear();
             if (insert.step() != SQLITE_DONE)
                 return sqlite::lastError(m_db, QStringLiteral("insert into %1").arg(m_model->entity(int(e)).name));
-            first += rows;
+            return std::nullopt;
+        };
+        for (const auto &object : m_inserted) {
+            if (size_t(object->m_entity) != e)
+                continue;
+            rows.push_back(object.get());
+            if (rows.size() == batchRows) {
+                if (auto reason = flush(batchRows > 1 ? *table.insertBatch : *table.insert))
+                    return reason;
+            }
+        }
+        const std::vector<const ManagedObject *> rest = std::exchange(rows, {});
+        for (const ManagedObject *object : rest) {
+            rows.assign(1, object);
+            if (auto reason = flush(*table.insert))
+                return reason;
         }
     }
 
@@ -525,23 +539,14 @@ std::optional<Error> ObjectContext::save()
         return failure;
     }
 
-    std::vector<qsizetype> insertedOf(m_tables.size(), 0);
-    for (const auto &object : m_inserted)
-        ++insertedOf[size_t(object->m_entity)];
-    for (size_t e = 0; e < m_tables.size(); ++e) {
-        if (insertedOf[e] > 0)
-            m_tables[e]->registered.reserve(m_tables[e]->registered.size() + insertedOf[e]);
-    }
     for (const auto &object : m_inserted) {
         object->m_row = std::exchange(object->m_newRow, 0);
-        object->m_storeIdentifier = m_uuid;
+        object->m_store = m_storeName;
         object->m_inserted = false;
-        // Held by the save until now: nothing to prune.
-        m_tables[object->m_entity]->registered.insert(object->m_row, object);
     }
     auto settleKeys = [this](ManagedObject &object) {
         for (int r : m_tables[object.m_entity]->keyRelationships) {
-            ManagedObject::Slot &slot = object.m_slots[r];
+            KeySlot &slot = object.keySlot(r);
             if (auto target = slot.target.lock())
                 slot.keyRow = target->m_deleted ? 0 : target->m_row;
         }
@@ -554,31 +559,69 @@ std::optional<Error> ObjectContext::save()
     }
     for (const auto &object : m_deleted)
         m_tables[object->m_entity]->registered.remove(object->m_row);
-    m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    registerSaved(std::exchange(m_inserted, {}));
     return std::nullopt;
+}
+
+void ObjectContext::registerSaved(std::vector<std::shared_ptr<ManagedObject>> saved)
+{
+    // Objects that only the save still held go first, with whatever only
+    // they held: nothing can ask for them again, so they need no entry.
+    // Links hold their objects strongly one way only (never in a cycle), so
+    // each pass frees at least one level and the passes end.
+    for (bool released = true; released;) {
+        released = false;
+        for (auto &object : saved) {
+            if (object && object.use_count() == 1) {
+                object.reset();
+                released = true;
+            }
+        }
+    }
+    std::vector<qsizetype> savedOf(m_tables.size(), 0);
+    for (const auto &object : saved) {
+        if (object)
+            ++savedOf[size_t(object->m_entity)];
+    }
+    for (size_t e = 0; e < m_tables.size(); ++e) {
+        if (savedOf[e] > 0)
+            m_tables[e]->registered.reserve(m_tables[e]->registered.size() + savedOf[e]);
+    }
+    for (const auto &object : saved) {
+        // Held by the save until now: nothing to prune.
+        if (object)
+            m_tables[object->m_entity]->registered.insert(object->m_row, object);
+    }
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqlite::Statement &row)
 {
     const qint64 key = row.columnInt64(0);
-    if (auto existing = registeredObject(entity, key))
+    Table &table = *m_tables[entity];
+    pruneRegistered(table);
+    // One look-up finds the object in memory or the place of the new one.
+    std::weak_ptr<ManagedObject> &registered = table.registered[key];
+    if (auto existing = registered.lock())
         return existing; // the object in memory, with any unsaved changes
-    auto object = m_model->newObject(m_model->entity(entity).name);
+    auto object = m_model->newObject(entity);
     if (!object)
-        return nullptr;
-    const Table &table = *m_tables[entity];
+        return nullptr; // the empty entry goes at the next pruning
     const EntityDescription &description = m_model->entity(entity);
     object->m_context = weak_from_this();
     object->m_row = key;
-    object->m_storeIdentifier = m_uuid;
+    object->m_store = m_storeName;
     // Binary values stay in the store until read; links are read on first
     // use.
     AttributeValues &values = object->m_values;
     values.unloadBinaries(); // the rest is at its defaults, as newObject() made it
-    for (ManagedObject::Slot &slot : object->m_slots)
-        slot.loaded = false;
+    for (LinkSlot &slot : object->m_slots) {
+        if (auto *one = std::get_if<OneSlot>(&slot))
+            one->loaded = false;
+        else if (auto *many = std::get_if<ManySlot>(&slot))
+            many->loaded = false;
+    }
     int column = 1;
     for (int a : table.eagerAttributes) {
         switch (description.attributes[a].type) {
@@ -600,11 +643,11 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
         ++column;
     }
     for (int r : table.keyRelationships) {
-        object->m_slots[r].keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
+        object->keySlot(r).keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
         ++column;
     }
 
-    registerObject(object);
+    registered = object;
     return object;
 }
 
@@ -615,14 +658,12 @@ std::shared_ptr<ManagedObject> ObjectContext::registeredObject(int entity, qint6
     return found != registered.cend() ? found->lock() : nullptr;
 }
 
-void ObjectContext::registerObject(const std::shared_ptr<ManagedObject> &object)
+void ObjectContext::pruneRegistered(Table &table)
 {
-    Table &table = *m_tables[object->m_entity];
     if (table.registered.size() >= table.pruneAt) {
         table.registered.removeIf([](const auto &entry) { return entry.value().expired(); });
         table.pruneAt = std::max<qsizetype>(1024, table.registered.size() * 2);
     }
-    table.registered.insert(object->m_row, object);
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::objectForRow(int entity, qint64 row)

@@ -286,6 +286,34 @@ TEST_F(StoreFixture, AFailedSaveStoresNothingAndKeepsItsChangesForTheNextSave)
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM Item WHERE log = %1").arg(fresh->objectID().primaryKey)).toInt(), 10);
 }
 
+// A to-many read from the store leaves out rows whose object was moved or
+// unlinked in memory and not saved yet, also when the object's new
+// destination is no longer in memory.
+TEST_F(StoreFixture, AToManyReadFromTheStoreFollowsUnsavedMoves)
+{
+    auto first = newLog(1);
+    for (int position = 0; position < 4; ++position)
+        addItem(first, position);
+    newLog(2);
+    ASSERT_FALSE(m_context->save());
+    first.reset();
+    reopen();
+
+    const auto items = fetch(QStringLiteral("Item"), {}, {SortDescriptor{QStringLiteral("position"), true}});
+    ASSERT_EQ(items.size(), 4);
+    auto second = fetch(QStringLiteral("Log"), Predicate::equal(QStringLiteral("index"), 2)).first();
+    items[1]->setToOne(QStringLiteral("log"), second);
+    second.reset(); // only the moved item's key still names it
+    items[2]->setToOne(QStringLiteral("log"), nullptr);
+
+    const auto log = fetch(QStringLiteral("Log"), Predicate::equal(QStringLiteral("index"), 1)).first();
+    QList<qint64> positions;
+    for (const auto &item : log->toMany(QStringLiteral("items")))
+        positions << item->integerValue(QStringLiteral("position"));
+    EXPECT_THAT(positions, ::testing::UnorderedElementsAre(0, 3));
+    EXPECT_EQ(items[1]->toOne(QStringLiteral("log"))->integerValue(QStringLiteral("index")), 2);
+}
+
 TEST_F(StoreFixture, DeletingALogDeletesItsItemsAndRoute)
 {
     auto log = newLog(1);
