@@ -3,7 +3,7 @@
 #include "app/history/KovaModel.h"
 
 BadgeRecord::BadgeRecord()
-    : platform::ManagedObject(KovaModel::model(), QStringLiteral("BadgeRecord"))
+    : platform::ManagedObject(KovaModel::model(), KovaModel::entityIndex<BadgeRecord>())
 {
 }
 

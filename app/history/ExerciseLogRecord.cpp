@@ -5,7 +5,7 @@
 #include "app/history/WorkoutLogRecord.h"
 
 ExerciseLogRecord::ExerciseLogRecord()
-    : platform::ManagedObject(KovaModel::model(), QStringLiteral("ExerciseLogRecord"))
+    : platform::ManagedObject(KovaModel::model(), KovaModel::entityIndex<ExerciseLogRecord>())
 {
 }
 

@@ -5,7 +5,7 @@
 #include "app/history/WorkoutLogRecord.h"
 
 GpsRouteDataRecord::GpsRouteDataRecord()
-    : platform::ManagedObject(KovaModel::model(), QStringLiteral("GpsRouteDataRecord"))
+    : platform::ManagedObject(KovaModel::model(), KovaModel::entityIndex<GpsRouteDataRecord>())
 {
 }
 

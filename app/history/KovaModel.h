@@ -14,4 +14,13 @@ constexpr int kVersion = 1;
 // The one finalized model of the process.
 std::shared_ptr<const platform::ObjectModel> model();
 
+// Where `Record`'s entity is in model(), looked up once: record constructors
+// prepare their object by it.
+template <class Record>
+int entityIndex()
+{
+    static const int index = model()->entityIndex(Record::entityDescription().name);
+    return index;
+}
+
 } // namespace KovaModel

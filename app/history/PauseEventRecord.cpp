@@ -5,7 +5,7 @@
 #include "app/history/WorkoutLogRecord.h"
 
 PauseEventRecord::PauseEventRecord()
-    : platform::ManagedObject(KovaModel::model(), QStringLiteral("PauseEventRecord"))
+    : platform::ManagedObject(KovaModel::model(), KovaModel::entityIndex<PauseEventRecord>())
 {
 }
 

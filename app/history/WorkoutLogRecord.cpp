@@ -13,7 +13,7 @@ const QString kRouteData = QStringLiteral("routeData");
 } // namespace
 
 WorkoutLogRecord::WorkoutLogRecord()
-    : platform::ManagedObject(KovaModel::model(), QStringLiteral("WorkoutLogRecord"))
+    : platform::ManagedObject(KovaModel::model(), KovaModel::entityIndex<WorkoutLogRecord>())
 {
 }
 

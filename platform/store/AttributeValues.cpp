@@ -1,6 +1,7 @@
 #include "platform/store/AttributeValues.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -14,13 +15,33 @@ std::shared_ptr<const AttributeLayout> AttributeLayout::of(const EntityDescripti
     return layout;
 }
 
+AttributeValues::~AttributeValues()
+{
+    release();
+}
+
+void AttributeValues::release()
+{
+    if (!m_layout)
+        return;
+    if (!inlineCells())
+        delete[] m_heap;
+    delete[] m_texts;
+    m_texts = nullptr;
+    m_layout = nullptr;
+}
+
 void AttributeValues::reset(const AttributeLayout *layout, bool binariesLoaded)
 {
+    release();
     m_layout = layout;
-    m_cells.resize(layout->types.size());
     // Zero bits read as 0, NO and 0.0 alike.
-    std::fill(m_cells.begin(), m_cells.end(), Cell{0});
-    m_texts.assign(size_t(layout->textCount), Text{});
+    if (inlineCells())
+        std::fill(std::begin(m_inline), std::end(m_inline), Cell{0});
+    else
+        m_heap = new Cell[size_t(size())]();
+    if (layout->textCount > 0)
+        m_texts = new Text[size_t(layout->textCount)];
     m_unloaded = 0;
     if (!binariesLoaded)
         unloadBinaries();
@@ -28,10 +49,12 @@ void AttributeValues::reset(const AttributeLayout *layout, bool binariesLoaded)
 
 void AttributeValues::unloadBinaries()
 {
+    if (!m_texts)
+        return;
     for (int a = 0; a < m_layout->types.size(); ++a) {
         if (m_layout->types[a] != AttributeType::Binary)
             continue;
-        Text &text = m_texts[size_t(m_layout->textIndex[a])];
+        Text &text = m_texts[m_layout->textIndex[a]];
         text.value = QVariant();
         if (text.loaded) {
             text.loaded = false;
@@ -90,7 +113,7 @@ void AttributeValues::set(int index, const QVariant &value)
 
 void AttributeValues::setText(int index, QVariant value)
 {
-    Text &text = m_texts[size_t(m_layout->textIndex[index])];
+    Text &text = m_texts[m_layout->textIndex[index]];
     text.value = std::move(value);
     if (!text.loaded) {
         text.loaded = true;
@@ -101,7 +124,7 @@ void AttributeValues::setText(int index, QVariant value)
 bool AttributeValues::isLoaded(int index) const
 {
     const int text = m_layout->textIndex[index];
-    return text < 0 || m_texts[size_t(text)].loaded;
+    return text < 0 || m_texts[text].loaded;
 }
 
 } // namespace platform

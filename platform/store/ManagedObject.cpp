@@ -27,6 +27,12 @@ ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, const QSt
     if (index >= 0)
         prepare(std::move(model), index);
 }
+ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, int entityIndex)
+{
+    if (model && entityIndex >= 0 && entityIndex < model->entityCount())
+        prepare(std::move(model), entityIndex);
+}
+
 ManagedObject::~ManagedObject() = default;
 
 void ManagedObject::prepare(std::shared_ptr<const ObjectModel> model, int entityIndex)
@@ -35,8 +41,16 @@ void ManagedObject::prepare(std::shared_ptr<const ObjectModel> model, int entity
     m_entity = entityIndex;
     m_temporaryId = g_nextTemporaryId++;
     m_values.reset(m_model->layout(entityIndex), true);
-    m_slots.clear();
-    m_slots.resize(m_model->entity(entityIndex).relationships.size());
+    const EntityDescription &description = m_model->entity(entityIndex);
+    m_slots.reset(int(description.relationships.size()));
+    for (int r = 0; r < m_slots.size(); ++r) {
+        if (m_model->link(entityIndex, r).storesKey)
+            continue; // slots start as KeySlot
+        if (description.relationships[r].toMany)
+            m_slots[r] = ManySlot{};
+        else
+            m_slots[r] = OneSlot{};
+    }
 }
 
 const EntityDescription &ManagedObject::entity() const
@@ -52,7 +66,8 @@ std::shared_ptr<ObjectContext> ManagedObject::managedObjectContext() const
 ObjectID ManagedObject::objectID() const
 {
     ObjectID id;
-    id.storeIdentifier = m_storeIdentifier;
+    if (m_store)
+        id.storeIdentifier = m_store->identifier;
     id.entityName = entityName();
     id.primaryKey = m_row;
     id.temporaryId = m_temporaryId;
@@ -169,28 +184,37 @@ void ManagedObject::markChanged()
 
 void ManagedObject::loadSlot(int relationship) const
 {
-    Slot &slot = m_slots[relationship];
-    if (slot.loaded)
+    const bool toMany = entity().relationships[relationship].toMany;
+    bool &loaded = toMany ? manySlot(relationship).loaded : oneSlot(relationship).loaded;
+    if (loaded)
         return;
     auto context = m_context.lock();
     if (!context || m_row <= 0)
         return; // stays unloaded until the object is in a store
-    slot.loaded = true;
+    loaded = true;
     const ObjectModel::Link &link = m_model->link(m_entity, relationship);
-    const bool toMany = entity().relationships[relationship].toMany;
     QList<std::shared_ptr<ManagedObject>> objects = context->objectsReferencing(link.destination, link.inverse, m_row);
     // The row may be stale: an unsaved change can have moved the object.
+    // Whether the object points here is read from its own slot, without
+    // looking its destination up.
     const auto stale = [this, &link](const std::shared_ptr<ManagedObject> &object) {
-        return object->m_deleted || object->slotTarget(link.inverse).get() != this;
+        if (object->m_deleted)
+            return true;
+        const KeySlot &slot = object->keySlot(link.inverse);
+        if (const auto target = slot.target.lock())
+            return target.get() != this;
+        // No destination in memory: the key names it, and this object is
+        // the one object of its row.
+        return slot.keyRow != m_row;
     };
     if (toMany) {
         objects.removeIf(stale); // keeps the list as read when nothing is stale
-        slot.many = std::move(objects);
+        manySlot(relationship).objects = std::move(objects);
         return;
     }
     for (const auto &object : std::as_const(objects)) {
         if (!stale(object)) {
-            slot.one = object;
+            oneSlot(relationship).object = object;
             break;
         }
     }
@@ -198,9 +222,9 @@ void ManagedObject::loadSlot(int relationship) const
 
 std::shared_ptr<ManagedObject> ManagedObject::slotTarget(int relationship) const
 {
-    Slot &slot = m_slots[relationship];
     const ObjectModel::Link &link = m_model->link(m_entity, relationship);
     if (link.storesKey) {
+        KeySlot &slot = keySlot(relationship);
         if (auto target = slot.target.lock())
             return target;
         if (slot.keyRow > 0) {
@@ -213,19 +237,20 @@ std::shared_ptr<ManagedObject> ManagedObject::slotTarget(int relationship) const
         return nullptr;
     }
     loadSlot(relationship);
-    return slot.one;
+    return oneSlot(relationship).object;
 }
 
 void ManagedObject::setSlot(int relationship, const std::shared_ptr<ManagedObject> &object)
 {
-    Slot &slot = m_slots[relationship];
     if (m_model->link(m_entity, relationship).storesKey) {
+        KeySlot &slot = keySlot(relationship);
         slot.target = object;
         slot.keyRow = object ? object->m_row : 0;
         markChanged();
     } else {
+        OneSlot &slot = oneSlot(relationship);
         slot.loaded = true;
-        slot.one = object;
+        slot.object = object;
     }
 }
 
@@ -249,11 +274,11 @@ void ManagedObject::link(int relationship, const std::shared_ptr<ManagedObject> 
     if (inverseToMany) {
         if (old) {
             old->loadSlot(link.inverse);
-            old->m_slots[link.inverse].many.removeAll(self);
+            old->manySlot(link.inverse).objects.removeAll(self);
         }
         if (object) {
             object->loadSlot(link.inverse);
-            auto &many = object->m_slots[link.inverse].many;
+            auto &many = object->manySlot(link.inverse).objects;
             if (!many.contains(self))
                 many.append(self);
         }
@@ -293,7 +318,7 @@ QList<std::shared_ptr<ManagedObject>> ManagedObject::toMany(const QString &relat
         return {};
     loadSlot(index);
     // The slot's own list, shared, unless an object in it waits to be deleted.
-    QList<std::shared_ptr<ManagedObject>> result = std::as_const(m_slots)[index].many;
+    QList<std::shared_ptr<ManagedObject>> result = std::as_const(manySlot(index).objects);
     result.removeIf([](const std::shared_ptr<ManagedObject> &object) { return object->m_deleted; });
     return result;
 }

@@ -2,13 +2,15 @@
 
 #include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/LinkSlots.h"
 #include "platform/store/ObjectID.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVarLengthArray>
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 
 #include <memory>
 
@@ -34,6 +36,8 @@ public:
     ManagedObject();
     // An object of `entityName` of `model`, in no context yet.
     ManagedObject(std::shared_ptr<const ObjectModel> model, const QString &entityName);
+    // The same for the entity at `entityIndex` of `model`.
+    ManagedObject(std::shared_ptr<const ObjectModel> model, int entityIndex);
     virtual ~ManagedObject();
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
@@ -102,18 +106,9 @@ private:
     friend class ObjectContext;
     friend class ObjectModel;
 
-    struct Slot
-    {
-        // Side that keeps the key: the destination, held weakly, and its
-        // primary key as last known (0 for none or not yet saved).
-        std::weak_ptr<ManagedObject> target;
-        qint64 keyRow = 0;
-        // Other side: the destination(s), held strongly, read from the store
-        // on first use.
-        bool loaded = true;
-        std::shared_ptr<ManagedObject> one;
-        QList<std::shared_ptr<ManagedObject>> many;
-    };
+    KeySlot &keySlot(int relationship) const { return std::get<KeySlot>(m_slots[relationship]); }
+    OneSlot &oneSlot(int relationship) const { return std::get<OneSlot>(m_slots[relationship]); }
+    ManySlot &manySlot(int relationship) const { return std::get<ManySlot>(m_slots[relationship]); }
 
     void prepare(std::shared_ptr<const ObjectModel> model, int entityIndex);
     int attributeIndexOrWarn(const QString &attribute) const;
@@ -127,21 +122,24 @@ private:
     void link(int relationship, const std::shared_ptr<ManagedObject> &object);
     void markChanged();
 
+    // The identifier of the store holding m_row, shared by all of its objects.
+    struct StoreName : QSharedData
+    {
+        QString identifier;
+    };
+
     std::shared_ptr<const ObjectModel> m_model;
-    int m_entity = -1;
     std::weak_ptr<ObjectContext> m_context;
     qint64 m_row = 0;
-    QString m_storeIdentifier; // of the store holding m_row
     quint64 m_temporaryId = 0;
+    qint64 m_newRow = 0; // the row a save under way writes an inserted object to
+    QExplicitlySharedDataPointer<const StoreName> m_store;
+    int m_entity = -1;
     bool m_inserted = false;
     bool m_updated = false;
     bool m_deleted = false;
-    qint64 m_newRow = 0; // the row a save under way writes an inserted object to
     mutable AttributeValues m_values;
-    // Kept inside the object for one relationship (every entity of the log
-    // database but the log itself), so most objects allocate nothing for
-    // their links.
-    mutable QVarLengthArray<Slot, 1> m_slots;
+    mutable LinkSlots m_slots;
 };
 
 } // namespace platform

@@ -29,6 +29,11 @@ struct ObjectContext::Table
     QList<int> eagerAttributes;
     QList<int> keyRelationships;
     std::unique_ptr<sqlite::Statement> insert;
+    // Inserts insertBatchRows rows at once (none when a row has too many
+    // columns for it to pay). A table with AUTOINCREMENT updates its
+    // sqlite_sequence row once per statement run, not once per row.
+    std::unique_ptr<sqlite::Statement> insertBatch;
+    int insertBatchRows = 0;
     std::unique_ptr<sqlite::Statement> update;
     std::unique_ptr<sqlite::Statement> remove;
     std::unique_ptr<sqlite::Statement> byKey;
@@ -78,6 +83,9 @@ std::optional<Error> createProtectedFile(const QString &path)
     }
     return StoreErrors::make(SQLITE_CANTOPEN, QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
+
+// Rows written by one run of a table's batch insert.
+constexpr int kInsertBatchRows = 32;
 
 Error wrongThread()
 {
@@ -178,6 +186,9 @@ std::optional<Error> ObjectContext::prepareSchema()
         if (!uuid.isValid() || uuid.step() != SQLITE_ROW)
             return StoreErrors::make(StoreErrors::IncompatibleStore, QStringLiteral("the store has no identifier"));
         m_uuid = uuid.columnText(0);
+        auto name = new ManagedObject::StoreName;
+        name->identifier = m_uuid;
+        m_storeName.reset(name);
     }
 
     // Statements of every entity; one that does not prepare means the file's
@@ -210,13 +221,24 @@ std::optional<Error> ObjectContext::prepareSchema()
         QByteArrayList assignments;
         for (const QByteArray &column : written)
             assignments << column + " = ?";
+        // Batches stay well within the parameter limit of any SQLite build
+        // (999).
+        const qsizetype rowParameters = written.size() + 1;
+        const int batchRows = int(std::min<qsizetype>(kInsertBatchRows, 999 / rowParameters));
+        if (batchRows > 1) {
+            const QByteArray row = '(' + placeholders.join(", ") + ')';
+            table->insertBatch = std::make_unique<sqlite::Statement>(
+                m_db, "INSERT INTO " + table->name + " (pk, " + written.join(", ") + ") VALUES "
+                          + QByteArrayList(batchRows, row).join(", "));
+            table->insertBatchRows = batchRows;
+        }
         table->update = std::make_unique<sqlite::Statement>(
             m_db, "UPDATE " + table->name + " SET " + assignments.join(", ") + " WHERE pk = ?");
         table->remove = std::make_unique<sqlite::Statement>(m_db, "DELETE FROM " + table->name + " WHERE pk = ?");
         table->byKey = std::make_unique<sqlite::Statement>(
             m_db, "SELECT " + table->selectColumns + " FROM " + table->name + " WHERE pk = ?");
         if (!table->insert->isValid() || !table->update->isValid() || !table->remove->isValid()
-            || !table->byKey->isValid()) {
+            || !table->byKey->isValid() || (table->insertBatch && !table->insertBatch->isValid())) {
             return StoreErrors::make(StoreErrors::IncompatibleStore,
                                      QStringLiteral("the store's table %1 does not match the model").arg(entity.name));
         }
@@ -312,7 +334,7 @@ void ObjectContext::applyDeleteRules(const std::shared_ptr<ManagedObject> &objec
         QList<std::shared_ptr<ManagedObject>> targets;
         if (relationship.toMany) {
             object->loadSlot(r);
-            targets = object->m_slots[r].many;
+            targets = object->manySlot(r).objects;
         } else if (auto target = object->slotTarget(r)) {
             targets << target;
         }
@@ -324,7 +346,7 @@ void ObjectContext::applyDeleteRules(const std::shared_ptr<ManagedObject> &objec
                 deleteObject(target);
             } else if (inverseToMany) {
                 target->loadSlot(link.inverse);
-                target->m_slots[link.inverse].many.removeAll(object);
+                target->manySlot(link.inverse).objects.removeAll(object);
             } else {
                 target->setSlot(link.inverse, nullptr);
             }
@@ -361,7 +383,7 @@ std::optional<Error> ObjectContext::writeChanges()
     }
 
     auto keyOf = [&](const ManagedObject &object, int relationship, QVariant *key) -> std::optional<Error> {
-        const ManagedObject::Slot &slot = std::as_const(object.m_slots)[relationship];
+        const KeySlot &slot = object.keySlot(relationship);
         const auto target = slot.target.lock();
         if (!target) {
             *key = slot.keyRow > 0 ? QVariant(slot.keyRow) : QVariant();
@@ -381,9 +403,11 @@ std::optional<Error> ObjectContext::writeChanges()
         return std::nullopt;
     };
 
-    auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int firstParameter,
+    // Binds the object's columns from `*parameter` on; leaves *parameter
+    // after the last one bound.
+    auto write = [&](const ManagedObject &object, sqlite::Statement &statement, int *nextParameter,
                      bool onlyLoaded) -> std::optional<Error> {
-        int parameter = firstParameter;
+        int &parameter = *nextParameter;
         const AttributeValues &values = object.m_values;
         for (int a = 0; a < values.size(); ++a) {
             switch (values.type(a)) {
@@ -410,14 +434,40 @@ std::optional<Error> ObjectContext::writeChanges()
         return std::nullopt;
     };
 
-    for (const auto &object : m_inserted) {
-        sqlite::Statement &insert = *m_tables[object->m_entity]->insert;
-        insert.reset();
-        insert.bindInt64(1, object->m_newRow);
-        if (auto reason = write(*object, insert, 2, false))
-            return reason;
-        if (insert.step() != SQLITE_DONE)
-            return sqlite::lastError(m_db, QStringLiteral("insert into %1").arg(object->entityName()));
+    // New rows table by table (the order of rows within one transaction
+    // does not matter), as many at once as the table's batch insert takes.
+    std::vector<const ManagedObject *> rows;
+    for (size_t e = 0; e < m_tables.size(); ++e) {
+        const Table &table = *m_tables[e];
+        const size_t batchRows = size_t(std::max(table.insertBatchRows, 1));
+        auto flush = [&](sqlite::Statement &insert) -> std::optional<Error> {
+            insert.reset();
+            int parameter = 1;
+            for (const ManagedObject *object : rows) {
+                insert.bindInt64(parameter++, object->m_newRow);
+                if (auto reason = write(*object, insert, &parameter, false))
+                    return reason;
+            }
+            rows.clear();
+            if (insert.step() != SQLITE_DONE)
+                return sqlite::lastError(m_db, QStringLiteral("insert into %1").arg(m_model->entity(int(e)).name));
+            return std::nullopt;
+        };
+        for (const auto &object : m_inserted) {
+            if (size_t(object->m_entity) != e)
+                continue;
+            rows.push_back(object.get());
+            if (rows.size() == batchRows) {
+                if (auto reason = flush(batchRows > 1 ? *table.insertBatch : *table.insert))
+                    return reason;
+            }
+        }
+        const std::vector<const ManagedObject *> rest = std::exchange(rows, {});
+        for (const ManagedObject *object : rest) {
+            rows.assign(1, object);
+            if (auto reason = flush(*table.insert))
+                return reason;
+        }
     }
 
     for (const auto &object : m_updated) {
@@ -442,9 +492,10 @@ std::optional<Error> ObjectContext::writeChanges()
         }
         sqlite::Statement &update = allLoaded ? *table.update : *partial;
         update.reset();
-        if (auto reason = write(*object, update, 1, !allLoaded))
+        int parameter = 1;
+        if (auto reason = write(*object, update, &parameter, !allLoaded))
             return reason;
-        update.bindInt64(values.loadedCount() + int(table.keyRelationships.size()) + 1, object->m_row);
+        update.bindInt64(parameter, object->m_row);
         if (update.step() != SQLITE_DONE)
             return sqlite::lastError(m_db, QStringLiteral("update %1").arg(object->entityName()));
     }
@@ -473,6 +524,8 @@ std::optional<Error> ObjectContext::save()
         failure = sqlite::exec(m_db, "COMMIT");
     for (const auto &table : m_tables) {
         table->insert->reset();
+        if (table->insertBatch)
+            table->insertBatch->reset();
         table->update->reset();
         table->remove->reset();
     }
@@ -487,23 +540,14 @@ std::optional<Error> ObjectContext::save()
         return failure;
     }
 
-    std::vector<qsizetype> insertedOf(m_tables.size(), 0);
-    for (const auto &object : m_inserted)
-        ++insertedOf[size_t(object->m_entity)];
-    for (size_t e = 0; e < m_tables.size(); ++e) {
-        if (insertedOf[e] > 0)
-            m_tables[e]->registered.reserve(m_tables[e]->registered.size() + insertedOf[e]);
-    }
     for (const auto &object : m_inserted) {
         object->m_row = std::exchange(object->m_newRow, 0);
-        object->m_storeIdentifier = m_uuid;
+        object->m_store = m_storeName;
         object->m_inserted = false;
-        // Held by the save until now: nothing to prune.
-        m_tables[object->m_entity]->registered.insert(object->m_row, object);
     }
     auto settleKeys = [this](ManagedObject &object) {
         for (int r : m_tables[object.m_entity]->keyRelationships) {
-            ManagedObject::Slot &slot = object.m_slots[r];
+            KeySlot &slot = object.keySlot(r);
             if (auto target = slot.target.lock())
                 slot.keyRow = target->m_deleted ? 0 : target->m_row;
         }
@@ -516,31 +560,69 @@ std::optional<Error> ObjectContext::save()
     }
     for (const auto &object : m_deleted)
         m_tables[object->m_entity]->registered.remove(object->m_row);
-    m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    registerSaved(std::exchange(m_inserted, {}));
     return std::nullopt;
+}
+
+void ObjectContext::registerSaved(std::vector<std::shared_ptr<ManagedObject>> saved)
+{
+    // Objects that only the save still held go first, with whatever only
+    // they held: nothing can ask for them again, so they need no entry.
+    // Links hold their objects strongly one way only (never in a cycle), so
+    // each pass frees at least one level and the passes end.
+    for (bool released = true; released;) {
+        released = false;
+        for (auto &object : saved) {
+            if (object && object.use_count() == 1) {
+                object.reset();
+                released = true;
+            }
+        }
+    }
+    std::vector<qsizetype> savedOf(m_tables.size(), 0);
+    for (const auto &object : saved) {
+        if (object)
+            ++savedOf[size_t(object->m_entity)];
+    }
+    for (size_t e = 0; e < m_tables.size(); ++e) {
+        if (savedOf[e] > 0)
+            m_tables[e]->registered.reserve(m_tables[e]->registered.size() + savedOf[e]);
+    }
+    for (const auto &object : saved) {
+        // Held by the save until now: nothing to prune.
+        if (object)
+            m_tables[object->m_entity]->registered.insert(object->m_row, object);
+    }
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqlite::Statement &row)
 {
     const qint64 key = row.columnInt64(0);
-    if (auto existing = registeredObject(entity, key))
+    Table &table = *m_tables[entity];
+    pruneRegistered(table);
+    // One look-up finds the object in memory or the place of the new one.
+    std::weak_ptr<ManagedObject> &registered = table.registered[key];
+    if (auto existing = registered.lock())
         return existing; // the object in memory, with any unsaved changes
-    auto object = m_model->newObject(m_model->entity(entity).name);
+    auto object = m_model->newObject(entity);
     if (!object)
-        return nullptr;
-    const Table &table = *m_tables[entity];
+        return nullptr; // the empty entry goes at the next pruning
     const EntityDescription &description = m_model->entity(entity);
     object->m_context = weak_from_this();
     object->m_row = key;
-    object->m_storeIdentifier = m_uuid;
+    object->m_store = m_storeName;
     // Binary values stay in the store until read; links are read on first
     // use.
     AttributeValues &values = object->m_values;
     values.unloadBinaries(); // the rest is at its defaults, as newObject() made it
-    for (ManagedObject::Slot &slot : object->m_slots)
-        slot.loaded = false;
+    for (LinkSlot &slot : object->m_slots) {
+        if (auto *one = std::get_if<OneSlot>(&slot))
+            one->loaded = false;
+        else if (auto *many = std::get_if<ManySlot>(&slot))
+            many->loaded = false;
+    }
     int column = 1;
     for (int a : table.eagerAttributes) {
         switch (description.attributes[a].type) {
@@ -562,11 +644,11 @@ std::shared_ptr<ManagedObject> ObjectContext::materialize(int entity, const sqli
         ++column;
     }
     for (int r : table.keyRelationships) {
-        object->m_slots[r].keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
+        object->keySlot(r).keyRow = row.columnIsNull(column) ? 0 : row.columnInt64(column);
         ++column;
     }
 
-    registerObject(object);
+    registered = object;
     return object;
 }
 
@@ -577,14 +659,12 @@ std::shared_ptr<ManagedObject> ObjectContext::registeredObject(int entity, qint6
     return found != registered.cend() ? found->lock() : nullptr;
 }
 
-void ObjectContext::registerObject(const std::shared_ptr<ManagedObject> &object)
+void ObjectContext::pruneRegistered(Table &table)
 {
-    Table &table = *m_tables[object->m_entity];
     if (table.registered.size() >= table.pruneAt) {
         table.registered.removeIf([](const auto &entry) { return entry.value().expired(); });
         table.pruneAt = std::max<qsizetype>(1024, table.registered.size() * 2);
     }
-    table.registered.insert(object->m_row, object);
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::objectForRow(int entity, qint64 row)

@@ -88,16 +88,20 @@ private:
     std::shared_ptr<ManagedObject> materialize(int entity, const sqlite::Statement &row);
     std::shared_ptr<ManagedObject> objectForRow(int entity, qint64 row);
     std::shared_ptr<ManagedObject> registeredObject(int entity, qint64 row) const;
-    void registerObject(const std::shared_ptr<ManagedObject> &object);
+    // Drops the entries of objects gone once the table has doubled.
+    static void pruneRegistered(Table &table);
     QList<std::shared_ptr<ManagedObject>> objectsReferencing(int entity, int keyRelationship, qint64 row);
     std::optional<QVariant> loadAttribute(int entity, qint64 row, int attribute);
     void markUpdated(const std::shared_ptr<ManagedObject> &object);
     void applyDeleteRules(const std::shared_ptr<ManagedObject> &object);
     std::optional<Error> writeChanges();
+    // Gives the objects of a save's new rows their entries in the row tables.
+    void registerSaved(std::vector<std::shared_ptr<ManagedObject>> saved);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_uuid;
+    QExplicitlySharedDataPointer<const ManagedObject::StoreName> m_storeName; // m_uuid, for the objects
     std::shared_ptr<const ObjectModel> m_model;
     QThread *m_thread = nullptr;
     std::vector<std::unique_ptr<Table>> m_tables;

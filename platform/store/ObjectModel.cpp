@@ -88,14 +88,18 @@ std::optional<Error> ObjectModel::finalize()
 
 std::shared_ptr<ManagedObject> ObjectModel::newObject(const QString &entityName) const
 {
-    const int index = entityIndex(entityName);
-    auto self = weak_from_this().lock();
-    if (index < 0 || !self)
+    return newObject(entityIndex(entityName));
+}
+
+std::shared_ptr<ManagedObject> ObjectModel::newObject(int index) const
+{
+    if (index < 0 || index >= m_entities.size() || weak_from_this().expired())
         return nullptr;
     const Entry &entry = m_entities[index];
     std::shared_ptr<ManagedObject> object = entry.factory ? entry.factory() : std::make_shared<ManagedObject>();
-    if (object && (object->m_model != self || object->m_entity != index))
-        object->prepare(std::move(self), index);
+    // A record class prepares itself for its model's entity.
+    if (object && (object->m_model.get() != this || object->m_entity != index))
+        object->prepare(shared_from_this(), index);
     return object;
 }
 

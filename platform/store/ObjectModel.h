@@ -45,6 +45,9 @@ public:
     // A new object of the entity's record class, not in any context; nullptr
     // for an unknown entity or a model not owned by a shared_ptr.
     std::shared_ptr<ManagedObject> newObject(const QString &entityName) const;
+    // The same for the entity at `entityIndex`; nullptr for an index out of
+    // range.
+    std::shared_ptr<ManagedObject> newObject(int entityIndex) const;
 
     // What finalize() worked out for relationship `relationship` of `entity`.
     struct Link

@@ -202,6 +202,53 @@ TEST_F(StoreFixture, ObjectIdsAreTemporaryUntilSavedAndNeverReused)
     EXPECT_EQ(next->objectID().storeIdentifier, m_context->storeIdentifier()); // the uuid is kept in the file
 }
 
+// A large save writes its new rows many at once: every row must still get
+// its own values, links and key, and the key sequence must move past them
+// all. 75 logs and 150 items are several full batches plus a remainder.
+TEST_F(StoreFixture, ALargeSaveWritesEveryRowWithItsOwnValuesAndLinks)
+{
+    constexpr int kLogs = 75;
+    for (int i = 0; i < kLogs; ++i) {
+        auto log = newLog(i, i % 3);
+        if (i % 4 != 0)
+            log->setValue(QStringLiteral("guid"), QStringLiteral("g-%1").arg(i));
+        log->setValue(QStringLiteral("endTime"), 1700000000.5 + i);
+        addItem(log, 2 * i);
+        addItem(log, 2 * i + 1);
+        if (i % 10 == 0) {
+            auto route = m_context->insertNewObject(QStringLiteral("Route"));
+            route->setValue(QStringLiteral("bytes"), QByteArray::number(i));
+            log->setToOne(QStringLiteral("route"), route);
+        }
+    }
+    ASSERT_FALSE(m_context->save());
+    EXPECT_EQ(SqlProbe(m_path).value(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Item'")).toInt(),
+              2 * kLogs);
+    reopen();
+
+    const auto logs = fetch(QStringLiteral("Log"), {}, {SortDescriptor{QStringLiteral("index"), true}});
+    ASSERT_EQ(logs.size(), kLogs);
+    for (int i = 0; i < kLogs; ++i) {
+        const auto &log = logs[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log->integerValue(QStringLiteral("index")), i);
+        EXPECT_EQ(log->integerValue(QStringLiteral("status")), i % 3);
+        EXPECT_EQ(log->stringValue(QStringLiteral("guid")), i % 4 != 0 ? QStringLiteral("g-%1").arg(i) : QString());
+        EXPECT_EQ(log->stringValue(QStringLiteral("guid")).isNull(), i % 4 == 0);
+        EXPECT_EQ(log->doubleValue(QStringLiteral("endTime")), 1700000000.5 + i);
+        QList<qint64> positions;
+        for (const auto &item : log->toMany(QStringLiteral("items")))
+            positions << item->integerValue(QStringLiteral("position"));
+        EXPECT_THAT(positions, ::testing::UnorderedElementsAre(2 * i, 2 * i + 1));
+        const auto route = log->toOne(QStringLiteral("route"));
+        EXPECT_EQ(route ? route->dataValue(QStringLiteral("bytes")) : QByteArray(),
+                  i % 10 == 0 ? QByteArray::number(i) : QByteArray());
+    }
+    auto next = addItem(logs.first(), -1);
+    ASSERT_FALSE(m_context->save());
+    EXPECT_EQ(next->objectID().primaryKey, 2 * kLogs + 1);
+}
+
 TEST_F(StoreFixture, AFailedSaveStoresNothingAndKeepsItsChangesForTheNextSave)
 {
     auto kept = newLog(1, 1);
@@ -238,6 +285,34 @@ TEST_F(StoreFixture, AFailedSaveStoresNothingAndKeepsItsChangesForTheNextSave)
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM Log")).toInt(), 2);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT status FROM Log WHERE \"index\" = 1")).toInt(), 2);
     EXPECT_EQ(probe.value(QStringLiteral("SELECT count(*) FROM Item WHERE log = %1").arg(fresh->objectID().primaryKey)).toInt(), 10);
+}
+
+// A to-many read from the store leaves out rows whose object was moved or
+// unlinked in memory and not saved yet, also when the object's new
+// destination is no longer in memory.
+TEST_F(StoreFixture, AToManyReadFromTheStoreFollowsUnsavedMoves)
+{
+    auto first = newLog(1);
+    for (int position = 0; position < 4; ++position)
+        addItem(first, position);
+    newLog(2);
+    ASSERT_FALSE(m_context->save());
+    first.reset();
+    reopen();
+
+    const auto items = fetch(QStringLiteral("Item"), {}, {SortDescriptor{QStringLiteral("position"), true}});
+    ASSERT_EQ(items.size(), 4);
+    auto second = fetch(QStringLiteral("Log"), Predicate::equal(QStringLiteral("index"), 2)).first();
+    items[1]->setToOne(QStringLiteral("log"), second);
+    second.reset(); // only the moved item's key still names it
+    items[2]->setToOne(QStringLiteral("log"), nullptr);
+
+    const auto log = fetch(QStringLiteral("Log"), Predicate::equal(QStringLiteral("index"), 1)).first();
+    QList<qint64> positions;
+    for (const auto &item : log->toMany(QStringLiteral("items")))
+        positions << item->integerValue(QStringLiteral("position"));
+    EXPECT_THAT(positions, ::testing::UnorderedElementsAre(0, 3));
+    EXPECT_EQ(items[1]->toOne(QStringLiteral("log"))->integerValue(QStringLiteral("index")), 2);
 }
 
 TEST_F(StoreFixture, DeletingALogDeletesItsItemsAndRoute)
