@@ -5,6 +5,7 @@
 #include "app/account/MobileUser.h"
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/trainersettings/SettingsTrainerView.h"
+#include "app/history/badgescreens/BadgeScreens.h"
 #include "app/kovaAppDelegate.h"
 
 namespace WorkoutStartupWiring {
@@ -14,6 +15,8 @@ void install()
     kovaAppDelegate::shared().initAudio();
     // The settings reach the plain trainer list through the registry.
     SettingsTrainerView::registerInStoryboard();
+    // The badge screens, the community pop-up and the post-workout badges.
+    BadgeScreens::install();
     // The alert's only button is "OK", which Global's alert has too.
     SystemGpsProvider::setAlertPresenter(
         [](const QString &title, const QString &message, const QString &) { Global::alertWithTitle(title, message); });

@@ -4,7 +4,7 @@
 // built: the audio controller (made on the main thread), the system GPS
 // provider's permission alert shown through Global, the signed-in user
 // of its security events taken from LoginManager, and the plain trainer
-// list registered for the settings.
+// list registered for the settings; the badge screens installed.
 namespace WorkoutStartupWiring {
 
 void install();

@@ -4,6 +4,9 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/workout/WorkoutStartupWiring.h"
 #include "app/kovaAppDelegate.h"
+#include "app/Global.h"
+#include "app/history/badgescreens/BadgeScreens.h"
+#include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/AlertView.h"
 
 #include <QCoreApplication>
@@ -36,6 +39,13 @@ TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertTh
     EXPECT_EQ(alerts.first()->title(), QStringLiteral("App Permission Denied"));
     EXPECT_EQ(alerts.first()->buttonTitleAtIndex(0), QStringLiteral("OK"));
     alerts.first()->dismissWithClickedButtonIndex(0, false);
+
+    // The badge screens are registered and the post-workout chain shows them.
+    EXPECT_TRUE(platform::ui::StoryboardRegistry::shared().contains(QStringLiteral("KovaBadgeCongratulationViewController"),
+                                                                    QStringLiteral("KovaBadgeCongratulationViewController")));
+    EXPECT_NE(dynamic_cast<BadgeCongratulationPopUps *>(&BadgePopUpProvider::current()), nullptr);
+    BadgePopUpProvider::setCurrent(nullptr);
+    Global::setCommunityBadgeCongratulation(nullptr);
 
     SystemGpsProvider::setAlertPresenter({});
     SystemGpsProvider::setSourceUserProvider({});
