@@ -87,6 +87,7 @@ void UpdateWorkoutLogViewController::viewDidLoad()
     m_shareTypeLabel = makeWhiteLabel(m_shareTypeButton, BundledFont::systemFont(16));
     m_shareTypeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_shareTypeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shareTypeLabel->setStyleSheet(QStringLiteral("color: white"));
 
     m_logWorkoutBtn = new platform::ui::Button(m_bottomView);
     m_logWorkoutBtn->setTitle(QStringLiteral("Save"));
@@ -220,5 +221,6 @@ void UpdateWorkoutLogViewController::cancelUpdateLog()
         m_workoutLog->setValue(QStringLiteral("visibility"),
                                m_originalVisibility.isNull() ? QVariant() : QVariant(m_originalVisibility));
     }
+    m_shareType = shareTypeForVisibility(m_originalVisibility);
     dismissViewControllerAnimated(true);
 }

@@ -23,6 +23,8 @@ QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::A
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Buttons restyle their children's palette; the style sheet holds.
+    label->setStyleSheet(QStringLiteral("color: %1").arg(color.name(QColor::HexArgb)));
     return label;
 }
 

@@ -49,9 +49,7 @@ WorkoutLogGPSView::WorkoutLogGPSView(QWidget *parent)
     const QColor header = trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::white);
     m_editDistanceImgView->setImage(ImageGlobal::imageWithImageName(kEditIconImage, highlight));
     const QColor tint = trainer && trainer->type() == 1 ? header : (trainer ? trainer->textColor() : QColor(Qt::white));
-    QPalette tintPalette = bestTintLabel()->palette();
-    tintPalette.setColor(QPalette::WindowText, tint);
-    bestTintLabel()->setPalette(tintPalette);
+    bestTintLabel()->setStyleSheet(QStringLiteral("color: %1").arg(tint.name(QColor::HexArgb)));
     bestBadgeBtn()->setImage(ImageGlobal::imageWithImageName(kTrophyImage, header));
     hideGPSMapView(true);
 }
