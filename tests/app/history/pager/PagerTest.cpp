@@ -1,5 +1,6 @@
 #include "tests/app/history/pager/PagerTestSupport.h"
 
+#include "app/coaching/postworkout/UpdateDistanceView.h"
 #include "app/history/GpsRouteDataRecord.h"
 #include "app/history/UserData.h"
 #include "app/history/pager/LogCommunityScreens.h"
@@ -233,7 +234,9 @@ TEST_F(Pager, ARefusedOrFailedServerDeleteKeepsTheLog)
                                                           : kova::test::LocalService::Fault::None;
     });
     confirmDelete();
-    ASSERT_TRUE(settleUntil([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }));
+    // A transport error is a network failure, not a refusal.
+    ASSERT_TRUE(settleUntil([] { return !alertsTitled(QStringLiteral("Network Problem")).isEmpty(); }));
+    EXPECT_TRUE(alertsTitled(QStringLiteral("Service Problem")).isEmpty());
     EXPECT_EQ(storedLogs(), 2);
     EXPECT_EQ(pager->currentWorkoutLog(), logs[1]);
 }
@@ -307,6 +310,27 @@ TEST_F(Pager, AnEditIsSavedUploadedAndItsGuidStored)
     EXPECT_EQ(logs[1]->message(), QStringLiteral("Windy"));
     EXPECT_TRUE(settleUntil([] { return QFile::exists(UserData::archiveFilePath()); }));
     EXPECT_TRUE(settleUntil([&] { return pager->syncFlagImageName() == QStringLiteral("log_sync"); }));
+}
+
+TEST_F(Pager, ADistanceEditIsSavedAndUploaded)
+{
+    signIn();
+    const auto logs = makeLogs(3, 2);
+    openPager(3, 1);
+    ASSERT_TRUE(shownPage());
+    shownPage()->editDistanceBtn()->click();
+    settle();
+    auto *editor = dynamic_cast<UpdateDistanceView *>(
+        static_cast<platform::ui::NavigationController *>(navigation->presentedViewController())->topViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->userWorkoutLog(), logs[1]);
+    EXPECT_TRUE(editor->isModal());
+    editor->updateDistanceAndReturn(3.5f);
+    ASSERT_TRUE(settleUntil([&] { return logs[1]->uploaded(); }));
+    EXPECT_FLOAT_EQ(logs[1]->distance(), 3.5f);
+    EXPECT_EQ(uploads().size(), 1);
+    EXPECT_EQ(shownPage()->totalDistanceLabel()->text(), QStringLiteral("3.50"));
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
 
 // The pages follow the store; a log deleted elsewhere is never saved or
