@@ -1,18 +1,17 @@
 #pragma once
 
-#include "app/shell/kovaPlaceHolderTextView.h"
-#include "platform/views/Button.h"
-#include "platform/views/ImageView.h"
-#include <QLabel>
 #include "app/history/pager/UpdateLogProtocol.h"
 #include "app/shell/KovaTrainerBackgroundViewController.h"
+#include "app/shell/kovaPlaceHolderTextView.h"
 #include "platform/views/ActionSheet.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
-
 
 // Changes the message of a stored log and, when signed in, who may see it
 // in the community feed. Presented in its own navigation controller by the

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "app/history/pager/LogViewProtocol.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
-#include <QLabel>
-#include "app/history/pager/LogViewProtocol.h"
 #include "platform/views/View.h"
 
+#include <QLabel>
 #include <QPointer>
-
 
 namespace platform {
 class Timer;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/map/MapView.h"
 #include "app/history/pager/WorkoutLogBaseView.h"
+#include "platform/map/MapView.h"
 #include "platform/map/MapViewDelegate.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
-
 
 // A log page with the route: above the figures, the route map (fitted with
 // a sixth of the map's size free at each side) with a button that grows it

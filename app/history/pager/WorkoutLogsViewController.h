@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/views/Button.h"
-#include "platform/views/ImageView.h"
-#include "platform/views/PageControl.h"
-#include <QLabel>
 #include "app/history/logtab/WorkoutLogStatistics.h"
 #include "app/history/pager/UpdateLogProtocol.h"
 #include "app/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/tables/PagingCollectionView.h"
 #include "platform/tables/ScrollViewDelegate.h"
 #include "platform/views/AlertView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/PageControl.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 
