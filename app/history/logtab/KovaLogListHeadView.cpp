@@ -78,8 +78,29 @@ void KovaLogListHeadView::drawLogPlot()
     overView()->calculateStats();
     distancePlotView()->drawPlot();
     pacePlotView()->drawPlot();
-    const QRect pace = pacePlotView()->geometry();
-    scrollView()->setContentSize(QSizeF(std::max(pace.x() + pace.width(), width()), height()));
+    layoutPages();
+}
+
+void KovaLogListHeadView::layoutPages()
+{
+    if (!m_scrollView)
+        return;
+    m_scrollView->setGeometry(rect());
+    m_pageControl->setGeometry(0, height() - 20, width(), 20);
+    if (m_overView)
+        m_overView->setGeometry(0, 0, width(), kOverviewHeight);
+    if (m_distancePlotView)
+        m_distancePlotView->setGeometry(width(), 0, width(), height() - 30);
+    if (m_pacePlotView)
+        m_pacePlotView->setGeometry(2 * width(), 0, width(), height() - 30);
+    const int right = m_pacePlotView ? m_pacePlotView->geometry().right() + 1 : 0;
+    m_scrollView->setContentSize(QSizeF(std::max(right, width()), height()));
+}
+
+void KovaLogListHeadView::resizeEvent(QResizeEvent *event)
+{
+    platform::ui::View::resizeEvent(event);
+    layoutPages();
 }
 
 void KovaLogListHeadView::scrollViewDidScroll(ScrollView *view)

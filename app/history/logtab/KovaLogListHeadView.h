@@ -35,7 +35,13 @@ public:
 
     void scrollViewDidScroll(platform::ui::ScrollView *scrollView) override;
 
+protected:
+    // The pages keep one view width each when the header is resized.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void layoutPages();
+
     QPointer<platform::ui::ScrollView> m_scrollView;
     QPointer<platform::ui::PageControl> m_pageControl;
     QPointer<KovaLogListHeadOverView> m_overView;

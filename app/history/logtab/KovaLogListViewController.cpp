@@ -143,6 +143,31 @@ TableView *KovaLogListViewController::tableView()
     return m_tableView;
 }
 
+void KovaLogListViewController::viewDidLayoutSubviews()
+{
+    KovaTrainerBackgroundViewController::viewDidLayoutSubviews();
+    layoutViews();
+}
+
+// The title across the top, the list below it inset 15 points each side down
+// to the tab bar, and the header over the list's empty header area.
+void KovaLogListViewController::layoutViews()
+{
+    QWidget *root = view();
+    const int top = int(m_titleBottom);
+    m_customNavBgView->setGeometry(0, 0, root->width(), top);
+    m_titleLabel->setGeometry(0, top - 40, root->width(), 40);
+    m_tableView->setGeometry(15, top, root->width() - 30, root->height() - top - platform::ui::TabBar::kHeight);
+    if (QWidget *spacer = m_tableView->tableHeaderView()) {
+        spacer->resize(root->width(), kHeaderHeight);
+        m_tableView->setTableHeaderView(spacer);
+    }
+    m_coverView->setGeometry(0, top, root->width(), kHeaderHeight);
+    QRect head = m_headView->geometry();
+    head.setWidth(root->width());
+    m_headView->setGeometry(head);
+}
+
 void KovaLogListViewController::viewWillAppear(bool animated)
 {
     KovaTrainerBackgroundViewController::viewWillAppear(animated);

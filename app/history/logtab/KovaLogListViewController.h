@@ -100,8 +100,10 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
+    void layoutViews();
     std::shared_ptr<KovaLogListModel> modelAt(const platform::ui::IndexPath &indexPath) const;
     void deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model);
     void openWorkoutTab(int index);
