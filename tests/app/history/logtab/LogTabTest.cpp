@@ -15,8 +15,8 @@ TEST_F(LogTabTest, TheListShowsNineWeeksAndTheFreeRunsWithMedalsByRecord)
     longest->setDistance(9);
     const auto fastest = makeLog(4, 20);
     fastest->setPace(300);
-    const auto twin = makeLog(4, 30); // equal values to another run, not the best record
-    twin->setPace(400);
+    const auto twin = makeLog(4, 30); // the same values as the fastest: only one record is the best
+    twin->setPace(300);
     const auto plain = makeLog(4, 40);
     m_logs->saveContext();
     openShell();
@@ -44,8 +44,7 @@ TEST_F(LogTabTest, TheListShowsNineWeeksAndTheFreeRunsWithMedalsByRecord)
         return cell && !cell->bestTopImgView()->isHidden() && !cell->bestBottomImgView()->isHidden();
     };
     EXPECT_TRUE(medalShown(longest));
-    EXPECT_TRUE(medalShown(fastest));
-    EXPECT_FALSE(medalShown(twin));
+    EXPECT_NE(medalShown(fastest), medalShown(twin));
     EXPECT_FALSE(medalShown(plain));
 }
 
