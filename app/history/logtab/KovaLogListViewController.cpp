@@ -8,6 +8,7 @@
 #include "app/community/KovaCommunityAPIManager.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/logtab/KovaLogListHeadView.h"
+#include "app/history/logtab/KovaPlotView.h"
 #include "app/history/logtab/LogListDayInstanceTableViewCell.h"
 #include "app/history/logtab/LogListDayTableViewCell.h"
 #include "app/history/logtab/LogListHeaderCoverView.h"
@@ -26,6 +27,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"
 
+#include <QHash>
 #include <QLabel>
 
 using platform::ui::AlertView;
@@ -173,7 +175,7 @@ void KovaLogListViewController::viewWillAppear(bool animated)
     KovaTrainerBackgroundViewController::viewWillAppear(animated);
     if (auto *navigation = navigationController())
         navigation->setNavigationBarHidden(true);
-    m_headView->drawLogPlot();
+    // reloadLogList() redraws the header with the list it builds.
     reloadLogList();
     m_customNavBgView->setBackgroundColor(trainerNavColor());
 }
@@ -196,6 +198,17 @@ void KovaLogListViewController::processLogList()
         return; // not loaded yet: the first appearance builds it
     m_logListArray = m_logListDataManager->processLogListArray();
     tableView()->reloadData();
+    // The charts show each plan day's newest run: the list has just read
+    // them, so the charts take them from it instead of asking the store
+    // again for every day.
+    QHash<quint32, KovaLogListModel::LogPtr> newestRuns;
+    for (const auto &section : m_logListArray)
+        for (const auto &row : section)
+            if (row->cellType() == LogListCellTypeRun && row->isLastInnerCell())
+                newestRuns.insert(row->index(), row->log());
+    const auto source = [newestRuns](quint32 day) { return newestRuns.value(day); };
+    m_headView->distancePlotView()->setDayLogSource(source);
+    m_headView->pacePlotView()->setDayLogSource(source);
     m_headView->drawLogPlot();
 }
 
