@@ -4,6 +4,7 @@
 #include "app/account/LoginManager.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
+#include "app/history/logtab/KovaLogListViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -26,6 +27,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
 
     ViewControllerJumpforward::load();
     KovaWorkoutViewController::registerInStoryboard();
+    KovaLogListViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

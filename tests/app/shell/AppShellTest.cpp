@@ -7,6 +7,7 @@
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
+#include "app/history/logtab/KovaLogListViewController.h"
 #include "app/shell/TabRoots.h"
 #include "app/shell/ViewControllerJumpforward.h"
 #include "platform/foundation/Bundle.h"
@@ -55,8 +56,12 @@ TEST_F(ShellTest, StartsWithTheFiveTabRootsAndTheWorkoutTabSelected)
         ASSERT_NE(nav, nullptr);
         EXPECT_EQ(nav->tabBarItem().title(), titles.at(i));
         if (i == TabRoots::WorkoutTab) {
-            // The Workout tab is the real screen; the others wait for theirs.
+            // The Workout and Log tabs are the real screens; the others wait for theirs.
             EXPECT_NE(qobject_cast<KovaWorkoutViewController *>(nav->topViewController()), nullptr);
+            continue;
+        }
+        if (i == TabRoots::LogTab) {
+            EXPECT_NE(qobject_cast<KovaLogListViewController *>(nav->topViewController()), nullptr);
             continue;
         }
         auto *root = qobject_cast<KovaTabPlaceholderViewController *>(nav->topViewController());
