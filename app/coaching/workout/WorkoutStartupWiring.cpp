@@ -6,6 +6,7 @@
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/trainersettings/SettingsTrainerView.h"
 #include "app/history/badgescreens/BadgeScreens.h"
+#include "app/history/pager/WorkoutLogsViewController.h"
 #include "app/kovaAppDelegate.h"
 
 namespace WorkoutStartupWiring {
@@ -17,6 +18,8 @@ void install()
     SettingsTrainerView::registerInStoryboard();
     // The badge screens, the community pop-up and the post-workout badges.
     BadgeScreens::install();
+    // The Log tab opens a day's runs in the log pager.
+    WorkoutLogsViewController::installAsLogTabPager();
     // The alert's only button is "OK", which Global's alert has too.
     SystemGpsProvider::setAlertPresenter(
         [](const QString &title, const QString &message, const QString &) { Global::alertWithTitle(title, message); });

@@ -14,6 +14,7 @@
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/badges/BadgeManager.h"
+#include "app/history/logtab/WorkoutLogsScreenFactory.h"
 #include "app/history/pager/LogCommunityScreens.h"
 #include "app/history/pager/UpdateWorkoutLogViewController.h"
 #include "app/history/pager/WorkoutLogDetailCollectionViewCell.h"
@@ -72,6 +73,16 @@ platform::ui::Button *makeBarButton(QWidget *parent, const QString &title, const
 } // namespace
 
 WorkoutLogsViewController::WorkoutLogsViewController() = default;
+
+void WorkoutLogsViewController::installAsLogTabPager()
+{
+    WorkoutLogsScreenFactory::setFactory([](int workoutIndex, int workoutInstance) {
+        auto pager = std::make_shared<WorkoutLogsViewController>();
+        pager->setWorkoutIndex(workoutIndex);
+        pager->setWorkoutInstance(workoutInstance);
+        return std::shared_ptr<platform::ui::ViewController>(std::move(pager));
+    });
+}
 
 WorkoutLogsViewController::~WorkoutLogsViewController()
 {

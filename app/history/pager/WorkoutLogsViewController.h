@@ -54,6 +54,9 @@ public:
     WorkoutLogsViewController();
     ~WorkoutLogsViewController() override;
 
+    // Makes this the screen the Log tab opens a day's runs in.
+    static void installAsLogTabPager();
+
     // Set by the opener before the push.
     int workoutIndex() const { return m_workoutIndex; }
     void setWorkoutIndex(int index);

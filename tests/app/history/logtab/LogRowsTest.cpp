@@ -59,8 +59,9 @@ TEST_P(DayRowTest, ShowsTheDayItsRunsAndItsCorners)
     EXPECT_EQ(colour, row.dimmed ? LogListDayTableViewCell::dimmedDayColor() : QColor(Qt::black));
     EXPECT_NEAR(LogListDayTableViewCell::dimmedDayColor().alphaF(), 0.3, 0.01);
     EXPECT_EQ(cell.totalRunsLabel()->isHidden(), row.runs.isEmpty());
-    if (!row.runs.isEmpty())
+    if (!row.runs.isEmpty()) {
         EXPECT_EQ(cell.totalRunsLabel()->text(), row.runs);
+    }
     EXPECT_EQ(corners(&cell), row.corners);
     EXPECT_EQ(cell.bottomRoundView()->isHidden(), row.corners != 15u);
 }

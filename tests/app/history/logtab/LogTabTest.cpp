@@ -2,6 +2,7 @@
 
 #include "app/history/CoreDataDBProvider.h"
 #include "app/history/GpsRouteDataRecord.h"
+#include "app/history/pager/WorkoutLogsViewController.h"
 #include "platform/store/StoreReadCounter.h"
 
 namespace kova::test {
@@ -60,6 +61,23 @@ TEST_F(LogTabTest, ARunOpensThePagerOnItsPage)
     EXPECT_EQ(pagers[0]->workoutInstance, 1);
     EXPECT_EQ(logNavigation()->topViewController(), pagers[0]);
     EXPECT_TRUE(pagers[0]->hidesBottomBarWhenPushed());
+}
+
+// The app's own pager, as start-up installs it, opens on the tapped run.
+TEST_F(LogTabTest, ARunOpensTheInstalledLogPagerOnThatRun)
+{
+    makeLog(4, 10);
+    const auto second = makeLog(4, 20);
+    makeLog(4, 30);
+    WorkoutLogsViewController::installAsLogTabPager();
+    openShell();
+    tapRow(*rowOf(second));
+    auto *pager = dynamic_cast<WorkoutLogsViewController *>(logNavigation()->topViewController());
+    ASSERT_NE(pager, nullptr);
+    QTRY_VERIFY(pager->currentWorkoutLog() != nullptr);
+    EXPECT_EQ(pager->workoutIndex(), 4);
+    EXPECT_EQ(pager->logsArray().size(), 3);
+    EXPECT_EQ(pager->currentWorkoutLog()->objectID(), second->objectID());
 }
 
 TEST_F(LogTabTest, WithoutAnInstalledPagerARunOpensNothing)
