@@ -6,6 +6,8 @@
 #include "app/kovaAppDelegate.h"
 #include "app/Global.h"
 #include "app/history/badgescreens/BadgeScreens.h"
+#include "app/history/logtab/WorkoutLogsScreenFactory.h"
+#include "app/history/pager/WorkoutLogsViewController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/AlertView.h"
 
@@ -46,6 +48,11 @@ TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertTh
     EXPECT_NE(dynamic_cast<BadgeCongratulationPopUps *>(&BadgePopUpProvider::current()), nullptr);
     BadgePopUpProvider::setCurrent(nullptr);
     Global::setCommunityBadgeCongratulation(nullptr);
+
+    // The Log tab opens a day's runs in the real pager.
+    ASSERT_TRUE(WorkoutLogsScreenFactory::factory());
+    EXPECT_NE(dynamic_cast<WorkoutLogsViewController *>(WorkoutLogsScreenFactory::factory()(4, 1).get()), nullptr);
+    WorkoutLogsScreenFactory::setFactory(nullptr);
 
     SystemGpsProvider::setAlertPresenter({});
     SystemGpsProvider::setSourceUserProvider({});
