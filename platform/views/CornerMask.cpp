@@ -18,9 +18,12 @@ QPainterPath roundedCornerPath(const QRectF &rect, unsigned corners, const QSize
         path.addRect(rect);
         return path;
     }
+    // The outline runs clockwise on screen (top left, top right, bottom
+    // right, bottom left); Qt's angles turn the other way, so every quarter
+    // arc sweeps -90 degrees from where the previous edge ends.
     const auto arc = [&](unsigned corner, QPointF square, QRectF box, double start) {
         if (corners & corner)
-            path.arcTo(box, start, 90);
+            path.arcTo(box, start, -90);
         else
             path.lineTo(square);
     };
@@ -28,7 +31,7 @@ QPainterPath roundedCornerPath(const QRectF &rect, unsigned corners, const QSize
     path.moveTo((corners & RoundedCornerTopLeft) ? QPointF(l + rx, t) : QPointF(l, t));
     arc(RoundedCornerTopRight, QPointF(r, t), QRectF(r - 2 * rx, t, 2 * rx, 2 * ry), 90);
     arc(RoundedCornerBottomRight, QPointF(r, b), QRectF(r - 2 * rx, b - 2 * ry, 2 * rx, 2 * ry), 0);
-    arc(RoundedCornerBottomLeft, QPointF(l, b), QRectF(l, b - 2 * ry, 2 * rx, 2 * ry), 270);
+    arc(RoundedCornerBottomLeft, QPointF(l, b), QRectF(l, b - 2 * ry, 2 * rx, 2 * ry), -90);
     arc(RoundedCornerTopLeft, QPointF(l, t), QRectF(l, t, 2 * rx, 2 * ry), 180);
     path.closeSubpath();
     return path;

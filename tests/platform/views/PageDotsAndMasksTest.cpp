@@ -136,6 +136,18 @@ TEST_P(CornerMasks, CutOnlyTheChosenCornersAndFollowTheSize)
             EXPECT_EQ(window.childAt(corners[i]) == card, !rounded[i]) << "clicks at corner " << i;
         }
         EXPECT_EQ(window.childAt(frame.center()), card);
+        // Straight edges stay straight: just inside each edge, where a
+        // corner's arc ends, the card is still there.
+        const int r = 8 + 1;
+        const QPoint inside[] = {
+            frame.topLeft() + QPoint(1, r), frame.topLeft() + QPoint(r, 1),
+            frame.topRight() + QPoint(-1, r), frame.topRight() + QPoint(-r, 1),
+            frame.bottomLeft() + QPoint(1, -r), frame.bottomLeft() + QPoint(r, -1),
+            frame.bottomRight() + QPoint(-1, -r), frame.bottomRight() + QPoint(-r, -1),
+            QPoint(frame.left() + 1, frame.center().y()), QPoint(frame.right() - 1, frame.center().y()),
+            QPoint(frame.center().x(), frame.top() + 1), QPoint(frame.center().x(), frame.bottom() - 1)};
+        for (const QPoint &point : inside)
+            EXPECT_EQ(window.childAt(point), card) << "inside at " << point.x() << "," << point.y();
     };
     check(card->geometry());
     card->resize(150, 60);
