@@ -447,8 +447,9 @@ TEST_P(PagerCommunity, ListsOrAlerts)
     }
     shownPage()->commentBtn()->click();
     settle();
-    if (*c.commentAlert)
+    if (*c.commentAlert) {
         EXPECT_EQ(alertsTitled(QString::fromUtf8(c.commentAlert)).size(), 1);
+    }
     EXPECT_EQ(screens->opened, *c.highFiveAlert ? QStringList() : QStringList({"highFives:g-1", "comments:g-1"}));
     LogCommunityScreens::setCurrent(nullptr);
 }
