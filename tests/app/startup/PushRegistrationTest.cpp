@@ -6,6 +6,7 @@
 #include "app/account/LoginManager.h"
 #include "tests/app/network/AppNetworkTestSupport.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace kova::test {
@@ -101,10 +102,15 @@ TEST_F(PushTokenRegistrationTest, TheTokenIsHexWithLeadingZerosHandedOverAndRegi
     const QByteArray token = thirtyTwoByteToken();
     const QString hex = QString::fromLatin1(token.toHex());
 
+    // Messages may come from the network's threads too.
+    static QMutex loggedLock;
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+            const QMutexLocker locker(&loggedLock);
+            logged << message;
+        });
     platform::RemoteNotifications::shared().setDeviceToken(token);
     kovaAppDelegate::shared().requestNotificationPermission();
     const bool sent = waitForRequests(1);
