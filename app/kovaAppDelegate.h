@@ -5,6 +5,16 @@
 
 #include <memory>
 
+#include <QByteArray>
+#include <QVariantMap>
+#include <functional>
+
+namespace platform {
+struct Error;
+struct UserNotificationSettings;
+enum class BackgroundFetchResult;
+}
+
 class AppData;
 class SyncWorkoutHelper;
 class UserData;
@@ -77,6 +87,57 @@ public:
     // controller, as soon as the dismissal has finished.
     void onbardNavigationControllerDismissed() override;
 
+    // --- Push notifications, icon badge and watch requests ---
+    // (app/startup/kovaAppDelegateNotifications.cpp)
+
+    // The unread-push counters in the preferences: pushes about likes and
+    // comments, and every other counted push.
+    static inline const QString kNewsItemAlertKey = QStringLiteral("newsItemAlert");
+    static inline const QString kBuddyMessageArrayKey = QStringLiteral("buddyMessageArray");
+
+    // The push token as lower-case hexadecimal, two characters a byte in
+    // byte order; empty until the push service has handed one over. Never
+    // written to any log.
+    QString devToken() const;
+
+    // Launch: a push the app was launched from is counted before the app
+    // comes to the front.
+    void handleLaunchRemoteNotification();
+    // Launch: asks for permission for badges, sounds and alerts and, when
+    // given, registers with the push service. Below system version 10 the
+    // older settings registration runs (its answer may show the
+    // denied-permission alert); from 10 on a refusal ends it quietly. The
+    // answer may come on another thread and is handled on the main thread.
+    void requestNotificationPermission();
+
+    // The system's answers and deliveries.
+    void didRegisterUserNotificationSettings(const platform::UserNotificationSettings &settings);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken);
+    // Nothing happens: the app goes on without pushes.
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error);
+    void didReceiveRemoteNotification(const QVariantMap &userInfo,
+                                      const std::function<void(platform::BackgroundFetchResult)> &completionHandler);
+    // The older watch request: handed to the workout screen when it is the
+    // visible screen of the navigation controller the tab bar controller
+    // presents; otherwise answered {"kResponseSuccessKey": false} at once.
+    // Holds a background task for 3 s either way.
+    void handleWatchKitExtensionRequest(const QVariantMap &userInfo,
+                                        const std::function<void(const QVariantMap &)> &reply);
+
+    // Registers devToken() with the push service (nothing without one).
+    void registerForPushNotifications();
+    // A user-absent push clears the icon badge; any other push is counted.
+    void handleRemoteNotification(const QVariantMap &userInfo);
+    static bool isUserAbsentNotification(const QVariantMap &userInfo);
+    void removeAbsentRemoteNotification(const QVariantMap &userInfo);
+    // Likes and comments count as news, everything else as buddy messages.
+    void addMessageFromRemoteNotification(const QVariantMap &userInfo);
+    // The counter under `key`; anything stored there that is not a number
+    // is replaced by 0.
+    static int badgeCountForKey(const QString &key);
+    // The counters' sum on the icon and as the community tab's badge.
+    void updateBadgeIconNumber();
+
 private:
     kovaAppDelegate() = default;
 
@@ -85,4 +146,7 @@ private:
     std::shared_ptr<SyncWorkoutHelper> m_syncWorkoutHelper;
     std::shared_ptr<AudioController> m_audCtrl;
     std::weak_ptr<platform::ui::ViewController> m_tabBarController;
+
+    // Push notifications: routes the push service's answers and pushes here.
+    void connectPushService();
 };

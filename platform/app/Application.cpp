@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/LauncherEntry.h"
 #include "platform/app/ScreenSaverInhibitor.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -64,6 +65,14 @@ void Application::setIdleTimerDisabled(bool disabled)
         ScreenSaverInhibitor::shared().inhibit();
     else
         ScreenSaverInhibitor::shared().release();
+}
+
+void Application::setApplicationIconBadgeNumber(int number)
+{
+    if (number == m_iconBadgeNumber)
+        return;
+    m_iconBadgeNumber = number;
+    LauncherEntry::publishCount(number);
 }
 
 void Application::setApplicationState(ApplicationState state)

@@ -52,12 +52,19 @@ public:
     bool idleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled);
 
+    // The number on the app's icon; 0 (or less) shows none. Each change is
+    // published to the desktop's launcher (LauncherEntry.h) when a session
+    // bus is there; otherwise only the number changes.
+    int applicationIconBadgeNumber() const { return m_iconBadgeNumber; }
+    void setApplicationIconBadgeNumber(int number);
+
 private:
     Application();
     void post(const QString &name);
 
     ApplicationState m_state = ApplicationState::Active;
     bool m_idleTimerDisabled = false;
+    int m_iconBadgeNumber = 0;
 };
 
 QString applicationStateName(ApplicationState state);

@@ -3,6 +3,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/app/DesktopNotificationPresenter.h"
+#include "platform/app/NotificationAuthorization.h"
 
 namespace platform {
 
@@ -56,21 +57,27 @@ void LocalNotificationCenter::deliver(const LocalNotification &notification)
 void LocalNotificationCenter::cancelAllLocalNotifications()
 {
     ++m_cancelAllCount;
-    for (const Pending &pending : std::as_const(m_pending)) {
-        pending.timer->invalidate();
-        m_removed.append(pending.notification);
-    }
-    m_pending.clear();
+    removeAllPendingNotificationRequests();
     m_removed.append(m_delivered);
     m_delivered.clear();
     if (m_presenter)
         m_presenter->withdrawAll();
 }
 
+void LocalNotificationCenter::removeAllPendingNotificationRequests()
+{
+    for (const Pending &pending : std::as_const(m_pending)) {
+        pending.timer->invalidate();
+        m_removed.append(pending.notification);
+    }
+    m_pending.clear();
+}
+
 void LocalNotificationCenter::registerUserNotificationSettings(
     const UserNotificationSettings &settings)
 {
     m_settings = settings;
+    m_settings.types &= NotificationAuthorization::shared().allowedOptions();
 }
 
 QList<LocalNotification> LocalNotificationCenter::pendingNotifications() const

@@ -27,8 +27,12 @@ public:
     void scheduleLocalNotification(const LocalNotification &notification);
     // Drops every pending notification and withdraws the delivered ones.
     void cancelAllLocalNotifications();
+    // Drops every pending notification; the delivered ones stay (the
+    // notification centre's removal of pending requests).
+    void removeAllPendingNotificationRequests();
 
-    // Desktop: what is asked for is granted.
+    // Grants of what is asked for what NotificationAuthorization allows
+    // (everything on the desktop).
     void registerUserNotificationSettings(const UserNotificationSettings &settings);
     UserNotificationSettings currentUserNotificationSettings() const { return m_settings; }
 
@@ -38,8 +42,8 @@ public:
     QList<LocalNotification> pendingNotifications() const;
     // Delivered and not withdrawn by a cancel.
     QList<LocalNotification> deliveredNotifications() const { return m_delivered; }
-    // Every notification removed by cancelAllLocalNotifications(), pending or
-    // delivered, in order.
+    // Every notification removed by cancelAllLocalNotifications() or
+    // removeAllPendingNotificationRequests(), pending or delivered, in order.
     QList<LocalNotification> removedNotifications() const { return m_removed; }
     int cancelAllCount() const { return m_cancelAllCount; }
 

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"
+#include "platform/app/NotificationAuthorization.h"
 #include "platform/dispatch/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +136,31 @@ TEST_F(LocalNotificationCenterTest, AppInFrontIsNotShownItsOwnNotifications)
 
     EXPECT_EQ(center.deliveredNotifications(), QList<LocalNotification>{n});
     EXPECT_TRUE(shown->isEmpty());
+}
+
+TEST_F(LocalNotificationCenterTest, RemovingPendingRequestsKeepsTheDeliveredOnes)
+{
+    const LocalNotification now = notification(QStringLiteral("Now WALK!"));
+    const LocalNotification later = notification(
+        QStringLiteral("Halfway there!"), scoped.clock.currentDateTime().addSecs(60));
+    center.scheduleLocalNotification(now);
+    center.scheduleLocalNotification(later);
+
+    center.removeAllPendingNotificationRequests();
+    scoped.clock.advance(120);
+
+    EXPECT_TRUE(center.pendingNotifications().isEmpty());
+    EXPECT_EQ(center.deliveredNotifications(), QList<LocalNotification>{now}) << "the later one never fires";
+    EXPECT_EQ(center.removedNotifications(), QList<LocalNotification>{later});
+    EXPECT_EQ(*withdrawals, 0) << "what is on screen stays";
+}
+
+TEST_F(LocalNotificationCenterTest, RegisteredSettingsGrantOnlyWhatTheUserAllows)
+{
+    platform::NotificationAuthorization::shared().setAllowedOptions(platform::kUserNotificationTypeBadge
+                                                                    | platform::kUserNotificationTypeAlert);
+    center.registerUserNotificationSettings({7, {}});
+    platform::NotificationAuthorization::shared().reset();
+
+    EXPECT_EQ(center.currentUserNotificationSettings().types, 5);
 }
