@@ -1,0 +1,9 @@
+#pragma once
+
+// What program start sets up for the event search: the badge manager's
+// event-action counter posts to the event service.
+namespace EventsStartupWiring {
+
+void install();
+
+} // namespace EventsStartupWiring
