@@ -1,5 +1,6 @@
 #include "app/events/EventsStartupWiring.h"
 
+#include "app/events/LocalPlaceGeocoder.h"
 #include "app/events/NetworkEventActionCounter.h"
 
 namespace EventsStartupWiring {
@@ -7,6 +8,8 @@ namespace EventsStartupWiring {
 void install()
 {
     NetworkEventActionCounter::install();
+    // No online geocoder: positions name the place the user chose.
+    LocalPlaceGeocoder::install();
 }
 
 } // namespace EventsStartupWiring

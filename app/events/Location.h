@@ -24,6 +24,9 @@ public:
     QString zip;   // may be null
     double latitude = 0;
     double longitude = 0;
+    // The place is what the user typed or chose, not where the device is;
+    // screens never call it the current location. Not archived.
+    bool isChosenPlace = false;
 
     Location() = default;
     // Name from the place's display name, ZIP from its postal code, the
