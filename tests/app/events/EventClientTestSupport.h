@@ -7,6 +7,10 @@
 #include "tests/service/EventEndpoints.h"
 
 #include "platform/dispatch/ManualClock.h"
+#include "platform/network/NetworkAccess.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 
 namespace kova::test {
 
@@ -40,6 +44,8 @@ protected:
     platform::ScopedManualClock clock;
     EventsTimeZone zone{"America/Chicago"};
     std::unique_ptr<EventEndpoints> events;
+    // Every reply the app's network access has finished, dropped ones too.
+    std::unique_ptr<QSignalSpy> replies;
 
     static QDate today()
     {
@@ -49,6 +55,7 @@ protected:
     void SetUp() override
     {
         LoginManagerTest::SetUp();
+        replies = std::make_unique<QSignalSpy>(platform::NetworkAccess::manager(), &QNetworkAccessManager::finished);
         events = std::make_unique<EventEndpoints>(today());
         events->setUserForAuthorization([this](const QString &authorization) -> std::optional<qint64> {
             if (expired->contains(authorization) || !signOn.userNameForAuthorization(authorization))
@@ -60,6 +67,14 @@ protected:
                 return *answer;
             return ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}}, 404);
         });
+    }
+
+    // Waits until `count` more replies have finished and what they queued ran.
+    bool waitForReplies(qsizetype before, qsizetype count)
+    {
+        const bool done = waitUntil([&] { return replies->size() >= before + count; });
+        drainEvents();
+        return done;
     }
 
     void signIn()

@@ -235,30 +235,29 @@ TEST_F(EventClientTest, AnAnswerToASupersededSearchIsDroppedAndPagingFollowsTheN
     client.fetchEventListWithSearchSetting(austin(), QStringLiteral("Maple"), true, outcome.completion());
     ASSERT_TRUE(waitUntil([&] { return apiService.requestCount() == 1; }));
 
-    // The user changes the search while the first page is on its way.
-    searchPage(client, austin(), QStringLiteral("Harbor"), true, outcome);
-    const QStringList harbor = assetIds(outcome.rows);
-    ASSERT_FALSE(harbor.isEmpty());
-    for (const MovaraEventPtr &event : *outcome.rows)
-        EXPECT_TRUE(event->eventName.startsWith(QStringLiteral("Harbor"))) << event->eventName.toStdString();
+    // The user clears the search text while the first page is on its way.
+    searchPage(client, austin(), QString(), true, outcome);
+    const QStringList everything = assetIds(outcome.rows);
+    ASSERT_EQ(everything.size(), 30);
+    ASSERT_TRUE(outcome.hasMore);
 
+    const qsizetype finished = replies->size();
     apiService.releaseHeld();
-    ASSERT_TRUE(waitUntil([&] { return apiService.requestCount() == 2; }));
-    drainEvents();
-    QTest::qWait(0);
+    ASSERT_TRUE(waitForReplies(finished, 1));
     EXPECT_EQ(outcome.calls, 1);
-    EXPECT_EQ(assetIds(client.pagination().dataArray), harbor);
+    EXPECT_EQ(assetIds(client.pagination().dataArray), everything);
+    EXPECT_FALSE(client.isLoading());
 
     // The next page belongs to the new search.
-    client.pagination().currentPage = 2;   // as after a full page
-    client.fetchEventListWithSearchSetting(austin(), QStringLiteral("Harbor"), false, outcome.completion());
-    ASSERT_TRUE(waitUntil([&] { return outcome.calls == 2; }));
+    searchPage(client, austin(), QString(), false, outcome);
     const RecordedRequest next = eventRequests(QStringLiteral("/feed")).last();
-    EXPECT_EQ(next.queryValue(QStringLiteral("query")), QStringLiteral("Harbor"));
+    EXPECT_EQ(next.queryValue(QStringLiteral("query")), QString(QStringLiteral("")));
+    EXPECT_EQ(next.queryValue(QStringLiteral("current_page")), QStringLiteral("2"));
     QStringList terms;
-    for (const QString &id : harbor)
+    for (const QString &id : everything)
         terms << QStringLiteral("NOT ") + id;
     EXPECT_EQ(next.queryValue(QStringLiteral("id")), terms.join(QStringLiteral(" AND ")));
+    EXPECT_EQ(outcome.rows->size(), 60);
 }
 
 TEST_F(EventClientTest, NoLoadMoreIsSentWhileAPageIsLoading)
@@ -291,8 +290,9 @@ TEST_F(EventClientTest, AnAnswerAfterTheClientHasGoneCompletesNothing)
     client->fetchEventListWithSearchSetting(austin(), QString(), true, outcome.completion());
     ASSERT_TRUE(waitUntil([&] { return apiService.requestCount() == 1; }));
     client.reset();
+    const qsizetype finished = replies->size();
     apiService.releaseHeld();
-    drainEvents();
+    ASSERT_TRUE(waitForReplies(finished, 1));
     EXPECT_EQ(outcome.calls, 0);
 }
 
