@@ -69,10 +69,15 @@ protected:
         });
     }
 
-    // Waits until `count` more replies have finished and what they queued ran.
-    bool waitForReplies(qsizetype before, qsizetype count)
+    // Releases held answers until `count` more replies have finished, then
+    // lets what they queued run. A request the service has recorded may not
+    // be holding yet, so one release is not always enough.
+    bool releaseUntilReplies(qsizetype before, qsizetype count)
     {
-        const bool done = waitUntil([&] { return replies->size() >= before + count; });
+        const bool done = waitUntil([&] {
+            apiService.releaseHeld();
+            return replies->size() >= before + count;
+        });
         drainEvents();
         return done;
     }

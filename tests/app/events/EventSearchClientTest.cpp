@@ -242,8 +242,7 @@ TEST_F(EventClientTest, AnAnswerToASupersededSearchIsDroppedAndPagingFollowsTheN
     ASSERT_TRUE(outcome.hasMore);
 
     const qsizetype finished = replies->size();
-    apiService.releaseHeld();
-    ASSERT_TRUE(waitForReplies(finished, 1));
+    ASSERT_TRUE(releaseUntilReplies(finished, 1));
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(assetIds(client.pagination().dataArray), everything);
     EXPECT_FALSE(client.isLoading());
@@ -273,9 +272,8 @@ TEST_F(EventClientTest, NoLoadMoreIsSentWhileAPageIsLoading)
     ASSERT_TRUE(waitUntil([&] { return apiService.requestCount() == 1; }));
     EXPECT_TRUE(client.isLoading());
     client.fetchEventListWithSearchSetting(austin(), QString(), false, outcome.completion());
-    apiService.releaseHeld();
-    ASSERT_TRUE(waitUntil([&] { return outcome.calls == 2; }));
-    drainEvents();
+    ASSERT_TRUE(releaseUntilReplies(replies->size(), 1));
+    EXPECT_EQ(outcome.calls, 2);
     EXPECT_EQ(apiService.requestCount(), 1);
     EXPECT_EQ(outcome.rows->size(), 60);
     EXPECT_FALSE(client.isLoading());
@@ -291,8 +289,7 @@ TEST_F(EventClientTest, AnAnswerAfterTheClientHasGoneCompletesNothing)
     ASSERT_TRUE(waitUntil([&] { return apiService.requestCount() == 1; }));
     client.reset();
     const qsizetype finished = replies->size();
-    apiService.releaseHeld();
-    ASSERT_TRUE(waitForReplies(finished, 1));
+    ASSERT_TRUE(releaseUntilReplies(finished, 1));
     EXPECT_EQ(outcome.calls, 0);
 }
 

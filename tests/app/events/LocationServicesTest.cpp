@@ -375,10 +375,11 @@ TEST_F(CitySearchTest, ANewSearchCancelsThePendingOneWhichReportsNothing)
     events->scriptFault(QStringLiteral("/rest/v4/mmo/searchCityByKeywords"), EventEndpoints::Fault::Hold);
     search->geolocateWithString(QStringLiteral("Austin"));
     ASSERT_TRUE(waitUntil([&] { return apiService.requestCount() == 1; }));
+    const qsizetype finished = replies->size();
     search->geolocateWithString(QStringLiteral("Denver"));
     ASSERT_TRUE(waitUntil([&] { return answers() == 1; }));
-    apiService.releaseHeld();
-    drainEvents();
+    // The cancelled request ends too (as a cancellation) and reports nothing.
+    ASSERT_TRUE(releaseUntilReplies(finished, 2));
     ASSERT_EQ(delegate.completed.size(), 1);
     EXPECT_EQ(delegate.completed.at(0).value(0)->city, QStringLiteral("Denver"));
     EXPECT_TRUE(delegate.failed.isEmpty());
