@@ -99,6 +99,29 @@ TEST_F(EventClientTest, NoPlaceSendsNothingAndCompletesNothing)
     EXPECT_TRUE(eventRequests(QStringLiteral("/feed")).isEmpty());
 }
 
+TEST_F(EventClientTest, TheStandInNarrowsByRadiusWindowAndVirtualRaces)
+{
+    MovaraSearchSettings settings = austin();
+    settings.searchScope = MovaraSearchSettings::kScopeLocal;
+    settings.whereType = 1;   // 25 mi
+    settings.whenType = 2;    // 30 days
+    settings.eventOn = false;
+    KovaEventSearchNetwork client;
+    client.setSearchType(kRegular);
+    ListOutcome outcome;
+    searchPage(client, settings, QString(), true, outcome);
+    ASSERT_FALSE(outcome.error);
+
+    QStringList expected;
+    for (const EventEndpoints::Event &race : events->catalogue()) {
+        if (race.miles <= 25 && race.date <= today().addDays(30) && !race.isVirtual)
+            expected << race.assetId;
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(assetIds(outcome.rows), expected);
+    EXPECT_FALSE(outcome.hasMore);
+}
+
 // ---- Paging ----------------------------------------------------------------
 
 TEST_F(EventClientTest, FullPagesPageOnWithExclusionsAndAShortPageEnds)

@@ -1,3 +1,5 @@
+#include "app/events/EventsStartupWiring.h"
+#include "app/events/LocalPlaceGeocoder.h"
 #include "app/events/NetworkEventActionCounter.h"
 #include "tests/app/events/EventClientTestSupport.h"
 
@@ -241,11 +243,13 @@ TEST_F(EventClientTest, InvalidActionsSendNothingAndCallNeitherBlock)
 TEST_F(EventClientTest, TheInstalledCounterIsTheOneTheBadgesAsk)
 {
     signIn();
-    NetworkEventActionCounter::install();
+    EventsStartupWiring::install();
+    EXPECT_TRUE(std::dynamic_pointer_cast<LocalPlaceGeocoder>(platform::ReverseGeocoder::current()));
     std::optional<qint64> total;
     EventActionCounter::current().postUserAction(2, QStringLiteral("evt-001"), [&](qint64 t) { total = t; }, nullptr);
     ASSERT_TRUE(waitUntil([&] { return total.has_value(); }));
     EventActionCounter::setCurrent(nullptr);
+    platform::ReverseGeocoder::setCurrent(nullptr);
     EXPECT_EQ(*total, 1);
     EXPECT_EQ(events->actionTotal(12, QStringLiteral("REGISTER")), 1);
 }
