@@ -1,5 +1,6 @@
 #include "app/account/SignOnStartup.h"
 #include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/events/EventsStartupWiring.h"
 #include "app/kovaAppDelegate.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/DisplayCheck.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
         QApplication::setFont(platform::ui::BundledFont::systemFont(14));
 
     WorkoutStartupWiring::install();
+    EventsStartupWiring::install();
     SignOnStartup::setUp();
     AppShell shell;
     shell.window().setWindowTitle(QStringLiteral("kova"));
