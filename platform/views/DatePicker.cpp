@@ -22,6 +22,7 @@ DatePicker::DatePicker(QWidget *parent)
     : QWidget(parent)
     , m_wheels(new PickerView(this))
 {
+    m_wheels->setTextColor(Qt::black);
     m_wheels->setDataSource(this);
     m_wheels->setDelegate(this);
     showDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), false);
