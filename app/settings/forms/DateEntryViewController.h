@@ -85,7 +85,8 @@ private:
     bool m_showDateAndTime = false;
     FieldNavigationBar *m_toolbar = nullptr;
     platform::ui::DatePicker *m_datePicker = nullptr;
-    platform::ui::PickerView *m_monthYearPicker = nullptr;
+    // Guarded: the window may delete a shown panel's view first.
+    QPointer<platform::ui::PickerView> m_monthYearPicker;
     QStringList m_months;
     QStringList m_years;
 };

@@ -24,6 +24,11 @@ void ListEntryViewController::setValues(const QStringList &values)
         m_listPicker->reloadAllComponents();
 }
 
+FieldNavigationBar *ListEntryViewController::toolbar() const
+{
+    return m_toolbar;
+}
+
 PickerView *ListEntryViewController::listPicker()
 {
     view();

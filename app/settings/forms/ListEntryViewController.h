@@ -47,7 +47,7 @@ public:
     void setShowFieldNavigationControls(bool show) { m_showNavigation = show; }
 
     // Rebuilt at every show.
-    FieldNavigationBar *toolbar() const { return m_toolbar; }
+    FieldNavigationBar *toolbar() const;
     platform::ui::PickerView *listPicker();
 
     void showModal() override;
@@ -75,5 +75,6 @@ private:
     QStringList m_values;
     bool m_showNavigation = true;
     QPointer<FieldNavigationBar> m_toolbar;
-    platform::ui::PickerView *m_listPicker = nullptr;
+    // Guarded: the window may delete a shown panel's view first.
+    QPointer<platform::ui::PickerView> m_listPicker;
 };
