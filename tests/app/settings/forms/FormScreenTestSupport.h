@@ -39,8 +39,10 @@ protected:
     // Runs what was queued to the main thread (panel moves, row reloads).
     void runQueued()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     // Lets the queue run and any slide finish.
     void settle()
