@@ -7,7 +7,39 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 using platform::ui::Button;
+
+namespace {
+
+// The pill's outline over its buttons (a layer border is drawn above the
+// layer's content); clicks pass through to the buttons.
+class PillOutline : public QWidget
+{
+public:
+    explicit PillOutline(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("pillOutline"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = 0.75;
+        const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(kovaSwitch::borderColor(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const double radius = height() / 2.0 - inset;
+        painter.drawRoundedRect(frame, radius, radius);
+    }
+};
+
+} // namespace
 
 kovaSwitch::kovaSwitch(QWidget *parent)
     : View(parent)
@@ -49,6 +81,11 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
     setCornerRadius(height() / 2.0);
     setBorder(1.5, borderColor());
     setClipsToBounds(true);
+    delete findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly);
+    auto *outline = new PillOutline(this);
+    outline->setGeometry(rect());
+    outline->show();
+    outline->raise();
 }
 
 void kovaSwitch::selectButton(int index)

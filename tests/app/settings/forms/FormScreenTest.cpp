@@ -3,6 +3,10 @@
 #include "tests/app/settings/forms/FormScreenTestSupport.h"
 
 #include "app/settings/forms/ButtonTableViewCell.h"
+#include "app/settings/forms/CountryTable.h"
+#include "app/settings/forms/CustomColoredAccessory.h"
+#include "app/settings/forms/RollupFieldTableViewCell.h"
+#include "app/settings/forms/SettingsHeaderTableViewCell.h"
 #include "app/settings/forms/DateFieldTableViewCell.h"
 #include "app/settings/forms/FormPhotoSource.h"
 #include "app/settings/forms/FormViewController.h"
@@ -12,6 +16,7 @@
 #include "app/settings/forms/TextFieldTableViewCell.h"
 #include "app/settings/forms/kovaSwitch.h"
 
+#include "app/coaching/TrainerManager.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/ActionSheet.h"
@@ -19,6 +24,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/SegmentedControl.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 
@@ -396,4 +402,92 @@ TEST_F(FormScreen, ImageRowOffersThePhotoSheetAndWarnsWithoutACamera)
     EXPECT_EQ(onlyAlert()->title(), QStringLiteral("Warning"));
 }
 
+TEST_F(FormScreen, EveryRowKindDrawsItsLook)
+{
+    auto form = std::make_shared<Form>(QStringLiteral("Every kind"));
+    auto personal = form->addSectionWithName(QStringLiteral("personal"));
+    form->addFieldWithID(QStringLiteral("header0"), QString(), FormFieldTypeHeader, QString(), personal);
+    form->addImageFieldWithID(QStringLiteral("photo"), QStringLiteral("Photo"), {QString(), QStringLiteral("img_avatar")},
+                              personal);
+    auto name = form->addFieldWithID(QStringLiteral("name"), QStringLiteral("Name"), FormFieldTypeText,
+                                     QStringLiteral("Ann Lee"), personal);
+    name->setIsRequired(true);
+    form->addFieldWithID(QStringLiteral("born"), QStringLiteral("Birthday"), FormFieldTypeDate,
+                         QStringLiteral("03/07/1981"), personal);
+    form->addFieldWithID(QStringLiteral("gender"), QStringLiteral("Gender"), FormFieldTypeSwitch,
+                         QStringLiteral("female"), personal);
+    // Radio rows draw their choices as pictures on a clear control.
+    const auto dot = [](bool filled) {
+        QImage image(70, 29, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(116, 130, 136), 2));
+        painter.setBrush(filled ? QBrush(QColor(240, 166, 51)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(QPointF(35, 14.5), 9, 9);
+        return image;
+    };
+    auto units = form->addRadioFieldWithID(QStringLiteral("units"), QStringLiteral("Units"),
+                                           {QStringLiteral("mi"), QStringLiteral("km")}, {dot(true), dot(true)},
+                                           {dot(false), dot(false)}, personal);
+    units->setValue(QStringLiteral("km"));
+    auto contact = form->addSectionWithName(QStringLiteral("contact"));
+    form->addFieldWithID(QStringLiteral("header1"), QString(), FormFieldTypeHeader, QString(), contact);
+    QStringList countryNames;
+    for (const CountryTable::Country &country : CountryTable::countries())
+        countryNames << country.name;
+    form->addListFieldWithID(QStringLiteral("country"), QStringLiteral("Country"), countryNames,
+                             QStringLiteral("Canada"), contact);
+    auto address = form->addRollupFieldWithID(QStringLiteral("address"), QStringLiteral("Address"), contact);
+    address->setDisplayTemplate(QStringLiteral("street newline city"));
+    form->addFieldWithID(QStringLiteral("street"), QStringLiteral("Street"), FormFieldTypeText,
+                         QStringLiteral("1 Main St"), *address);
+    form->addFieldWithID(QStringLiteral("city"), QStringLiteral("City"), FormFieldTypeText, QStringLiteral("Springfield"),
+                         *address);
+    form->addFieldWithID(QStringLiteral("expiry"), QStringLiteral("Expires"), FormFieldTypeMonthYear,
+                         QStringLiteral("09/2027"), contact);
+    open(form);
+    saveScreenshot(QStringLiteral("form-every-kind"));
+
+    const QImage shot = window.grab().toImage();
+    const auto pixelAt = [&](QWidget *widget, QPoint point) {
+        return shot.pixelColor(widget->mapTo(&window, point));
+    };
+    auto *header = cell<SettingsHeaderTableViewCell>(1, 0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Contact Information"));
+    EXPECT_TRUE(header->seperatorView()->isVisible());
+    EXPECT_EQ(pixelAt(header, QPoint(5, 5)), QColor(242, 242, 242)) << "the gap above the second section";
+    EXPECT_EQ(cell<SettingsHeaderTableViewCell>(0, 0)->titleLabel()->text(), QStringLiteral("Personal Infotmation"));
+    EXPECT_EQ(cell(0, 2)->fieldLabel()->text(), QStringLiteral("Name *"));
+
+    auto *gender = cell<KovaUnitTableViewCell>(0, 4);
+    ASSERT_NE(gender, nullptr);
+    platform::ui::Button *female = gender->unitSwitch()->buttonsArray().at(1);
+    EXPECT_TRUE(female->isSelected()) << "\"female\" chooses the second button";
+    EXPECT_EQ(pixelAt(female, QPoint(4, 6)),
+              TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor())
+        << "the chosen button is filled with the trainer's colour";
+
+    auto *rollup = cell<RollupFieldTableViewCell>(1, 2);
+    ASSERT_NE(rollup, nullptr);
+    EXPECT_EQ(rollup->rollupLabel()->text(), QStringLiteral("1 Main St \nSpringfield "));
+    auto *chevron = qobject_cast<CustomColoredAccessory *>(rollup->accessoryView());
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_EQ(pixelAt(chevron, QPoint(7, 7)), QColor(250, 101, 7));
+
+    // The country list opens on its panel.
+    auto *country = cell<ListFieldTableViewCell>(1, 1);
+    ASSERT_NE(country, nullptr);
+    QTest::mouseClick(country->editField(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(country->listEntryVC() && country->listEntryVC()->isShowingModal());
+    EXPECT_EQ(country->listEntryVC()->values().size(), 252);
+    EXPECT_EQ(country->listEntryVC()->currentValue(), QStringLiteral("Canada"));
+    saveScreenshot(QStringLiteral("country-panel"));
+    country->listEntryVC()->closeView();
+    settle();
+}
+
 } // namespace
+
