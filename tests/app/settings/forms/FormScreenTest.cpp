@@ -287,6 +287,31 @@ TEST_F(FormScreen, FailedCheckNamesEveryInvalidFieldInFormOrderAndStopsContinue)
     EXPECT_EQ(cell(0, 2)->fieldLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
+TEST_F(FormScreen, AddressLabelsGainAndLoseTheirAsterisk)
+{
+    auto form = std::make_shared<Form>();
+    auto first = form->addSectionWithName(QStringLiteral("first"));
+    form->addFieldWithID(QStringLiteral("header0"), QString(), FormFieldTypeHeader, QString(), first);
+    auto second = form->addSectionWithName(QStringLiteral("address"));
+    form->addFieldWithID(QStringLiteral("header1"), QString(), FormFieldTypeHeader, QString(), second);
+    for (int row = 1; row <= 7; ++row)
+        form->addFieldWithID(QStringLiteral("row%1").arg(row), QStringLiteral("Row %1").arg(row), FormFieldTypeText,
+                             QString(), second);
+    open(form);
+    screen->makeAddressFieldLabelsRequired();
+    const auto labels = [this] {
+        QStringList texts;
+        for (int row = 1; row <= 7; ++row)
+            texts << cell(1, row)->fieldLabel()->text();
+        return texts;
+    };
+    EXPECT_EQ(labels(), QStringList({"Row 1", "Street Address 1 *", "Row 3", "City *", "State/Province *",
+                                     "Postal code *", "Country *"}));
+    screen->makeAddressFieldLabelsNotRequired();
+    EXPECT_EQ(labels(), QStringList({"Row 1", "Street Address 1", "Row 3", "City", "State/Province", "Postal code",
+                                     "Country"}));
+}
+
 TEST_F(FormScreen, ContinueHandsTheButtonTitleInUpperCase)
 {
     auto form = std::make_shared<Form>();
