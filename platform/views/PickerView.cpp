@@ -35,6 +35,12 @@ void PickerView::setDelegate(PickerViewDelegate *delegate)
     reloadAllComponents();
 }
 
+void PickerView::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
 void PickerView::reloadAllComponents()
 {
     const int count = m_dataSource ? std::max(0, m_dataSource->numberOfComponentsInPickerView(*this)) : 0;
@@ -223,8 +229,12 @@ void PickerView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const double mid = height() / 2.0;
     const QRectF band(0, mid - kRowHeight / 2, width(), kRowHeight);
-    painter.fillRect(band, QColor(255, 255, 255, 40));
-    painter.setPen(QColor(255, 255, 255, 110));
+    QColor bandFill = m_textColor;
+    bandFill.setAlpha(40);
+    QColor bandLine = m_textColor;
+    bandLine.setAlpha(110);
+    painter.fillRect(band, bandFill);
+    painter.setPen(bandLine);
     painter.drawLine(band.topLeft(), band.topRight());
     painter.drawLine(band.bottomLeft(), band.bottomRight());
 
@@ -241,7 +251,7 @@ void PickerView::paintEvent(QPaintEvent *)
         for (int row = first; row <= last; ++row) {
             const double centre = mid + (row - wheel.offset) * kRowHeight;
             const double distance = std::abs(centre - mid) / std::max(1.0, mid);
-            QColor colour = Qt::white;
+            QColor colour = m_textColor;
             colour.setAlphaF(std::clamp(1.0 - distance * 0.8, 0.15, 1.0));
             painter.setPen(colour);
             painter.drawText(QRectF(area.x(), centre - kRowHeight / 2, area.width(), kRowHeight), Qt::AlignCenter,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -75,6 +76,11 @@ public:
     // Whether a wheel is still gliding.
     bool isAnimating() const;
 
+    // Row titles and the selection band's lines; white by default, for
+    // wheels over dark screens (DatePicker makes them black).
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -106,6 +112,7 @@ private:
     double m_dragStartY = 0;
     double m_dragStartOffset = 0;
     std::shared_ptr<Timer> m_animationTimer;
+    QColor m_textColor = Qt::white;
 };
 
 } // namespace platform::ui

@@ -39,6 +39,14 @@ void SegmentedControl::insertSegmentWithImage(const QImage &image, int index)
     insertSegment(Segment{{}, image, 0}, index);
 }
 
+void SegmentedControl::removeAllSegments()
+{
+    m_segments.clear();
+    m_selected = kNoSegment;
+    m_pressed = kNoSegment;
+    update();
+}
+
 QString SegmentedControl::titleForSegment(int index) const
 {
     return index >= 0 && index < numberOfSegments() ? m_segments.at(index).title : QString();

@@ -26,6 +26,8 @@ public:
     // An index beyond the end appends.
     void insertSegmentWithTitle(const QString &title, int index);
     void insertSegmentWithImage(const QImage &image, int index);
+    // Leaves no segment and no selection.
+    void removeAllSegments();
     QString titleForSegment(int index) const;
     void setImage(const QImage &image, int index);
     // 0 (the default) shares the width left over by sized segments equally.

@@ -1,5 +1,6 @@
 #include "platform/views/TextField.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QValidator>
 
@@ -38,6 +39,48 @@ TextField::TextField(QWidget *parent)
 TextField::~TextField()
 {
     m_delegate = nullptr;
+    if (m_editing)
+        hideAccessory();
+}
+
+void TextField::setInputAccessoryView(QWidget *view)
+{
+    if (view == m_accessoryView)
+        return;
+    if (m_editing)
+        hideAccessory();
+    m_accessoryView = view;
+    if (m_editing)
+        showAccessory();
+}
+
+void TextField::showAccessory()
+{
+    QWidget *bar = m_accessoryView;
+    QWidget *top = window();
+    if (!bar || !top || top == this)
+        return;
+    if (bar->parentWidget() != top)
+        bar->setParent(top);
+    bar->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *child : bar->findChildren<QWidget *>())
+        child->setFocusPolicy(Qt::NoFocus);
+    const int height = bar->height();
+    bar->setGeometry(0, top->height() - height, top->width(), height);
+    bar->show();
+    bar->raise();
+}
+
+void TextField::hideAccessory()
+{
+    // Another field may have taken the bar over in the meantime.
+    if (m_accessoryView && m_accessoryView->isVisible()) {
+        bool shownByOther = false;
+        if (auto *focused = qobject_cast<TextField *>(QApplication::focusWidget()))
+            shownByOther = focused != this && focused->inputAccessoryView() == m_accessoryView;
+        if (!shownByOther)
+            m_accessoryView->hide();
+    }
 }
 
 void TextField::setSecureTextEntry(bool secure)
@@ -58,6 +101,7 @@ void TextField::resignFirstResponder()
         clearFocus();
     if (m_editing) {
         m_editing = false;
+        hideAccessory();
         if (m_delegate)
             m_delegate->textFieldDidEndEditing(*this);
     }
@@ -73,6 +117,7 @@ void TextField::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     if (!m_editing) {
         m_editing = true;
+        showAccessory();
         if (m_delegate)
             m_delegate->textFieldDidBeginEditing(*this);
     }
@@ -83,6 +128,7 @@ void TextField::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (m_editing) {
         m_editing = false;
+        hideAccessory();
         if (m_delegate)
             m_delegate->textFieldDidEndEditing(*this);
     }

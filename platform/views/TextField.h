@@ -68,17 +68,28 @@ public:
     // Ends editing: focus leaves and the end is reported.
     void resignFirstResponder();
 
+    // A bar shown across the bottom of the field's window while the field is
+    // being edited (the phone shows it above the keyboard), hidden when
+    // editing ends. Not owned: the bar lives in the window while shown and
+    // its owner deletes it. Its controls never take the focus, so tapping
+    // them leaves the field editing.
+    QWidget *inputAccessoryView() const { return m_accessoryView; }
+    void setInputAccessoryView(QWidget *view);
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void returnWasPressed();
+    void showAccessory();
+    void hideAccessory();
 
     TextFieldDelegate *m_delegate = nullptr;
     bool m_editing = false;
     bool m_codeChange = false;
     QString m_acceptedText;
+    QPointer<QWidget> m_accessoryView;
     KeyboardType m_keyboardType = KeyboardType::Default;
     Capitalization m_capitalization = Capitalization::Sentences;
     bool m_autocorrection = true;

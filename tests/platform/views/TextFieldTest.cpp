@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,4 +100,34 @@ TEST(TextFieldTest, ReturnEndsEditingAndCodeChangesAreNotAsked)
     EXPECT_EQ(f.field->echoMode(), QLineEdit::Password);
 }
 
+TEST(TextFieldTest, AccessoryBarSitsAtTheWindowBottomOnlyWhileEditing)
+{
+    TextFieldFixture f;
+    QWidget bar;
+    bar.resize(50, 44);
+    auto *done = new QPushButton(QStringLiteral("Done"), &bar);
+    done->setGeometry(0, 0, 50, 44);
+    int doneClicks = 0;
+    QObject::connect(done, &QPushButton::clicked, [&] { ++doneClicks; });
+    f.field->setInputAccessoryView(&bar);
+    EXPECT_FALSE(bar.isVisible()) << "nothing shows before editing";
+
+    QTest::mouseClick(f.field, Qt::LeftButton);
+    ASSERT_TRUE(f.field->isEditing());
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.parentWidget(), &f.window);
+    EXPECT_EQ(bar.geometry(), QRect(0, 100 - 44, 320, 44)) << "across the window's bottom edge";
+
+    QTest::mouseClick(done, Qt::LeftButton);
+    EXPECT_EQ(doneClicks, 1);
+    EXPECT_TRUE(f.field->isEditing()) << "a tap on the bar leaves the field editing";
+    EXPECT_TRUE(bar.isVisible());
+
+    QTest::mouseClick(f.other, Qt::LeftButton);
+    EXPECT_FALSE(f.field->isEditing());
+    EXPECT_FALSE(bar.isVisible());
+    bar.setParent(nullptr); // the stack object outlives the window
+}
+
 } // namespace
+

@@ -1,0 +1,123 @@
+#include "app/settings/forms/kovaSwitch.h"
+
+#include "app/coaching/TrainerManager.h"
+#include "app/settings/forms/FormColors.h"
+#include "app/shell/ImageGlobal.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/FontMetrics.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using platform::ui::Button;
+
+namespace {
+
+// The pill's outline over its buttons (a layer border is drawn above the
+// layer's content); clicks pass through to the buttons.
+class PillOutline : public QWidget
+{
+public:
+    explicit PillOutline(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("pillOutline"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = 0.75;
+        const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(kovaSwitch::borderColor(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const double radius = height() / 2.0 - inset;
+        painter.drawRoundedRect(frame, radius, radius);
+    }
+};
+
+} // namespace
+
+kovaSwitch::kovaSwitch(QWidget *parent)
+    : View(parent)
+{
+}
+
+QColor kovaSwitch::borderColor()
+{
+    return FormColors::rgbF(232 / 255.0, 232 / 255.0, 232 / 225.0);
+}
+
+void kovaSwitch::setupWithTitles(const QStringList &titles)
+{
+    if (titles.isEmpty())
+        return;
+    for (Button *button : std::as_const(m_buttons))
+        delete button;
+    m_buttons.clear();
+    m_titles = titles;
+    m_currentSelectedIndex = -1;
+    m_currentSelectedTitle.clear();
+    const double buttonWidth = double(width()) / titles.size();
+    const QColor selected = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new Button(this);
+        const QRect frame(int(i * buttonWidth), 0, int(buttonWidth), height());
+        button->setGeometry(frame);
+        button->setTitle(titles.at(i));
+        button->setTitleFont(platform::ui::BundledFont::systemFont(14));
+        button->setBackgroundImage(ImageGlobal::imageWithColor(Qt::white, frame.size()));
+        button->setBackgroundImage(ImageGlobal::imageWithColor(selected, frame.size()),
+                                   platform::ui::ControlStateSelected);
+        button->setTitleColor(Qt::white, platform::ui::ControlStateSelected);
+        button->setTitleColor(FormColors::rgbF(49 / 255.0, 55 / 255.0, 65 / 225.0));
+        connect(button, &Button::clicked, this, [this, button] { didClickButton(button); });
+        button->show();
+        m_buttons.append(button);
+    }
+    setCornerRadius(height() / 2.0);
+    setBorder(1.5, borderColor());
+    setClipsToBounds(true);
+    delete findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly);
+    auto *outline = new PillOutline(this);
+    outline->setGeometry(rect());
+    outline->show();
+    outline->raise();
+}
+
+void kovaSwitch::selectButton(int index)
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setSelected(i == index);
+    m_currentSelectedIndex = index;
+    m_currentSelectedTitle = m_titles.value(index);
+}
+
+void kovaSwitch::didClickButton(Button *button)
+{
+    const int index = int(m_buttons.indexOf(button));
+    if (index < 0)
+        return;
+    selectButton(index);
+    if (selectBlock)
+        selectBlock(index);
+}
+
+void kovaSwitch::setSelectedIndex(unsigned index)
+{
+    if (m_buttons.isEmpty() || m_titles.isEmpty() || index >= unsigned(m_titles.size()))
+        return;
+    selectButton(int(index));
+}
+
+void kovaSwitch::setSelectedColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    for (Button *button : std::as_const(m_buttons))
+        button->setBackgroundImage(ImageGlobal::imageWithColor(color, button->size()),
+                                   platform::ui::ControlStateSelected);
+}
