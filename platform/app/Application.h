@@ -52,12 +52,18 @@ public:
     bool idleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled);
 
+    // The status bar's network activity spinner. A desktop has no status
+    // bar, so this only records the flag (screens and tests read it back).
+    bool isNetworkActivityIndicatorVisible() const { return m_networkActivityIndicatorVisible; }
+    void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible = visible; }
+
 private:
     Application();
     void post(const QString &name);
 
     ApplicationState m_state = ApplicationState::Active;
     bool m_idleTimerDisabled = false;
+    bool m_networkActivityIndicatorVisible = false;
 };
 
 QString applicationStateName(ApplicationState state);
