@@ -7,6 +7,7 @@
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
+#include "app/settings/options/EditWeightViewcontroller.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -32,6 +33,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     KovaLogListViewController::registerInStoryboard();
     SettingsAboutView::registerInStoryboard();
     MovaraDotComAppListViewController::registerInStoryboard();
+    EditWeightViewcontroller::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

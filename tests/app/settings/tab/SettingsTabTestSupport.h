@@ -6,6 +6,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/network/Reachability.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"
@@ -33,12 +34,25 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> navigation;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     QList<QUrl> mailtoAddresses;
+    const platform::ui::NavigationBarAppearance savedLook = platform::ui::NavigationBar::globalStandardAppearance();
+    const platform::ui::NavigationBarAppearance savedEdgeLook =
+        platform::ui::NavigationBar::globalScrollEdgeAppearance();
+    const QColor savedTint = platform::ui::NavigationBar::globalTintColor();
 
     void SetUp() override
     {
         resetAppData();
         kovaAppDelegate::shared().setAppData(nullptr); // the real app texts
         TrainerManager::sharedManager().setCurrentTrainerType(0);
+        // The bars in the trainer's header colour with white titles, as the
+        // app's shell themes them.
+        platform::ui::NavigationBarAppearance look;
+        look.backgroundColor = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+        look.shadowColor = Qt::transparent;
+        look.titleColor = Qt::white;
+        platform::ui::NavigationBar::setGlobalStandardAppearance(look);
+        platform::ui::NavigationBar::setGlobalScrollEdgeAppearance(look);
+        platform::ui::NavigationBar::setGlobalTintColor(Qt::white);
         platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
         UrlOpener::setCurrent(opener);
         platform::mail::MailComposeViewController::setCanSendMailCheck([] { return true; });
@@ -65,6 +79,9 @@ protected:
         platform::mail::MailComposeViewController::setOpener({});
         UrlOpener::setCurrent(nullptr);
         platform::Reachability::setOverride(std::nullopt);
+        platform::ui::NavigationBar::setGlobalStandardAppearance(savedLook);
+        platform::ui::NavigationBar::setGlobalScrollEdgeAppearance(savedEdgeLook);
+        platform::ui::NavigationBar::setGlobalTintColor(savedTint);
     }
 
     void push(const std::shared_ptr<platform::ui::ViewController> &screen)
