@@ -8,6 +8,7 @@
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
 #include "app/settings/options/EditWeightViewcontroller.h"
+#include "app/settings/options/PaceHelpViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -34,6 +35,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     SettingsAboutView::registerInStoryboard();
     MovaraDotComAppListViewController::registerInStoryboard();
     EditWeightViewcontroller::registerInStoryboard();
+    PaceHelpViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
