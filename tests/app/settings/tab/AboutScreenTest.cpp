@@ -203,6 +203,18 @@ TEST(AboutWords, PhrasesAreFoundAsWholeWordsOnly)
 class HelpMail : public AboutScreen
 {
 protected:
+    // Scrolls to the end of the help, where the mail button is, and taps it.
+    void tapEmailUs()
+    {
+        platform::ui::ScrollView *help = screen->helpScrollView();
+        help->setContentOffset(help->maximumContentOffset());
+        settle();
+        platform::ui::Button *button = screen->helpEmailUsBtn();
+        const QPoint centre = button->mapTo(help, button->rect().center());
+        ASSERT_TRUE(help->rect().contains(centre)) << "the button scrolls into sight";
+        tap(button);
+        settle();
+    }
     MailComposeViewController *composer() const
     {
         return dynamic_cast<MailComposeViewController *>(screen->presentedViewController());
@@ -215,8 +227,14 @@ TEST_F(HelpMail, EmailUsOpensTheComposerAtOnceWithTheSupportAddressSubjectAndDev
     saveShot(QStringLiteral("help.png"));
     ASSERT_TRUE(screen->helpEmailUsBtn()->isVisible());
     EXPECT_EQ(screen->helpEmailUsBtn()->titleForState(platform::ui::ControlStateNormal), QStringLiteral("Email Us"));
-    tap(screen->helpEmailUsBtn());
+    screen->helpScrollView()->setContentOffset(screen->helpScrollView()->maximumContentOffset());
     settle();
+    const QImage end = saveShot(QStringLiteral("help-end.png"));
+    // The mail button is a pill in the trainer's highlight colour.
+    platform::ui::Button *button = screen->helpEmailUsBtn();
+    const QPoint pill = button->mapTo(&window, QPoint(18, button->height() / 2));
+    EXPECT_EQ(end.pixelColor(pill), TrainerManager::sharedManager().currentTrainer()->highlightColor());
+    tapEmailUs();
     EXPECT_TRUE(alertsTitled(QStringLiteral("Having trouble?")).isEmpty());
     ASSERT_NE(composer(), nullptr);
     const auto message = composer()->message();
@@ -234,8 +252,7 @@ TEST_F(HelpMail, WithoutAMailAccountTheUserIsToldWhereToWrite)
 {
     MailComposeViewController::setCanSendMailCheck([] { return false; });
     open(false, true);
-    tap(screen->helpEmailUsBtn());
-    settle();
+    tapEmailUs();
     EXPECT_EQ(composer(), nullptr);
     const auto alerts = alertsTitled(QStringLiteral("No email account"));
     ASSERT_EQ(alerts.size(), 1);
@@ -264,8 +281,7 @@ TEST_P(HelpMailResults, EveryEndingDismissesTheComposerAndTellsTheUser)
     platform::Reachability::setOverride(c.online ? platform::Reachability::ReachableViaWiFi
                                                  : platform::Reachability::NotReachable);
     open(false, true);
-    tap(screen->helpEmailUsBtn());
-    settle();
+    tapEmailUs();
     ASSERT_NE(composer(), nullptr);
     composer()->finishWithResult(c.result);
     settle();
