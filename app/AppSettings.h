@@ -27,6 +27,19 @@ public:
     // The maker's main web site (host) and the mobile-support e-mail address.
     static inline const QString kMakerWebSite = QStringLiteral("MakerWebSite");
     static inline const QString kSupportEmail = QStringLiteral("SupportEmail");
+    // The maker's corporate, consumer and mobile web sites (hosts), its
+    // social-network profiles and its consumer app's store page (full
+    // addresses): the link targets of the About and Terms texts.
+    static inline const QString kMakerCorporateSite = QStringLiteral("MakerCorporateSite");
+    static inline const QString kMakerConsumerSite = QStringLiteral("MakerConsumerSite");
+    static inline const QString kMakerMobileSite = QStringLiteral("MakerMobileSite");
+    static inline const QString kMakerSocialProfileURL = QStringLiteral("MakerSocialProfileURL");
+    static inline const QString kMakerFitnessSocialProfileURL = QStringLiteral("MakerFitnessSocialProfileURL");
+    static inline const QString kMakerFacebookURL = QStringLiteral("MakerFacebookURL");
+    static inline const QString kMakerConsumerAppStoreURL = QStringLiteral("MakerConsumerAppStoreURL");
+    // The host (with ":port" when it is not 443) of the app store's public
+    // lookup service, asked over https for the maker's other apps.
+    static inline const QString kAppStoreLookupHost = QStringLiteral("AppStoreLookupHost");
     // Local runs only: YES in the Library override file makes workouts take
     // their GPS fixes from the recorded replay route instead of the
     // machine's positioning. The package's file never sets it.

@@ -5,6 +5,10 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
+#include "app/settings/about/MovaraDotComAppListViewController.h"
+#include "app/settings/about/SettingsAboutView.h"
+#include "app/settings/options/EditWeightViewcontroller.h"
+#include "app/settings/options/PaceHelpViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -28,6 +32,10 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     ViewControllerJumpforward::load();
     KovaWorkoutViewController::registerInStoryboard();
     KovaLogListViewController::registerInStoryboard();
+    SettingsAboutView::registerInStoryboard();
+    MovaraDotComAppListViewController::registerInStoryboard();
+    EditWeightViewcontroller::registerInStoryboard();
+    PaceHelpViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

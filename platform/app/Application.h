@@ -58,6 +58,11 @@ public:
     int applicationIconBadgeNumber() const { return m_iconBadgeNumber; }
     void setApplicationIconBadgeNumber(int number);
 
+    // The status bar's network activity spinner. A desktop has no status
+    // bar, so this only records the flag (screens and tests read it back).
+    bool isNetworkActivityIndicatorVisible() const { return m_networkActivityIndicatorVisible; }
+    void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible = visible; }
+
 private:
     Application();
     void post(const QString &name);
@@ -65,6 +70,7 @@ private:
     ApplicationState m_state = ApplicationState::Active;
     bool m_idleTimerDisabled = false;
     int m_iconBadgeNumber = 0;
+    bool m_networkActivityIndicatorVisible = false;
 };
 
 QString applicationStateName(ApplicationState state);

@@ -133,8 +133,10 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
                                       bool push, std::function<void()> done)
 {
     QWidget *root = view();
-    const QRect frame = contentFrame();
+    // Loaded first: a screen may change the bar (its translucency) as its
+    // view loads, and the frame it slides to must follow.
     QWidget *arrivingView = arriving ? arriving->view() : nullptr;
+    const QRect frame = contentFrame();
     if (arrivingView) {
         arrivingView->setParent(root);
         arrivingView->setGeometry(frame);

@@ -217,6 +217,30 @@ TEST(NavigationBarTest, HiddenBarGivesTheScreenTheWholeArea)
     EXPECT_EQ(b->view()->geometry(), QRect(0, 44, 320, 568 - 44));
 }
 
+// A screen that makes the bar opaque as its view loads.
+class OpaqueBarScreen : public platform::ui::ViewController
+{
+protected:
+    void viewDidLoad() override { navigationController()->navigationBar()->setTranslucent(false); }
+};
+
+class BarMadeOpaqueOnLoadTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(BarMadeOpaqueOnLoadTest, APushedScreenThatMakesTheBarOpaqueSitsBelowIt)
+{
+    NavigationFixture f;
+    auto screen = std::make_shared<OpaqueBarScreen>();
+    f.nav->pushViewController(screen, GetParam());
+    f.clock.clock.advance(1.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->view()->geometry(), QRect(0, 44, 320, 568 - 44));
+}
+
+INSTANTIATE_TEST_SUITE_P(Push, BarMadeOpaqueOnLoadTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Animated" : "Immediate"; });
+
 // Under a translucent bar the screen's frame does not change when the bar
 // shows or hides, yet what it keeps clear of the bar has to move.
 TEST(NavigationBarTest, ShowingOrHidingATranslucentBarLaysTheTopScreenOutAgain)
