@@ -1,5 +1,6 @@
 #include "tests/app/community/sharing/SharingTestSupport.h"
 
+#include "app/Global.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/views/ViewLayer.h"
 
@@ -90,6 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         SheetLayoutCase{"NoSessionDropsAnAskedSocialTarget", 375, false, QList<unsigned>{1, 2}, {QStringLiteral("Community")}, {25}},
         SheetLayoutCase{"MailAloneAt320", 320, false, QList<unsigned>{4}, {QStringLiteral("Mail")}, {7}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// This build has no social network: signed in to one only with a session.
+TEST_F(ShareSheetScreen, SignedInToTheSocialNetworkOnlyWithASession)
+{
+    EXPECT_FALSE(Global::isFacebookLoggedIn());
+    platform::ui::SocialSession::install(std::make_shared<FakeSocialSession>());
+    EXPECT_TRUE(Global::isFacebookLoggedIn());
+}
 
 // The owner hears of the choice once the sheet has gone, and only once.
 TEST_F(ShareSheetScreen, TheChoiceIsReportedAfterTheSheetHasGone)
