@@ -184,6 +184,30 @@ TEST_F(ComposerScreen, TwoTapsDuringAHeldAnswerSendOnePost)
     EXPECT_FALSE(composerShown());
 }
 
+// The request keeps the composer: a post accepted after Cancel still runs
+// the success block, once.
+TEST_F(ComposerScreen, APostAcceptedAfterCancelStillReportsSuccess)
+{
+    signIn();
+    open(2);
+    ScriptedAnswer held = ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), true}});
+    held.hold = true;
+    apiService.enqueue(QStringLiteral("POST"), BadgeNetworkHelper::kCreatePostPath, held);
+    tapPost();
+    ASSERT_TRUE(settleUntil([&] { return createPosts().size() == 1; }));
+    click(composerNavigation->navigationBar()->leftButton());
+    settle();
+    EXPECT_FALSE(composerShown());
+    std::weak_ptr<KovaShareViewController> weak = composer;
+    composer.reset();
+    composerNavigation.reset();
+    apiService.releaseHeld();
+    ASSERT_TRUE(settleUntil([&] { return successes == 1; }));
+    settle();
+    EXPECT_EQ(successes, 1);
+    EXPECT_TRUE(weak.expired()) << "released once the request has ended";
+}
+
 struct RefusalCase
 {
     const char *name;
