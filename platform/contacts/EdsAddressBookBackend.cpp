@@ -33,6 +33,10 @@ bool registryOnSessionBus()
         g_clear_error(&error);
         return false;
     }
+    // The process's shared session connection (libebook's too) would end
+    // the app with SIGTERM when the bus goes away; the address book is not
+    // worth that.
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
     bool found = false;
     for (const char *method : {"ListNames", "ListActivatableNames"}) {
         GVariant *reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",

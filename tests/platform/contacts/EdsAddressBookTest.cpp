@@ -11,6 +11,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,6 +50,8 @@ protected:
 #endif
     }
 
+    // The bus going away closes the shared connection; the app lives on
+    // (the address book keeps the connection from ending the process).
     static void TearDownTestSuite()
     {
         if (s_bus) {
@@ -57,6 +60,14 @@ protected:
             delete s_bus;
             s_bus = nullptr;
         }
+#ifdef KOVA_CONTACTS_HAS_EDS
+        if (s_connection) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return g_dbus_connection_is_closed(s_connection); }, 10000));
+            QCoreApplication::processEvents();
+            g_object_unref(s_connection);
+            s_connection = nullptr;
+        }
+#endif
     }
 
 #ifdef KOVA_CONTACTS_HAS_EDS
@@ -68,6 +79,8 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return "the contacts fixture is missing";
         GError *error = nullptr;
+        // The process's shared connection, watched when the bus goes away.
+        s_connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &error);
         if (!registry) {
             const std::string why = std::string("Evolution Data Server is not installed or did not start: ")
@@ -113,6 +126,9 @@ protected:
     }
 
     static inline QProcess *s_bus = nullptr;
+#ifdef KOVA_CONTACTS_HAS_EDS
+    static inline GDBusConnection *s_connection = nullptr;
+#endif
     static inline std::string s_skip;
 };
 
