@@ -127,6 +127,9 @@ void readContacts(std::function<void(const QList<Contact> &, const std::optional
     });
 }
 
-void setBackendForTesting(std::shared_ptr<AddressBookBackend> backend) { testBackend() = std::move(backend); }
+void setBackendForTesting(std::shared_ptr<AddressBookBackend> backend)
+{
+    testBackend() = std::move(backend);
+}
 
 } // namespace platform::contacts::AddressBook

@@ -16,7 +16,7 @@ namespace platform::contacts {
 // One person of the address book.
 struct Contact
 {
-    QString recordId;   // stable within the address book
+    QString recordId; // stable within the address book
     QString firstName;
     QString lastName;
     QStringList emails;
@@ -59,7 +59,8 @@ void requestAccess(std::function<void(bool granted)> completion);
 
 // Every contact, sorted by first name and then last name; or an error:
 // access not granted, no address book service, or the service's failure.
-void readContacts(std::function<void(const QList<Contact> &contacts, const std::optional<platform::Error> &error)> completion);
+void readContacts(
+    std::function<void(const QList<Contact> &contacts, const std::optional<platform::Error> &error)> completion);
 
 // The backend reads come from; null restores the desktop's.
 void setBackendForTesting(std::shared_ptr<AddressBookBackend> backend);

@@ -13,7 +13,10 @@ namespace {
 // The registry's well-known name starts with this (its version follows).
 constexpr const char *kRegistryNamePrefix = "org.gnome.evolution.dataserver.Sources";
 
-QString fromUtf8(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
 
 platform::Error failure(GError *error, const QString &what)
 {
@@ -40,9 +43,8 @@ bool registryOnSessionBus()
     bool found = false;
     for (const char *method : {"ListNames", "ListActivatableNames"}) {
         GVariant *reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", method, nullptr,
-                                                      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000,
-                                                      nullptr, &error);
+                                                      "org.freedesktop.DBus", method, nullptr, G_VARIANT_TYPE("(as)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
         if (!reply) {
             g_clear_error(&error);
             continue;

@@ -3,6 +3,9 @@
 // Built without libebook: the desktop offers no address book.
 namespace platform::contacts::DesktopAddressBookBackend {
 
-std::shared_ptr<AddressBookBackend> make() { return nullptr; }
+std::shared_ptr<AddressBookBackend> make()
+{
+    return nullptr;
+}
 
 } // namespace platform::contacts::DesktopAddressBookBackend

@@ -16,8 +16,14 @@ bool MessageComposer::canSendText()
     return composer && composer->canSendTextNow();
 }
 
-MessageComposer *MessageComposer::installed() { return installedComposer().get(); }
+MessageComposer *MessageComposer::installed()
+{
+    return installedComposer().get();
+}
 
-void MessageComposer::install(std::shared_ptr<MessageComposer> composer) { installedComposer() = std::move(composer); }
+void MessageComposer::install(std::shared_ptr<MessageComposer> composer)
+{
+    installedComposer() = std::move(composer);
+}
 
 } // namespace platform::mail

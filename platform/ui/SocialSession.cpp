@@ -10,8 +10,14 @@ std::shared_ptr<SocialSession> &installedSession()
 }
 } // namespace
 
-SocialSession *SocialSession::installed() { return installedSession().get(); }
+SocialSession *SocialSession::installed()
+{
+    return installedSession().get();
+}
 
-void SocialSession::install(std::shared_ptr<SocialSession> session) { installedSession() = std::move(session); }
+void SocialSession::install(std::shared_ptr<SocialSession> session)
+{
+    installedSession() = std::move(session);
+}
 
 } // namespace platform::ui

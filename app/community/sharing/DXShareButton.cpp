@@ -10,9 +10,15 @@ DXShareButton::DXShareButton(QWidget *parent) : Button(parent)
     setTitleColor(Qt::black);
 }
 
-DXShareButton::DXShareButton(const QRect &frame, QWidget *parent) : DXShareButton(parent) { setGeometry(frame); }
+DXShareButton::DXShareButton(const QRect &frame, QWidget *parent) : DXShareButton(parent)
+{
+    setGeometry(frame);
+}
 
-QRect DXShareButton::imageRectForContentRect(const QRect &) const { return QRect(width() / 2 - 20, 15, 40, 40); }
+QRect DXShareButton::imageRectForContentRect(const QRect &) const
+{
+    return QRect(width() / 2 - 20, 15, 40, 40);
+}
 
 QRect DXShareButton::titleRectForContentRect(const QRect &contentRect) const
 {

@@ -113,7 +113,8 @@ void DXShareView::setupUI()
         auto *button = new DXShareButton(QRect(x, (i / 2) * kButtonHeight, kButtonWidth, kButtonHeight), panel);
         button->setTitle(platform.name);
         button->setImage(platform::ui::Image::named(platform.iconStateNormal));
-        button->setImage(platform::ui::Image::named(platform.iconStateHighlighted), platform::ui::ControlStateHighlighted);
+        button->setImage(platform::ui::Image::named(platform.iconStateHighlighted),
+                         platform::ui::ControlStateHighlighted);
         platform::ui::ViewTag::setTag(button, int(platform.sharePlatform));
         connect(button, &QAbstractButton::clicked, this, [this, button] { clickShare(button); });
         m_buttonArray.append(button);
@@ -142,11 +143,15 @@ void DXShareView::showShareViewWithDXShareModel(const DXShareModel &model, unsig
     show();
     raise();
     platform::ui::ViewAnimation::animate(m_dimView, kAnimationDuration, {.alpha = kDimAlpha});
-    platform::ui::ViewAnimation::animate(bottomPopView(), kAnimationDuration,
-                                         {.frame = QRect(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight)});
+    platform::ui::ViewAnimation::animate(
+        bottomPopView(), kAnimationDuration,
+        {.frame = QRect(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight)});
 }
 
-void DXShareView::closeShareView() { closeThen({}); }
+void DXShareView::closeShareView()
+{
+    closeThen({});
+}
 
 void DXShareView::closeThen(std::function<void()> then)
 {
@@ -156,15 +161,15 @@ void DXShareView::closeThen(std::function<void()> then)
     const QSize screen = screenSize();
     platform::ui::ViewAnimation::animate(m_dimView, kAnimationDuration, {.alpha = 0.0});
     QPointer<DXShareView> self(this);
-    platform::ui::ViewAnimation::animate(
-        bottomPopView(), kAnimationDuration, {.frame = QRect(0, screen.height(), screen.width(), kPanelHeight)}, {},
-        [self, then = std::move(then)](bool) {
-            if (!self)
-                return;
-            ViewGlobal::removeFromSuperview(self);
-            if (then)
-                then();
-        });
+    platform::ui::ViewAnimation::animate(bottomPopView(), kAnimationDuration,
+                                         {.frame = QRect(0, screen.height(), screen.width(), kPanelHeight)}, {},
+                                         [self, then = std::move(then)](bool) {
+                                             if (!self)
+                                                 return;
+                                             ViewGlobal::removeFromSuperview(self);
+                                             if (then)
+                                                 then();
+                                         });
 }
 
 void DXShareView::clickShare(DXShareButton *button)

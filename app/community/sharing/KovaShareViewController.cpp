@@ -92,7 +92,8 @@ void KovaShareViewController::viewDidLoad()
     m_shareImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_shareImageView->setImage(platform::ui::Image(m_sharedImage, m_sharedImage.devicePixelRatio()));
     m_shareImageView->setAccessibleName(QStringLiteral("Picture"));
-    ViewGlobal::addTapAction(m_shareImageView, [this](platform::ui::GestureRecognizer &) { didTapGesture(m_shareImageView); });
+    ViewGlobal::addTapAction(m_shareImageView,
+                             [this](platform::ui::GestureRecognizer &) { didTapGesture(m_shareImageView); });
 
     m_contentView = new kovaPlaceHolderTextView(root);
     m_contentView->setFont(BundledFont::systemFont(15));
@@ -119,8 +120,8 @@ void KovaShareViewController::viewDidLoad()
     m_arrowImageView = new platform::ui::ImageView(row);
     m_arrowImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    m_arrowImageView->setImage(
-        ImageGlobal::imageWithImageName(QStringLiteral("btnArrow.png"), trainer ? trainer->highlightColor() : kRowTextColor));
+    m_arrowImageView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("btnArrow.png"),
+                                                               trainer ? trainer->highlightColor() : kRowTextColor));
     ViewGlobal::addTapAction(row, [this](platform::ui::GestureRecognizer &) { didTapGesture(m_shareWithView); });
     chooseShareType(m_shareType);
 
@@ -150,7 +151,8 @@ platform::ui::ImageView *KovaShareViewController::fullScreenImageView()
         image->setImage(platform::ui::Image(m_sharedImage, m_sharedImage.devicePixelRatio()));
         image->setBackgroundColor(Qt::black);
         image->setClipsToBounds(true);
-        ViewGlobal::addTapAction(image, [this](platform::ui::GestureRecognizer &) { didTapGesture(m_fullScreenImageView); });
+        ViewGlobal::addTapAction(image,
+                                 [this](platform::ui::GestureRecognizer &) { didTapGesture(m_fullScreenImageView); });
         m_fullScreenImageView = image;
     }
     return m_fullScreenImageView;

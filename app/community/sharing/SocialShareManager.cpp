@@ -31,7 +31,10 @@ double mainScreenScale()
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
-void setMainScreenScaleSource(std::function<double()> source) { scaleSource() = std::move(source); }
+void setMainScreenScaleSource(std::function<double()> source)
+{
+    scaleSource() = std::move(source);
+}
 
 QImage imageFromView(QWidget *view, const QRectF &rect)
 {

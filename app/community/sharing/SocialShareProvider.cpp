@@ -27,4 +27,7 @@ SocialShareProvider::communityShareScreen(const QImage &image, int postKind, std
     return composer;
 }
 
-void SocialShareProvider::install() { ShareSheetProvider::setCurrent(std::make_shared<SocialShareProvider>()); }
+void SocialShareProvider::install()
+{
+    ShareSheetProvider::setCurrent(std::make_shared<SocialShareProvider>());
+}

@@ -27,9 +27,15 @@ public:
     }
 };
 
-QList<platform::ui::AlertController *> prompts() { return platform::ui::AlertController::visibleControllers(); }
+QList<platform::ui::AlertController *> prompts()
+{
+    return platform::ui::AlertController::visibleControllers();
+}
 
-bool settleUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }
+bool settleUntil(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
 
 class AddressBookTest : public ::testing::Test
 {
@@ -115,7 +121,9 @@ TEST_F(AddressBookTest, ReadsContactsSortedByName)
     grant();
     fake->contacts = {
         {QStringLiteral("3"), QStringLiteral("Sam"), QStringLiteral("Ortiz"), {QStringLiteral("sam@o.example")}},
-        {QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("Reyes"),
+        {QStringLiteral("1"),
+         QStringLiteral("Ana"),
+         QStringLiteral("Reyes"),
          {QStringLiteral("ana@r.example"), QStringLiteral("ana.work@r.example")}},
         {QStringLiteral("2"), QStringLiteral("Ana"), QStringLiteral("Berg"), {}},
         {QStringLiteral("4"), QString(), QString(), {QStringLiteral("nameless@x.example")}},
@@ -161,11 +169,11 @@ TEST_P(AddressBookReadFailure, FailsWithADescribedError)
     EXPECT_TRUE(got->contacts.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AddressBookReadFailure,
-    ::testing::Values(ReadFailureCase{"NotAllowed", false, false, AddressBook::ErrorAccessNotGranted},
-                      ReadFailureCase{"BackendFails", true, true, AddressBook::ErrorReadFailed}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AddressBookReadFailure,
+                         ::testing::Values(ReadFailureCase{"NotAllowed", false, false,
+                                                           AddressBook::ErrorAccessNotGranted},
+                                           ReadFailureCase{"BackendFails", true, true, AddressBook::ErrorReadFailed}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Without the address book service on the session bus the read fails.
 TEST_F(AddressBookTest, NoServiceOnTheBusFails)

@@ -40,7 +40,8 @@ protected:
         }
         s_bus = new QProcess;
         s_bus->setStandardErrorFile(QProcess::nullDevice());
-        s_bus->start(dbus, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        s_bus->start(dbus,
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!s_bus->waitForStarted() || !s_bus->waitForReadyRead(10000)) {
             s_skip = "dbus-daemon did not start";
             return;
@@ -83,8 +84,8 @@ protected:
         s_connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &error);
         if (!registry) {
-            const std::string why = std::string("Evolution Data Server is not installed or did not start: ")
-                + (error ? error->message : "no registry");
+            const std::string why = std::string("Evolution Data Server is not installed or did not start: ") +
+                                    (error ? error->message : "no registry");
             g_clear_error(&error);
             return why;
         }
@@ -144,8 +145,8 @@ TEST_F(EdsAddressBook, ReadsTheFixtureThroughTheService)
     ASSERT_FALSE(got->second.has_value()) << qPrintable(got->second->description);
     QStringList seen;
     for (const Contact &contact : got->first)
-        seen << QStringLiteral("%1|%2|%3|%4").arg(contact.recordId, contact.firstName, contact.lastName,
-                                                   contact.emails.join(QLatin1Char(',')));
+        seen << QStringLiteral("%1|%2|%3|%4")
+                    .arg(contact.recordId, contact.firstName, contact.lastName, contact.emails.join(QLatin1Char(',')));
     EXPECT_EQ(seen, (QStringList{
                         QStringLiteral("kova-fixture-2|||runner@nameless.example"),
                         QStringLiteral("kova-fixture-3|Ana|Berg|"),

@@ -25,8 +25,8 @@ protected:
     void open(int postKind)
     {
         SocialShareProvider provider;
-        composer = std::static_pointer_cast<KovaShareViewController>(
-            provider.communityShareScreen(shared, postKind, [this] {
+        composer =
+            std::static_pointer_cast<KovaShareViewController>(provider.communityShareScreen(shared, postKind, [this] {
                 ++successes;
                 shownAtSuccess = home->presentedViewController() != nullptr;
             }));
@@ -144,10 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ComposerPost,
     ::testing::Values(
         PostCase{"EmptyBadgePostToFriends", 0, {}, QString(), QStringLiteral("FRIENDS"), QStringLiteral("BADGE")},
-        PostCase{"PublicThenPrivate", 1, {QStringLiteral("Public"), QStringLiteral("Private")},
-                 QStringLiteral("Felt strong"), QStringLiteral("PRIVATE"), QStringLiteral("WORKOUT_COMPLETE")},
-        PostCase{"ProgrammeInPublic", 2, {QStringLiteral("Public")}, QStringLiteral("Done!"),
-                 QStringLiteral("PUBLIC"), QStringLiteral("PROGRAM_COMPLETE")}),
+        PostCase{"PublicThenPrivate",
+                 1,
+                 {QStringLiteral("Public"), QStringLiteral("Private")},
+                 QStringLiteral("Felt strong"),
+                 QStringLiteral("PRIVATE"),
+                 QStringLiteral("WORKOUT_COMPLETE")},
+        PostCase{"ProgrammeInPublic",
+                 2,
+                 {QStringLiteral("Public")},
+                 QStringLiteral("Done!"),
+                 QStringLiteral("PUBLIC"),
+                 QStringLiteral("PROGRAM_COMPLETE")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComposerScreen, OfflineNothingIsSent)
@@ -242,12 +250,12 @@ TEST_P(ComposerRefusal, KeepsTheScreenForAnotherTry)
     EXPECT_FALSE(composer->indicatorView()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComposerRefusal,
-    ::testing::Values(RefusalCase{"SuccessFalse", {{QStringLiteral("success"), false}}, 200},
-                      RefusalCase{"SuccessMissing", {{QStringLiteral("results"), QVariantMap()}}, 200},
-                      RefusalCase{"ServerError", {{QStringLiteral("success"), false}}, 500}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComposerRefusal,
+                         ::testing::Values(RefusalCase{"SuccessFalse", {{QStringLiteral("success"), false}}, 200},
+                                           RefusalCase{
+                                               "SuccessMissing", {{QStringLiteral("results"), QVariantMap()}}, 200},
+                                           RefusalCase{"ServerError", {{QStringLiteral("success"), false}}, 500}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Cancel closes without posting; Return ends editing without a line break;
 // the preview opens the picture over the window until tapped again.

@@ -42,7 +42,8 @@ protected:
         settle();
         auto *navigation = qobject_cast<platform::ui::NavigationController *>(screen.presentedViewController());
         EXPECT_NE(navigation, nullptr);
-        auto *composer = navigation ? dynamic_cast<KovaShareViewController *>(navigation->topViewController()) : nullptr;
+        auto *composer =
+            navigation ? dynamic_cast<KovaShareViewController *>(navigation->topViewController()) : nullptr;
         EXPECT_NE(composer, nullptr);
         if (!composer)
             return nullptr;

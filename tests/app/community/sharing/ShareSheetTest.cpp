@@ -85,11 +85,21 @@ TEST_P(ShareSheetLayout, PlatformsSitSideBySideWithEqualGaps)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShareSheetLayout,
-    ::testing::Values(
-        SheetLayoutCase{"WithSessionAt375", 375, true, std::nullopt, {QStringLiteral("Community"), QStringLiteral("Facebook")}, {25, 200}},
-        SheetLayoutCase{"NoSessionCommunityAlone", 375, false, std::nullopt, {QStringLiteral("Community")}, {25}},
-        SheetLayoutCase{"NoSessionDropsAnAskedSocialTarget", 375, false, QList<unsigned>{1, 2}, {QStringLiteral("Community")}, {25}},
-        SheetLayoutCase{"MailAloneAt320", 320, false, QList<unsigned>{4}, {QStringLiteral("Mail")}, {7}}),
+    ::testing::Values(SheetLayoutCase{"WithSessionAt375",
+                                      375,
+                                      true,
+                                      std::nullopt,
+                                      {QStringLiteral("Community"), QStringLiteral("Facebook")},
+                                      {25, 200}},
+                      SheetLayoutCase{
+                          "NoSessionCommunityAlone", 375, false, std::nullopt, {QStringLiteral("Community")}, {25}},
+                      SheetLayoutCase{"NoSessionDropsAnAskedSocialTarget",
+                                      375,
+                                      false,
+                                      QList<unsigned>{1, 2},
+                                      {QStringLiteral("Community")},
+                                      {25}},
+                      SheetLayoutCase{"MailAloneAt320", 320, false, QList<unsigned>{4}, {QStringLiteral("Mail")}, {7}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // This build has no social network: signed in to one only with a session.
@@ -171,7 +181,7 @@ struct OfferCase
     const char *name;
     QSize pixels;
     double scale;
-    QSize offered;   // pixels
+    QSize offered; // pixels
     double offeredScale;
 };
 
