@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/SocialSession.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -314,7 +315,8 @@ bool Global::hasLoggedInBefore()
 
 bool Global::isFacebookLoggedIn()
 {
-    return false;
+    const platform::ui::SocialSession *session = platform::ui::SocialSession::installed();
+    return session && !session->currentAccessToken().isEmpty();
 }
 
 namespace {

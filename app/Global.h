@@ -103,8 +103,8 @@ public:
     static bool isOnline();
     // Whether a sign-in has ever been recorded (a last login date is stored).
     static bool hasLoggedInBefore();
-    // Whether the social network holds a current access token. This build
-    // carries no social network SDK, so never.
+    // Whether the installed social session holds an access token. This
+    // build installs none, so never (tests install one).
     static bool isFacebookLoggedIn();
 
     // --- Community badges ---

@@ -22,6 +22,8 @@ packages=(
   clang libclang-rt-14-dev
   # keychain: the Secret Service client; the keyring and bus its integration test starts
   qtkeychain-qt6-dev gnome-keyring dbus-daemon
+  # address book: libebook, and the Evolution Data Server its integration test starts
+  libebook1.2-dev evolution-data-server
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTextDocumentFragment>
 
 namespace platform::mail {
 
@@ -161,7 +162,7 @@ void MailComposeViewController::setBccRecipients(const QStringList &recipients)
 
 void MailComposeViewController::setMessageBody(const QString &body, bool isHTML)
 {
-    m_screen->message.body = body;
+    m_screen->message.body = isHTML ? QTextDocumentFragment::fromHtml(body).toPlainText() : body;
     m_isHTML = isHTML;
     m_screen->refresh();
 }

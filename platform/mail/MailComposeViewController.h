@@ -64,7 +64,8 @@ public:
     void setCcRecipients(const QStringList &recipients);
     void setBccRecipients(const QStringList &recipients);
     // The desktop hands text only to the mail program, so an HTML body is
-    // sent as its source text; `isHTML` is kept for callers that ask.
+    // turned into the text it shows (paragraphs and breaks as line breaks,
+    // entities decoded, no markup); `isHTML` is kept for callers that ask.
     void setMessageBody(const QString &body, bool isHTML = false);
     bool isBodyHTML() const { return m_isHTML; }
 

@@ -44,8 +44,10 @@ QString saveImage(const QImage &image)
     return FileProtection::writeFile(path, png) ? path : QString();
 }
 
-void show(const QImage &image, const QString &text, Completion completion)
+void show(const QImage &image, const QString &text, Completion completion, const QList<ShareActivity> &activities)
 {
+    if (image.isNull() && text.isEmpty())
+        return;
     auto finish = std::make_shared<Completion>(std::move(completion));
     const auto report = [finish](ShareSheetResult result) {
         if (*finish)
@@ -65,6 +67,15 @@ void show(const QImage &image, const QString &text, Completion completion)
         alert->addAction({kSaveTitle, AlertActionStyle::Default, [report, image] {
                               const QString path = saveImage(image);
                               report({kActivitySaveImage, !path.isEmpty(), path});
+                          }});
+    }
+    for (const ShareActivity &activity : activities) {
+        if (!activity.perform)
+            continue;
+        alert->addAction({activity.title, AlertActionStyle::Default, [report, activity, image, text] {
+                              activity.perform(image, text, [report, type = activity.activityType](bool completed) {
+                                  report({type, completed, {}});
+                              });
                           }});
     }
     alert->addAction({kCancelTitle, AlertActionStyle::Cancel, [report] { report({}); }});

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <QList>
+
 #include <functional>
 
 namespace platform::ui {
@@ -32,8 +34,22 @@ inline const QString kCancelTitle = QStringLiteral("Cancel");
 
 using Completion = std::function<void(const ShareSheetResult &result)>;
 
-// "Save Image" is offered only with a picture.
-void show(const QImage &image, const QString &text, Completion completion);
+// An activity another library adds to the sheet (the mail composer adds
+// "Mail"). `perform` carries it out with the sheet's picture and text and
+// calls `done` once, with whether it was carried out; the sheet then
+// reports `activityType` to its completion.
+struct ShareActivity
+{
+    QString title;
+    QString activityType;
+    std::function<void(const QImage &image, const QString &text, std::function<void(bool completed)> done)> perform;
+};
+
+// "Save Image" is offered only with a picture; the added activities follow
+// the sheet's own, before "Cancel". Nothing is shown, and the completion is
+// never called, when there is neither a picture nor a text.
+void show(const QImage &image, const QString &text, Completion completion,
+          const QList<ShareActivity> &activities = {});
 
 // Where pictures are saved: the user's Pictures folder (made when missing).
 QString saveFolder();

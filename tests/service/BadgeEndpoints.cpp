@@ -98,6 +98,7 @@ struct BadgeEndpoints::State
     QMap<QString, QList<StoredBadge>> badges; // user id -> badges in arrival order
     QMap<QString, QList<QVariantList>> uploads;
     QList<Post> posts;
+    std::function<void(const QString &, const Post &)> postObserver;
 
     // False (nothing stored) when one badge cannot be read.
     bool store(const QString &userId, const QVariantList &items)
@@ -205,6 +206,12 @@ QList<QVariantList> BadgeEndpoints::uploadsOf(const QString &userId) const
     return d->uploads.value(userId);
 }
 
+void BadgeEndpoints::setPostObserver(std::function<void(const QString &userId, const Post &post)> observer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->postObserver = std::move(observer);
+}
+
 QList<BadgeEndpoints::Post> BadgeEndpoints::posts() const
 {
     QMutexLocker lock(&d->mutex);
@@ -259,6 +266,8 @@ std::optional<ScriptedAnswer> BadgeEndpoints::answerFor(State &state, const Reco
         if (post.fields.value(QStringLiteral("shareWith")).isEmpty() || post.fields.value(QStringLiteral("appName")).isEmpty())
             return refused(QStringLiteral("Missing fields"));
         state.posts << post;
+        if (state.postObserver)
+            state.postObserver(*user, post);
         return succeeded({{QStringLiteral("postId"), state.posts.size()}});
     }
 

@@ -67,6 +67,9 @@ public:
     // Every "badges" array of saveUserBadges, in arrival order, per user.
     QList<QVariantList> uploadsOf(const QString &userId) const;
     QList<Post> posts() const;
+    // Told of every post the service accepts, with its author's user id
+    // (called on the service's thread).
+    void setPostObserver(std::function<void(const QString &userId, const Post &post)> observer);
 
 private:
     struct State;

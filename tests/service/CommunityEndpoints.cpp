@@ -1,5 +1,7 @@
 #include "tests/service/CommunityEndpoints.h"
 
+#include "tests/service/BadgeEndpoints.h"
+
 #include "platform/codec/Json.h"
 
 #include <QBuffer>
@@ -33,6 +35,7 @@ struct Post
     QList<qint64> highFives;
     QList<Comment> comments;
     QVariantMap extra;   // "workoutSummary", "imageAndLink"
+    QString audience;    // "shareWith" of a post made with createPost; empty: as its author
 };
 
 struct Activity
@@ -326,6 +329,26 @@ qint64 CommunityEndpoints::addPost(qint64 authorId, const QString &postType, con
     return post.id;
 }
 
+void CommunityEndpoints::takePostsFrom(BadgeEndpoints &badges)
+{
+    std::weak_ptr<State> weak = d;
+    badges.setPostObserver([weak](const QString &userId, const BadgeEndpoints::Post &made) {
+        const auto state = weak.lock();
+        const auto authorId = idValue(userId);
+        if (!state || !authorId)
+            return;
+        QMutexLocker lock(&state->mutex);
+        Post post;
+        post.id = state->nextPostId++;
+        post.authorId = *authorId;
+        post.postType = made.fields.value(QStringLiteral("post_type"));
+        post.message = made.fields.value(QStringLiteral("message"));
+        post.created = QDateTime::currentDateTimeUtc();
+        post.audience = made.fields.value(QStringLiteral("shareWith"));
+        state->posts.insert(post.id, post);
+    });
+}
+
 bool CommunityEndpoints::hasPost(qint64 postId) const
 {
     QMutexLocker lock(&d->mutex);
@@ -514,12 +537,14 @@ std::optional<ScriptedAnswer> CommunityEndpoints::answerFor(State &state, const 
             const Member author = state.members.value(post.authorId);
             const bool house = author.userType == QStringLiteral("GLOBAL");
             bool take = false;
+            const bool asAuthor = post.audience.isEmpty();
             if (visibility == QStringLiteral("ARTICLES"))
                 take = house;
             else if (visibility == QStringLiteral("PUBLIC"))
-                take = !house && author.isPublic;
+                take = !house && author.isPublic && (asAuthor || post.audience == QStringLiteral("PUBLIC"));
             else if (visibility == QStringLiteral("FRIENDS"))
-                take = !house && (post.authorId == *viewer || state.followState(*viewer, post.authorId) == 1);
+                take = !house && (post.authorId == *viewer || state.followState(*viewer, post.authorId) == 1)
+                    && post.audience != QStringLiteral("PRIVATE");
             else if (visibility == QStringLiteral("PRIVATE"))
                 take = post.authorId == *viewer;
             else

@@ -15,6 +15,8 @@
 
 namespace kova::test {
 
+class BadgeEndpoints;
+
 // The community calls of the mobile API, simulated and stateful: members
 // with their public flag and follow states, posts of the five kinds (the
 // house account's "Articles" among them), feeds and post lists paged by a
@@ -84,6 +86,11 @@ public:
     // feeds, newest first; posts with the same time go by id, highest first.
     qint64 addPost(qint64 authorId, const QString &postType, const QString &message, const QDateTime &created,
                    const QVariantMap &extra = {});
+    // Posts accepted by `badges` ("/rest/fitness/createPost") join the feeds
+    // as posts of their author, made now: a "PUBLIC" one in the Public feed
+    // (for a public author), a "FRIENDS" one in the Friends feed, a
+    // "PRIVATE" one only in the author's own. `badges` must outlive this.
+    void takePostsFrom(BadgeEndpoints &badges);
     bool hasPost(qint64 postId) const;
     int highFiveCount(qint64 postId) const;
     QStringList commentsOf(qint64 postId) const;

@@ -46,19 +46,32 @@ public:
 // Where a screenshot is shared to.
 enum SharePlatform { SharePlatformNone = 0, SharePlatformCommunity = 1, SharePlatformFacebook = 2 };
 
+// The share sheet and the community post composer, for the workout-complete
+// screen and the badge screens alike. The community feature installs the
+// real one at start-up; until then the default shows nothing, and screens
+// that ask isInstalled() hide their share buttons.
 class ShareSheetProvider
 {
 public:
+    // The sheet's content type for a screenshot, and the composer's post
+    // kinds (the badge screens post 0, the workout-complete screen 1 or 2).
+    static constexpr int kContentTypeScreenshot = 2;
+    static constexpr int kPostKindBadge = 0;
+    static constexpr int kPostKindWorkout = 1;
+    static constexpr int kPostKindProgramme = 2;
+
     virtual ~ShareSheetProvider() = default;
     // Offers the platforms for `thumbnail` (content type as the sheet knows
-    // it) and calls `chosen` with the one picked. The default shows nothing
-    // and never calls back.
+    // it) over the window of `from` and calls `chosen` with the one picked
+    // (only SharePlatformCommunity or SharePlatformFacebook), once the sheet
+    // has gone. The default shows nothing and never calls back.
     virtual void showShareSheet(platform::ui::ViewController &, const QImage &, int,
                                 std::function<void(int platform)>)
     {
     }
-    // The community post composer for `image` (post kind 1 workout, 2
-    // programme); `onPosted` runs after a post. Null: none available.
+    // The community post composer for `image` with the post kind;
+    // `onPosted` runs after a post, once the composer has gone. Null: none
+    // available.
     virtual std::shared_ptr<platform::ui::ViewController> communityShareScreen(const QImage &, int,
                                                                                std::function<void()>)
     {
@@ -66,6 +79,9 @@ public:
     }
 
     static ShareSheetProvider &current();
+    // Whether a provider other than the default is installed.
+    static bool isInstalled();
+    // Null restores the default.
     static void setCurrent(std::shared_ptr<ShareSheetProvider> provider);
 };
 

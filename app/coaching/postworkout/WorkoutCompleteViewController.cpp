@@ -8,6 +8,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
+#include "app/community/sharing/SocialShareManager.h"
 #include "app/coaching/widgets/KovaCircleProgressView.h"
 #include "app/coaching/postworkout/PostWorkoutSeams.h"
 #include "app/global/Shared.h"
@@ -357,7 +358,7 @@ void WorkoutCompleteViewController::hideUIElementsForShare(bool hide)
 void WorkoutCompleteViewController::shareScreenshot()
 {
     hideUIElementsForShare(true);
-    const QImage snapshot = view()->grab().toImage();
+    const QImage snapshot = SocialShareManager::imageFromView(view(), QRectF(view()->rect()));
     hideUIElementsForShare(false);
 
     std::weak_ptr<ViewController> weakSelf = weak_from_this();

@@ -5,6 +5,7 @@
 #include "app/account/MobileUser.h"
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/trainersettings/SettingsTrainerView.h"
+#include "app/community/sharing/SocialShareProvider.h"
 #include "app/history/badgescreens/BadgeScreens.h"
 #include "app/history/pager/WorkoutLogsViewController.h"
 #include "app/kovaAppDelegate.h"
@@ -18,6 +19,7 @@ void install()
     SettingsTrainerView::registerInStoryboard();
     // The badge screens, the community pop-up and the post-workout badges.
     BadgeScreens::install();
+    SocialShareProvider::install();
     // The Log tab opens a day's runs in the log pager.
     WorkoutLogsViewController::installAsLogTabPager();
     // The alert's only button is "OK", which Global's alert has too.

@@ -3,10 +3,10 @@
 #include "app/Global.h"
 #include "app/account/LoginManager.h"
 #include "app/account/MobileUser.h"
-#include "app/history/badgescreens/BadgeShareProvider.h"
+#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/community/sharing/SocialShareManager.h"
 #include "app/shell/KovaSuccessView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewSnapshot.h"
 #include "platform/views/Button.h"
 #include "platform/views/View.h"
 
@@ -18,7 +18,7 @@ bool KovaBadgeShareScreen::isSignedInUser(const std::shared_ptr<MobileUser> &use
 bool KovaBadgeShareScreen::canShare() const
 {
     return m_badge && m_badge->isEarn() && m_user && m_user->isEqualToCurrentUser()
-        && BadgeShareProvider::current() != nullptr;
+        && ShareSheetProvider::isInstalled();
 }
 
 QString KovaBadgeShareScreen::displayName() const
@@ -53,15 +53,15 @@ void KovaBadgeShareScreen::styleShareButton(platform::ui::Button *button)
 
 void KovaBadgeShareScreen::didClickShareButton()
 {
-    BadgeShareProvider *provider = BadgeShareProvider::current();
-    if (!provider)
+    if (!ShareSheetProvider::isInstalled())
         return;
     // The picture shows the user's name and no buttons.
     setIsForShare(true);
-    const QImage picture = platform::ui::ViewSnapshot::imageFromView(view(), QRect(QPoint(), view()->size()));
+    const QImage picture = SocialShareManager::imageFromView(view(), QRectF(QPointF(), view()->size()));
     m_lastSharePicture = picture;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    provider->showShareSheet(*this, picture, BadgeShareProvider::kBadgeContentType, [weakSelf, picture](int platform) {
+    ShareSheetProvider::current().showShareSheet(*this, picture, ShareSheetProvider::kContentTypeScreenshot,
+                                                 [weakSelf, picture](int platform) {
         if (auto self = std::static_pointer_cast<KovaBadgeShareScreen>(weakSelf.lock()))
             self->shareToPlatform(platform, picture);
     });
@@ -83,11 +83,8 @@ void KovaBadgeShareScreen::shareToPlatform(int platform, const QImage &picture)
         login.loginWithCompletion([](const std::optional<platform::Error> &) {});
         return;
     }
-    BadgeShareProvider *provider = BadgeShareProvider::current();
-    if (!provider)
-        return;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    auto composer = provider->shareComposer(picture, BadgeShareProvider::kBadgePostType, [weakSelf] {
+    auto composer = ShareSheetProvider::current().communityShareScreen(picture, ShareSheetProvider::kPostKindBadge, [weakSelf] {
         if (auto self = weakSelf.lock())
             KovaSuccessView::showInParentview(self->view(), SuccessViewTypePosted);
     });

@@ -20,7 +20,7 @@ class Button;
 //
 // Sharing (didClickShareButton) switches share mode on, takes a picture of
 // the whole screen, switches it off and offers the picture on the installed
-// share sheet (BadgeShareProvider). The social network gets the picture as
+// share sheet (ShareSheetProvider). The social network gets the picture as
 // one photo; the community feed opens the post composer, or the sign-in when
 // nobody is signed in. The share button shows only for an earned badge of
 // the signed-in user while a share sheet is installed.

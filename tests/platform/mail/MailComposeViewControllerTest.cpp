@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -144,3 +145,28 @@ TEST_F(MailComposeTest, CanSendMailFollowsTheCheck)
 }
 
 } // namespace
+
+// The mail program gets text only: an HTML body arrives as what a reader
+// of the page would see, never as markup.
+TEST_F(MailComposeTest, AnHtmlBodyReachesTheMailProgramAsReadableText)
+{
+    composer->setMessageBody(
+        QStringLiteral("<html><body><p>Join me on <b>Kova</b> &amp; run!</p><p>Get it <a "
+                       "href=\"https://kova.example/app\">here</a>.<br>See you</p></body></html>"),
+        true);
+    EXPECT_TRUE(composer->isBodyHTML());
+    const QString body = composer->message().body;
+    EXPECT_FALSE(body.contains(QLatin1Char('<'))) << qPrintable(body);
+    EXPECT_FALSE(body.contains(QStringLiteral("&amp;"))) << qPrintable(body);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("Join me on Kova & run!\n"))) << qPrintable(body);
+    EXPECT_TRUE(body.contains(QStringLiteral("Get it here.\nSee you"))) << qPrintable(body);
+
+    composer->send();
+    ASSERT_EQ(opened.size(), 1);
+    const QString sent = QUrlQuery(opened.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    EXPECT_TRUE(sent.startsWith(QStringLiteral("Join me on Kova & run!"))) << qPrintable(sent);
+    EXPECT_FALSE(sent.contains(QLatin1Char('<'))) << qPrintable(sent);
+
+    composer->setMessageBody(QStringLiteral("<b>kept</b> as typed"), false);
+    EXPECT_EQ(composer->message().body, QStringLiteral("<b>kept</b> as typed")) << "a plain body is not read as HTML";
+}

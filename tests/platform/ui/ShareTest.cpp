@@ -129,6 +129,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"Cancel", QStringLiteral("Cancel"), QString(), false, false, false}),
     [](const ::testing::TestParamInfo<SheetCase> &info) { return std::string(info.param.name); });
 
+// Nothing to share shows nothing; an added activity sits before Cancel and
+// reports its own type once it is done.
+TEST_F(ShareSheet, AddedActivitiesAndAnEmptyShare)
+{
+    int reports = 0;
+    SystemShareSheet::show(QImage(), QString(), [&](const ShareSheetResult &) { ++reports; });
+    EXPECT_TRUE(AlertController::visibleControllers().isEmpty());
+
+    std::function<void(bool)> finishActivity;
+    QString handedText;
+    SystemShareSheet::ShareActivity mail{QStringLiteral("Mail"), QStringLiteral("test.activity.Mail"),
+                                         [&](const QImage &, const QString &text, std::function<void(bool)> done) {
+                                             handedText = text;
+                                             finishActivity = std::move(done);
+                                         }};
+    std::optional<ShareSheetResult> result;
+    SystemShareSheet::show(QImage(), QStringLiteral("Hi"), [&](const ShareSheetResult &r) { result = r; }, {mail});
+    const auto shown = AlertController::visibleControllers();
+    ASSERT_EQ(shown.size(), 1);
+    QStringList titles;
+    for (const AlertAction &action : shown.first()->actions())
+        titles << action.title;
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Copy"), QStringLiteral("Mail"), QStringLiteral("Cancel")}));
+    ASSERT_TRUE(shown.first()->pressActionWithTitle(QStringLiteral("Mail")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(handedText, QStringLiteral("Hi"));
+    EXPECT_FALSE(result.has_value()) << "reported when the activity ends";
+    ASSERT_TRUE(finishActivity);
+    finishActivity(true);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->activityType, QStringLiteral("test.activity.Mail"));
+    EXPECT_TRUE(result->completed);
+    EXPECT_EQ(reports, 0);
+}
+
 TEST(ShareSheetNames, ASecondSaveInTheSameSecondTakesANewName)
 {
     platform::ScopedManualClock clock;

@@ -3,6 +3,7 @@
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/community/sharing/SocialShareProvider.h"
 #include "app/kovaAppDelegate.h"
 #include "app/Global.h"
 #include "app/history/badgescreens/BadgeScreens.h"
@@ -53,6 +54,13 @@ TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertTh
     ASSERT_TRUE(WorkoutLogsScreenFactory::factory());
     EXPECT_NE(dynamic_cast<WorkoutLogsViewController *>(WorkoutLogsScreenFactory::factory()(4, 1).get()), nullptr);
     WorkoutLogsScreenFactory::setFactory(nullptr);
+
+    // The workout-complete and badge screens share through the community's
+    // sheet and composer.
+    EXPECT_TRUE(ShareSheetProvider::isInstalled());
+    EXPECT_NE(dynamic_cast<SocialShareProvider *>(&ShareSheetProvider::current()), nullptr);
+    ShareSheetProvider::setCurrent(nullptr);
+    EXPECT_FALSE(ShareSheetProvider::isInstalled());
 
     SystemGpsProvider::setAlertPresenter({});
     SystemGpsProvider::setSourceUserProvider({});

@@ -47,7 +47,7 @@ protected:
 TEST_F(BadgePopUp, CongratulationTextsFollowWhoseBadgeItIs)
 {
     signIn();
-    BadgeShareProvider::setCurrent(sheet);
+    ShareSheetProvider::setCurrent(sheet);
     const BadgePtr badge = earnedBadge(kMile, kDistanceGroup);
     auto own = openPopUp(me(), badge);
     EXPECT_EQ(own->titleLabel()->text(), QStringLiteral("Congratulations!"));
@@ -98,7 +98,7 @@ TEST_P(ShareButton, ShowsOnlyForTheSignedInUsersEarnedBadge)
     const ShareButtonCase &c = GetParam();
     signIn();
     if (c.sheetInstalled)
-        BadgeShareProvider::setCurrent(sheet);
+        ShareSheetProvider::setCurrent(sheet);
     const BadgePtr badge = c.earned ? earnedBadge(kMile, kDistanceGroup) : placeholder(kMile, kDistanceGroup);
     const auto user = c.ownUser ? me() : friendUser();
     auto popUp = openPopUp(user, badge);
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShareButton,
 TEST_F(BadgePopUp, SharePictureNamesTheUserAndHasNoButtons)
 {
     signIn();
-    BadgeShareProvider::setCurrent(sheet);
+    ShareSheetProvider::setCurrent(sheet);
     const BadgePtr badge = earnedBadge(kMile, kDistanceGroup);
     auto popUp = openPopUp(me(), badge);
     QStringList seen;
@@ -179,7 +179,7 @@ TEST_F(BadgePopUp, SharePictureNamesTheUserAndHasNoButtons)
 TEST_F(BadgePopUp, CommunityShareOpensTheComposerOrSignsInFirst)
 {
     signIn();
-    BadgeShareProvider::setCurrent(sheet);
+    ShareSheetProvider::setCurrent(sheet);
     sheet->platform = 1;
     auto detail = openDetail(me(), earnedBadge(kMile, kDistanceGroup));
     detail->shareButton()->click();
@@ -212,7 +212,7 @@ TEST_F(BadgePopUp, CommunityShareOpensTheComposerOrSignsInFirst)
 TEST_F(BadgePopUp, SocialNetworkShareOutcomes)
 {
     signIn();
-    BadgeShareProvider::setCurrent(sheet);
+    ShareSheetProvider::setCurrent(sheet);
     sheet->platform = 2;
     auto popUp = openPopUp(me(), earnedBadge(kMile, kDistanceGroup));
     QImage photo;

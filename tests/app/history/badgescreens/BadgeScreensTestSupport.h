@@ -4,7 +4,7 @@
 #include "app/global/WaitView.h"
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/badgescreens/BadgeScreens.h"
-#include "app/history/badgescreens/BadgeShareProvider.h"
+#include "app/coaching/postworkout/PostWorkoutSeams.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoShareDialog.h"
@@ -47,7 +47,7 @@ inline std::shared_ptr<MobileUser> friendUser(qint64 id = 40, const QString &nam
 
 // The share sheet and composer: records what it was given and picks the
 // platform the test chose.
-class FakeBadgeShare : public BadgeShareProvider
+class FakeBadgeShare : public ShareSheetProvider
 {
 public:
     int platform = 0;
@@ -69,8 +69,8 @@ public:
             whileShown();
         chosen(platform);
     }
-    std::shared_ptr<platform::ui::ViewController> shareComposer(const QImage &image, int postType,
-                                                                std::function<void()> success) override
+    std::shared_ptr<platform::ui::ViewController> communityShareScreen(const QImage &image, int postType,
+                                                                       std::function<void()> success) override
     {
         composerImage = image;
         composerPostType = postType;
@@ -118,7 +118,7 @@ protected:
     {
         for (platform::ui::AlertView *alert : platform::ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
-        BadgeShareProvider::setCurrent(nullptr);
+        ShareSheetProvider::setCurrent(nullptr);
         platform::ui::PhotoShareDialog::setHandlerForTesting({});
         WaitView::hideAll();
         window.setRootViewController(nullptr);
