@@ -52,6 +52,31 @@ void TextView::focusOutEvent(QFocusEvent *event)
     }
 }
 
+namespace {
+
+struct TextState
+{
+    QString text;
+    int anchor = 0;
+    int position = 0;
+};
+
+TextState stateOf(const QPlainTextEdit &view)
+{
+    return {view.toPlainText(), view.textCursor().anchor(), view.textCursor().position()};
+}
+
+void restore(QPlainTextEdit &view, const TextState &state)
+{
+    view.setPlainText(state.text);
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(std::min<int>(state.anchor, state.text.size()));
+    cursor.setPosition(std::min<int>(state.position, state.text.size()), QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+}
+
+} // namespace
+
 template <typename Edit>
 void TextView::guardedEdit(Edit edit)
 {
@@ -59,22 +84,21 @@ void TextView::guardedEdit(Edit edit)
         edit();
         return;
     }
-    const QString old = toPlainText();
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
+    const TextState before = stateOf(*this);
     const bool wereBlocked = blockSignals(true);
     ++m_editDepth;
     edit();
     --m_editDepth;
-    blockSignals(wereBlocked);
-
-    const QString candidate = toPlainText();
-    if (candidate == old) {
+    const TextState after = stateOf(*this);
+    if (after.text == before.text) {
+        blockSignals(wereBlocked);
         emit cursorPositionChanged();
         return;
     }
     // The change as one replacement: what lies between the common start and
     // the common end of the old and the new text.
+    const QString &old = before.text;
+    const QString &candidate = after.text;
     int start = 0;
     while (start < old.size() && start < candidate.size() && old.at(start) == candidate.at(start))
         ++start;
@@ -85,22 +109,19 @@ void TextView::guardedEdit(Edit edit)
     const int length = int(old.size()) - start - tail;
     const QString replacement = candidate.mid(start, candidate.size() - start - tail);
 
-    if (m_delegate->textViewShouldChangeText(*this, start, length, replacement)) {
-        emit textChanged();
-        emit cursorPositionChanged();
+    // The delegate is asked with the text as it was, as before any change.
+    restore(*this, before);
+    blockSignals(wereBlocked);
+    if (!m_delegate->textViewShouldChangeText(*this, start, length, replacement))
         return;
-    }
-    // Refused: the old text and selection come back without a report, unless
-    // the delegate itself set a new text meanwhile (that one stays).
-    if (toPlainText() != candidate)
+    // The delegate may have set a text of its own meanwhile; that one stays.
+    if (toPlainText() != old)
         return;
     const bool blocked = blockSignals(true);
-    setPlainText(old);
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(std::min<int>(anchor, old.size()));
-    cursor.setPosition(std::min<int>(position, old.size()), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    restore(*this, after);
     blockSignals(blocked);
+    emit textChanged();
+    emit cursorPositionChanged();
 }
 
 void TextView::keyPressEvent(QKeyEvent *event)

@@ -29,9 +29,10 @@ public:
 
 // A multi-line plain-text input with the phone's editing reports: editing
 // begins when the view takes focus and ends when it loses it, and every
-// user change is put to the delegate before anyone sees it. A refused
-// change leaves text, cursor and selection as they were, and textChanged()
-// is emitted only for accepted changes. Undo and redo are off, since
+// user change is put to the delegate before anyone sees it: while it is
+// asked, the view still holds the text before the change. A refused change
+// leaves text, cursor and selection as they were, and textChanged() is
+// emitted only for accepted changes. Undo and redo are off, since
 // neither could be put to the delegate as one replacement. Code changes
 // (setPlainText) are not asked about.
 class TextView : public QPlainTextEdit

@@ -20,6 +20,7 @@ struct CappedTextViewDelegate : TextViewDelegate
 {
     QStringList events;
     QList<std::tuple<int, int, QString>> changes;
+    QStringList textsSeen; // the view's text while each change was asked
     bool mayBegin = true;
 
     bool textViewShouldBeginEditing(TextView &) override { return mayBegin; }
@@ -27,7 +28,7 @@ struct CappedTextViewDelegate : TextViewDelegate
     bool textViewShouldChangeText(TextView &view, int start, int length, const QString &replacement) override
     {
         changes.append({start, length, replacement});
-        Q_UNUSED(view)
+        textsSeen << view.toPlainText();
         return replacement != QStringLiteral("\n") && !replacement.contains(QLatin1Char('x'))
                && !(replacement.isEmpty() && length > 1);
     }
@@ -103,6 +104,8 @@ TEST(TextViewTest, EveryKindOfEditIsAskedForAndARefusedOneChangesNothing)
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(f.view->textCursor().selectedText(), QStringLiteral("ab"));
     EXPECT_EQ(f.delegate.changes.value(2), std::make_tuple(2, 0, QStringLiteral("\n")));
+    EXPECT_EQ(f.delegate.textsSeen.value(1), QStringLiteral("a")); // asked before the change shows
+    EXPECT_EQ(f.delegate.textsSeen.value(2), QStringLiteral("ab"));
     EXPECT_EQ(f.delegate.changes.value(4), std::make_tuple(2, 0, QStringLiteral("xyz")));
     EXPECT_EQ(f.delegate.changes.value(5), std::make_tuple(0, 0, QStringLiteral("x"))); // the drop
     EXPECT_EQ(f.delegate.changes.size(), 8); // and the deletion and the cut
