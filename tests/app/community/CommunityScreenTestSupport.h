@@ -15,6 +15,7 @@
 #include "platform/network/Reachability.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/Window.h"
 #include "platform/views/AlertController.h"
@@ -239,6 +240,53 @@ protected:
                 found << request;
         }
         return found;
+    }
+
+    static QList<platform::ui::AlertView *> alertsTitled(const QString &title)
+    {
+        QList<platform::ui::AlertView *> found;
+        for (auto *alert : platform::ui::AlertView::visibleAlerts()) {
+            if (alert->title() == title)
+                found << alert;
+        }
+        return found;
+    }
+    void dismissAlerts()
+    {
+        for (auto *alert : platform::ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        settle();
+    }
+
+    // Every page of the Public feed, as the feeds page through it.
+    KovaCommunityAPIManager::Posts fetchAllPublic()
+    {
+        KovaCommunityAPIManager::Posts all;
+        QVariantMap params;
+        for (int page = 0; page < 10; ++page) {
+            const auto posts = fetchPublic(params);
+            all << posts;
+            const auto next = KovaCommunityAPIManager::nextPageParameters(posts);
+            if (posts.size() < KovaCommunityAPIManager::kPageSize || !next)
+                break;
+            params = *next;
+        }
+        return all;
+    }
+
+    // Pushes the post detail of the list's row, as a feed row does, and
+    // waits for the post to load.
+    KovaPostDetailViewController *openDetailAtRow(int row)
+    {
+        list->pushPostDetailVCAtIndexPath({0, row});
+        settle();
+        auto *detail = qobject_cast<KovaPostDetailViewController *>(topScreen());
+        EXPECT_TRUE(detail);
+        if (detail) {
+            EXPECT_TRUE(settleUntil([&] { return detail->feedPostData() != nullptr; }));
+            settle();
+        }
+        return detail;
     }
 
     platform::ui::ViewController *topScreen() const { return navigation->topViewController(); }
