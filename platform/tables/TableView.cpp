@@ -797,31 +797,38 @@ void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, TableViewScro
 {
     if (!m_geometry.contains(indexPath))
         return;
-    const QRectF row = rectForRowAtIndexPath(indexPath);
-    const QRectF visible = visibleContentRect();
-    const double top = adjustedContentInset().top;
-    const double bottom = adjustedContentInset().bottom;
-    double y = contentOffset().y();
-    switch (position) {
-    case TableViewScrollPosition::Top:
-        y = row.top() - top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = row.center().y() - (height() - top - bottom) / 2 - top;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = row.bottom() - height() + bottom;
-        break;
-    case TableViewScrollPosition::None:
-        // Only as far as needed to bring the row into sight.
-        if (row.top() < visible.top() + top)
+    // Rows of automatic height are measured as they come into sight, which
+    // moves the row aimed at; without animation the scroll aims again until
+    // the row stays where it was aimed at.
+    for (int pass = 0; pass < kMaximumLayoutPasses; ++pass) {
+        const QRectF row = rectForRowAtIndexPath(indexPath);
+        const QRectF visible = visibleContentRect();
+        const double top = adjustedContentInset().top;
+        const double bottom = adjustedContentInset().bottom;
+        double y = contentOffset().y();
+        switch (position) {
+        case TableViewScrollPosition::Top:
             y = row.top() - top;
-        else if (row.bottom() > visible.bottom() - bottom)
+            break;
+        case TableViewScrollPosition::Middle:
+            y = row.center().y() - (height() - top - bottom) / 2 - top;
+            break;
+        case TableViewScrollPosition::Bottom:
             y = row.bottom() - height() + bottom;
-        break;
+            break;
+        case TableViewScrollPosition::None:
+            // Only as far as needed to bring the row into sight.
+            if (row.top() < visible.top() + top)
+                y = row.top() - top;
+            else if (row.bottom() > visible.bottom() - bottom)
+                y = row.bottom() - height() + bottom;
+            break;
+        }
+        y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
+        setContentOffset(QPointF(contentOffset().x(), y), animated);
+        if (animated || rectForRowAtIndexPath(indexPath) == row)
+            break;
     }
-    y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
-    setContentOffset(QPointF(contentOffset().x(), y), animated);
 }
 
 void TableView::contentOffsetChanged()

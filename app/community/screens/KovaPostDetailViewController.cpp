@@ -84,7 +84,10 @@ void KovaPostDetailViewController::viewDidLoad()
     palette.setColor(QPalette::Window, Qt::white);
     view()->setPalette(palette);
 
+    // Everything below the bar sits on white, over the trainer's backdrop.
     m_scrollView = new QWidget(view());
+    m_scrollView->setAutoFillBackground(true);
+    m_scrollView->setPalette(palette);
     m_tableView = new TableView(TableViewStyle::Plain, m_scrollView);
     m_tableView->setBackgroundColor(QColor(240, 240, 240));
     PostCell::registerCells(m_tableView);
@@ -211,13 +214,15 @@ void KovaPostDetailViewController::configDeleteButton()
     if (!m_isPostForLoggedUser)
         return;
     QPointer<KovaPostDetailViewController> self(this);
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
+    auto item = BarButtonItem::withTitle(
         QStringLiteral("Delete"),
         [self] {
             if (self)
                 self->didClickRightBarButtonItem();
         },
-        BarButtonItem::Style::Done));
+        BarButtonItem::Style::Done);
+    item->setTintColor(Qt::white); // on the trainer's coloured bar
+    navigationItem().setRightBarButtonItem(item);
 }
 
 void KovaPostDetailViewController::didClickRightBarButtonItem()

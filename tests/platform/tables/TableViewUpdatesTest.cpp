@@ -97,3 +97,17 @@ TEST_F(TableViewUpdatesTest, AFadedDeleteLeavesAPictureThatFadesAway)
     EXPECT_TRUE(table.fadingRowViews().isEmpty());
     EXPECT_EQ(table.numberOfRowsInSection(0), 2);
 }
+
+// Rows measured on the way change where the aimed-at row lies; a scroll
+// without animation still ends with the row where it was asked to be.
+TEST_F(TableViewUpdatesTest, ScrollingToAnUnmeasuredRowLandsOnIt)
+{
+    GrowingSource source({20});
+    table.setDataSource(&source);
+    const IndexPath last{0, 19};
+
+    table.scrollToRowAtIndexPath(last, TableViewScrollPosition::Bottom, false);
+
+    EXPECT_TRUE(table.indexPathsForVisibleRows().contains(last));
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath(last).bottom(), table.contentOffset().y() + table.height());
+}
