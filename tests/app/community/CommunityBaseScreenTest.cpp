@@ -178,7 +178,7 @@ TEST_F(CommunityBaseScreenTest, ProfilesOpenForTheHouseAccountOrWhenSignedIn)
 // A delete reports the post's id and the list removes the row holding it:
 // after the list reloaded its first 20 (a comment refreshes it), the post
 // of row 25 is no longer listed and no other row goes; opened from row 3,
-// exactly that post goes.
+// exactly that post goes, wherever the list has moved it since.
 TEST_F(CommunityBaseScreenTest, ADeleteRemovesTheRowHoldingThePostOrNothing)
 {
     signIn();
@@ -205,14 +205,23 @@ TEST_F(CommunityBaseScreenTest, ADeleteRemovesTheRowHoldingThePostOrNothing)
     EXPECT_FALSE(community.hasPost(row25));
     EXPECT_EQ(list->shownPostIds(), firstTwenty);
 
+    // Opened from row 3; a newer post arrives and the comment's refresh
+    // moves the opened post to row 4.
     const qint64 row3 = list->shownPostIds().at(3);
     detail = openDetailAtRow(3);
     ASSERT_TRUE(detail);
+    const qint64 newer = community.addPost(kMemberDee, FeedPostData::kBadge, QStringLiteral("new"), start.addSecs(30));
+    detail->textView()->setFocus();
+    QTest::keyClicks(detail->textView(), QStringLiteral("Again"));
+    QTest::keyClick(detail->textView(), Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return list->refreshes == 2 && list->shownPostIds().value(0) == newer; }));
+    ASSERT_EQ(list->shownPostIds().indexOf(row3), 4);
+    const QList<qint64> beforeDelete = list->shownPostIds();
     detail->didClickRightBarButtonItem();
     platform::ui::AlertController::visibleControllers().first()->pressActionWithTitle(QStringLiteral("Delete"));
     ASSERT_TRUE(settleUntil([&] { return topScreen() == list.get(); }));
     settle();
-    QList<qint64> expected = firstTwenty;
+    QList<qint64> expected = beforeDelete;
     expected.removeAll(row3);
     EXPECT_EQ(list->shownPostIds(), expected);
     EXPECT_EQ(list->baseTableView()->numberOfRowsInSection(0), 19);
