@@ -413,6 +413,8 @@ TEST_F(PostCellScreenTest, ThreeKindsOfPostInAPlainTable)
     auto *workout = qobject_cast<WorkoutPostCell *>(table->cellForRowAtIndexPath({0, 0}));
     auto *badgeCell = qobject_cast<BadgePostCell *>(table->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(workout && badgeCell);
+    ASSERT_TRUE(settleUntil([&] { return badgeCell->postImageView()->image().bitmap().width() == 60; }));
+    settle();
     EXPECT_EQ(workout->workoutNameLabel()->text(), QStringLiteral("Week 1 Day 1"));
     EXPECT_TRUE(workout->distanceValueLabel()->attributedText()->string().endsWith(QStringLiteral("mi")));
     EXPECT_EQ(badgeCell->likesLabel()->attributedText()->string(), QStringLiteral("1 Like - Kova Team"));
