@@ -17,7 +17,7 @@ constexpr int kInset = 8;
 } // namespace
 
 kovaPlaceHolderTextView::kovaPlaceHolderTextView(QWidget *parent)
-    : QPlainTextEdit(parent)
+    : platform::ui::TextView(parent)
     , m_placeholderColor(QColor(170, 170, 170))
 {
     connect(this, &QPlainTextEdit::textChanged, this, &kovaPlaceHolderTextView::textChanged);
@@ -68,7 +68,7 @@ void kovaPlaceHolderTextView::textChanged()
 void kovaPlaceHolderTextView::paintEvent(QPaintEvent *event)
 {
     preparePlaceholder();
-    QPlainTextEdit::paintEvent(event);
+    platform::ui::TextView::paintEvent(event);
 }
 
 void kovaPlaceHolderTextView::preparePlaceholder()

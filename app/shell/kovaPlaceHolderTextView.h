@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QColor>
-#include <QPlainTextEdit>
+#include "platform/views/TextView.h"
 #include <QString>
 
 class QLabel;
 
-// A plain-text view that shows a placeholder while it is empty. The
+// A text view (its delegate may refuse any edit) that shows a placeholder
+// while it is empty. The
 // placeholder fades in and out over 0.25 s as the text becomes empty or not,
 // whether the user types or code sets the text.
-class kovaPlaceHolderTextView : public QPlainTextEdit
+class kovaPlaceHolderTextView : public platform::ui::TextView
 {
     Q_OBJECT
 public:

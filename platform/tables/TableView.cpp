@@ -4,6 +4,7 @@
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
 #include "platform/tables/TableViewHeaderFooterView.h"
+#include "platform/dispatch/Clock.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -210,8 +211,116 @@ void TableView::rowsChanged()
     reloadData();
 }
 
-void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths)
+namespace {
+
+// The picture of a row that left or changed, fading out on the platform
+// clock where the row stood. It never takes clicks.
+class FadingRowView final : public QWidget
 {
+public:
+    FadingRowView(const QPixmap &picture, const QRect &frame, QWidget *parent)
+        : QWidget(parent)
+        , m_picture(picture)
+        , m_start(platform::Clock::current().now())
+    {
+        setObjectName(QStringLiteral("TableViewFadingRow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(frame);
+        QPointer<FadingRowView> self(this);
+        m_timer = platform::Clock::current().scheduleTimer(1.0 / 60, true, [self] {
+            if (self)
+                self->step();
+        });
+        show();
+        raise();
+    }
+    ~FadingRowView() override
+    {
+        if (m_timer)
+            m_timer->invalidate();
+    }
+    double opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    void step()
+    {
+        const double t = (platform::Clock::current().now() - m_start) / kRowFadeDuration;
+        m_opacity = std::clamp(1.0 - t, 0.0, 1.0);
+        update();
+        if (t >= 1.0) {
+            m_timer->invalidate();
+            m_timer.reset();
+            hide();
+            deleteLater();
+        }
+    }
+
+    QPixmap m_picture;
+    double m_start;
+    double m_opacity = 1.0;
+    std::shared_ptr<platform::Timer> m_timer;
+};
+
+} // namespace
+
+void TableView::fadeOutRows(const QList<IndexPath> &indexPaths)
+{
+    for (const IndexPath &indexPath : indexPaths) {
+        TableViewCell *cell = m_visibleCells.value(indexPath, nullptr);
+        if (cell && cell->isVisible())
+            new FadingRowView(cell->grab(), cell->geometry(), contentView());
+    }
+}
+
+QList<QWidget *> TableView::fadingRowViews() const
+{
+    QList<QWidget *> views;
+    for (QWidget *child : contentView()->findChildren<QWidget *>(QStringLiteral("TableViewFadingRow"),
+                                                                 Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            views << child;
+    }
+    return views;
+}
+
+void TableView::deleteRowsAtIndexPaths(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation)
+{
+    if (animation != TableViewRowAnimation::None && !m_inLayout)
+        fadeOutRows(indexPaths);
+    rowsChanged();
+}
+
+void TableView::endUpdates()
+{
+    if (m_updateDepth > 0 && --m_updateDepth > 0)
+        return;
+    requestLayout();
+}
+
+void TableView::measureVisibleRows()
+{
+    for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it) {
+        const IndexPath &indexPath = it.key();
+        if (indexPath.section >= int(m_measured.size()) || indexPath.row >= int(m_measured[indexPath.section].size())
+            || m_measured[indexPath.section][indexPath.row])
+            continue;
+        m_measured[indexPath.section][indexPath.row] = true;
+        m_geometry.setRowHeight(indexPath, std::max(0.0, it.value()->preferredHeight(width())));
+    }
+}
+
+void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation)
+{
+    if (animation != TableViewRowAnimation::None && !m_inLayout)
+        fadeOutRows(indexPaths);
     if (m_inLayout) {
         reloadData();
         return;
@@ -321,8 +430,12 @@ void TableView::layoutPass()
         recycleAllCells();
         recycleAllSupplementary();
     }
-    if (!m_countsLoaded)
+    if (!m_countsLoaded) {
         loadCounts();
+        // Cells kept in sight hold their rows' content: their heights are
+        // theirs, not the estimate.
+        measureVisibleRows();
+    }
     const bool headerShown = m_tableHeaderView && !m_tableHeaderView->isHidden();
     const bool footerShown = m_tableFooterView && !m_tableFooterView->isHidden();
     m_geometry.setTableHeaderHeight(headerShown ? m_tableHeaderView->height() : 0);
@@ -684,31 +797,38 @@ void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, TableViewScro
 {
     if (!m_geometry.contains(indexPath))
         return;
-    const QRectF row = rectForRowAtIndexPath(indexPath);
-    const QRectF visible = visibleContentRect();
-    const double top = adjustedContentInset().top;
-    const double bottom = adjustedContentInset().bottom;
-    double y = contentOffset().y();
-    switch (position) {
-    case TableViewScrollPosition::Top:
-        y = row.top() - top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = row.center().y() - (height() - top - bottom) / 2 - top;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = row.bottom() - height() + bottom;
-        break;
-    case TableViewScrollPosition::None:
-        // Only as far as needed to bring the row into sight.
-        if (row.top() < visible.top() + top)
+    // Rows of automatic height are measured as they come into sight, which
+    // moves the row aimed at; without animation the scroll aims again until
+    // the row stays where it was aimed at.
+    for (int pass = 0; pass < kMaximumLayoutPasses; ++pass) {
+        const QRectF row = rectForRowAtIndexPath(indexPath);
+        const QRectF visible = visibleContentRect();
+        const double top = adjustedContentInset().top;
+        const double bottom = adjustedContentInset().bottom;
+        double y = contentOffset().y();
+        switch (position) {
+        case TableViewScrollPosition::Top:
             y = row.top() - top;
-        else if (row.bottom() > visible.bottom() - bottom)
+            break;
+        case TableViewScrollPosition::Middle:
+            y = row.center().y() - (height() - top - bottom) / 2 - top;
+            break;
+        case TableViewScrollPosition::Bottom:
             y = row.bottom() - height() + bottom;
-        break;
+            break;
+        case TableViewScrollPosition::None:
+            // Only as far as needed to bring the row into sight.
+            if (row.top() < visible.top() + top)
+                y = row.top() - top;
+            else if (row.bottom() > visible.bottom() - bottom)
+                y = row.bottom() - height() + bottom;
+            break;
+        }
+        y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
+        setContentOffset(QPointF(contentOffset().x(), y), animated);
+        if (animated || rectForRowAtIndexPath(indexPath) == row)
+            break;
     }
-    y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
-    setContentOffset(QPointF(contentOffset().x(), y), animated);
 }
 
 void TableView::contentOffsetChanged()

@@ -112,10 +112,25 @@ public:
     // Asks the data source and delegate again for everything in sight and
     // clears the selection. Changes of rows are shown without animation.
     void reloadData();
-    void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths);
+    // The rows are asked for again; with a fade their old pictures fade out
+    // over the new cells.
+    void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::None);
     void reloadSections(const QList<int> &sections) { reloadData(); }
     void insertRowsAtIndexPaths(const QList<IndexPath> &indexPaths) { rowsChanged(); }
-    void deleteRowsAtIndexPaths(const QList<IndexPath> &indexPaths) { rowsChanged(); }
+    // The data source has dropped the rows already; with a fade the pictures
+    // of those in sight fade out where they stood while the rest close up.
+    void deleteRowsAtIndexPaths(const QList<IndexPath> &indexPaths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::None);
+    // An update block. Its end (the outermost one) asks for the counts and
+    // heights again and measures every row of automatic height in sight
+    // anew, so a cell whose content changed size gets its new height
+    // without being reloaded. An empty block only re-measures.
+    void beginUpdates() { ++m_updateDepth; }
+    void endUpdates();
+    // The fading pictures of rows that were deleted or reloaded with a fade
+    // and are still on screen.
+    QList<QWidget *> fadingRowViews() const;
 
     int numberOfSections() const;
     int numberOfRowsInSection(int section) const;
@@ -167,6 +182,8 @@ private:
 
     void rowsChanged();
     void requestLayout();
+    void fadeOutRows(const QList<IndexPath> &indexPaths);
+    void measureVisibleRows();
     void loadCounts();
     double resolvedRowHeight(const IndexPath &indexPath) const;
     double resolvedHeaderHeight(int section) const;
@@ -223,6 +240,7 @@ private:
 
     bool m_inLayout = false;
     bool m_layoutAgain = false;
+    int m_updateDepth = 0;
 
     std::optional<IndexPath> m_editingRow;
     QPushButton *m_deleteButton = nullptr;

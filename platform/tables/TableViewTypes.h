@@ -11,5 +11,9 @@ enum class TableViewStyle { Plain, Grouped };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewCellSeparatorStyle { None, SingleLine };
+// How rows leave or change: None at once; Fade (and Automatic) cover the
+// old row with its picture, which fades out over kRowFadeDuration.
+enum class TableViewRowAnimation { None, Fade, Automatic };
+inline constexpr double kRowFadeDuration = 0.25;
 
 } // namespace platform::ui

@@ -77,6 +77,8 @@ QTextBlockFormat blockFormat(const ParagraphStyle &style)
         format.setLineHeight(style.lineHeightMultiple * 100, QTextBlockFormat::ProportionalHeight);
     else if (style.lineSpacing != 0)
         format.setLineHeight(style.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    if (style.paragraphSpacing > 0)
+        format.setBottomMargin(style.paragraphSpacing);
     return format;
 }
 

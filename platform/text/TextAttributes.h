@@ -41,6 +41,9 @@ struct ParagraphStyle
     // Factor applied to the natural line height; 0 means "natural".
     double lineHeightMultiple = 0;
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    // Extra points below the paragraph's last line, before the next
+    // paragraph (none after the text's last line).
+    double paragraphSpacing = 0;
 
     friend bool operator==(const ParagraphStyle &, const ParagraphStyle &) = default;
 };

@@ -160,6 +160,7 @@ void TextLayout::layOut() const
     };
 
     double top = 0.0;
+    qsizetype paragraphStart = 0;
     m_layout->beginLayout();
     while (maxLines == 0 || m_lines.size() < maxLines) {
         QTextLine line = m_layout->createLine();
@@ -176,6 +177,13 @@ void TextLayout::layOut() const
         m_lines.append({line.lineNumber(), QRectF(x, top, textWidth, line.height()),
                         TextRange{line.textStart(), line.textLength()}});
         top += line.height() + style.lineSpacing;
+        // A line that ends with an explicit break ends its paragraph; the
+        // style at the paragraph's first character gives the gap below it.
+        const qsizetype end = line.textStart() + line.textLength();
+        if (end > 0 && end < text.size() && text.at(end - 1) == QChar::LineSeparator) {
+            top += std::max(0.0, paragraphStyleAt(m_text, paragraphStart).paragraphSpacing);
+            paragraphStart = end;
+        }
     }
     m_layout->endLayout();
 }

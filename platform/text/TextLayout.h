@@ -38,8 +38,9 @@ struct TextContainer
 // container's height is not laid out, nor is any line after it. Explicit
 // line breaks ("\n", "\r", U+2028, U+2029) always end a line. A paragraph
 // style on a line's first character gives the line's alignment and the
-// extra spacing below it. Characters without a font use the 12-point
-// system font. Text runs left to right.
+// extra spacing below it; the style at a paragraph's first character gives
+// the paragraph spacing below the paragraph (none below the last one).
+// Characters without a font use the 12-point system font. Text runs left to right.
 class TextLayout
 {
 public:

@@ -110,4 +110,17 @@ TEST(AttributedTextRendering, EachParagraphTakesTheStyleOfItsFirstCharacter)
     EXPECT_DOUBLE_EQ(last.lineHeight(), 150);
 }
 
+TEST(AttributedTextRendering, ParagraphSpacingBecomesTheBlockBottomMargin)
+{
+    ParagraphStyle spaced;
+    spaced.paragraphSpacing = 12;
+    MutableAttributedString text(AttributedString(QStringLiteral("one\ntwo")));
+    text.addAttribute(TextAttribute::ParagraphStyle, QVariant::fromValue(spaced), {0, 7});
+    QTextDocument document;
+    setDocumentText(document, text);
+
+    EXPECT_DOUBLE_EQ(document.begin().blockFormat().bottomMargin(), 12);
+    EXPECT_DOUBLE_EQ(blockFormat(ParagraphStyle{}).bottomMargin(), 0);
+}
+
 } // namespace

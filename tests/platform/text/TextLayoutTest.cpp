@@ -171,3 +171,28 @@ TEST(TextLayout, DrawsBackgroundRunsUnderTheText)
 }
 
 } // namespace
+
+// Paragraph spacing opens a gap only between paragraphs: not between the
+// wrapped lines of one paragraph, and not below the last one. Each
+// paragraph's first character sets its gap.
+TEST(TextLayout, ParagraphSpacingSeparatesParagraphsOnly)
+{
+    ParagraphStyle twelve;
+    twelve.paragraphSpacing = 12;
+    ParagraphStyle fifteen;
+    fifteen.paragraphSpacing = 15;
+    const QString text = QStringLiteral("run walk jog\nrest\nmore");
+    MutableAttributedString string(plain(text));
+    string.addAttribute(TextAttribute::ParagraphStyle, QVariant::fromValue(twelve), {0, 13});
+    string.addAttribute(TextAttribute::ParagraphStyle, QVariant::fromValue(fifteen), {13, 9});
+
+    TextLayout layout;
+    layOut(layout, string, widthOf(QStringLiteral("run walk ")) + 2);
+
+    ASSERT_EQ(layout.lineStarts(), (QList<qsizetype>{0, 9, 13, 18}));
+    const double h = lineHeight();
+    EXPECT_DOUBLE_EQ(layout.lineUsedRectForCharacter(9).top(), h);
+    EXPECT_DOUBLE_EQ(layout.lineUsedRectForCharacter(13).top(), 2 * h + 12);
+    EXPECT_DOUBLE_EQ(layout.lineUsedRectForCharacter(18).top(), 3 * h + 12 + 15);
+    EXPECT_DOUBLE_EQ(layout.usedRect().height(), 4 * h + 27);
+}
