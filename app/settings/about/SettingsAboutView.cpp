@@ -7,7 +7,7 @@
 #include "app/shell/ButtonBadge.h"
 #include "app/shell/ViewControllerUIViewController_UI.h"
 #include "platform/tables/ScrollView.h"
-#include "platform/tables/TextView.h"
+#include "platform/tables/AttributedTextView.h"
 #include "platform/text/SystemFont.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -81,7 +81,7 @@ void SettingsAboutView::viewDidLoad()
     palette.setColor(QPalette::Window, Qt::white);
     root->setPalette(palette);
 
-    m_contentTextView = new platform::ui::TextView(root);
+    m_contentTextView = new platform::ui::AttributedTextView(root);
     m_contentTextView->setObjectName(QStringLiteral("contentTextView"));
     m_contentTextView->setTextContainerInset({kTextInsetTop, kTextInsetSide, 0, kTextInsetSide});
     if (const auto trainer = TrainerManager::sharedManager().currentTrainer())

@@ -2,7 +2,7 @@
 
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/tables/ScrollView.h"
-#include "platform/tables/TextView.h"
+#include "platform/tables/AttributedTextView.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/ViewController.h"
 #include "platform/views/Button.h"
@@ -50,7 +50,7 @@ public:
     static platform::ui::AttributedString aboutAtrributedStringFor5k();
     static platform::ui::AttributedString termsAndConditionsAtrributedStringFor5k();
 
-    platform::ui::TextView *contentTextView() const { return m_contentTextView; }
+    platform::ui::AttributedTextView *contentTextView() const { return m_contentTextView; }
     platform::ui::ScrollView *helpScrollView() const { return m_helpScrollView; }
     platform::ui::Button *helpEmailUsBtn() const { return m_helpEmailUsBtn; }
 
@@ -74,7 +74,7 @@ private:
     bool m_launchFromWorkout = false;
     bool m_launchFromMain = false;
 
-    QPointer<platform::ui::TextView> m_contentTextView;
+    QPointer<platform::ui::AttributedTextView> m_contentTextView;
     QPointer<platform::ui::ScrollView> m_helpScrollView;
     QPointer<platform::ui::Button> m_helpEmailUsBtn;
     QList<QPointer<QWidget>> m_helpLabels;

@@ -1,4 +1,4 @@
-#include "platform/tables/TextView.h"
+#include "platform/tables/AttributedTextView.h"
 #include "platform/text/SystemFont.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct TappedLink
 class TextViewTest : public ::testing::Test
 {
 protected:
-    TextView view;
+    AttributedTextView view;
     QList<TappedLink> taps;
     const QString plain = QStringLiteral("Visit the Example site or read the terms.\n"
                                          "Second paragraph of text that wraps across a few lines of the view.");

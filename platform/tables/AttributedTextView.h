@@ -19,15 +19,15 @@ namespace platform::ui {
 // release on the same link without a drag, is reported to the link handler
 // with the link's address and range; the view itself opens nothing.
 // Dragging scrolls, as the mouse wheel does. Main thread only.
-class TextView : public QTextEdit
+class AttributedTextView : public QTextEdit
 {
     Q_OBJECT
 
 public:
     using LinkHandler = std::function<void(const QUrl &url, TextRange range)>;
 
-    explicit TextView(QWidget *parent = nullptr);
-    ~TextView() override;
+    explicit AttributedTextView(QWidget *parent = nullptr);
+    ~AttributedTextView() override;
 
     const AttributedString &attributedText() const { return m_text; }
     void setAttributedText(const AttributedString &text);

@@ -1,4 +1,4 @@
-#include "platform/tables/TextView.h"
+#include "platform/tables/AttributedTextView.h"
 
 #include "platform/text/AttributedTextRendering.h"
 
@@ -27,7 +27,7 @@ QUrl urlFromLink(const QVariant &link)
 
 } // namespace
 
-TextView::TextView(QWidget *parent)
+AttributedTextView::AttributedTextView(QWidget *parent)
     : QTextEdit(parent)
 {
     setReadOnly(true);
@@ -45,27 +45,27 @@ TextView::TextView(QWidget *parent)
     render();
 }
 
-TextView::~TextView() = default;
+AttributedTextView::~AttributedTextView() = default;
 
-void TextView::setAttributedText(const AttributedString &text)
+void AttributedTextView::setAttributedText(const AttributedString &text)
 {
     m_text = text;
     render();
 }
 
-void TextView::setTextContainerInset(const EdgeInsets &inset)
+void AttributedTextView::setTextContainerInset(const EdgeInsets &inset)
 {
     m_inset = inset;
     render();
 }
 
-void TextView::setLinkColor(const QColor &color)
+void AttributedTextView::setLinkColor(const QColor &color)
 {
     m_linkColor = color;
     render();
 }
 
-void TextView::render()
+void AttributedTextView::render()
 {
     MutableAttributedString shown(m_text);
     if (m_linkColor.isValid()) {
@@ -88,17 +88,17 @@ void TextView::render()
     setTextCursor(QTextCursor(doc));
 }
 
-void TextView::scrollToTop()
+void AttributedTextView::scrollToTop()
 {
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
-int TextView::contentOffsetY() const
+int AttributedTextView::contentOffsetY() const
 {
     return verticalScrollBar()->value();
 }
 
-qsizetype TextView::characterIndexAtPoint(const QPoint &viewPoint) const
+qsizetype AttributedTextView::characterIndexAtPoint(const QPoint &viewPoint) const
 {
     const QPoint viewportPoint = viewport()->mapFrom(this, viewPoint);
     const QPointF documentPoint(viewportPoint.x() + horizontalScrollBar()->value(),
@@ -109,7 +109,7 @@ qsizetype TextView::characterIndexAtPoint(const QPoint &viewPoint) const
     return position;
 }
 
-QRect TextView::rectForCharacter(qsizetype index) const
+QRect AttributedTextView::rectForCharacter(qsizetype index) const
 {
     if (index < 0 || index >= m_text.length())
         return {};
@@ -131,7 +131,7 @@ QRect TextView::rectForCharacter(qsizetype index) const
     return inViewport.translated(viewport()->mapTo(this, QPoint(0, 0)));
 }
 
-QVariant TextView::linkAt(const QPoint &viewPoint, TextRange *range) const
+QVariant AttributedTextView::linkAt(const QPoint &viewPoint, TextRange *range) const
 {
     const qsizetype index = characterIndexAtPoint(viewPoint);
     if (index < 0)
@@ -139,7 +139,7 @@ QVariant TextView::linkAt(const QPoint &viewPoint, TextRange *range) const
     return m_text.attribute(TextAttribute::Link, index, range);
 }
 
-void TextView::mousePressEvent(QMouseEvent *event)
+void AttributedTextView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -152,7 +152,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void TextView::mouseMoveEvent(QMouseEvent *event)
+void AttributedTextView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_pressed) {
         event->ignore();
@@ -166,7 +166,7 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void TextView::mouseReleaseEvent(QMouseEvent *event)
+void AttributedTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_pressed || event->button() != Qt::LeftButton) {
         event->ignore();
@@ -192,7 +192,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
     handler(url, releaseRange);
 }
 
-void TextView::mouseDoubleClickEvent(QMouseEvent *event)
+void AttributedTextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // A second tap is a tap like the first (no word selection).
     mousePressEvent(event);
