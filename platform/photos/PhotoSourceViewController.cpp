@@ -10,6 +10,7 @@
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QVideoFrame>
 #include <QVideoWidget>
 
 namespace platform::photos {
@@ -89,8 +90,14 @@ void PhotoSourceViewController::report(const DesktopImagePickerController::Choic
 
 void PhotoSourceViewController::buildLibrary()
 {
-    m_fileDialog = new QFileDialog(view(), Qt::Widget);
+    m_fileDialog = new QFileDialog(view());
+    // A dialog is made a window of its own; this one lives inside the screen.
+    m_fileDialog->setWindowFlags(Qt::Widget);
     m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_fileDialog->setSizeGripEnabled(false);
+    // The places list does not fit beside the files on a narrow screen.
+    if (auto *places = m_fileDialog->findChild<QWidget *>(QStringLiteral("sidebar")))
+        places->hide();
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_fileDialog->setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
@@ -122,8 +129,9 @@ void PhotoSourceViewController::buildCamera()
     const auto cameraFailed = [this] { report({DesktopImagePickerController::Choice::CameraError, {}, {}}); };
     connect(m_camera, &QCamera::errorOccurred, this, cameraFailed);
     connect(m_capture, &QImageCapture::errorOccurred, this, cameraFailed);
-    connect(m_capture, &QImageCapture::imageCaptured, this, [this](int, const QImage &picture) {
-        report({DesktopImagePickerController::Choice::CameraPicture, {}, picture});
+    // The full frame, not the preview of imageCaptured.
+    connect(m_capture, &QImageCapture::imageAvailable, this, [this](int, const QVideoFrame &frame) {
+        report({DesktopImagePickerController::Choice::CameraPicture, {}, frame.toImage()});
     });
     connect(m_capture, &QImageCapture::readyForCaptureChanged, m_takePhoto, &QPushButton::setEnabled);
     m_takePhoto->setEnabled(false);

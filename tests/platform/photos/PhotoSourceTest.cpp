@@ -9,6 +9,8 @@
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -249,6 +251,15 @@ TEST_F(ImagePickerTest, TheLibraryIsAFileDialogWhoseSelectionIsRead)
     ASSERT_NE(nameBox, nullptr);
     nameBox->setText(QFileInfo(path).fileName());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{path}; }));
+    // The folder is listed by now: how the picker looks.
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+    const QImage shot = window.grab().toImage();
+    const QString shots = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(shots));
+    ASSERT_TRUE(shot.save(shots + QStringLiteral("/photo-library.png")));
+    EXPECT_EQ(dialog->geometry(), QRect(QPoint(), window.size())) << "the dialog fills the picker screen";
     static_cast<QDialog *>(dialog)->accept(); // as the dialog's Open button does
     settle();
     ASSERT_EQ(delegate->images.size(), 1);
