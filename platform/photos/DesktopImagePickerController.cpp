@@ -74,6 +74,15 @@ void DesktopImagePickerController::presentFromViewController(platform::ui::ViewC
 {
     m_delegate = std::move(delegate);
     m_answered = false;
+    if (!presenter) {
+        // Nowhere to show it: the pick ends as if the user had cancelled.
+        std::weak_ptr<DesktopImagePickerController> weak = weak_from_this();
+        platform::Dispatch::runOnMainThread([weak] {
+            if (auto self = weak.lock())
+                self->finish({});
+        });
+        return;
+    }
     if (!isSourceTypeAvailable(type)) {
         // Nothing to open: told like any other outcome, on the next turn.
         std::weak_ptr<DesktopImagePickerController> weak = weak_from_this();
