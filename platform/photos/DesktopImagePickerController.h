@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/photos/ImageFileReader.h"
+#include "platform/photos/ImagePickerController.h"
+
+#include <optional>
+
+namespace platform::photos {
+
+class PhotoSourceViewController;
+
+// The desktop's picker. The library is a file dialog of pictures inside a
+// presented screen; the camera is a viewfinder with "Take Photo" over the
+// system's default video input. Files are read by readImageFile under
+// `limits`; a camera picture is scaled down to limits.maxDecodedSide.
+//
+// Tests choose what the user would do (setChoiceForTesting) and whether a
+// camera is listed (setCameraAvailableForTesting); the choice is then taken
+// instead of opening the dialog or the camera, and goes through the same
+// reading and reporting.
+class DesktopImagePickerController : public ImagePickerController,
+                                     public std::enable_shared_from_this<DesktopImagePickerController>
+{
+public:
+    static inline const QString kErrorDomain = kImageReadErrorDomain;
+    enum ErrorCode { CameraUnavailable = 3, CameraFailed = 4 };
+
+    explicit DesktopImagePickerController(const ImageReadLimits &limits = {});
+    ~DesktopImagePickerController() override;
+
+    bool isSourceTypeAvailable(ImagePickerControllerSourceType type) const override;
+    void presentFromViewController(platform::ui::ViewController *presenter, ImagePickerControllerSourceType type,
+                                   std::weak_ptr<ImagePickerControllerDelegate> delegate) override;
+    void dismissAnimated(bool animated, std::function<void()> completion = {}) override;
+
+    // The screen shown while picking; null when none.
+    PhotoSourceViewController *screen() const { return m_screen.get(); }
+
+    struct Choice
+    {
+        enum Kind { Cancel, File, CameraPicture, CameraError } kind = Cancel;
+        QString filePath;  // File
+        QImage picture;    // CameraPicture
+    };
+    using Chooser = std::function<Choice(ImagePickerControllerSourceType type)>;
+    // An empty chooser lets the user choose again.
+    static void setChoiceForTesting(Chooser chooser);
+    // nullopt asks the system's media devices again.
+    static void setCameraAvailableForTesting(std::optional<bool> available);
+
+    // What the screen reports; public for the screen only.
+    void finish(const Choice &choice);
+
+private:
+    static platform::Error cameraError(ErrorCode code);
+    void failWith(ErrorCode code);
+
+    ImageReadLimits m_limits;
+    std::shared_ptr<PhotoSourceViewController> m_screen;
+    std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
+    bool m_answered = true;
+};
+
+} // namespace platform::photos

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/photos/DesktopImagePickerController.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+class QCamera;
+#include <QFileDialog>
+class QImageCapture;
+class QMediaCaptureSession;
+class QPushButton;
+
+namespace platform::photos {
+
+// The screen of one pick: a file dialog of pictures filling the screen, or a
+// viewfinder with "Cancel" and "Take Photo" under it. Reports one choice to
+// its picker and waits there until the picker dismisses it.
+class PhotoSourceViewController : public platform::ui::ViewController
+{
+    Q_OBJECT
+public:
+    PhotoSourceViewController(std::weak_ptr<DesktopImagePickerController> picker, ImagePickerControllerSourceType type,
+                              DesktopImagePickerController::Chooser testChooser);
+    ~PhotoSourceViewController() override;
+
+    ImagePickerControllerSourceType sourceType() const { return m_type; }
+    QFileDialog *fileDialog() const { return m_fileDialog; }
+    QPushButton *takePhotoButton() const { return m_takePhoto; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void report(const DesktopImagePickerController::Choice &choice);
+    void buildLibrary();
+    void buildCamera();
+
+    std::weak_ptr<DesktopImagePickerController> m_picker;
+    ImagePickerControllerSourceType m_type;
+    DesktopImagePickerController::Chooser m_testChooser;
+    bool m_reported = false;
+    QPointer<QFileDialog> m_fileDialog;
+    QWidget *m_viewfinder = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_takePhoto = nullptr;
+    QCamera *m_camera = nullptr;
+    QMediaCaptureSession *m_session = nullptr;
+    QImageCapture *m_capture = nullptr;
+};
+
+} // namespace platform::photos
