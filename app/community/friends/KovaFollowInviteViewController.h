@@ -3,6 +3,7 @@
 #include "app/community/KovaCommunityAPIManager.h"
 
 #include "platform/mail/MailComposeViewController.h"
+#include "platform/tables/TableView.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
