@@ -210,6 +210,64 @@ TEST_F(FollowInviteListTest, InviteAllUsesBlindCopyAndOneInviteGoesToItsAddress)
     EXPECT_TRUE(mail.bccRecipients.isEmpty());
 }
 
+TEST_F(FollowInviteListTest, AnUnreadableAddressBookOrARefusedMatchAlertsAndLeavesEmptySections)
+{
+    signIn();
+    list = std::make_shared<KovaFollowInviteViewController>(KovaFollowInviteViewController::ContactsMode);
+    list->setContactsReader([](auto completion) {
+        completion({}, platform::Error::make(QStringLiteral("Contacts"), 2, QStringLiteral("Contacts are unavailable.")));
+    });
+    push(list);
+    const auto unreadable = alertsTitled(QString());
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_EQ(unreadable.first()->message(), QStringLiteral("Contacts are unavailable."));
+    dismissAlert(QString());
+    EXPECT_TRUE(communityRequests().isEmpty());
+    navigation->popViewControllerAnimated(false);
+    settle();
+
+    community.scriptFault(QStringLiteral("/fitness/findUsersByContacts"), CommunityEndpoints::Fault::Refuse, 1,
+                          QStringLiteral("No"));
+    open(KovaFollowInviteViewController::ContactsMode, addressBook());
+    const auto refused = alertsTitled(QStringLiteral("Service Problem"));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.first()->message(), QStringLiteral("Cannot fetch Contacts request. Please try again later."));
+    EXPECT_EQ(namesIn(0), QStringList{QStringLiteral("No friends on Kova 5K. Please invite some.")});
+    EXPECT_EQ(namesIn(1), QStringList{QStringLiteral("No friends to invite.")});
+}
+
+TEST_F(FollowInviteListTest, MailResultsAreReportedAndTheComposerCloses)
+{
+    signIn();
+    open(KovaFollowInviteViewController::ContactsMode, addressBook());
+    events.clear();
+
+    click(cellAt(1, 0)->followButton());
+    auto *composer = dynamic_cast<platform::mail::MailComposeViewController *>(list->presentedViewController());
+    ASSERT_TRUE(composer);
+    composer->finishWithResult(platform::mail::MailComposeResult::Sent);
+    settle();
+    EXPECT_FALSE(list->presentedViewController());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().name, QStringLiteral("INVITED_BUDDY_BY_EMAIL"));
+
+    click(cellAt(1, 0)->followButton());
+    composer = dynamic_cast<platform::mail::MailComposeViewController *>(list->presentedViewController());
+    ASSERT_TRUE(composer);
+    composer->finishWithResult(platform::mail::MailComposeResult::Failed);
+    settle();
+    EXPECT_FALSE(list->presentedViewController());
+    ASSERT_EQ(alertsTitled(QStringLiteral("Error")).size(), 1);
+    EXPECT_EQ(alertsTitled(QStringLiteral("Error")).first()->message(),
+              QStringLiteral("Unable to send the email. Please try again later."));
+
+    platform::mail::MailComposeViewController::setCanSendMailCheck([] { return false; });
+    dismissAlert(QStringLiteral("Error"));
+    click(cellAt(1, 0)->followButton());
+    EXPECT_FALSE(list->presentedViewController());
+    EXPECT_EQ(alertsTitled(QStringLiteral("No email account")).size(), 1);
+}
+
 TEST_F(FollowInviteListTest, SearchSendsTrimmedTextOnlyAndGuidesAfterNoResult)
 {
     signIn();
