@@ -4,6 +4,7 @@
 #include "app/community/friends/KovaFollowInviteViewController.h"
 #include "app/community/friends/SearchFriendsBar.h"
 #include "app/community/friends/SocialAccessTokenSource.h"
+#include "platform/ui/NavigationItem.h"
 
 #include <QLineEdit>
 #include <QUrlQuery>
@@ -293,6 +294,21 @@ TEST_F(FollowInviteListTest, SearchSendsTrimmedTextOnlyAndGuidesAfterNoResult)
     // The search field sits below the bar on the trainer colour.
     EXPECT_EQ(shot.pixelColor(2, 44 + SearchFriendsBar::kHeight / 2), list->trainerColor());
     EXPECT_EQ(list->searchBar()->mapTo(&window, QPoint(0, 0)), QPoint(0, 44));
+}
+
+TEST_F(FollowInviteListTest, OpeningTheSearchOfflineWarnsAndKeepsTheFieldReady)
+{
+    platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    open(KovaFollowInviteViewController::SearchMode);
+    const auto offline = alertsTitled(QStringLiteral("Connection Problem"));
+    ASSERT_EQ(offline.size(), 1);
+    EXPECT_EQ(offline.first()->message(), QStringLiteral("Cannot search. Please check internet connection and try again."));
+    EXPECT_TRUE(list->searchBar()->isVisible());
+    EXPECT_TRUE(list->navigationItem().hidesBackButton());
+
+    dismissAlert(QStringLiteral("Connection Problem"));
+    click(list->searchBar()->cancelButton());
+    EXPECT_EQ(navigation->topViewController(), home.get());
 }
 
 TEST_F(FollowInviteListTest, OwnSearchRowHasNoButtonDecidedByUserId)
