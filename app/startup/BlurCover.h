@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+// The cover laid over the window while the app is in the background, so a
+// task switcher's picture shows nothing readable: a picture of the window
+// under a blur, filling it, above everything else. One view, made on first
+// use and only added and removed afterwards. Main thread only.
+class BlurCover
+{
+public:
+    BlurCover();
+    ~BlurCover();
+    BlurCover(const BlurCover &) = delete;
+    BlurCover &operator=(const BlurCover &) = delete;
+
+    // Lays the view over `window` (again, when it already covers it: still
+    // one view, with a fresh picture of what lies beneath).
+    void cover(QWidget *window);
+    // Takes the view out of its window; nothing when it covers none.
+    void uncover();
+
+    // The view; nullptr until the first cover().
+    QWidget *view() const;
+
+private:
+    std::unique_ptr<QLabel> m_view;
+};
