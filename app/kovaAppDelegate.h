@@ -18,6 +18,7 @@ class UserData;
 
 namespace platform {
 class Reachability;
+struct LocalNotification;
 }
 
 namespace platform::ui {
@@ -107,6 +108,9 @@ public:
     void applicationWillTerminate();
     // No social network SDK in this build: no URL is handled.
     bool openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
+    // A local notification that arrived while the app was in front: nothing
+    // to do (the workout screen shows the same step itself).
+    void didReceiveLocalNotification(const platform::LocalNotification &) {}
     // False for the custom keyboard extension point only.
     static bool shouldAllowExtensionPointIdentifier(const QString &identifier);
     static inline const QString kKeyboardExtensionPointIdentifier =
