@@ -22,8 +22,10 @@
 // mobile API on the local HTTPS stand-in holding every answer back, so the
 // figure includes starting the requests but never waiting for one. It is
 // timed to the Workout tab's first frame, against the same bare window in
-// the same iteration ("ratio"). Emptying the install, writing the archive
-// and tearing the launch down lie outside the timed span.
+// the same iteration ("ratio"). Emptying the install, writing the archive and tearing the launch
+// down lie outside the timed span. It runs as the first launch of an
+// upgraded install (migrated_before:0, the archive moves into the store)
+// and as a later launch (migrated_before:1, the archive is only read).
 
 #include "bench/BenchSupport.h"
 
@@ -51,6 +53,7 @@
 #include <QSslCertificate>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -207,8 +210,11 @@ std::optional<qint64> fullLaunchFirstFrame()
     return elapsed;
 }
 
+// Argument 0: the first launch of an upgraded install, which migrates the
+// archive into the store; 1: a later launch, which only reads it.
 void BM_FullLaunchToWorkoutTabFrame(benchmark::State &state)
 {
+    const bool migratedBefore = state.range(0) == 1;
     kova::test::LocalService service;
     service.setHandler([](const kova::test::RecordedRequest &) {
         auto answer = kova::test::ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), true}});
@@ -226,9 +232,14 @@ void BM_FullLaunchToWorkoutTabFrame(benchmark::State &state)
         state.PauseTiming();
         freshInstallWithArchive(archive);
         AppSettings::setValue(QStringLiteral("127.0.0.1:%1").arg(service.port()), AppSettings::kMobileApiHost);
+        if (migratedBefore)
+            fullLaunchFirstFrame();
+        // What earlier launches left queued runs now, not inside a timed start.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
-        const auto launch = fullLaunchFirstFrame();
         const auto bare = bareWindowFirstFrame();
+        const auto launch = fullLaunchFirstFrame();
         if (!launch || !bare) {
             state.SkipWithError("a window was never painted");
             break;
@@ -245,7 +256,7 @@ void BM_FullLaunchToWorkoutTabFrame(benchmark::State &state)
     state.counters["ratio"] = bareNs > 0 ? launchNs / bareNs : 0;
 }
 
-BENCHMARK(BM_FullLaunchToWorkoutTabFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLaunchToWorkoutTabFrame)->ArgName("migrated_before")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/AppShell.h"
 #include "app/shell/TabRoots.h"
+#include "app/startup/BlurCover.h"
 #include "app/startup/FirstFrame.h"
 #include "app/startup/LastWorkoutDate.h"
 #include "app/startup/LegacyArchiveLoad.h"
@@ -56,6 +57,7 @@ bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
     installFeatureWiring();
     // The window and the tab bar controller with the five tabs. The shell
     // re-colours the bars on every "NOTIFICATION_TRAINER_TYPE_CHANGED".
+    m_blurCover.reset(); // it would go with an earlier window
     m_shell = std::make_unique<AppShell>();
     changeNavTabBarColor();
     selectWorkoutTab();
@@ -182,7 +184,11 @@ void kovaAppDelegate::createReachability()
 
 void kovaAppDelegate::markPersonalisedAdsRestricted()
 {
-    platform::UserDefaults::standard().setBool(true, kPersonalisedAdsRestrictedKey);
+    // Every write of the preferences goes to disk at once: a launch that
+    // finds YES already stored leaves the file alone.
+    auto &defaults = platform::UserDefaults::standard();
+    if (!defaults.boolForKey(kPersonalisedAdsRestrictedKey))
+        defaults.setBool(true, kPersonalisedAdsRestrictedKey);
 }
 
 void kovaAppDelegate::checkBundleVersion()
