@@ -148,6 +148,8 @@ void kovaAppDelegate::onbardNavigationControllerDismissed()
     // Told while the onboarding is still leaving; the tab bar controller
     // takes a new presentation once that has finished.
     platform::Dispatch::runOnMainThread([this] {
+        if (m_tornDown)
+            return;
         platform::ui::ViewController *tabs = tabBarController();
         if (!tabs)
             return;

@@ -183,6 +183,8 @@ private:
     std::unique_ptr<platform::Reachability> m_reachability;
     QMetaObject::Connection m_aboutToQuit;
     bool m_firstFrameShown = false;
+    // Set by tearDown(): the screens going with the window start nothing new.
+    bool m_tornDown = false;
     bool m_loginInProgress = false;
     bool m_syncInProgress = false;
     // ---- end of start-up and life cycle ----

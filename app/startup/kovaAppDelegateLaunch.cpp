@@ -45,6 +45,7 @@ const QString kEventTabTitleKey = QStringLiteral("event_tab_title");
 bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
 {
     Q_UNUSED(options)
+    m_tornDown = false;
     installUncaughtExceptionHandler();
     setupNetworkSetting();
     // No social network SDK in this build: there is no event logging or

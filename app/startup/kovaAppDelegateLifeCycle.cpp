@@ -69,6 +69,7 @@ bool kovaAppDelegate::shouldAllowExtensionPointIdentifier(const QString &identif
 
 void kovaAppDelegate::tearDown()
 {
+    m_tornDown = true;
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     QObject::disconnect(m_aboutToQuit);
     m_blurCover.reset();
