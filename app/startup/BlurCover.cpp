@@ -4,7 +4,7 @@
 #include <QLabel>
 
 namespace {
-constexpr qreal kBlurRadius = 24.0;
+constexpr qreal kBlurRadius = 32.0;
 }
 
 BlurCover::BlurCover() = default;
@@ -19,22 +19,24 @@ void BlurCover::cover(QWidget *window)
     if (!window)
         return;
     if (!m_view) {
-        m_view = std::make_unique<QLabel>();
+        m_view = std::make_unique<QWidget>();
         m_view->setObjectName(QStringLiteral("blurView"));
-        m_view->setScaledContents(true);
-        m_view->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        auto *blur = new QGraphicsBlurEffect(m_view.get());
+        m_picture = new QLabel(m_view.get());
+        m_picture->setScaledContents(true);
+        auto *blur = new QGraphicsBlurEffect(m_picture);
         blur->setBlurRadius(kBlurRadius);
         blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
-        m_view->setGraphicsEffect(blur);
+        m_picture->setGraphicsEffect(blur);
     }
     // The picture is of the window without the cover.
     m_view->hide();
     const QPixmap beneath = window->grab();
     if (m_view->parentWidget() != window)
         m_view->setParent(window);
-    m_view->setPixmap(beneath);
+    m_picture->setPixmap(beneath);
+    const int margin = int(kBlurRadius);
     m_view->setGeometry(window->rect());
+    m_picture->setGeometry(m_view->rect().adjusted(-margin, -margin, margin, margin));
     m_view->raise();
     m_view->show();
 }

@@ -10,7 +10,10 @@ class QLabel;
 // The cover laid over the window while the app is in the background, so a
 // task switcher's picture shows nothing readable: a picture of the window
 // under a blur, filling it, above everything else. One view, made on first
-// use and only added and removed afterwards. Main thread only.
+// use and only added and removed afterwards. The blurred picture reaches
+// past the view's edges (the view clips it): a blur fades out towards the
+// edges of what it blurs, and the window's sharp content would show through
+// there. Main thread only.
 class BlurCover
 {
 public:
@@ -29,5 +32,6 @@ public:
     QWidget *view() const;
 
 private:
-    std::unique_ptr<QLabel> m_view;
+    std::unique_ptr<QWidget> m_view;
+    QLabel *m_picture = nullptr; // child of m_view
 };

@@ -48,12 +48,12 @@ protected:
             count += logged.name == QStringLiteral("LOGIN_WELCOME_SCREEN_LOADED");
         return count;
     }
-    QList<QLabel *> blurViews() const
+    QList<QWidget *> blurViews() const
     {
-        QList<QLabel *> found;
-        for (QLabel *label : app.window()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-            if (label->objectName() == QStringLiteral("blurView"))
-                found << label;
+        QList<QWidget *> found;
+        for (QWidget *view : app.window()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (view->objectName() == QStringLiteral("blurView"))
+                found << view;
         }
         return found;
     }
@@ -112,11 +112,26 @@ TEST_F(LifeCycleTest, BackgroundTwiceKeepsOneBlurViewAndTheForegroundTakesItAway
     EXPECT_EQ(blurViews().first(), blur);
     EXPECT_TRUE(blur->isVisible());
     EXPECT_EQ(blur->geometry(), app.window()->rect());
-    EXPECT_TRUE(blur->graphicsEffect());
-    // Topmost: a click anywhere lands on the cover.
-    EXPECT_EQ(app.window()->childAt(app.window()->rect().center()), blur);
+    // Topmost: whatever lies at the window's centre and corners is the cover.
+    for (const QPoint &point : {app.window()->rect().center(), QPoint(1, 1),
+                                app.window()->rect().bottomRight() - QPoint(1, 1)}) {
+        QWidget *hit = app.window()->childAt(point);
+        EXPECT_TRUE(hit && (hit == blur || blur->isAncestorOf(hit))) << point.x() << "," << point.y();
+    }
 
     const QImage covered = shoot(*app.window(), QStringLiteral("blurred-window.png"));
+    // The bottom band, where the tab titles are, is as soft as the middle:
+    // neighbouring pixels differ only a little.
+    int sharpest = 0;
+    for (int y = covered.height() - 30; y < covered.height(); ++y) {
+        for (int x = 1; x < covered.width(); ++x) {
+            const QColor a = covered.pixelColor(x - 1, y);
+            const QColor b = covered.pixelColor(x, y);
+            sharpest = std::max({sharpest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+        }
+    }
+    EXPECT_LT(sharpest, 20);
     platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
     EXPECT_TRUE(blurViews().isEmpty());
     EXPECT_EQ(app.blurView(), blur) << "kept for the next time";
@@ -125,7 +140,7 @@ TEST_F(LifeCycleTest, BackgroundTwiceKeepsOneBlurViewAndTheForegroundTakesItAway
     EXPECT_NE(covered, clear);
 
     platform::Application::shared().setApplicationState(platform::ApplicationState::Background);
-    EXPECT_EQ(blurViews(), QList<QLabel *>{static_cast<QLabel *>(blur)});
+    EXPECT_EQ(blurViews(), QList<QWidget *>{blur});
 }
 
 TEST_F(LifeCycleTest, QuittingSavesTheStoreAndRemovesPendingNotifications)
