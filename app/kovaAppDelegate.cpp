@@ -19,11 +19,29 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/Window.h"
+#include "app/shell/AppShell.h"
+#include "app/startup/BlurCover.h"
+#include "app/startup/PendingNotifications.h"
+#include "platform/network/Reachability.h"
+
+#include <QCoreApplication>
 
 kovaAppDelegate &kovaAppDelegate::shared()
 {
     static kovaAppDelegate delegate;
     return delegate;
+}
+
+kovaAppDelegate::kovaAppDelegate() = default;
+
+kovaAppDelegate::~kovaAppDelegate()
+{
+    // Widgets cannot outlive the application object: a program that did not
+    // tear the window down in time leaves it to the operating system.
+    if (!QCoreApplication::instance()) {
+        (void)m_blurCover.release();
+        (void)m_shell.release();
+    }
 }
 
 std::shared_ptr<AppData> kovaAppDelegate::appData()
@@ -107,8 +125,15 @@ void kovaAppDelegate::presentWelcomeScreen()
 
 void kovaAppDelegate::applicationDidBecomeActive()
 {
-    if (LoginManager::sharedInstance().isLoggedIn())
+    PendingNotifications::removeAll();
+    if (m_audCtrl)
+        m_audCtrl->endPlayWorkoutAudio();
+    if (LoginManager::sharedInstance().isLoggedIn()) {
+        LoginManager::sharedInstance().getLoggedInUser([](const std::optional<platform::Error> &) {});
+        registerForPushNotifications();
+        syncWorkoutHelper()->synchWorkoutsToServer();
         return;
+    }
     if (UserDefaultsExtension::isAppFirstLaunch())
         presentWelcomeScreen();
 }
@@ -123,6 +148,8 @@ void kovaAppDelegate::onbardNavigationControllerDismissed()
     // Told while the onboarding is still leaving; the tab bar controller
     // takes a new presentation once that has finished.
     platform::Dispatch::runOnMainThread([this] {
+        if (m_tornDown)
+            return;
         platform::ui::ViewController *tabs = tabBarController();
         if (!tabs)
             return;

@@ -3,6 +3,11 @@
 #include "app/coaching/AudioController.h"
 #include "app/onboarding/OnboardNavigationController.h"
 
+#include <QMetaObject>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
 #include <memory>
 
 #include <QByteArray>
@@ -16,11 +21,19 @@ enum class BackgroundFetchResult;
 }
 
 class AppData;
+class AppShell;
+class BlurCover;
 class SyncWorkoutHelper;
 class UserData;
 
+namespace platform {
+class Reachability;
+struct LocalNotification;
+}
+
 namespace platform::ui {
 class ViewController;
+class Window;
 }
 
 // The application delegate: the one place the app keeps what it loads and
@@ -59,7 +72,7 @@ public:
     // Creates the audio controller once (nothing when there is one): clips
     // ducked and one at a time, the trainer volume, the shuffle preference,
     // the current trainer's clips and the trainers' intro clips registered.
-    // Program start runs it on the main thread.
+    // The launch runs it on the main thread right after the first frame.
     void initAudio();
     // The current trainer's texture name of `texType`; empty without one.
     QString getTexNameByTrainerTexType(int texType) const;
@@ -78,8 +91,10 @@ public:
     // over the tab bar controller; logs its event and marks the app as
     // launched. Nothing happens without a tab bar controller.
     void presentWelcomeScreen();
-    // The app came to the front: on the first launch, while nobody is
-    // signed in, the welcome flow comes up (once).
+    // The app came to the front: pending notifications go and the
+    // background workout audio stops; signed in, the user record is
+    // refreshed and a workout sync pass starts; otherwise, on the first
+    // launch, the welcome flow comes up (once).
     void applicationDidBecomeActive();
     // The welcome flow has been offered: it is not shown again.
     void markAppisAlreadyLaunched();
@@ -138,8 +153,106 @@ public:
     // The counters' sum on the icon and as the community tab's badge.
     void updateBadgeIconNumber();
 
+    // ---- start-up and life cycle ----
+    // The launch: builds the window with its tab bar controller and runs
+    // the start-up steps in order (see the step functions below). Never
+    // waits for the network: requests are only started. The audio
+    // controller follows right after the window's first frame, and the
+    // first activation right after the launch. Returns true.
+    bool didFinishLaunchingWithOptions(const QVariantMap &options = {});
+    void applicationWillResignActive() {}
+    // Covers the window with the blur view (one view, reused).
+    void applicationDidEnterBackground();
+    // Takes the blur view off the window.
+    void applicationWillEnterForeground();
+    // Removes pending notifications and saves the log store.
+    void applicationWillTerminate();
+    // No social network SDK in this build: no URL is handled.
+    bool openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation);
+    // A local notification that arrived while the app was in front: nothing
+    // to do (the workout screen shows the same step itself).
+    void didReceiveLocalNotification(const platform::LocalNotification &) {}
+    // False for the custom keyboard extension point only.
+    static bool shouldAllowExtensionPointIdentifier(const QString &identifier);
+    static inline const QString kKeyboardExtensionPointIdentifier =
+        QStringLiteral("com.apple.keyboard-service");
+    // Drops what the launch made, the window first (while the application
+    // object still exists); the program calls it once its event loop has
+    // ended, tests between launches.
+    void tearDown();
+
+    static kovaAppDelegate &appDelegate() { return shared(); }
+    // The window the launch made; nullptr before it.
+    platform::ui::Window *window() const;
+    AppShell *shell() const { return m_shell.get(); }
+    // The blur view; nullptr until the app first went to the background.
+    QWidget *blurView() const;
+    // Whether the window has painted its first frame.
+    bool firstFrameShown() const { return m_firstFrameShown; }
+
+    // Whether the maker's web site is reachable at the moment of the call.
+    bool isOnline() const;
+    // The controller on screen, from the window's root controller.
+    platform::ui::ViewController *visibleViewController() const;
+    static platform::ui::ViewController *getVisibleViewControllerFrom(platform::ui::ViewController *controller);
+    platform::ui::ViewController *topViewControllerWithRootViewController(platform::ui::ViewController *root) const;
+    void updateLastLoginDate();
+    bool isAppForegroundActive() const;
+    void cancelAndRescheduleLocalNotifications();
+    void backgroundDebugTimerFired() {}
+    void setupNetworkSetting();
+    // Tells the push service the date of the last completed workout.
+    void updateLastWorkoutTimestamp();
+    void changeNavTabBarColor();
+
+    // Declared for the app's design; nothing sets or reads them.
+    bool loginInProgress() const { return m_loginInProgress; }
+    void setLoginInProgress(bool value) { m_loginInProgress = value; }
+    bool syncInProgress() const { return m_syncInProgress; }
+    void setSyncInProgress(bool value) { m_syncInProgress = value; }
+
+    // The alert a launch shows when the log store cannot be opened.
+    static inline const QString kStoreAlertTitle = QStringLiteral("Workout History Unavailable");
+    static inline const QString kStoreAlertMessage = QStringLiteral(
+        "Your workout history could not be opened. Workouts you do now cannot be saved. Please restart the "
+        "app; if this keeps happening, contact support.");
+
 private:
-    kovaAppDelegate() = default;
+    // Launch steps, in order.
+    void installUncaughtExceptionHandler();
+    void setupSignOn();
+    void seedRandomGenerator();
+    void loadAppData();
+    void installFeatureWiring();
+    void selectWorkoutTab();
+    void loadUserData();
+    void migrateOldData();
+    void titleEventsTab();
+    void showWindow();
+    void reportLogStoreFailure();
+    void createReachability();
+    void markPersonalisedAdsRestricted();
+    void checkBundleVersion();
+    void checkUpgradeMessages();
+    void createSyncWorkoutHelper();
+    void syncBadgesIfSignedIn();
+    void activateWatchSession();
+    void observeLifeCycle();
+
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<BlurCover> m_blurCover;
+    std::unique_ptr<platform::Reachability> m_reachability;
+    QMetaObject::Connection m_aboutToQuit;
+    bool m_firstFrameShown = false;
+    // Set by tearDown(): the screens going with the window start nothing new.
+    bool m_tornDown = false;
+    bool m_loginInProgress = false;
+    bool m_syncInProgress = false;
+    // ---- end of start-up and life cycle ----
+
+private:
+    kovaAppDelegate();
+    ~kovaAppDelegate();
 
     std::shared_ptr<AppData> m_appData;
     std::shared_ptr<UserData> m_userData;

@@ -15,10 +15,32 @@
 // "cold_start_ms" is the first start of the process, measured once from
 // before the QApplication is created to the first frame of the Workout tab:
 // plug-in, font and image loading included.
+//
+// The second benchmark is the app's whole launch, as the program runs it:
+// kovaAppDelegate::didFinishLaunchingWithOptions on a fresh install holding
+// a legacy archive (read and migrated into the log store), with the
+// mobile API on the local HTTPS stand-in holding every answer back, so the
+// figure includes starting the requests but never waiting for one. It is
+// timed to the Workout tab's first frame, against the same bare window in
+// the same iteration ("ratio"). Emptying the install, writing the archive and tearing the launch
+// down lie outside the timed span. It runs as the first launch of an
+// upgraded install (migrated_before:0, the archive moves into the store)
+// and as a later launch (migrated_before:1, the archive is only read).
 
 #include "bench/BenchSupport.h"
 
+#include "app/AppSettings.h"
+#include "app/history/CoreDataDBProvider.h"
+#include "app/history/UserData.h"
+#include "app/history/WorkoutLogDBManager.h"
+#include "app/history/badges/BadgeDBManager.h"
+#include "app/kovaAppDelegate.h"
 #include "app/shell/AppShell.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/keychain/Keychain.h"
+#include "platform/network/TlsTrust.h"
+#include "tests/service/LocalService.h"
 #include "app/shell/TabRoots.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/FontMetrics.h"
@@ -28,6 +50,10 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <QSslCertificate>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -134,6 +160,103 @@ void BM_StartupToWorkoutTabFrame(benchmark::State &state)
 }
 
 BENCHMARK(BM_StartupToWorkoutTabFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A legacy archive with one completed run on each of the first ten plan
+// days, as an upgraded install finds it.
+QByteArray legacyArchive()
+{
+    UserData data;
+    auto logs = data.getWorkoutLog().value_or(UserData::LogArray());
+    for (qint64 index = 0; index < 10 && index < logs.size(); ++index) {
+        if (logs[index].isEmpty())
+            continue;
+        auto &log = logs[index].last();
+        log->state = UserWorkoutLog::Completed;
+        log->time = 1800;
+        log->distance = 2.0f;
+    }
+    data.setWorkoutLog(logs);
+    data.firstLaunch = false;
+    return data.archivedData().value_or(QByteArray());
+}
+
+// A fresh install holding the legacy archive.
+void freshInstallWithArchive(const QByteArray &archive)
+{
+    WorkoutLogDBManager::setSharedManager(nullptr);
+    BadgeDBManager::setSharedManager(nullptr);
+    CoreDataDBProvider::resetCentralDbProvider();
+    QDir(platform::AppFolders::root()).removeRecursively();
+    platform::UserDefaults::standard().reloadFromDisk();
+    platform::FileProtection::writeFile(UserData::archiveFilePath(), archive);
+}
+
+// Nanoseconds from the launch's start to the Workout tab's first frame.
+std::optional<qint64> fullLaunchFirstFrame()
+{
+    auto &app = kovaAppDelegate::shared();
+    QElapsedTimer timer;
+    timer.start();
+    app.didFinishLaunchingWithOptions();
+    std::optional<qint64> elapsed;
+    if (QWidget *root = workoutRootView(*app.shell())) {
+        FirstPaint watch(root);
+        if (runUntilPainted(watch))
+            elapsed = timer.nsecsElapsed();
+    }
+    app.tearDown();
+    app.setUserData(nullptr);
+    QCoreApplication::processEvents();
+    return elapsed;
+}
+
+// Argument 0: the first launch of an upgraded install, which migrates the
+// archive into the store; 1: a later launch, which only reads it.
+void BM_FullLaunchToWorkoutTabFrame(benchmark::State &state)
+{
+    const bool migratedBefore = state.range(0) == 1;
+    kova::test::LocalService service;
+    service.setHandler([](const kova::test::RecordedRequest &) {
+        auto answer = kova::test::ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), true}});
+        answer.hold = true;
+        return answer;
+    });
+    platform::TlsTrust::setAdditionalCaCertificates(QSslCertificate::fromData(service.caCertificatePem(), QSsl::Pem));
+    const QTemporaryDir keychain;
+    platform::Keychain::useFileBackendForTests(keychain.path());
+    const QByteArray archive = legacyArchive();
+
+    double launchNs = 0;
+    double bareNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshInstallWithArchive(archive);
+        AppSettings::setValue(QStringLiteral("127.0.0.1:%1").arg(service.port()), AppSettings::kMobileApiHost);
+        if (migratedBefore)
+            fullLaunchFirstFrame();
+        // What earlier launches left queued runs now, not inside a timed start.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto bare = bareWindowFirstFrame();
+        const auto launch = fullLaunchFirstFrame();
+        if (!launch || !bare) {
+            state.SkipWithError("a window was never painted");
+            break;
+        }
+        launchNs += double(*launch);
+        bareNs += double(*bare);
+        state.SetIterationTime(double(*launch) / 1e9);
+    }
+    service.releaseHeld();
+    platform::Keychain::useFileBackendForTests(std::nullopt);
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["launch_ms"] = launchNs / n / 1e6;
+    state.counters["bare_window_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = bareNs > 0 ? launchNs / bareNs : 0;
+}
+
+BENCHMARK(BM_FullLaunchToWorkoutTabFrame)->ArgName("migrated_before")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

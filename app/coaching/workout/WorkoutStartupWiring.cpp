@@ -8,13 +8,11 @@
 #include "app/community/sharing/SocialShareProvider.h"
 #include "app/history/badgescreens/BadgeScreens.h"
 #include "app/history/pager/WorkoutLogsViewController.h"
-#include "app/kovaAppDelegate.h"
 
 namespace WorkoutStartupWiring {
 
 void install()
 {
-    kovaAppDelegate::shared().initAudio();
     // The settings reach the plain trainer list through the registry.
     SettingsTrainerView::registerInStoryboard();
     // The badge screens, the community pop-up and the post-workout badges.

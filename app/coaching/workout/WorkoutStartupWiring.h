@@ -1,7 +1,6 @@
 #pragma once
 
-// What program start sets up for workouts until the start-up sequence is
-// built: the audio controller (made on the main thread), the system GPS
+// What the launch sets up for workouts: the system GPS
 // provider's permission alert shown through Global, the signed-in user
 // of its security events taken from LoginManager, and the plain trainer
 // list registered for the settings; the badge screens installed.

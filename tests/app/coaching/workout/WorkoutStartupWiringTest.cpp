@@ -23,6 +23,7 @@ TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertTh
     kova::test::resetAppData();
     kovaAppDelegate::shared().setAudCtrl(nullptr);
     WorkoutStartupWiring::install();
+    kovaAppDelegate::shared().initAudio();
     const auto audio = kovaAppDelegate::shared().audCtrl();
     ASSERT_TRUE(audio);
     EXPECT_TRUE(audio->enableSfxDucking());
