@@ -4,6 +4,7 @@
 #include "app/account/LoginManager.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
+#include "app/events/screens/SearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
@@ -28,6 +29,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     ViewControllerJumpforward::load();
     KovaWorkoutViewController::registerInStoryboard();
     KovaLogListViewController::registerInStoryboard();
+    SearchViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
