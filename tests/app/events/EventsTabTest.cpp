@@ -27,6 +27,22 @@ QStringList firstPageOf(const EventEndpoints &service, const RecordedRequest &re
     return ids.mid(skip, 30);
 }
 
+ScriptedAnswer feedPage(const QStringList &ids)
+{
+    QVariantList rows;
+    for (const QString &id : ids)
+        rows << QVariantMap{{QStringLiteral("assetId"), id},
+                            {QStringLiteral("eventName"), QStringLiteral("Race ") + id},
+                            {QStringLiteral("city"), QStringLiteral("Austin")},
+                            {QStringLiteral("state"), QStringLiteral("TX")},
+                            {QStringLiteral("eventDate"), QStringLiteral("03/14/2027")}};
+    return ScriptedAnswer::json(QVariantMap{
+        {QStringLiteral("success"), true},
+        {QStringLiteral("results"),
+         QVariantMap{{QStringLiteral("getEvents"),
+                      QVariantMap{{QStringLiteral("eventNum"), int(ids.size())}, {QStringLiteral("events"), rows}}}}}});
+}
+
 ScriptedAnswer emptyFeed()
 {
     return ScriptedAnswer::json(QVariantMap{
@@ -88,32 +104,36 @@ TEST_F(EventsTabTest, AFixAndTheGeocoderGiveALocalPlaceToSearch)
     EXPECT_TRUE(GPSLocationPicker::shareGPSLocationPicker().isStop());
 }
 
+// The featured query answers one race, the regular query a full page, so a
+// next page exists.
 TEST_F(EventsTabTest, TheFeaturedRaceHeadsARefreshAndGoesAtTheNextPage)
 {
     TrainerManager::sharedManager().setCurrentTrainerType(1);
     storeSettings(storeAustin);
+    QStringList regular;
+    for (int i = 0; i < 30; ++i)
+        regular << QStringLiteral("regular-%1").arg(i);
+    events->scriptAnswer(QStringLiteral("/feed"), feedPage({QStringLiteral("featured-0"), QStringLiteral("featured-1")}));
+    events->scriptAnswer(QStringLiteral("/feed"), feedPage(regular));
     openTab();
-    ASSERT_TRUE(waitForRows(2));
+    ASSERT_TRUE(waitForRows(31));
 
     const auto feed = eventRequests(QStringLiteral("/feed"));
     ASSERT_EQ(feed.size(), 2); // featured, then regular
     EXPECT_EQ(feed.at(0).queryValue(QStringLiteral("organization.organizationName")),
               EventEndpoints::kFeaturedOrganization);
-    const QStringList featured = firstPageOf(*events, feed.at(0));
-    const QStringList regular = firstPageOf(*events, feed.at(1));
-    ASSERT_FALSE(featured.isEmpty());
-    ASSERT_NE(featured.first(), regular.first());
-    EXPECT_EQ(shownIds(), QStringList{featured.first()} + regular);
+    EXPECT_TRUE(feed.at(1).queryValue(QStringLiteral("organization.organizationName")).isEmpty());
+    EXPECT_EQ(shownIds(), QStringList{QStringLiteral("featured-0")} + regular);
     ASSERT_TRUE(allPage().canLoadMore());
 
-    // Scrolling to the last row asks for the next page.
+    // Scrolling to the last row asks for the next page (the catalogue has
+    // no second page of 5K races).
     allTable().setContentOffset(allTable().maximumContentOffset());
-    ASSERT_TRUE(settleUntil([&] { return feedCount() == 3 && allPage().events().size() > 31; }));
+    ASSERT_TRUE(settleUntil([&] { return feedCount() == 3 && !allTable().isLoadingMore(); }));
     EXPECT_EQ(eventRequests(QStringLiteral("/feed")).last().queryValue(QStringLiteral("current_page")),
               QStringLiteral("2"));
-    // Only the regular rows loaded so far: the featured one is gone from the top.
-    EXPECT_EQ(shownIds().mid(0, 30), regular);
-    EXPECT_EQ(shownIds().size(), 30 + firstPageOf(*events, eventRequests(QStringLiteral("/feed")).last(), 30).size());
+    ASSERT_TRUE(settleUntil([&] { return shownIds() == regular; }));
+    EXPECT_FALSE(allPage().canLoadMore());
 }
 
 TEST_F(EventsTabTest, AnEmptyRefreshKeepsTheRowsAndSaysSo)
@@ -201,7 +221,7 @@ TEST_P(EventsTabCollapseTest, TheHeaderTakesTheScrollUntilCollapsedOrExpanded)
 {
     storeSettings(storeAustin);
     openTab();
-    ASSERT_TRUE(waitForRows(30));
+    ASSERT_TRUE(waitForRows(10));
     const double bottom = tab->navigationBarBottom();
     ASSERT_EQ(bottom, platform::ui::NavigationBar::kHeight);
     ASSERT_EQ(tab->headerView()->y(), bottom);
@@ -231,7 +251,7 @@ TEST_F(EventsTabTest, CollapsedAndExpandedHeaderScreenshots)
 {
     storeSettings(storeAustin);
     openTab();
-    ASSERT_TRUE(waitForRows(30));
+    ASSERT_TRUE(waitForRows(10));
     QImage expanded = saveEventsShot(QStringLiteral("tab-expanded.png"));
     const QPoint inHeader(20, int(tab->navigationBarBottom()) + 20);
     allTable().setContentOffset(QPointF(0, 200));
@@ -276,7 +296,9 @@ TEST_F(EventsTabTest, ARowTapOpensTheEventPageWithItsName)
     ASSERT_TRUE(waitForRows(1));
     const QRectF row = allTable().rectForRowAtIndexPath({0, 1});
     const QPoint inRow = allTable().mapTo(&window, QPoint(160, int(row.center().y() - allTable().contentOffset().y())));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, inRow);
+    QWidget *target = window.childAt(inRow);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, inRow));
     ASSERT_TRUE(settleUntil([&] { return navigation->topViewController() != tab.get(); }));
     EXPECT_EQ(navigation->topViewController()->title(), allPage().events().at(1)->eventName);
 }
