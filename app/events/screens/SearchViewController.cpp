@@ -5,8 +5,10 @@
 #include "app/coaching/TrainerData.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/events/GPSLocationPicker.h"
+#include "app/events/screens/BarLayout.h"
 #include "app/events/screens/KovaEventHeaderView.h"
 #include "app/events/screens/KovaEventListViewController.h"
+#include "app/events/screens/KovaFilterViewController.h"
 #include "app/events/screens/KovaFavoriteEventListViewController.h"
 #include "app/global/Shared.h"
 #include "app/shell/ImageGlobal.h"
@@ -127,6 +129,13 @@ void SearchViewController::viewWillAppear(bool animated)
     if (!LoginManager::sharedInstance().isLoggedIn() && m_segmentViewController
         && m_segmentViewController->selectedIndex() != 0)
         m_segmentViewController->setViewControllerPage(0);
+}
+
+void SearchViewController::viewDidAppear(bool animated)
+{
+    KovaTrainerBackgroundViewController::viewDidAppear(animated);
+    // Back from a screen with an opaque bar: the tab extends under the bar again.
+    relayoutUnderNavigationBar(*this);
 }
 
 void SearchViewController::viewWillDisappear(bool animated)
@@ -312,6 +321,21 @@ void SearchViewController::didClickLeftBarButtonItem()
 
 void SearchViewController::didClickRightBarButtonItem()
 {
-    if (filterScreenOpener())
+    if (filterScreenOpener()) {
         filterScreenOpener()(*this);
+        return;
+    }
+    auto *navigation = navigationController();
+    if (!navigation || !m_currentSearchSettings)
+        return;
+    auto filter = std::make_shared<KovaFilterViewController>();
+    filter->setMovaraSearchSettings(m_currentSearchSettings);
+    filter->setNeedToSaveFilter(true);
+    QPointer<SearchViewController> weakSelf(this);
+    filter->setRefreshBlock([weakSelf](bool refresh) {
+        if (weakSelf && refresh)
+            weakSelf->refreshData();
+    });
+    filter->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(filter, true);
 }

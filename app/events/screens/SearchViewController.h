@@ -35,8 +35,10 @@ public:
     // Registers the screen as the Events tab's root.
     static void registerInStoryboard();
 
-    // How the bar buttons open the search and filter screens; until they
-    // are installed the buttons open nothing.
+    // How the bar buttons open the search and filter screens: the search
+    // button opens nothing until an opener is installed; the filter button
+    // pushes the filter on the tab's settings (stored on leaving) unless
+    // one is installed.
     using ScreenOpener = std::function<void(SearchViewController &tab)>;
     static void setSearchScreenOpener(ScreenOpener opener);
     static void setFilterScreenOpener(ScreenOpener opener);
@@ -72,6 +74,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
