@@ -4,6 +4,7 @@
 #include "app/account/LoginManager.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
+#include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/shell/BarTheming.h"
@@ -30,6 +31,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     KovaWorkoutViewController::registerInStoryboard();
     KovaLogListViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
+    LocationSettingsViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
