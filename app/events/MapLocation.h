@@ -21,6 +21,9 @@ public:
     QString formattedAddress;
     QString latitude;
     QString longitude;
+    // Named from what the user typed or chose (the local geocoder), not
+    // from where the device is: never shown as the current place.
+    bool isChosenPlace = false;
 
     // nullptr (and *error) when the value is not a dictionary or a field is
     // of a type no text converts from.

@@ -31,6 +31,7 @@ void MapLocationSearch::geocodeLocation(const platform::Location &location, Geoc
             place->stateName = first.administrativeArea;
             place->country = first.country;
             place->zipCode = first.postalCode;
+            place->isChosenPlace = first.isUserProvided;
             completion(place, std::nullopt);
         });
 }

@@ -5,6 +5,8 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
+#include "app/events/screens/LocationSettingsViewController.h"
+#include "app/events/screens/SearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -38,6 +40,8 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     EditWeightViewcontroller::registerInStoryboard();
     PaceHelpViewController::registerInStoryboard();
     KovaCommunityConnectionsViewController::registerInStoryboard();
+    SearchViewController::registerInStoryboard();
+    LocationSettingsViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

@@ -5,6 +5,7 @@
 #include "app/shell/AppShell.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
+#include "app/events/screens/SearchViewController.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
@@ -62,6 +63,10 @@ TEST_F(ShellTest, StartsWithTheFiveTabRootsAndTheWorkoutTabSelected)
         }
         if (i == TabRoots::LogTab) {
             EXPECT_NE(qobject_cast<KovaLogListViewController *>(nav->topViewController()), nullptr);
+            continue;
+        }
+        if (i == TabRoots::EventsTab) {
+            EXPECT_NE(qobject_cast<SearchViewController *>(nav->topViewController()), nullptr);
             continue;
         }
         auto *root = qobject_cast<KovaTabPlaceholderViewController *>(nav->topViewController());
