@@ -126,9 +126,16 @@ TEST_P(WorkoutCommentsUnsent, ReturnSendsNothing)
     auto *screen = openSignedIn({member("Ann", 41, "Hi")});
     ASSERT_TRUE(screen);
     type(screen, QString::fromUtf8(GetParam().typed), true);
-    settle();
-    EXPECT_TRUE(posts().isEmpty());
     EXPECT_EQ(navigation->topViewController(), screen);
+    // A real comment after it is the only one that reaches the service.
+    QTest::keyClick(screen->commentTextView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(screen->commentTextView(), Qt::Key_Backspace);
+    QTest::keyClicks(screen->commentTextView(), "ok");
+    QTest::keyClick(screen->commentTextView(), Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return !posts().isEmpty(); }));
+    settle();
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(jsonBody(posts()[0]).value("message"), "ok");
 }
 
 INSTANTIATE_TEST_SUITE_P(Blanks, WorkoutCommentsUnsent,
