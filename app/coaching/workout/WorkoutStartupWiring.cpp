@@ -6,6 +6,7 @@
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/trainersettings/SettingsTrainerView.h"
 #include "app/community/sharing/SocialShareProvider.h"
+#include "app/community/workout/WorkoutCommunityScreens.h"
 #include "app/history/badgescreens/BadgeScreens.h"
 #include "app/history/pager/WorkoutLogsViewController.h"
 
@@ -18,6 +19,8 @@ void install()
     // The badge screens, the community pop-up and the post-workout badges.
     BadgeScreens::install();
     SocialShareProvider::install();
+    // The log pages open a synced workout's comments and high fives.
+    WorkoutCommunityScreens::install();
     // The Log tab opens a day's runs in the log pager.
     WorkoutLogsViewController::installAsLogTabPager();
     // The alert's only button is "OK", which Global's alert has too.

@@ -4,6 +4,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/workout/WorkoutStartupWiring.h"
 #include "app/community/sharing/SocialShareProvider.h"
+#include "app/community/workout/WorkoutCommunityScreens.h"
 #include "app/kovaAppDelegate.h"
 #include "app/Global.h"
 #include "app/history/badgescreens/BadgeScreens.h"
@@ -62,6 +63,10 @@ TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertTh
     EXPECT_NE(dynamic_cast<SocialShareProvider *>(&ShareSheetProvider::current()), nullptr);
     ShareSheetProvider::setCurrent(nullptr);
     EXPECT_FALSE(ShareSheetProvider::isInstalled());
+
+    // The log pages open the community's comments and high fives.
+    EXPECT_NE(dynamic_cast<WorkoutCommunityScreens *>(LogCommunityScreens::current()), nullptr);
+    LogCommunityScreens::setCurrent(nullptr);
 
     SystemGpsProvider::setAlertPresenter({});
     SystemGpsProvider::setSourceUserProvider({});
