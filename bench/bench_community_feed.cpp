@@ -233,7 +233,7 @@ void settle()
 
 // Nanoseconds to scroll the feed from top to end, a screen at a time, each
 // screen painted; nullopt when the feed did not reach its last post.
-[[gnu::noinline]] std::optional<qint64> scrollFeed(int *screens)
+[[gnu::noinline]] std::optional<qint64> scrollFeed(int *screens, int *cells)
 {
     auto screen = std::make_shared<BenchFeedScreen>();
     auto navigation = std::make_shared<platform::ui::NavigationController>(screen);
@@ -268,6 +268,9 @@ void settle()
         y = table->contentOffset().y() + table->height();
     }
     const qint64 elapsed = timer.nsecsElapsed();
+    // Post cells the table holds at the end, in sight or waiting for reuse:
+    // a table that reuses its cells holds a few screens' worth.
+    *cells = int(table->findChildren<platform::ui::TableViewCell *>().size());
     window.hide();
     window.setRootViewController(nullptr);
     navigation.reset();
@@ -320,8 +323,9 @@ void BM_CommunityFeedScroll(benchmark::State &state)
     double feedNs = 0;
     double listNs = 0;
     int screens = 0;
+    int cells = 0;
     for (auto _ : state) {
-        const auto feed = scrollFeed(&screens);
+        const auto feed = scrollFeed(&screens, &cells);
         const auto plain = scrollPlainList(QSize(320, 568 - platform::ui::NavigationBar::kHeight));
         if (!feed || !plain) {
             state.SkipWithError(!feed ? "the feed did not reach its end" : "the plain list did not reach its end");
@@ -335,6 +339,7 @@ void BM_CommunityFeedScroll(benchmark::State &state)
     state.counters["feed_ms"] = feedNs / n / 1e6;
     state.counters["list_ms"] = listNs / n / 1e6;
     state.counters["screens"] = screens;
+    state.counters["cells"] = cells;
     state.counters["ratio"] = listNs > 0 ? feedNs / listNs : 0;
 }
 
