@@ -7,6 +7,7 @@
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
+#include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -42,6 +43,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     KovaCommunityConnectionsViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
     LocationSettingsViewController::registerInStoryboard();
+    KovaCommunityNewsListViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
