@@ -5,6 +5,8 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
+#include "app/settings/root/SettingsView.h"
+#include "app/settings/root/WorkoutSettingsViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -28,6 +30,8 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     ViewControllerJumpforward::load();
     KovaWorkoutViewController::registerInStoryboard();
     KovaLogListViewController::registerInStoryboard();
+    SettingsView::registerInStoryboard();
+    WorkoutSettingsViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

@@ -44,7 +44,7 @@ public:
 // (each records its name and mode in `opened`).
 class SettingsWindowTest : public testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         kova::test::resetAppData();
