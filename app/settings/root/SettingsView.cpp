@@ -121,8 +121,10 @@ SettingsView::~SettingsView()
 
 void SettingsView::registerInStoryboard()
 {
-    platform::ui::StoryboardRegistry::shared().registerController(TabRoots::kStoryboard, kIdentifier,
-                                                                  [] { return std::make_shared<SettingsView>(); });
+    // A screen registered first (tests) stays.
+    auto &registry = platform::ui::StoryboardRegistry::shared();
+    if (!registry.contains(TabRoots::kStoryboard, kIdentifier))
+        registry.registerController(TabRoots::kStoryboard, kIdentifier, [] { return std::make_shared<SettingsView>(); });
 }
 
 QString SettingsView::weightText()

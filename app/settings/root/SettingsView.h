@@ -42,7 +42,8 @@ public:
     SettingsView();
     ~SettingsView() override;
 
-    // Puts the screen at the root of the settings tab ("Main"/"SettingsView").
+    // Puts the screen at the root of the settings tab ("Main"/"SettingsView")
+    // unless a screen is registered there already.
     static void registerInStoryboard();
 
     // The weight from the preferences: "%d lbs", or "%d kg" with metric

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -147,7 +148,17 @@ public:
     QImage saveScreenshot(const QString &name)
     {
         QDir().mkpath(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR));
-        const QImage shot = window.grab().toImage();
+        QImage shot = window.grab().toImage();
+        // An alert is a dialog of its own: drawn dimmed over the window's
+        // middle, as the phone shows it.
+        if (platform::ui::AlertView *alert = topAlert()) {
+            QPainter painter(&shot);
+            painter.fillRect(QRect(QPoint(), window.size()), QColor(0, 0, 0, 100));
+            const QImage box = alert->grab().toImage();
+            const QSize boxSize = box.deviceIndependentSize().toSize();
+            painter.drawImage(QPoint((window.width() - boxSize.width()) / 2, (window.height() - boxSize.height()) / 2),
+                              box);
+        }
         EXPECT_TRUE(shot.save(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + u'/' + name + QStringLiteral(".png")));
         return shot;
     }

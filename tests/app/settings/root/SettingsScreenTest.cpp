@@ -10,7 +10,10 @@
 #include "app/settings/forms/kovaSwitch.h"
 #include "app/settings/root/SettingsCells.h"
 
+#include "MovaraTolvernCore/MTError.h"
+#include "platform/app/LocalNotificationCenter.h"
 #include "platform/codec/Json.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace settings_root_test {
 namespace {
@@ -204,8 +207,10 @@ TEST_P(SignOut, ConfirmedSignOutWithdrawsThePushTokenFirstWhenThereIsOne)
     ui.settle();
     ASSERT_EQ(ui.alertTexts(), QStringList{QStringLiteral("Are you sure?|Your data will no longer be synced, and you "
                                                           "will not be able to see your Buddies.")});
-    if (QString(c.name) == QStringLiteral("WithATokenAfterA500"))
-        ui.saveScreenshot(QStringLiteral("settings-sign-out-alert"));
+    if (QString(c.name) == QStringLiteral("WithATokenAfterA500")) {
+        const QImage shot = ui.saveScreenshot(QStringLiteral("settings-sign-out-alert"));
+        EXPECT_NE(ui.pixelAt(shot, {160, 284}), ui.pixelAt(shot, {5, 284})) << "the alert over the dimmed screen";
+    }
     ui.tapAlertButton(QStringLiteral("Sign out"));
     ASSERT_TRUE(waitFor([&] { return !manager.isLoggedIn() || !ui.alertTexts().isEmpty(); }));
 
@@ -245,6 +250,39 @@ TEST_F(SettingsScreenTest, SignOutStepsDoNothingWhenSignedOut)
     EXPECT_TRUE(ui.alertTexts().isEmpty());
     EXPECT_TRUE(apiService.requests().isEmpty());
 }
+
+// --- Sign-in ---
+
+class SignIn : public SettingsScreenTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SignIn, TheButtonSignsInAndTheTableAndFooterFollowTheOutcome)
+{
+    const bool succeeds = GetParam();
+    if (!succeeds) {
+        factory->lastClient->onSignIn = [](auto completion) {
+            const platform::Error cancelled =
+                movaratolvern::MTError::error(movaratolvern::MTErrorCode::loginCanceled, QStringLiteral("Tolvern login canceled"));
+            platform::Dispatch::runOnMainThread([completion, cancelled] { completion(nullptr, cancelled); });
+        };
+    }
+    open();
+    auto *row = qobject_cast<SignInTableViewCell *>(cell(0, 1));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->signBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return manager.isLoggedIn() == succeeds && (!succeeds || manager.loggedInUser()); }));
+    kova::test::waitUntil([&] { return table()->numberOfRowsInSection(0) == (succeeds ? 6 : 3); });
+    ui.settle();
+
+    EXPECT_EQ(table()->numberOfRowsInSection(0), succeeds ? 6 : 3);
+    EXPECT_EQ(table()->tableFooterView(), succeeds ? screen->tableFooterView() : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SignIn, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Success" : "Failure");
+                         });
 
 // --- Account pages ---
 
@@ -368,6 +406,7 @@ TEST_P(ClearHistory, DeletesAsTheServiceAllowsAndTheResetAloneAnnouncesIt)
     platform::Reachability::setOverride(c.online ? platform::Reachability::ReachableViaWiFi
                                                  : platform::Reachability::NotReachable);
 
+    const int cancelsBefore = platform::LocalNotificationCenter::shared().cancelAllCount();
     ui.tapRow(table(), 1, 3);
     platform::ui::ActionSheet *sheet = visibleSheet();
     ASSERT_NE(sheet, nullptr);
@@ -379,6 +418,8 @@ TEST_P(ClearHistory, DeletesAsTheServiceAllowsAndTheResetAloneAnnouncesIt)
     chooseInSheet(QStringLiteral("Clear history"));
     ASSERT_TRUE(waitFor([&] { return workoutsChanged > 0 || !ui.alertTexts().isEmpty(); }));
 
+    EXPECT_EQ(platform::LocalNotificationCenter::shared().cancelAllCount(), cancelsBefore + 1)
+        << "the local notifications are cancelled";
     EXPECT_EQ(logCount(), c.deleted ? 0 : 2);
     EXPECT_EQ(workoutsChanged, c.deleted ? 1 : 0) << "one notification, after the deletion";
     const auto sent = apiRequests(deletePath);
@@ -419,7 +460,9 @@ TEST_F(SettingsScreenTest, CancellingASheetOnlyDeselectsAndReloads)
     ASSERT_NE(visibleSheet(), nullptr);
     EXPECT_EQ(visibleSheet()->title(), QStringLiteral("Resetting the app?"));
     ui.saveScreenshot(QStringLiteral("settings-reset-sheet"));
+    const int cancelsBefore = platform::LocalNotificationCenter::shared().cancelAllCount();
     chooseInSheet(QStringLiteral("Cancel"));
+    EXPECT_EQ(platform::LocalNotificationCenter::shared().cancelAllCount(), cancelsBefore);
     EXPECT_EQ(logCount(), 1);
     EXPECT_EQ(workoutsChanged, 0);
     EXPECT_FALSE(table()->indexPathForSelectedRow().has_value());
@@ -453,6 +496,29 @@ TEST_F(SettingsScreenTest, ResetAppSignedInClearsLocalDataSignsOutAndAnnouncesOn
     EXPECT_FALSE(UserDefaultsExtension::isPublicAccount()) << "the public flag stays";
     EXPECT_EQ(apiRequests(QStringLiteral("/secure_notification/unregisterIosForApp")).size(), 1);
     EXPECT_EQ(table()->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(SettingsScreenTest, ResetAppSignedOutResetsLocalDataWithoutAnyRequest)
+{
+    addLogs(1);
+    kovaUserDefaultStorage::updateUserWeight(120);
+    TrainerManager::sharedManager().setCurrentTrainerType(2);
+    TrainerManager::sharedManager().setTrainerAudioVolume(0.3f);
+    open();
+    apiService.clearRequests();
+    workoutsChanged = 0;
+    const int cancelsBefore = platform::LocalNotificationCenter::shared().cancelAllCount();
+    ui.tapRow(table(), 1, 4);
+    chooseInSheet(QStringLiteral("Reset app"));
+
+    EXPECT_EQ(logCount(), 0);
+    EXPECT_EQ(workoutsChanged, 1);
+    EXPECT_EQ(SettingsView::weightText(), QStringLiteral("160 lbs"));
+    EXPECT_EQ(TrainerManager::sharedManager().currentTrainerType(), 0);
+    EXPECT_FLOAT_EQ(TrainerManager::sharedManager().trainerAudioVolume(), 1.0f);
+    EXPECT_EQ(platform::LocalNotificationCenter::shared().cancelAllCount(), cancelsBefore + 1);
+    EXPECT_TRUE(apiService.requests().isEmpty());
+    EXPECT_TRUE(ui.alertTexts().isEmpty());
 }
 
 TEST_F(SettingsScreenTest, ResetAppOfflineWarnsThenResetsTheRestAndStaysSignedIn)
