@@ -1,6 +1,11 @@
 #include "tests/app/settings/root/SettingsScreenTestSupport.h"
 
+#include "tests/app/coaching/AudioTestSupport.h"
+
 #include "app/account/UserNetworkHelper.h"
+#include "app/coaching/AudioController.h"
+#include "app/history/badges/BadgeDBManager.h"
+#include "app/kovaAppDelegate.h"
 #include "app/global/WaitView.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
 #include "app/preferences/UserDefaultsExtension.h"
@@ -481,6 +486,11 @@ TEST_F(SettingsScreenTest, ResetAppSignedInClearsLocalDataSignsOutAndAnnouncesOn
     PushToken::setDeviceToken(QStringLiteral("ab12"));
     apiService.enqueue(QStringLiteral("POST"), QStringLiteral("/secure_notification/unregisterIosForApp"),
                        ScriptedAnswer::json(kSuccess));
+    const QString userId = manager.loggedInUser()->userId().toString();
+    const QString otherUser = userId + QStringLiteral("0");
+    auto badges = BadgeDBManager::sharedManager();
+    ASSERT_FALSE(badges->saveBadge(badges->createBadge(QStringLiteral("b1"), QStringLiteral("g"), userId)).has_value());
+    ASSERT_FALSE(badges->saveBadge(badges->createBadge(QStringLiteral("b1"), QStringLiteral("g"), otherUser)).has_value());
     open();
     workoutsChanged = 0;
 
@@ -496,6 +506,8 @@ TEST_F(SettingsScreenTest, ResetAppSignedInClearsLocalDataSignsOutAndAnnouncesOn
     EXPECT_FALSE(UserDefaultsExtension::isPublicAccount()) << "the public flag stays";
     EXPECT_EQ(apiRequests(QStringLiteral("/secure_notification/unregisterIosForApp")).size(), 1);
     EXPECT_EQ(table()->numberOfRowsInSection(0), 3);
+    EXPECT_TRUE(badges->allBadgesOfUser(userId).isEmpty()) << "the user's badges are cleared";
+    EXPECT_EQ(badges->allBadgesOfUser(otherUser).size(), 1) << "only the user's";
 }
 
 TEST_F(SettingsScreenTest, ResetAppSignedOutResetsLocalDataWithoutAnyRequest)
@@ -504,6 +516,11 @@ TEST_F(SettingsScreenTest, ResetAppSignedOutResetsLocalDataWithoutAnyRequest)
     kovaUserDefaultStorage::updateUserWeight(120);
     TrainerManager::sharedManager().setCurrentTrainerType(2);
     TrainerManager::sharedManager().setTrainerAudioVolume(0.3f);
+    kova::test::FakePlayerFactory players;
+    auto audio = std::make_shared<AudioController>();
+    audio->setSoundVolume(0.3f);
+    kovaAppDelegate::shared().setAudCtrl(audio);
+    const std::shared_ptr<void> dropAudio(nullptr, [](void *) { kovaAppDelegate::shared().setAudCtrl(nullptr); });
     open();
     apiService.clearRequests();
     workoutsChanged = 0;
@@ -516,6 +533,7 @@ TEST_F(SettingsScreenTest, ResetAppSignedOutResetsLocalDataWithoutAnyRequest)
     EXPECT_EQ(SettingsView::weightText(), QStringLiteral("160 lbs"));
     EXPECT_EQ(TrainerManager::sharedManager().currentTrainerType(), 0);
     EXPECT_FLOAT_EQ(TrainerManager::sharedManager().trainerAudioVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio->getSoundVolume(), 1.0f) << "the reset volume reaches the audio controller";
     EXPECT_EQ(platform::LocalNotificationCenter::shared().cancelAllCount(), cancelsBefore + 1);
     EXPECT_TRUE(apiService.requests().isEmpty());
     EXPECT_TRUE(ui.alertTexts().isEmpty());
