@@ -16,6 +16,7 @@
 #include "app/network/NotificationManagerNetworkHelper.h"
 #include "app/network/UrlOpener.h"
 #include "app/onboarding/DeviceHardware.h"
+#include "app/onboarding/WriteFile.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
 #include "app/settings/forms/SettingsHeaderTableViewCell.h"
@@ -175,6 +176,8 @@ void SettingsView::viewDidLoad()
 void SettingsView::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    // The debug trace file starts empty on every appearance.
+    WriteFile::resetfile();
     if (const auto selected = m_tableView->indexPathForSelectedRow())
         m_tableView->deselectRowAtIndexPath(*selected, animated);
     m_tableView->reloadData();
