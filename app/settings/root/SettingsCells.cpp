@@ -82,6 +82,7 @@ void UserHeaderCell::layoutSubviews()
     m_photo->setGeometry(15, (height() - side) / 2, side, side);
     // A circle: corners of half the photo's height, clipped.
     m_photo->setCornerRadius(side / 2.0);
+    m_photo->setClipsToBounds(true);
     const int textLeft = 15 + side + 12;
     const int textWidth = std::max(0, contentView()->width() - textLeft - 15);
     m_nameLabel->setGeometry(textLeft, height() / 2 - 24, textWidth, 22);

@@ -267,9 +267,14 @@ TableViewCell *SettingsView::accountCell(TableView *tableView, const IndexPath &
         const auto user = login.loggedInUser();
         cell->userNameLabel()->setText(user ? user->displayName() : QString());
         cell->emailLabel()->setText(login.userName());
-        // The photo is drawn from the package's placeholder until a picture
-        // loader is wired in.
-        cell->userHeaderPhotoImgView()->setImage(platform::ui::Image::named(QStringLiteral("img_avatar")));
+        // The photo through the image cache, over the placeholder, only for
+        // an address that makes a URL.
+        const platform::ui::Image placeholder = platform::ui::Image::named(QStringLiteral("img_avatar"));
+        const QUrl picture(user ? user->pictureURLStr() : QString());
+        if (!picture.isEmpty() && picture.isValid())
+            cell->userHeaderPhotoImgView()->setImageWithURL(picture, placeholder);
+        else
+            cell->userHeaderPhotoImgView()->setImage(placeholder);
         cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
         updateSeperoterInsetWithType(cell, 1);
         return cell;

@@ -18,6 +18,8 @@
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/codec/Json.h"
+
+#include <QBuffer>
 #include "platform/dispatch/Dispatch.h"
 
 namespace settings_root_test {
@@ -96,8 +98,31 @@ TEST_F(SettingsScreenTest, SignedInShowsTheAccountRowsAndTheSignOutFooter)
 {
     signInAndLoad();
     UserDefaultsExtension::saveIsPublicAccount(false);
+    // A red photo at the service.
+    QImage photo(120, 120, QImage::Format_RGB32);
+    photo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "PNG");
+    apiService.enqueue(QStringLiteral("GET"), QStringLiteral("/photo.png"),
+                       ScriptedAnswer::text(png, 200, QStringLiteral("image/png")));
+    manager.loggedInUser()->setPictureURLStr(apiService.baseUrl() + QStringLiteral("/photo.png"));
     open();
-    ui.saveScreenshot(QStringLiteral("settings-signed-in"));
+    auto *userRow = qobject_cast<UserHeaderCell *>(cell(0, 1));
+    ASSERT_NE(userRow, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !apiRequests(QStringLiteral("/photo.png")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        const QImage shown = userRow->userHeaderPhotoImgView()->image().bitmap();
+        return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(200, 30, 30);
+    }));
+    const QImage shot = ui.saveScreenshot(QStringLiteral("settings-signed-in"));
+    const QPoint photoCentre =
+        userRow->userHeaderPhotoImgView()->mapTo(&ui.window, userRow->userHeaderPhotoImgView()->rect().center());
+    EXPECT_EQ(ui.pixelAt(shot, photoCentre), QColor(200, 30, 30)) << "the user's photo";
+    const QPoint photoCorner =
+        userRow->userHeaderPhotoImgView()->mapTo(&ui.window, userRow->userHeaderPhotoImgView()->rect().topLeft());
+    EXPECT_NE(ui.pixelAt(shot, photoCorner + QPoint(2, 2)), QColor(200, 30, 30)) << "the photo is a circle";
     const std::vector<RowSpec> rows{
         {0, 0, QStringLiteral("Account"), 65, false},
         {0, 1, QStringLiteral("UserHeaderCell"), 80, false},
