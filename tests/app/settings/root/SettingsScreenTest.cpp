@@ -5,6 +5,8 @@
 #include "app/account/UserNetworkHelper.h"
 #include "app/coaching/AudioController.h"
 #include "app/history/badges/BadgeDBManager.h"
+#include "app/history/badgescreens/BadgeScreens.h"
+#include "app/history/badgescreens/KovaBadgeListViewController.h"
 #include "app/kovaAppDelegate.h"
 #include "app/global/WaitView.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
@@ -677,6 +679,18 @@ TEST_F(SettingsScreenTest, RowsOpenTheirScreensWithTheTabBarHidden)
     }
     ui.tapRow(table(), 1, 1);
     EXPECT_NE(dynamic_cast<WorkoutSettingsViewController *>(ui.navigation->topViewController()), nullptr);
+}
+
+TEST_F(SettingsScreenTest, MyBadgesOpensTheSignedInUsersBadgeList)
+{
+    BadgeScreens::registerInStoryboard();
+    signInAndLoad();
+    open();
+    ui.tapRow(table(), 0, 4);
+    auto *list = dynamic_cast<KovaBadgeListViewController *>(ui.navigation->topViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->user(), manager.loggedInUser());
+    EXPECT_TRUE(list->hidesBottomBarWhenPushed());
 }
 
 } // namespace
