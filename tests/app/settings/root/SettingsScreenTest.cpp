@@ -359,10 +359,12 @@ TEST_P(PrivateAccount, TheSwitchAsksTheServiceAndOnlySuccessChangesTheFlag)
     const PrivateCase &c = GetParam();
     signInAndLoad();
     UserDefaultsExtension::saveIsPublicAccount(true);
-    if (c.answer)
-        apiService.enqueue(QStringLiteral("POST"), UserNetworkHelper::kSetProfilePublicPath,
-                           ScriptedAnswer::json(*c.answer));
-    else
+    if (c.answer) {
+        // Held until the overlay has been seen.
+        ScriptedAnswer answer = ScriptedAnswer::json(*c.answer);
+        answer.hold = true;
+        apiService.enqueue(QStringLiteral("POST"), UserNetworkHelper::kSetProfilePublicPath, answer);
+    } else
         apiService.setFaults([](const kova::test::RecordedRequest &request) {
             return request.path == UserNetworkHelper::kSetProfilePublicPath
                        ? kova::test::LocalService::Fault::DropBeforeHandling
@@ -371,11 +373,18 @@ TEST_P(PrivateAccount, TheSwitchAsksTheServiceAndOnlySuccessChangesTheFlag)
     open();
     apiService.clearRequests();
     ui.tapSwitch(table(), 0, 5);
-    ASSERT_NE(WaitView::overlay(), nullptr);
-    QStringList overlayTexts;
-    for (const QLabel *label : WaitView::overlay()->findChildren<QLabel *>())
-        overlayTexts << label->text();
-    EXPECT_TRUE(overlayTexts.contains(QStringLiteral("Changing Status..."))) << overlayTexts.join(u'|').toStdString();
+    if (c.answer) {
+        // The answer is held: the overlay is up meanwhile.
+        ASSERT_TRUE(kova::test::waitUntil(
+            [&] { return !apiRequests(UserNetworkHelper::kSetProfilePublicPath).isEmpty(); }));
+        ASSERT_NE(WaitView::overlay(), nullptr);
+        QStringList overlayTexts;
+        for (const QLabel *label : WaitView::overlay()->findChildren<QLabel *>())
+            overlayTexts << label->text();
+        EXPECT_TRUE(overlayTexts.contains(QStringLiteral("Changing Status...")))
+            << overlayTexts.join(u'|').toStdString();
+        apiService.releaseHeld();
+    }
     ASSERT_TRUE(waitFor([&] { return WaitView::waitCount() == 0; }));
 
     // A dropped connection is retried by the network layer; each try asks
