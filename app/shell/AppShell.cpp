@@ -13,6 +13,8 @@
 #include "app/settings/about/SettingsAboutView.h"
 #include "app/settings/options/EditWeightViewcontroller.h"
 #include "app/settings/options/PaceHelpViewController.h"
+#include "app/settings/root/SettingsView.h"
+#include "app/settings/root/WorkoutSettingsViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -44,6 +46,8 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     SearchViewController::registerInStoryboard();
     LocationSettingsViewController::registerInStoryboard();
     KovaCommunityNewsListViewController::registerInStoryboard();
+    SettingsView::registerInStoryboard();
+    WorkoutSettingsViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
