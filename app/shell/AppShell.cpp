@@ -9,6 +9,8 @@
 #include "app/settings/about/SettingsAboutView.h"
 #include "app/settings/options/EditWeightViewcontroller.h"
 #include "app/settings/options/PaceHelpViewController.h"
+#include "app/settings/profile/ImagePickerPhotoSource.h"
+#include "app/settings/profile/UserProfileViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -36,6 +38,8 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     MovaraDotComAppListViewController::registerInStoryboard();
     EditWeightViewcontroller::registerInStoryboard();
     PaceHelpViewController::registerInStoryboard();
+    UserProfileViewController::registerInStoryboard();
+    ImagePickerPhotoSource::install();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
