@@ -1,5 +1,6 @@
 #include "app/settings/profile/ImagePickerPhotoSource.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/photos/ImageCropViewController.h"
 #include "platform/photos/ImagePickerController.h"
 
@@ -101,9 +102,13 @@ void ImagePickerPhotoSource::pickEnded(PickerAnswer *answer, std::optional<QImag
     std::shared_ptr<PickerAnswer> ended = std::move(m_pickerAnswer);
     std::shared_ptr<ImagePickerController> picker = std::move(m_picker);
     Picked picked = std::move(ended->picked);
+    // Told on the turn after the picker has gone: a screen presented from
+    // inside the dismissal's completion would be left where its slide began.
     picker->dismissAnimated(true, [picker, picked, picture = std::move(picture)] {
-        if (picked)
-            picked(picture);
+        platform::Dispatch::runOnMainThread([picker, picked, picture] {
+            if (picked)
+                picked(picture);
+        });
     });
 }
 

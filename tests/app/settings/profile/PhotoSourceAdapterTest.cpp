@@ -124,6 +124,7 @@ TEST_F(PhotoSourceAdapter, AChosenPictureIsCroppedSquareAndReachesTheUpload)
     ImageCropViewController *crop = presentedCrop();
     ASSERT_NE(crop, nullptr) << "the picker has gone and the crop screen is up";
     EXPECT_EQ(crop, source->cropScreen());
+    EXPECT_EQ(crop->view()->geometry(), QRect(0, 0, 320, 568)) << "the crop screen has slid all the way in";
     EXPECT_EQ(crop->image().size(), QSize(400, 300));
     EXPECT_EQ(crop->image().pixelColor(200, 150), QColor(30, 170, 60));
 

@@ -478,7 +478,11 @@ TEST_F(ProfileScreen, TheAvatarRowUploadsTheCroppedPictureAndReloadsTheProfile)
     settle();
     auto *crop = dynamic_cast<platform::photos::ImageCropViewController *>(navigation->presentedViewController());
     ASSERT_NE(crop, nullptr);
-    saveShot(QStringLiteral("profile-crop"));
+    const QImage cropShot = saveShot(QStringLiteral("profile-crop"));
+    EXPECT_EQ(pixelOf(cropShot, crop->canvas(), crop->canvas()->rect().center()), kNewPictureColour);
+    const QColor outside = pixelOf(cropShot, crop->canvas(), QPoint(5, crop->canvas()->height() / 2));
+    EXPECT_LT(outside.lightness(), kNewPictureColour.lightness()) << "outside the square the picture is dimmed";
+    EXPECT_GT(outside.lightness(), 0);
     EXPECT_EQ(crop->image().size(), QSize(480, 360)) << "the chosen picture reached the crop";
 
     // The reload after the crop has gone: the published picture, served here.
