@@ -5,14 +5,17 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
+#include "app/community/screens/KovaCommunityNewsListViewController.h"
+#include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
-#include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
 #include "app/settings/options/EditWeightViewcontroller.h"
 #include "app/settings/options/PaceHelpViewController.h"
+#include "app/settings/profile/ImagePickerPhotoSource.h"
+#include "app/settings/profile/UserProfileViewController.h"
 #include "app/settings/root/SettingsView.h"
 #include "app/settings/root/WorkoutSettingsViewController.h"
 #include "app/shell/BarTheming.h"
@@ -48,6 +51,8 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     KovaCommunityNewsListViewController::registerInStoryboard();
     SettingsView::registerInStoryboard();
     WorkoutSettingsViewController::registerInStoryboard();
+    UserProfileViewController::registerInStoryboard();
+    ImagePickerPhotoSource::install();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
