@@ -7,7 +7,6 @@
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
-#include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
