@@ -4,6 +4,7 @@
 #include "app/account/LoginManager.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
+#include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -36,6 +37,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     MovaraDotComAppListViewController::registerInStoryboard();
     EditWeightViewcontroller::registerInStoryboard();
     PaceHelpViewController::registerInStoryboard();
+    KovaCommunityProfileViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
