@@ -3,6 +3,7 @@
 #include "app/community/CommunityNetworkHelper.h"
 #include "app/community/screens/KovaCommunityFeedViewController.h"
 #include "app/community/screens/KovaCommunityNotLoginTableViewCell.h"
+#include "app/community/screens/KovaSigninHeaderView.h"
 
 using namespace kova::test;
 
@@ -176,4 +177,20 @@ TEST_F(CommunityFeedPageTest, DeletingAPostNoLongerShownRemovesNoOtherRow)
     EXPECT_FALSE(community.hasPost(row25));
     EXPECT_EQ(shownIds(), firstTwenty);
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 20);
+}
+
+// The signed-out header: the avatar centred over a centred "Sign In"
+// button, whose tap runs the header's block.
+TEST_F(CommunityFeedPageTest, TheSignInHeaderCentresItsButtonAndReportsTaps)
+{
+    KovaSigninHeaderView header(QRect(0, 0, 320, 120));
+    header.show();
+    EXPECT_EQ(header.headerImageView()->geometry(), QRect(136, 12, 48, 48));
+    EXPECT_EQ(header.signinButton()->geometry(), QRect(110, 80, 100, 30));
+    EXPECT_EQ(header.signinButton()->currentTitle(), QStringLiteral("Sign In"));
+    int taps = 0;
+    tap(header.signinButton());
+    header.setSigninBlock([&] { ++taps; });
+    tap(header.signinButton());
+    EXPECT_EQ(taps, 1);
 }
