@@ -358,6 +358,12 @@ TEST_F(CommunityProfileTest, TheMemberOnShowIsNotOpenedAgain)
     auto *opened = qobject_cast<KovaCommunityProfileViewController *>(topScreen());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->userId(), kPrivateMember);
+    // Let the opened profile finish loading before the test ends.
+    EXPECT_TRUE(settleUntil([&] {
+        return opened->headerViewIfMade() && opened->headerViewIfMade()->isVisible()
+               && !opened->tableView()->isRefreshing() && WaitView::waitCount() == 0;
+    }));
+    settle();
 }
 
 // Opened from row 3, the post detail's delete removes exactly that post.
