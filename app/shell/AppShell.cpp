@@ -6,6 +6,7 @@
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/community/screens/KovaCommunityNewsListViewController.h"
+#include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
@@ -52,6 +53,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     WorkoutSettingsViewController::registerInStoryboard();
     UserProfileViewController::registerInStoryboard();
     ImagePickerPhotoSource::install();
+    KovaCommunityProfileViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
