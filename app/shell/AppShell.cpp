@@ -7,6 +7,7 @@
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
+#include "app/events/screens/KovaSearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -41,6 +42,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     PaceHelpViewController::registerInStoryboard();
     KovaCommunityConnectionsViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
+    KovaSearchViewController::installAsSearchScreen();
     LocationSettingsViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
