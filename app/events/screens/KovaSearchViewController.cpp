@@ -111,8 +111,10 @@ void KovaSearchViewController::viewDidLoad()
                                               " padding: 0 8px; selection-background-color: %1; }")
                                    .arg(kSearchGreyText.name()));
     navigationItem().setTitleView(m_searchBar);
-    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withTitle(
-        QStringLiteral("Cancel"), [this] { didClickLeftBarButtonItem(); }, platform::ui::BarButtonItem::Style::Done));
+    auto cancel = platform::ui::BarButtonItem::withTitle(
+        QStringLiteral("Cancel"), [this] { didClickLeftBarButtonItem(); }, platform::ui::BarButtonItem::Style::Done);
+    cancel->setTintColor(Qt::white);
+    navigationItem().setLeftBarButtonItem(cancel);
     navigationItem().setRightBarButtonItem(platform::ui::BarButtonItem::withImage(
         searchBarPixmap(ImageGlobal::imageWithImageName(QStringLiteral("icFilter"), QColor(Qt::white))),
         [this] { didClickRightBarButtonItem(); }));
@@ -314,12 +316,14 @@ void KovaSearchViewController::fetchRegular(bool refresh, quint64 generation, st
 {
     m_eventSearchNetworkRegular->fetchEventListWithSearchSetting(
         *m_currentSearchSettings, m_searchBar->text(), refresh,
-        [this, generation, results](Pagination::Rows rows, bool hasMore, KovaEventSearchNetwork::Error error,
+        [this, refresh, generation, results](Pagination::Rows rows, bool hasMore, KovaEventSearchNetwork::Error error,
                                     const QString &action) {
             if (!isCurrent(generation))
                 return;
             m_canLoadMore = hasMore;
             m_tableView->endRefreshing();
+            if (refresh)
+                m_tableView->setContentOffset(QPointF(0, 0));
             m_tableView->endLoadMore();
             if (error) {
                 Global::alertAndLogFailureForServiceAction(action, kAlertLocation,
