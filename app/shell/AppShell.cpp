@@ -9,6 +9,7 @@
 #include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
+#include "app/events/screens/KovaSearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -47,6 +48,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     PaceHelpViewController::registerInStoryboard();
     KovaCommunityConnectionsViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
+    KovaSearchViewController::installAsSearchScreen();
     LocationSettingsViewController::registerInStoryboard();
     KovaCommunityNewsListViewController::registerInStoryboard();
     SettingsView::registerInStoryboard();
