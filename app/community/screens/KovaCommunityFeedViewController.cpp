@@ -102,13 +102,7 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
         m_tableView->beginRefreshing();
         m_firstPageInFlight = true;
     } else {
-        KovaCommunityAPIManager::Posts posts;
-        for (int row = 0; row < dataArray().size(); ++row) {
-            if (const auto post = postAtRow(row))
-                posts << post;
-        }
-        // The boundary is the last post with both an id and a time.
-        const auto next = KovaCommunityAPIManager::nextPageParameters(posts);
+        const auto next = nextPageParameters();
         if (!next) {
             m_canLoadMore = false;
             m_tableView->endLoadMore();

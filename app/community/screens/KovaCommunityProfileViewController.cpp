@@ -183,14 +183,7 @@ void KovaCommunityProfileViewController::fetchPostListWithRefresh(bool refresh)
     if (refresh) {
         m_tableView->beginRefreshing();
     } else {
-        KovaCommunityAPIManager::Posts posts;
-        for (int row = 0; row < dataArray().size(); ++row) {
-            if (const auto post = postAtRow(row))
-                posts << post;
-        }
-        // The boundary is the last post with both an id and a time; without
-        // one there is no older page to ask for.
-        const auto next = KovaCommunityAPIManager::nextPageParameters(posts);
+        const auto next = nextPageParameters();
         if (!next) {
             m_canLoadMore = false;
             m_tableView->endLoadMore();
