@@ -328,8 +328,10 @@ TEST_F(SettingsScreenTest, DeleteAccountOpensTheClaimPageWithoutWaitingAndViewPr
     ui.tapAlertButton(QStringLiteral("Yes"));
     ASSERT_EQ(urls->opened, QList<QUrl>{QUrl(QStringLiteral("https://www.kova.example/my_profile"))});
 
-    apiService.enqueue(QStringLiteral("POST"), QStringLiteral("/secure_notification/unregisterIosForApp"),
-                       ScriptedAnswer::json(kSuccess));
+    // The withdrawal's answer is held, so the page is seen to open before it.
+    ScriptedAnswer withdrawn = ScriptedAnswer::json(kSuccess);
+    withdrawn.hold = true;
+    apiService.enqueue(QStringLiteral("POST"), QStringLiteral("/secure_notification/unregisterIosForApp"), withdrawn);
     PushToken::setDeviceToken(QStringLiteral("ab12"));
     screen->deleteAccount();
     ui.settle();
@@ -337,7 +339,11 @@ TEST_F(SettingsScreenTest, DeleteAccountOpensTheClaimPageWithoutWaitingAndViewPr
     ASSERT_EQ(urls->opened.size(), 2);
     EXPECT_EQ(urls->opened[1], QUrl(QStringLiteral("https://www.kova.example/claim?q=del")));
     EXPECT_TRUE(manager.isLoggedIn()) << "the page opened before the withdrawal answered";
-    EXPECT_TRUE(waitFor([&] { return !manager.isLoggedIn(); }));
+    // Released until the answer is through: the request may not be held yet.
+    EXPECT_TRUE(waitFor([&] {
+        apiService.releaseHeld();
+        return !manager.isLoggedIn();
+    }));
 }
 
 // --- Private account ---
