@@ -353,8 +353,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         host->m_modalTransition = std::make_unique<SlideTransition>(
             presentedView, frame.topLeft() + QPoint(0, frame.height()), frame.topLeft(),
             [host, finish = std::move(finish)] {
+                // Let go before the completion runs: a presentation or a
+                // dismissal it starts keeps the transition it makes.
+                const auto ended = std::move(host->m_modalTransition);
                 finish();
-                host->m_modalTransition.reset();
             });
     } else {
         finish();
@@ -434,8 +436,10 @@ void ViewController::dismissPresentedChain(bool animated, std::function<void()> 
         const QPoint from = topView->pos();
         m_modalTransition = std::make_unique<SlideTransition>(
             topView, from, from + QPoint(0, topView->height()), [this, finish = std::move(finish)] {
+                // As for a presentation: what the completion starts keeps
+                // its own transition.
+                const auto ended = std::move(m_modalTransition);
                 finish();
-                m_modalTransition.reset();
             });
     } else {
         finish();

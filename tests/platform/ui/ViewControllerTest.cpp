@@ -110,6 +110,38 @@ TEST_F(ViewControllerTest, AnimatedPresentationFinishesOnTheClock)
     EXPECT_EQ(log->mid(2), QStringList({"B:didDisappear", "A:didAppear"}));
 }
 
+// A completion may start the next change at once: a screen presented from
+// a dismissal's completion, and a dismissal started from a presentation's,
+// still slide all the way and end with their appearance and completion.
+TEST_F(ViewControllerTest, AChangeStartedFromACompletionRunsToItsEnd)
+{
+    platform::ScopedManualClock clock;
+    Window window;
+    auto a = showRoot(window);
+    auto b = make(QStringLiteral("B"));
+    auto c = make(QStringLiteral("C"));
+    a->presentViewController(b, true);
+    clock.clock.advance(1.0);
+    log->clear();
+
+    bool presented = false;
+    a->dismissViewControllerAnimated(true, [&] { a->presentViewController(c, true, [&] { presented = true; }); });
+    clock.clock.advance(1.0);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(a->presentedViewController(), c.get());
+    EXPECT_EQ(c->view()->pos(), QPoint(0, 0));
+    EXPECT_EQ(log->mid(log->size() - 2), QStringList({"A:didDisappear", "C:didAppear"}));
+
+    bool dismissed = false;
+    a->dismissViewControllerAnimated(false);
+    auto d = make(QStringLiteral("D"));
+    a->presentViewController(d, true, [&] { a->dismissViewControllerAnimated(true, [&] { dismissed = true; }); });
+    clock.clock.advance(1.0);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_TRUE(a->isOnScreen());
+}
+
 TEST_F(ViewControllerTest, DismissingFromTheBottomRemovesTheWholeChain)
 {
     Window window;
