@@ -174,8 +174,11 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         const QPoint aside = rest + QPoint(frame.width(), 0);
         m_transition = std::make_unique<SlideTransition>(moving, push ? aside : rest, push ? rest : aside,
                                                          [this, finish = std::move(finish)] {
+                                                             // Let go first: a push or pop that
+                                                             // the arriving screen starts keeps
+                                                             // the transition it makes.
+                                                             const auto ended = std::move(m_transition);
                                                              finish();
-                                                             m_transition.reset();
                                                          });
     } else {
         finish();

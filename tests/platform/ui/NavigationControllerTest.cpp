@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using kova::test::RecordingViewController;
 using platform::ui::BarButtonItem;
 using platform::ui::NavigationBar;
@@ -126,6 +128,37 @@ TEST(NavigationControllerTest, PushDuringAnAnimatedPushCompletesTheFirst)
     EXPECT_EQ(b->appearanceState(), platform::ui::AppearanceState::Disappeared);
     EXPECT_EQ(c->appearanceState(), platform::ui::AppearanceState::Appeared);
     EXPECT_TRUE(f.log->contains("B:didAppear"));
+    EXPECT_TRUE(b->view()->isHidden());
+}
+
+// A screen that pushes the next one as soon as it has appeared.
+class PushingOnAppearance : public RecordingViewController
+{
+public:
+    using RecordingViewController::RecordingViewController;
+    std::shared_ptr<platform::ui::ViewController> next;
+
+protected:
+    void viewDidAppear(bool animated) override
+    {
+        RecordingViewController::viewDidAppear(animated);
+        if (auto screen = std::exchange(next, nullptr))
+            navigationController()->pushViewController(screen, true);
+    }
+};
+
+TEST(NavigationControllerTest, APushFromTheArrivingScreensAppearanceSlidesToItsEnd)
+{
+    NavigationFixture f;
+    auto b = std::make_shared<PushingOnAppearance>(QStringLiteral("B"), f.log);
+    auto c = f.make(QStringLiteral("C"));
+    b->next = c;
+    f.nav->pushViewController(b, true);
+    f.clock.clock.advance(1.0);
+
+    EXPECT_EQ(f.nav->topViewController(), c.get());
+    EXPECT_EQ(c->appearanceState(), platform::ui::AppearanceState::Appeared);
+    EXPECT_EQ(c->view()->x(), 0);
     EXPECT_TRUE(b->view()->isHidden());
 }
 
