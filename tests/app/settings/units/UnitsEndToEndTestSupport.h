@@ -48,7 +48,7 @@ namespace kova::test {
 // signed out. Only what other features own is faked: clip players, trainer
 // videos and the trainer selector (its start button is pressed by the test).
 // The plan is short (five minutes a day) so a run ends in a few hundred
-// ticks; nothing is kept between tests but the preferences' defaults.
+// ticks; each test starts from a fresh install.
 class UnitsEndToEndTest : public ::testing::Test, public LogStoreFixture
 {
 protected:
