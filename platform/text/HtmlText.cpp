@@ -2,6 +2,7 @@
 
 #include "platform/text/TextAttributes.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextFragment>
 
@@ -17,9 +18,15 @@ QVariant InertTextDocument::loadResource(int, const QUrl &)
 
 AttributedString attributedStringFromHtml(const QString &html, const QFont &font, const QColor &color)
 {
+    // A <link> outside a head would make Qt's reader take the rest of the
+    // text as its content: links to style sheets carry no text, so they go.
+    static const QRegularExpression linkTags(QStringLiteral("<link\\b[^>]*>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString markup = html;
+    markup.remove(linkTags);
     InertTextDocument document;
     document.setDefaultFont(font);
-    document.setHtml(html);
+    document.setHtml(markup);
 
     MutableAttributedString text;
     bool firstBlock = true;

@@ -56,8 +56,13 @@ TEST(HtmlTextTest, ReadsTheMarkupAndLoadsNothing)
     EXPECT_FALSE(text.attribute(TextAttribute::Link, 0).isValid());
 }
 
-TEST(HtmlTextTest, EmptyMarkupGivesNoText)
+TEST(HtmlTextTest, EmptyMarkupGivesNoTextAndALinkTagHidesNothing)
 {
+    // A style-sheet link outside a head keeps the text after it.
+    EXPECT_EQ(attributedStringFromHtml(QStringLiteral("<link rel=\"stylesheet\" href=\"s.css\"><p>Join us</p>"),
+                                       kHtmlFont, Qt::black)
+                  .string(),
+              QStringLiteral("Join us"));
     EXPECT_EQ(attributedStringFromHtml(QString(), kHtmlFont, Qt::black).length(), 0);
     EXPECT_EQ(attributedStringFromHtml(QStringLiteral("<p></p><br>"), kHtmlFont, Qt::black).length(), 0);
 }
