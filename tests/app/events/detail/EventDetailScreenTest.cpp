@@ -8,6 +8,8 @@
 #include "app/events/detail/KovaPhotoScrollView.h"
 #include "app/history/badgescreens/KovaBadgeCongratulationViewController.h"
 #include "app/shell/KovaSuccessView.h"
+#include "platform/mail/MailComposeViewController.h"
+#include "platform/mail/MailShareActivity.h"
 #include "tests/app/events/detail/EventDetailTestSupport.h"
 
 #include "platform/map/MapView.h"
@@ -338,6 +340,11 @@ TEST_F(EventDetailTest, ShareGivesTheSubjectAndLinkAndCountsOnlyASocialPost)
     row->eventDetailsURL.clear();
 
     signIn();
+    platform::mail::MailComposeViewController::setCanSendMailCheck([] { return true; });
+    struct MailCheckReset
+    {
+        ~MailCheckReset() { platform::mail::MailComposeViewController::setCanSendMailCheck({}); }
+    } mailCheckReset;
     int posts = 0;
     platform::ui::SystemShareSheet::setSocialPostActivity(platform::ui::SystemShareSheet::ShareActivity{
         QStringLiteral("Post"), platform::ui::SystemShareSheet::kActivityPostToSocialNetwork, nullptr,
@@ -353,6 +360,26 @@ TEST_F(EventDetailTest, ShareGivesTheSubjectAndLinkAndCountsOnlyASocialPost)
         ASSERT_TRUE(sheets.first()->pressActionWithTitle(action));
         settle();
     };
+    tap(page.shareButton());
+    const auto sheets = platform::ui::AlertController::visibleControllers();
+    ASSERT_EQ(sheets.size(), 1);
+    QStringList offered;
+    for (const auto &action : sheets.first()->actions())
+        offered << action.title;
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Copy"), QStringLiteral("Mail"), QStringLiteral("Post"),
+                                    QStringLiteral("Cancel")}));
+    const QImage sheetShot = saveDetailShot(QStringLiteral("detail-share-sheet.png"));
+    const QPoint dimmed = QPoint(4, 300) * sheetShot.devicePixelRatio();
+    EXPECT_LT(sheetShot.pixelColor(dimmed).lightness(), 200) << "the sheet dims the page";
+    sheets.first()->pressActionWithTitle(platform::mail::MailShareActivity::kMailTitle);
+    settle();
+    auto *composer = dynamic_cast<platform::mail::MailComposeViewController *>(page.presentedViewController());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->message().subject, QStringLiteral("Event from Kova-5K Bay Run"));
+    EXPECT_TRUE(composer->message().body.contains(QStringLiteral("Bay Run(https://events.example.org/race/evt-001)")));
+    composer->cancel();
+    settle();
+
     QGuiApplication::clipboard()->clear();
     shareWith(platform::ui::SystemShareSheet::kCopyTitle);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(

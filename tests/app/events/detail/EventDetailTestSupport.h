@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 namespace kova::test {
@@ -205,7 +206,17 @@ protected:
 
     QImage saveDetailShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        QImage shot = window.grab().toImage();
+        // An alert (the share sheet too) is a dialog of its own: drawn
+        // dimmed over the window's middle, as the phone shows it.
+        if (!platform::ui::AlertView::visibleAlerts().isEmpty()) {
+            QPainter painter(&shot);
+            painter.fillRect(QRect(QPoint(), window.size()), QColor(0, 0, 0, 100));
+            const QImage box = platform::ui::AlertView::visibleAlerts().last()->grab().toImage();
+            const QSize boxSize = box.deviceIndependentSize().toSize();
+            painter.drawImage(QPoint((window.width() - boxSize.width()) / 2, (window.height() - boxSize.height()) / 2),
+                              box);
+        }
         const QString path = QStringLiteral(KOVA_EVENTS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);
