@@ -227,9 +227,10 @@ TEST_F(EventDetailTest, AFailedLoadShowsTheAlertAndAnEmptyPage)
         EXPECT_TRUE(section->isHidden());
     EXPECT_FALSE(page.registerView()->registerButton()->isEnabled());
     EXPECT_FALSE(page.indicatorView()->isAnimating());
-    const QImage shot = saveDetailShot(QStringLiteral("detail-failed.png"));
-    const QPoint inBar = page.registerView()->mapTo(&window, QPoint(4, 30));
-    EXPECT_EQ(shot.pixelColor(inBar * shot.devicePixelRatio()).rgb(), QColor::fromRgbF(0.9490f, 0.9490f, 1.0f).rgb());
+    saveDetailShot(QStringLiteral("detail-failed.png"));
+    const QImage bar = page.registerView()->grab().toImage();
+    EXPECT_EQ(bar.pixelColor(QPoint(4, 30) * bar.devicePixelRatio()).rgb(),
+              QColor::fromRgbF(0.9490f, 0.9490f, 1.0f).rgb());
 }
 
 // Favourite: signed out it starts the sign-in and sends nothing; signed
