@@ -394,9 +394,14 @@ TEST_F(EventDetailTest, ShareGivesTheSubjectAndLinkAndCountsOnlyASocialPost)
     EXPECT_EQ(bodyOf(counts.last()).value(QStringLiteral("eventId")).toString(), QStringLiteral("evt-001"));
 }
 
-// Opened from the sign-up prompt's modal stack, back closes the stack.
-TEST_F(EventDetailTest, BackFromThePromptsStackClosesIt)
+// Back pops the page; opened from the sign-up prompt's modal stack, back
+// closes the whole stack.
+TEST_F(EventDetailTest, BackPopsThePageOrClosesThePromptsStack)
 {
+    openDetail(QStringLiteral("evt-002"));
+    tap(navigation->navigationBar()->leftButton());
+    ASSERT_TRUE(settleUntil([&] { return navigation->topViewController() == home.get(); }));
+
     auto screen = platform::ui::StoryboardRegistry::shared().instantiate(KovaEventDetailViewController::kIdentifier,
                                                                          KovaEventDetailViewController::kIdentifier);
     ASSERT_TRUE(screen);
@@ -412,8 +417,10 @@ TEST_F(EventDetailTest, BackFromThePromptsStackClosesIt)
     settle();
     stack->pushViewController(page, false);
     ASSERT_TRUE(settleUntil([&] { return page->isUiSetUp(); }));
-    page->didClickLeftBarButtonItem();
+    settle();
+    tap(stack->navigationBar()->leftButton());
     ASSERT_TRUE(settleUntil([&] { return home->presentedViewController() == nullptr; }));
+    EXPECT_EQ(navigation->topViewController(), home.get());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/app/network/RecordingUrlOpener.h"
 
 #include "platform/network/Reachability.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/SystemShareSheet.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 namespace kova::test {
