@@ -7,6 +7,7 @@
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/community/screens/KovaCommunityProfileViewController.h"
+#include "app/events/detail/KovaEventDetailViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/events/screens/KovaSearchViewController.h"
@@ -56,6 +57,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     UserProfileViewController::registerInStoryboard();
     ImagePickerPhotoSource::install();
     KovaCommunityProfileViewController::registerInStoryboard();
+    KovaEventDetailViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

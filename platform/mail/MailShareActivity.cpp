@@ -29,6 +29,28 @@ public:
 
 } // namespace
 
+namespace {
+
+void compose(const QPointer<platform::ui::ViewController> &from, const QString &subject, const QString &body,
+             std::function<void(bool)> done)
+{
+    if (!from) {
+        done(false);
+        return;
+    }
+    auto composer = std::make_shared<MailComposeViewController>();
+    auto delegate = std::make_shared<MailActivityDelegate>();
+    delegate->done = std::move(done);
+    delegate->self = delegate;
+    composer->setMailComposeDelegate(delegate.get());
+    if (!subject.isEmpty())
+        composer->setSubject(subject);
+    composer->setMessageBody(body);
+    from->presentViewController(composer, true);
+}
+
+} // namespace
+
 std::optional<platform::ui::SystemShareSheet::ShareActivity> forText(const QString &text,
                                                                      platform::ui::ViewController *presenter)
 {
@@ -39,17 +61,21 @@ std::optional<platform::ui::SystemShareSheet::ShareActivity> forText(const QStri
     activity.title = kMailTitle;
     activity.activityType = kActivityMail;
     activity.perform = [from](const QImage &, const QString &body, std::function<void(bool)> done) {
-        if (!from) {
-            done(false);
-            return;
-        }
-        auto composer = std::make_shared<MailComposeViewController>();
-        auto delegate = std::make_shared<MailActivityDelegate>();
-        delegate->done = std::move(done);
-        delegate->self = delegate;
-        composer->setMailComposeDelegate(delegate.get());
-        composer->setMessageBody(body);
-        from->presentViewController(composer, true);
+        compose(from, QString(), body, std::move(done));
+    };
+    return activity;
+}
+
+std::optional<platform::ui::SystemShareSheet::ShareActivity> forItems(platform::ui::ViewController *presenter)
+{
+    if (!presenter || !MailComposeViewController::canSendMail())
+        return std::nullopt;
+    QPointer<platform::ui::ViewController> from(presenter);
+    platform::ui::SystemShareSheet::ShareActivity activity;
+    activity.title = kMailTitle;
+    activity.activityType = kActivityMail;
+    activity.performMessage = [from](const QString &subject, const QString &body, std::function<void(bool)> done) {
+        compose(from, subject, body, std::move(done));
     };
     return activity;
 }

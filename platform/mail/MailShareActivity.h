@@ -23,6 +23,10 @@ inline const QString kMailTitle = QStringLiteral("Mail");
 // presenter.
 std::optional<platform::ui::SystemShareSheet::ShareActivity> forText(const QString &text,
                                                                      platform::ui::ViewController *presenter);
+// "Mail" for a sheet of an item provider: the message takes the subject
+// and text the provider gives for mail. None without a mail program or a
+// presenter.
+std::optional<platform::ui::SystemShareSheet::ShareActivity> forItems(platform::ui::ViewController *presenter);
 
 } // namespace MailShareActivity
 

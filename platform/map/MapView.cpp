@@ -132,6 +132,15 @@ MapRect MapView::mapRectThatFits(const MapRect &rect, const platform::ui::EdgeIn
                          centre.y - (padding.top + areaHeight / 2) / scale, w / scale, h / scale);
 }
 
+void MapView::setRegion(const Coordinate2D &center, double latitudeDelta, double longitudeDelta, bool animated)
+{
+    const MapPoint northWest = mapPointForCoordinate(
+        {center.latitude + latitudeDelta / 2, center.longitude - longitudeDelta / 2});
+    const MapPoint southEast = mapPointForCoordinate(
+        {center.latitude - latitudeDelta / 2, center.longitude + longitudeDelta / 2});
+    setVisibleMapRect(boundingMapRect({northWest, southEast}), platform::ui::EdgeInsets{}, animated);
+}
+
 QPointF MapView::convertCoordinateToPoint(const Coordinate2D &coordinate) const
 {
     return viewport().toView(mapPointForCoordinate(coordinate));

@@ -59,6 +59,10 @@ public:
     // at the view's present size.
     MapRect mapRectThatFits(const MapRect &rect, const platform::ui::EdgeInsets &edgePadding = {}) const;
     bool isAnimating() const { return m_animation.has_value(); }
+    // Shows at least the region `latitudeDelta` by `longitudeDelta` degrees
+    // around `center`, as large as it fits (the view's aspect decides which
+    // side shows more).
+    void setRegion(const Coordinate2D &center, double latitudeDelta, double longitudeDelta, bool animated = false);
 
     QPointF convertCoordinateToPoint(const Coordinate2D &coordinate) const;
     Coordinate2D convertPointToCoordinate(const QPointF &point) const;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <utility>
 
 namespace platform::ui::SystemShareSheet {
 
@@ -44,17 +45,45 @@ QString saveImage(const QImage &image)
     return FileProtection::writeFile(path, png) ? path : QString();
 }
 
-void show(const QImage &image, const QString &text, Completion completion, const QList<ShareActivity> &activities)
+namespace {
+
+std::optional<ShareActivity> &socialPostActivity()
 {
-    if (image.isNull() && text.isEmpty())
+    static std::optional<ShareActivity> activity;
+    return activity;
+}
+
+// The text and subject an activity carries out with.
+using MessageFor = std::function<std::pair<QString, QString>(const QString &activityType)>;
+
+void addActivity(AlertController *alert, const ShareActivity &activity, const QImage &image,
+                 const MessageFor &messageFor, const std::function<void(ShareSheetResult)> &report)
+{
+    if (!activity.perform && !activity.performMessage)
         return;
+    alert->addAction({activity.title, AlertActionStyle::Default, [report, activity, image, messageFor] {
+                          auto done = [report, type = activity.activityType](bool completed) {
+                              report({type, completed, {}});
+                          };
+                          const auto [subject, text] = messageFor(activity.activityType);
+                          if (activity.performMessage)
+                              activity.performMessage(subject, text, done);
+                          else
+                              activity.perform(image, text, done);
+                      }});
+}
+
+void present(const QImage &image, const MessageFor &messageFor, Completion completion,
+             const QList<ShareActivity> &activities)
+{
     auto finish = std::make_shared<Completion>(std::move(completion));
     const auto report = [finish](ShareSheetResult result) {
         if (*finish)
             (*finish)(result);
     };
     auto *alert = new AlertController(QStringLiteral("Share"), QString());
-    alert->addAction({kCopyTitle, AlertActionStyle::Default, [report, image, text] {
+    alert->addAction({kCopyTitle, AlertActionStyle::Default, [report, image, messageFor] {
+                          const QString text = messageFor(kActivityCopy).second;
                           auto *data = new QMimeData;
                           if (!image.isNull())
                               data->setImageData(image);
@@ -69,17 +98,39 @@ void show(const QImage &image, const QString &text, Completion completion, const
                               report({kActivitySaveImage, !path.isEmpty(), path});
                           }});
     }
-    for (const ShareActivity &activity : activities) {
-        if (!activity.perform)
-            continue;
-        alert->addAction({activity.title, AlertActionStyle::Default, [report, activity, image, text] {
-                              activity.perform(image, text, [report, type = activity.activityType](bool completed) {
-                                  report({type, completed, {}});
-                              });
-                          }});
-    }
+    for (const ShareActivity &activity : activities)
+        addActivity(alert, activity, image, messageFor, report);
+    if (socialPostActivity())
+        addActivity(alert, *socialPostActivity(), image, messageFor, report);
     alert->addAction({kCancelTitle, AlertActionStyle::Cancel, [report] { report({}); }});
     alert->show();
+}
+
+} // namespace
+
+void show(const QImage &image, const QString &text, Completion completion, const QList<ShareActivity> &activities)
+{
+    if (image.isNull() && text.isEmpty())
+        return;
+    present(image, [text](const QString &) { return std::make_pair(QString(), text); }, std::move(completion),
+            activities);
+}
+
+void showItems(const std::shared_ptr<ActivityItemProvider> &provider, Completion completion,
+               const QList<ShareActivity> &activities)
+{
+    if (!provider || provider->placeholderItem().isEmpty())
+        return;
+    present(QImage(),
+            [provider](const QString &type) {
+                return std::make_pair(provider->subjectForActivityType(type), provider->itemForActivityType(type));
+            },
+            std::move(completion), activities);
+}
+
+void setSocialPostActivity(const std::optional<ShareActivity> &activity)
+{
+    socialPostActivity() = activity;
 }
 
 } // namespace platform::ui::SystemShareSheet

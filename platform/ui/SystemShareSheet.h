@@ -6,6 +6,8 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace platform::ui {
 
@@ -31,6 +33,9 @@ inline const QString kActivitySaveImage = QStringLiteral("com.kova.activity.Save
 inline const QString kCopyTitle = QStringLiteral("Copy");
 inline const QString kSaveTitle = QStringLiteral("Save Image");
 inline const QString kCancelTitle = QStringLiteral("Cancel");
+// A post to the social network. The desktop has no such activity: only an
+// activity installed with setSocialPostActivity() (a test's fake) reports it.
+inline const QString kActivityPostToSocialNetwork = QStringLiteral("com.kova.activity.PostToSocialNetwork");
 
 using Completion = std::function<void(const ShareSheetResult &result)>;
 
@@ -43,6 +48,28 @@ struct ShareActivity
     QString title;
     QString activityType;
     std::function<void(const QImage &image, const QString &text, std::function<void(bool completed)> done)> perform;
+    // Used instead of `perform` when set: carries out the activity with the
+    // subject and text meant for it (an item provider's, or no subject and
+    // the sheet's text).
+    std::function<void(const QString &subject, const QString &text, std::function<void(bool completed)> done)>
+        performMessage;
+};
+
+// Gives the sheet its text when a screen shares a record rather than a
+// fixed text: asked for the subject and the text of the activity the user
+// chose, once it is chosen, so each activity may get its own.
+class ActivityItemProvider
+{
+public:
+    virtual ~ActivityItemProvider() = default;
+    // The text that stands for the item before an activity is chosen.
+    virtual QString placeholderItem() const = 0;
+    virtual QString itemForActivityType(const QString &activityType) const = 0;
+    virtual QString subjectForActivityType(const QString &activityType) const
+    {
+        Q_UNUSED(activityType);
+        return QString();
+    }
 };
 
 // "Save Image" is offered only with a picture; the added activities follow
@@ -50,6 +77,17 @@ struct ShareActivity
 // never called, when there is neither a picture nor a text.
 void show(const QImage &image, const QString &text, Completion completion,
           const QList<ShareActivity> &activities = {});
+// The sheet for an item provider: "Copy" puts the provider's text for the
+// copy activity on the clipboard; each added activity gets the subject and
+// text the provider gives for its type. Nothing is shown, and the
+// completion is never called, without a provider or with an empty
+// placeholder.
+void showItems(const std::shared_ptr<ActivityItemProvider> &provider, Completion completion,
+               const QList<ShareActivity> &activities = {});
+
+// The social-network post activity every sheet offers after its added
+// activities; none (the desktop's state) offers nothing. Tests install fakes.
+void setSocialPostActivity(const std::optional<ShareActivity> &activity);
 
 // Where pictures are saved: the user's Pictures folder (made when missing).
 QString saveFolder();

@@ -2,7 +2,10 @@
 
 #include "platform/codec/Json.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
 #include <QHash>
 #include <QMap>
 #include <QMutex>
@@ -22,6 +25,23 @@ const QString kDelete = QStringLiteral("/rest/fitness/deleteFavoriteEvents");
 const QString kFavorites = QStringLiteral("/rest/fitness/getFavoriteEvents");
 const QString kCount = QStringLiteral("/rest/fitness/countEventActions");
 const QString kCitySearch = QStringLiteral("/rest/v4/mmo/searchCityByKeywords");
+const QString kImages = QStringLiteral("/images/events/");
+
+// A small picture of one colour with a white diagonal, as PNG bytes.
+QByteArray eventPicturePng(const QColor &colour, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(0, 0, size.width(), size.height());
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 struct City
 {
@@ -114,7 +134,8 @@ QVariantMap row(const EventEndpoints::Event &event)
     return fields;
 }
 
-QVariantMap detailMembers(const EventEndpoints::Event &event)
+QVariantMap detailMembers(const EventEndpoints::Event &event, const QString &imageBase,
+                          const QVariantMap &overrides)
 {
     QVariantMap members{
         {QStringLiteral("eventLocationName"), event.city + QStringLiteral(" Park")},
@@ -138,6 +159,19 @@ QVariantMap detailMembers(const EventEndpoints::Event &event)
     if (event.hasCoordinates) {
         members.insert(QStringLiteral("latitude"), event.latitude);
         members.insert(QStringLiteral("longitude"), event.longitude);
+    }
+    if (!imageBase.isEmpty()) {
+        members.insert(QStringLiteral("eventImageURL"), imageBase + EventEndpoints::logoPath(event.assetId));
+        QVariantList photos;
+        for (int n = 1; n <= EventEndpoints::kPhotoCount; ++n)
+            photos << QVariantMap{{QStringLiteral("imageUrlAdr"), imageBase + EventEndpoints::photoPath(event.assetId, n)}};
+        members.insert(QStringLiteral("assetImages"), photos);
+    }
+    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it) {
+        if (it.value().isValid())
+            members.insert(it.key(), it.value());
+        else
+            members.remove(it.key());
     }
     return members;
 }
@@ -178,6 +212,13 @@ struct EventEndpoints::State
     QMap<qint64, QStringList> favorites;
     QMap<QPair<qint64, QString>, int> actions;
     QHash<QString, QList<Script>> scripts;
+    QString imageBase;
+    QHash<QString, QVariantMap> detailOverrides;
+
+    QVariantMap detailOf(const Event &event) const
+    {
+        return detailMembers(event, imageBase, detailOverrides.value(event.assetId));
+    }
 
     std::optional<Script> takeScript(const QString &path)
     {
@@ -312,6 +353,42 @@ void EventEndpoints::setHasCoordinates(const QString &assetId, bool hasCoordinat
     }
 }
 
+void EventEndpoints::setImageBaseUrl(const QString &baseUrl)
+{
+    QMutexLocker lock(&d->mutex);
+    d->imageBase = baseUrl;
+}
+
+void EventEndpoints::setDetailMembers(const QString &assetId, const QVariantMap &members)
+{
+    QMutexLocker lock(&d->mutex);
+    QVariantMap &overrides = d->detailOverrides[assetId];
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        overrides.insert(it.key(), it.value());
+}
+
+QString EventEndpoints::logoPath(const QString &assetId)
+{
+    return kImages + assetId + QStringLiteral("/logo.png");
+}
+
+QString EventEndpoints::photoPath(const QString &assetId, int number)
+{
+    return kImages + assetId + QStringLiteral("/photo-%1.png").arg(number);
+}
+
+QColor EventEndpoints::logoColor()
+{
+    return QColor(30, 110, 200);
+}
+
+QColor EventEndpoints::photoColor(int number)
+{
+    static const QList<QColor> colours = {QColor(40, 160, 90), QColor(200, 120, 40), QColor(140, 60, 170),
+                                          QColor(60, 140, 160), QColor(170, 50, 70)};
+    return colours.at((number - 1 + colours.size()) % colours.size());
+}
+
 QStringList EventEndpoints::favoritesOf(qint64 userId) const
 {
     QMutexLocker lock(&d->mutex);
@@ -354,6 +431,19 @@ QString EventEndpoints::signatureFor(const QList<QPair<QString, QString>> &param
 
 std::optional<ScriptedAnswer> EventEndpoints::answerFor(State &state, const RecordedRequest &request)
 {
+    if (request.method == QStringLiteral("GET") && request.path.startsWith(kImages)) {
+        QMutexLocker lock(&state.mutex);
+        for (const Event &event : std::as_const(state.events)) {
+            if (request.path == logoPath(event.assetId))
+                return ScriptedAnswer::text(eventPicturePng(logoColor(), QSize(64, 64)), 200, QStringLiteral("image/png"));
+            for (int n = 1; n <= kPhotoCount + 2; ++n) {
+                if (request.path == photoPath(event.assetId, n))
+                    return ScriptedAnswer::text(eventPicturePng(photoColor(n), QSize(120, 84)), 200,
+                                                QStringLiteral("image/png"));
+            }
+        }
+        return ScriptedAnswer::text("Not Found", 404);
+    }
     const QStringList served = {kFeed, kDetail, kSave, kDelete, kFavorites, kCount, kCitySearch};
     if (!served.contains(request.path))
         return std::nullopt;
@@ -387,7 +477,7 @@ std::optional<ScriptedAnswer> EventEndpoints::answerFor(State &state, const Reco
             const Event *event = state.find(request.queryValue(QStringLiteral("assetGuid")));
             if (!event)
                 return held(refused(QStringLiteral("Event not found")));
-            QVariantMap flat = detailMembers(*event);
+            QVariantMap flat = state.detailOf(*event);
             flat.insert(QStringLiteral("eventId"), event->eventId);
             return held(succeeded(QVariantMap{{QStringLiteral("getEventDetails"), flat}}));
         }
@@ -448,7 +538,7 @@ std::optional<ScriptedAnswer> EventEndpoints::answerFor(State &state, const Reco
                                           {QStringLiteral("eventName"), event->eventName},
                                           {QStringLiteral("isFavorite"), favorite},
                                           {QStringLiteral("eventViewNumber"), views},
-                                          {QStringLiteral("event"), detailMembers(*event)}}));
+                                          {QStringLiteral("event"), state.detailOf(*event)}}));
     }
 
     if (!user)

@@ -2,10 +2,12 @@
 
 #include "tests/service/LocalService.h"
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -34,6 +36,10 @@ namespace kova::test {
 //   DATE_ASC or DISTANCE} and ".../countEventActions" {eventId, type}: per
 //   user (the Authorization value's, see setUserForAuthorization); without
 //   one 401. The counter answers the user's running total of that action.
+// - GET "/images/events/<assetId>/logo.png" and ".../photo-<n>.png": small
+//   PNGs drawn here, one colour each (logoColor, photoColor). Once
+//   setImageBaseUrl() names this service, the detail lists the logo and
+//   kPhotoCount photos there; before, one photo on a fictional host.
 // - GET "/rest/v4/mmo/searchCityByKeywords" {q}: the city search. The
 //   "auth_key" header must be the request's signature (the SHA-256 of the
 //   canonical parameter text), else 403. Answers {"result": place} for a
@@ -47,6 +53,7 @@ class EventEndpoints
 {
 public:
     static constexpr int kCatalogueSize = 75;
+    static constexpr int kPhotoCount = 3;
     static inline const QString kFeaturedOrganization = QStringLiteral("The Color Run");
 
     struct Event
@@ -86,6 +93,16 @@ public:
     // The races `search` would list in order, before paging (for checks).
     QList<Event> matching(const QList<QPair<QString, QString>> &query) const;
     void setHasCoordinates(const QString &assetId, bool hasCoordinates);
+    // Where the detail's pictures live: this service's base URL.
+    void setImageBaseUrl(const QString &baseUrl);
+    // Changes members of the event's detail object ("event"): a value
+    // replaces the member, an invalid QVariant removes it.
+    void setDetailMembers(const QString &assetId, const QVariantMap &members);
+
+    static QString logoPath(const QString &assetId);
+    static QString photoPath(const QString &assetId, int number);
+    static QColor logoColor();
+    static QColor photoColor(int number);
 
     QStringList favoritesOf(qint64 userId) const;
     int actionTotal(qint64 userId, const QString &type) const;

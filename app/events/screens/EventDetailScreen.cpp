@@ -8,12 +8,16 @@
 namespace {
 
 // Shows the event's name until the event page is registered.
-class EventDetailPlaceholderViewController : public platform::ui::ViewController,
-                                             public EventDetailScreen::EventDetailReceiver
+class EventDetailPlaceholderViewController : public platform::ui::ViewController
 {
+    Q_OBJECT
+    Q_PROPERTY(MovaraEventPtr event READ event WRITE setEvent)
+
 public:
-    void setEvent(const MovaraEventPtr &event) override
+    MovaraEventPtr event() const { return m_event; }
+    void setEvent(const MovaraEventPtr &event)
     {
+        m_event = event;
         m_name = event ? event->eventName : QString();
         setTitle(m_name);
         if (m_label)
@@ -33,6 +37,7 @@ protected:
     void viewDidLayoutSubviews() override { m_label->setGeometry(20, 80, view()->width() - 40, 80); }
 
 private:
+    MovaraEventPtr m_event;
     QString m_name;
     QLabel *m_label = nullptr;
 };
@@ -47,10 +52,11 @@ std::shared_ptr<platform::ui::ViewController> makeForEvent(const MovaraEventPtr 
     std::shared_ptr<platform::ui::ViewController> screen = registry.instantiate(kStoryboard, kIdentifier);
     if (!screen)
         screen = std::make_shared<EventDetailPlaceholderViewController>();
-    if (auto *receiver = dynamic_cast<EventDetailReceiver *>(screen.get()))
-        receiver->setEvent(event);
+    screen->setProperty(kEventProperty, QVariant::fromValue(event));
     screen->setHidesBottomBarWhenPushed(true);
     return screen;
 }
 
 } // namespace EventDetailScreen
+
+#include "EventDetailScreen.moc"

@@ -82,6 +82,38 @@ TEST_F(MailShareTest, MailOnTheShareSheetComposesTheText)
     ASSERT_EQ(opened.size(), 1);
 }
 
+// Mail for an item provider writes the subject and text the provider gives
+// for mail.
+TEST_F(MailShareTest, MailForAnItemProviderTakesItsSubjectAndText)
+{
+    struct Items : SystemShareSheet::ActivityItemProvider
+    {
+        QString placeholderItem() const override { return QStringLiteral("..."); }
+        QString itemForActivityType(const QString &type) const override
+        {
+            return type == MailShareActivity::kActivityMail ? QStringLiteral("Body for mail") : QStringLiteral("?");
+        }
+        QString subjectForActivityType(const QString &) const override { return QStringLiteral("A race"); }
+    };
+    const auto mail = MailShareActivity::forItems(home.get());
+    ASSERT_TRUE(mail.has_value());
+    SystemShareSheet::showItems(std::make_shared<Items>(), [](const platform::ui::ShareSheetResult &) {}, {*mail});
+    const auto sheets = platform::ui::AlertController::visibleControllers();
+    ASSERT_EQ(sheets.size(), 1);
+    ASSERT_TRUE(sheets.first()->pressActionWithTitle(MailShareActivity::kMailTitle));
+    settle();
+    auto composer = std::dynamic_pointer_cast<MailComposeViewController>(
+        home->presentedViewController() ? home->presentedViewController()->shared_from_this() : nullptr);
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->message().subject, QStringLiteral("A race"));
+    EXPECT_EQ(composer->message().body, QStringLiteral("Body for mail"));
+    composer->cancel();
+    settle();
+
+    canSendMail = false;
+    EXPECT_FALSE(MailShareActivity::forItems(home.get()).has_value());
+}
+
 TEST_F(MailShareTest, MailIsOfferedOnlyForATextAndAMailProgram)
 {
     EXPECT_FALSE(MailShareActivity::forText(QString(), home.get()).has_value());

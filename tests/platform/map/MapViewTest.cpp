@@ -1,5 +1,6 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/map/MapView.h"
+#include "platform/map/MapPinAnnotationView.h"
 #include "platform/views/Image.h"
 
 #include <QImage>
@@ -338,3 +339,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DashCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A fixed region: its centre in the middle, its span just fitting the
+// view, and a red pin standing with its tip on the place over the plain
+// background.
+TEST_F(MapViewTest, ARegionWithARedPinOnThePlainBackground)
+{
+    const Coordinate2D place{30.2672, -97.7431};
+    map.setRegion(place, 0.05, 0.05);
+    const QPointF centre = map.convertCoordinateToPoint(place);
+    EXPECT_NEAR(centre.x(), 150, 0.5);
+    EXPECT_NEAR(centre.y(), 100, 0.5);
+    const QPointF north = map.convertCoordinateToPoint({place.latitude + 0.025, place.longitude});
+    const QPointF east = map.convertCoordinateToPoint({place.latitude, place.longitude + 0.025});
+    EXPECT_NEAR(north.y(), 0, 0.5) << "the taller side fits the view's height";
+    EXPECT_LT(east.x(), 300);
+
+    class PinDelegate : public MapViewDelegate
+    {
+    public:
+        MapAnnotationView *viewForAnnotation(MapView *mapView, const std::shared_ptr<MapAnnotation> &) override
+        {
+            if (auto *reused = mapView->dequeueReusableAnnotationViewWithIdentifier(QStringLiteral("pin")))
+                return reused;
+            return new MapPinAnnotationView(QStringLiteral("pin"));
+        }
+    } pins;
+    map.setDelegate(&pins);
+    auto pin = std::make_shared<Pin>(place);
+    map.addAnnotation(pin);
+    auto *view = qobject_cast<MapPinAnnotationView *>(map.viewForAnnotation(pin));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pinTintColor(), MapPinAnnotationView::redPinColor());
+    EXPECT_NEAR(view->geometry().bottom() + 1, centre.y(), 1.0) << "the tip stands on the place";
+    EXPECT_NEAR(view->geometry().center().x() + 0.5, centre.x(), 1.0);
+
+    const QImage shot = render();
+    const QColor head = pixel(shot, QPointF(centre.x(), view->geometry().top() + 9));
+    EXPECT_GT(head.red(), 180);
+    EXPECT_LT(head.green(), 90);
+    EXPECT_EQ(pixel(shot, QPointF(20, 20)), map.backgroundColor()) << "no tiles: the plain background";
+    map.setDelegate(&delegate);
+}

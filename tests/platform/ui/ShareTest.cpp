@@ -143,7 +143,8 @@ TEST_F(ShareSheet, AddedActivitiesAndAnEmptyShare)
                                          [&](const QImage &, const QString &text, std::function<void(bool)> done) {
                                              handedText = text;
                                              finishActivity = std::move(done);
-                                         }};
+                                         },
+                                         nullptr};
     std::optional<ShareSheetResult> result;
     SystemShareSheet::show(QImage(), QStringLiteral("Hi"), [&](const ShareSheetResult &r) { result = r; }, {mail});
     const auto shown = AlertController::visibleControllers();
@@ -162,6 +163,65 @@ TEST_F(ShareSheet, AddedActivitiesAndAnEmptyShare)
     EXPECT_EQ(result->activityType, QStringLiteral("test.activity.Mail"));
     EXPECT_TRUE(result->completed);
     EXPECT_EQ(reports, 0);
+}
+
+// A provider that answers each activity with its own text and subject.
+class PerActivityItems : public SystemShareSheet::ActivityItemProvider
+{
+public:
+    QString placeholder = QStringLiteral("placeholder");
+    QString placeholderItem() const override { return placeholder; }
+    QString itemForActivityType(const QString &type) const override { return QStringLiteral("text for ") + type; }
+    QString subjectForActivityType(const QString &type) const override
+    {
+        return QStringLiteral("subject for ") + type;
+    }
+};
+
+// An item provider's sheet asks it per chosen activity: Copy copies the
+// copy activity's text, an added activity and the installed social post get
+// their own subject and text; without a placeholder nothing shows.
+TEST_F(ShareSheet, AnItemProviderGivesEachActivityItsSubjectAndText)
+{
+    auto items = std::make_shared<PerActivityItems>();
+    QStringList handed;
+    const auto recordMessage = [&](const QString &subject, const QString &text, std::function<void(bool)> done) {
+        handed << subject + QStringLiteral(" | ") + text;
+        done(true);
+    };
+    SystemShareSheet::ShareActivity added{QStringLiteral("Added"), QStringLiteral("test.Added"), nullptr, recordMessage};
+    SystemShareSheet::ShareActivity social{QStringLiteral("Post"), SystemShareSheet::kActivityPostToSocialNetwork,
+                                           nullptr, recordMessage};
+    SystemShareSheet::setSocialPostActivity(social);
+    QList<ShareSheetResult> results;
+    const auto record = [&](const ShareSheetResult &r) { results << r; };
+    for (const QString &press : {QStringLiteral("Copy"), QStringLiteral("Added"), QStringLiteral("Post")}) {
+        SystemShareSheet::showItems(items, record, {added});
+        const auto shown = AlertController::visibleControllers();
+        ASSERT_EQ(shown.size(), 1);
+        QStringList titles;
+        for (const AlertAction &action : shown.first()->actions())
+            titles << action.title;
+        EXPECT_EQ(titles, QStringList({QStringLiteral("Copy"), QStringLiteral("Added"), QStringLiteral("Post"),
+                                       QStringLiteral("Cancel")}));
+        ASSERT_TRUE(shown.first()->pressActionWithTitle(press));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SystemShareSheet::setSocialPostActivity(std::nullopt);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("text for ") + SystemShareSheet::kActivityCopy);
+    EXPECT_EQ(handed, QStringList({QStringLiteral("subject for test.Added | text for test.Added"),
+                                   QStringLiteral("subject for ") + SystemShareSheet::kActivityPostToSocialNetwork
+                                       + QStringLiteral(" | text for ")
+                                       + SystemShareSheet::kActivityPostToSocialNetwork}));
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results[2].activityType, SystemShareSheet::kActivityPostToSocialNetwork);
+    EXPECT_TRUE(results[2].completed);
+
+    items->placeholder.clear();
+    SystemShareSheet::showItems(items, record);
+    SystemShareSheet::showItems(nullptr, record);
+    EXPECT_TRUE(AlertController::visibleControllers().isEmpty());
+    EXPECT_EQ(results.size(), 3);
 }
 
 TEST(ShareSheetNames, ASecondSaveInTheSameSecondTakesANewName)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+
+// The detail page's colours, as the design gives them (components above 1
+// are clamped by QColor::fromRgbF, as the phone's colour constructor does).
+namespace EventDetailStyle {
+
+inline QColor white() { return QColor::fromRgbF(1, 1, 1, 1); }
+inline QColor lineGrey() { return QColor::fromRgbF(0.9255f, 0.9255f, 1.0f, 1); }
+inline QColor frameGrey() { return QColor::fromRgbF(0.9059f, 0.9059f, 1.0f, 1); }
+inline QColor paleGrey() { return QColor::fromRgbF(0.9490f, 0.9490f, 1.0f, 1); }
+inline QColor registerOrange() { return QColor::fromRgbF(0.9922f, 0.5804f, 0.1689f, 1); }
+inline QColor favoritedRed() { return QColor::fromRgbF(0.9882f, 0.2745f, 0.24f, 1); }
+inline QColor aboutTitleGrey() { return QColor::fromRgbF(0.6510f, 0.6510f, 0.7378f, 1); }
+
+} // namespace EventDetailStyle
