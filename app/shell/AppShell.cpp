@@ -10,6 +10,7 @@
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/events/screens/KovaSearchViewController.h"
+#include "app/events/registration/RegistrationViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -56,6 +57,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     UserProfileViewController::registerInStoryboard();
     ImagePickerPhotoSource::install();
     KovaCommunityProfileViewController::registerInStoryboard();
+    RegistrationViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
