@@ -11,6 +11,7 @@
 #include "app/events/screens/SearchViewController.h"
 #include "app/events/screens/KovaSearchViewController.h"
 #include "app/events/registration/RegistrationViewController.h"
+#include "app/events/signup/KovaSignUpEventViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -58,6 +59,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     ImagePickerPhotoSource::install();
     KovaCommunityProfileViewController::registerInStoryboard();
     RegistrationViewController::registerInStoryboard();
+    KovaSignUpEventViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 
