@@ -143,10 +143,12 @@ bool chainLeadsToRoot(const QList<QSslCertificate> &chain, const QList<QSslCerti
 
 // The cookies of one profile. The engine's store answers no question about
 // what it holds: it only announces each cookie it adds (also those it loads
-// from disk, on request) and each one it removes. So the tracker keeps the
-// list from those announcements, and a deletion waits for the store to have
-// announced everything it held (a barrier cookie set after asking for the
-// whole list comes after it) and then for each removal.
+// from disk, when asked to) and each one it removes. So the tracker follows
+// the store from the profile's first page on, and asks once for what earlier
+// runs stored. A deletion asks again, sets a barrier cookie and starts when
+// the store announces the barrier: every request made before it has been
+// served by then. It deletes the tracked cookies of the names and the
+// barrier, and reports done once the store has announced each removal.
 class CookieTracker : public QObject
 {
 public:
@@ -381,6 +383,9 @@ public:
         } else if (!options.persistentProfileName.isEmpty()) {
             profile = persistentProfile(options.persistentProfileName, options.persistentProfilePath);
         }
+        // Cookies are known only as the store announces them: track them
+        // from the profile's first page on.
+        CookieTracker::of(profile);
         for (const QString &scheme : options.callbackSchemes) {
             if (!profile->urlSchemeHandler(scheme.toLatin1()))
                 profile->installUrlSchemeHandler(scheme.toLatin1(), new RefusingSchemeHandler(profile));

@@ -160,7 +160,9 @@ TEST_F(RegistrationPageTest, ComingBackKeepsThePageAndWhatWasTyped)
     openRegistration(registrationAddress(QStringLiteral("E2")));
     ASSERT_TRUE(waitForPage(QStringLiteral("/register/E2")));
     runScript(QStringLiteral("document.getElementById('runner').value='Sam Runner'"));
-    const int before = apiService.requestCount();
+    // The page's own requests (the engine may still ask for a site icon).
+    const auto pageLoads = [&] { return pageRequests(QStringLiteral("/register/E2")).size(); };
+    const qsizetype before = pageLoads();
 
     navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), true);
     settle();
@@ -171,7 +173,7 @@ TEST_F(RegistrationPageTest, ComingBackKeepsThePageAndWhatWasTyped)
     EXPECT_FALSE(page->spinner()->isAnimating());
     EXPECT_EQ(runScript(QStringLiteral("document.getElementById('runner').value")).toString(),
               QStringLiteral("Sam Runner"));
-    EXPECT_EQ(apiService.requestCount(), before);
+    EXPECT_EQ(pageLoads(), before);
 }
 
 // An address that is not http(s) with a host loads nothing at all: no
