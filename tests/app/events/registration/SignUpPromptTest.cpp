@@ -210,6 +210,39 @@ TEST_F(SignUpPromptTest, NoOpenRaceShowsThePanelWhoseDismissalClosesThePopUp)
     ASSERT_TRUE(settleUntil([&] { return root->presentedViewController() == nullptr; }));
 }
 
+struct PromptEmptyCase
+{
+    const char *name;
+    std::optional<kova::test::EventEndpoints::Fault> fault; // none: an empty answer
+    const char *alertTitle;
+};
+
+class SignUpPromptEmptyTest : public SignUpPromptTest, public ::testing::WithParamInterface<PromptEmptyCase>
+{
+};
+
+// A failed or empty search says why, then offers the panel instead of a race.
+TEST_P(SignUpPromptEmptyTest, AlertsThenShowsThePanel)
+{
+    storeSettings(storeAustinPlace);
+    if (GetParam().fault)
+        events->scriptFault(QStringLiteral("/feed"), *GetParam().fault);
+    else
+        events->scriptAnswer(QStringLiteral("/feed"), feedAnswer({}));
+    openPrompt();
+    ASSERT_TRUE(waitForResult());
+    EXPECT_TRUE(panel());
+    EXPECT_EQ(tabAlertsTitled(QString::fromLatin1(GetParam().alertTitle)).size(), 1);
+    EXPECT_FALSE(prompt->eventLoadingView()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignUpPromptEmptyTest,
+    ::testing::Values(PromptEmptyCase{"Refused", kova::test::EventEndpoints::Fault::Refuse, "Service Problem"},
+                      PromptEmptyCase{"ServerError", kova::test::EventEndpoints::Fault::ServerError, "Network Problem"},
+                      PromptEmptyCase{"NoRows", std::nullopt, "No Results Found"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Sign Up opens the event page inside the pop-up, marked as opened from
 // here; a list row has no registration address and nothing fails on it.
 TEST_F(SignUpPromptTest, SignUpOpensTheEventPageInThePopUp)
