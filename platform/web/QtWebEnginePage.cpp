@@ -163,8 +163,11 @@ public:
     static CookieTracker *of(QWebEngineProfile *profile)
     {
         QWebEngineCookieStore *store = profile->cookieStore();
-        if (auto *tracker = store->findChild<CookieTracker *>(QString(), Qt::FindDirectChildrenOnly))
-            return tracker;
+        // No meta-object of its own, so found by its C++ type.
+        for (QObject *child : store->children()) {
+            if (auto *tracker = dynamic_cast<CookieTracker *>(child))
+                return tracker;
+        }
         return new CookieTracker(store);
     }
 
