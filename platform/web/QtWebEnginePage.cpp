@@ -272,10 +272,21 @@ QHash<QString, QWebEngineProfile *> &persistentProfiles()
     return profiles;
 }
 
+// Pages alive per disk-backed profile.
+QHash<QWebEngineProfile *, int> &persistentProfilePages()
+{
+    static QHash<QWebEngineProfile *, int> pages;
+    return pages;
+}
+
+// A profile whose page is still alive at exit is left to the process's end:
+// deleting it under a page would break the page.
 void deletePersistentProfiles()
 {
-    for (QWebEngineProfile *profile : std::as_const(persistentProfiles()))
-        delete profile;
+    for (QWebEngineProfile *profile : std::as_const(persistentProfiles())) {
+        if (persistentProfilePages().value(profile) <= 0)
+            delete profile;
+    }
     persistentProfiles().clear();
 }
 
@@ -406,6 +417,10 @@ public:
         // page would also be reported as a second, successful load.
         page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         m_view->setPage(page);
+        if (!options.ephemeralProfile && !options.persistentProfileName.isEmpty()) {
+            ++persistentProfilePages()[profile];
+            QObject::connect(page, &QObject::destroyed, [profile] { --persistentProfilePages()[profile]; });
+        }
         QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this, client](const QWebEngineLoadingInfo &info) {
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
