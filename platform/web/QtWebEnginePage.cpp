@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QNetworkCookie>
 #include <QPointer>
-#include <QSet>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
@@ -146,9 +145,9 @@ bool chainLeadsToRoot(const QList<QSslCertificate> &chain, const QList<QSslCerti
 // from disk, when asked to) and each one it removes. So the tracker follows
 // the store from the profile's first page on, and asks once for what earlier
 // runs stored. A deletion asks again, sets a barrier cookie and starts when
-// the store announces the barrier: every request made before it has been
-// served by then. It deletes the tracked cookies of the names and the
-// barrier, and reports done once the store has announced each removal.
+// the store announces the barrier (the store serves its requests in order).
+// It deletes the tracked cookies of the names and the barrier, and reports
+// done once the store has announced each removal.
 class CookieTracker : public QObject
 {
 public:
@@ -224,8 +223,9 @@ private:
         m_cookies.removeIf([&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
     }
 
-    // Every cookie the store held is known now: delete the named ones and
-    // the barrier itself, and wait for their removals.
+    // The store has served what was asked before the barrier: delete the
+    // named cookies known by now and the barrier itself, and wait for their
+    // removals.
     void start(Deletion &deletion, const QNetworkCookie &barrier)
     {
         deletion.started = true;
