@@ -11,6 +11,8 @@
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/events/screens/KovaSearchViewController.h"
+#include "app/events/registration/RegistrationViewController.h"
+#include "app/events/signup/KovaSignUpEventViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
@@ -58,6 +60,8 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     ImagePickerPhotoSource::install();
     KovaCommunityProfileViewController::registerInStoryboard();
     KovaEventDetailViewController::registerInStoryboard();
+    RegistrationViewController::registerInStoryboard();
+    KovaSignUpEventViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

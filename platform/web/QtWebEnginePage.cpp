@@ -3,9 +3,13 @@
 // mapped when the first web page opens, not at program start.
 #include "platform/web/WebEnginePage.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QNetworkCookie>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -136,6 +140,175 @@ bool chainLeadsToRoot(const QList<QSslCertificate> &chain, const QList<QSslCerti
     return false;
 }
 
+// The cookies of one profile. The engine's store answers no question about
+// what it holds: it only announces each cookie it adds (also those it loads
+// from disk, when asked to) and each one it removes. So the tracker follows
+// the store from the profile's first page on, and asks once for what earlier
+// runs stored. A deletion asks again, sets a barrier cookie and starts when
+// the store announces the barrier (the store serves its requests in order).
+// It deletes the tracked cookies of the names and the barrier, and reports
+// done once the store has announced each removal.
+class CookieTracker : public QObject
+{
+public:
+    explicit CookieTracker(QWebEngineCookieStore *store) : QObject(store), m_store(store)
+    {
+        connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) { added(cookie); });
+        connect(store, &QWebEngineCookieStore::cookieRemoved, this,
+                [this](const QNetworkCookie &cookie) { removed(cookie); });
+        store->loadAllCookies();
+    }
+
+    static CookieTracker *of(QWebEngineProfile *profile)
+    {
+        QWebEngineCookieStore *store = profile->cookieStore();
+        // No meta-object of its own, so found by its C++ type.
+        for (QObject *child : store->children()) {
+            if (auto *tracker = dynamic_cast<CookieTracker *>(child))
+                return tracker;
+        }
+        return new CookieTracker(store);
+    }
+
+    void deleteCookies(const QStringList &names, std::function<void()> done)
+    {
+        Deletion deletion{names, std::move(done), nextBarrierName(), {}, false};
+        m_store->loadAllCookies();
+        QNetworkCookie barrier(deletion.barrier.toLatin1(), QByteArrayLiteral("1"));
+        m_store->setCookie(barrier, barrierOrigin());
+        m_deletions.append(std::move(deletion));
+    }
+
+private:
+    struct Deletion
+    {
+        QStringList names;
+        std::function<void()> done;
+        QString barrier;
+        QList<QNetworkCookie> pending;
+        bool started = false;
+    };
+
+    static QUrl barrierOrigin() { return QUrl(QStringLiteral("http://kova-cookie-barrier.invalid/")); }
+    QString nextBarrierName() { return QStringLiteral("kova-cookie-barrier-%1").arg(++m_barriers); }
+
+    void added(const QNetworkCookie &cookie)
+    {
+        const QString name = QString::fromLatin1(cookie.name());
+        if (name.startsWith(QLatin1String("kova-cookie-barrier-"))) {
+            for (Deletion &deletion : m_deletions) {
+                if (!deletion.started && deletion.barrier == name)
+                    start(deletion, cookie);
+            }
+            finishDone();
+            return;
+        }
+        forget(cookie);
+        m_cookies.append(cookie);
+    }
+
+    void removed(const QNetworkCookie &cookie)
+    {
+        forget(cookie);
+        for (Deletion &deletion : m_deletions) {
+            if (!deletion.started)
+                continue;
+            deletion.pending.removeIf([&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+        }
+        finishDone();
+    }
+
+    void forget(const QNetworkCookie &cookie)
+    {
+        m_cookies.removeIf([&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+    }
+
+    // The store has served what was asked before the barrier: delete the
+    // named cookies known by now and the barrier itself, and wait for their
+    // removals.
+    void start(Deletion &deletion, const QNetworkCookie &barrier)
+    {
+        deletion.started = true;
+        for (const QNetworkCookie &cookie : std::as_const(m_cookies)) {
+            if (deletion.names.contains(QString::fromLatin1(cookie.name())))
+                deletion.pending.append(cookie);
+        }
+        deletion.pending.append(barrier);
+        for (const QNetworkCookie &cookie : std::as_const(deletion.pending))
+            m_store->deleteCookie(cookie, cookie.name() == barrier.name() ? barrierOrigin() : QUrl());
+    }
+
+    void finishDone()
+    {
+        QList<std::function<void()>> ready;
+        for (qsizetype i = 0; i < m_deletions.size();) {
+            Deletion &deletion = m_deletions[i];
+            if (deletion.started && deletion.pending.isEmpty()) {
+                ready.append(std::move(deletion.done));
+                m_deletions.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+        for (auto &done : ready) {
+            if (done)
+                done();
+        }
+    }
+
+    QWebEngineCookieStore *m_store;
+    QList<QNetworkCookie> m_cookies;
+    QList<Deletion> m_deletions;
+    int m_barriers = 0;
+};
+
+// One disk-backed profile per name for the whole run: two profile objects
+// on one storage folder would fight over its files. They are deleted just
+// before the engine shuts down at exit (a post routine registered after the
+// engine's own runs before it), once no page uses them any more.
+QHash<QString, QWebEngineProfile *> &persistentProfiles()
+{
+    static QHash<QString, QWebEngineProfile *> profiles;
+    return profiles;
+}
+
+// Pages alive per disk-backed profile.
+QHash<QWebEngineProfile *, int> &persistentProfilePages()
+{
+    static QHash<QWebEngineProfile *, int> pages;
+    return pages;
+}
+
+// A profile whose page is still alive at exit is left to the process's end:
+// deleting it under a page would break the page.
+void deletePersistentProfiles()
+{
+    for (QWebEngineProfile *profile : std::as_const(persistentProfiles())) {
+        if (persistentProfilePages().value(profile) <= 0)
+            delete profile;
+    }
+    persistentProfiles().clear();
+}
+
+QWebEngineProfile *persistentProfile(const QString &name, const QString &path)
+{
+    QWebEngineProfile *&profile = persistentProfiles()[name];
+    if (!profile) {
+        profile = new QWebEngineProfile(name);
+        profile->setPersistentStoragePath(path);
+        profile->setCachePath(path + QStringLiteral("/Cache"));
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        // Tracked from the start: every cookie its pages set is announced.
+        CookieTracker::of(profile);
+        static bool cleanupRegistered = false;
+        if (!cleanupRegistered) {
+            cleanupRegistered = true;
+            qAddPostRoutine(deletePersistentProfiles);
+        }
+    }
+    return profile;
+}
+
 class PolicyPage;
 
 // A stand-in for the window a link or script asked for: it reports the
@@ -221,17 +394,21 @@ public:
             // No storage name: off the record, nothing written to disk.
             m_profile.reset(new QWebEngineProfile());
             profile = m_profile.get();
+        } else if (!options.persistentProfileName.isEmpty()) {
+            profile = persistentProfile(options.persistentProfileName, options.persistentProfilePath);
         }
+        // Cookies are known only as the store announces them: track them
+        // from the profile's first page on.
+        CookieTracker::of(profile);
         for (const QString &scheme : options.callbackSchemes) {
             if (!profile->urlSchemeHandler(scheme.toLatin1()))
                 profile->installUrlSchemeHandler(scheme.toLatin1(), new RefusingSchemeHandler(profile));
         }
-        static bool defaultDownloadsRefused = false;
-        if (profile != QWebEngineProfile::defaultProfile() || !defaultDownloadsRefused) {
+        // Once per profile (the default and named ones serve many pages).
+        if (!profile->property("kovaDownloadsRefused").toBool()) {
+            profile->setProperty("kovaDownloadsRefused", true);
             QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                              [](QWebEngineDownloadRequest *download) { download->cancel(); });
-            if (profile == QWebEngineProfile::defaultProfile())
-                defaultDownloadsRefused = true;
         }
 
         m_view = new QWebEngineView(parent);
@@ -240,6 +417,10 @@ public:
         // page would also be reported as a second, successful load.
         page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         m_view->setPage(page);
+        if (!options.ephemeralProfile && !options.persistentProfileName.isEmpty()) {
+            ++persistentProfilePages()[profile];
+            QObject::connect(page, &QObject::destroyed, [profile] { --persistentProfilePages()[profile]; });
+        }
         QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this, client](const QWebEngineLoadingInfo &info) {
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -305,6 +486,11 @@ public:
     void goForward() override { m_view->page()->triggerAction(QWebEnginePage::Forward); }
     bool canGoBack() const override { return m_view->page()->history()->canGoBack(); }
     bool canGoForward() const override { return m_view->page()->history()->canGoForward(); }
+
+    void deleteCookies(const QStringList &names, std::function<void()> done) override
+    {
+        CookieTracker::of(m_view->page()->profile())->deleteCookies(names, std::move(done));
+    }
 
 private:
     void endNavigation(WebEngineClient *client, const std::optional<Error> &error)

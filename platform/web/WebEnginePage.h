@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -49,6 +50,11 @@ struct WebEnginePageOptions
     // storage in memory only, dropped with the page); otherwise the engine's
     // shared default profile.
     bool ephemeralProfile = false;
+    // A disk-backed profile by this name, with its storage and cache in
+    // `persistentProfilePath` (an existing owner-only folder); one profile
+    // object per name for the whole run. Ignored with ephemeralProfile.
+    QString persistentProfileName;
+    QString persistentProfilePath;
     // Custom schemes the app's callbacks use: registered with the engine
     // before its first page, served by a handler that answers nothing, so a
     // redirect to them reaches the navigation policy whole (fragment too).
@@ -76,6 +82,10 @@ public:
     virtual void goForward() = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
+
+    // Deletes the profile's cookies named in `names`, then calls `done`
+    // on the main thread once the store has removed them.
+    virtual void deleteCookies(const QStringList &names, std::function<void()> done) = 0;
 };
 
 // The module's one entry point: a page shown in a new child of `parent`,

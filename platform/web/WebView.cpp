@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include "platform/foundation/AppFolders.h"
 #include "platform/network/TlsTrust.h"
 #include "platform/web/WebEngineLoader.h"
 
@@ -37,6 +38,19 @@ WebView::WebView(QWidget *parent, const WebViewConfiguration &configuration) : Q
     if (CreateWebEnginePage create = webEnginePageFactory()) {
         WebEnginePageOptions options;
         options.ephemeralProfile = configuration.ephemeralProfile;
+        if (!configuration.ephemeralProfile && !configuration.persistentProfileName.isEmpty()) {
+            const QString path = AppFolders::library() + QStringLiteral("/WebProfiles/")
+                + configuration.persistentProfileName;
+            // Without its own folder the profile would land in the engine's
+            // default place, shared with nothing we control: fall back to an
+            // off-the-record profile instead.
+            if (AppFolders::ensureFolder(path)) {
+                options.persistentProfileName = configuration.persistentProfileName;
+                options.persistentProfilePath = path;
+            } else {
+                options.ephemeralProfile = true;
+            }
+        }
         options.callbackSchemes = registeredCallbackSchemes();
         for (const QSslCertificate &certificate : TlsTrust::additionalCaCertificates())
             options.additionalCaCertificatesPem.append(certificate.toPem());
@@ -85,6 +99,20 @@ void WebView::load(const QUrl &url, URLRequestCachePolicy cachePolicy, double ti
         });
     }
     m_engine->load(url, cachePolicy == URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+}
+
+void WebView::deleteCookies(const QStringList &names, std::function<void()> done)
+{
+    QPointer<WebView> self(this);
+    auto finish = [self, done = std::move(done)] {
+        if (self && done)
+            done();
+    };
+    if (!m_engine) {
+        QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection);
+        return;
+    }
+    m_engine->deleteCookies(names, std::move(finish));
 }
 
 void WebView::stopLoading()

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QWebEngineView;
@@ -47,6 +48,12 @@ struct WebViewConfiguration
     // cache and storage live in memory and go with the view. Otherwise the
     // engine's shared default profile.
     bool ephemeralProfile = false;
+    // A named profile kept on disk in the app's data folder
+    // (Library/WebProfiles/<name>, owner-only), apart from every other
+    // profile and shared by every view that names it in this run: its
+    // cookies outlive the view and, when persistent, the program. Ignored
+    // with ephemeralProfile.
+    QString persistentProfileName;
 };
 
 // A web page inside the app. Navigations are put to the delegate before they
@@ -92,6 +99,13 @@ public:
     void goForward();
     // Loads the current page again.
     void reload();
+
+    // Deletes every cookie of the view's profile whose name is in `names`,
+    // whatever its host, then calls `done` from the event loop. Cookies set
+    // before the call, by earlier views or runs too, are gone when `done`
+    // runs, so a load started there sends none of them. Without an engine
+    // `done` still runs.
+    void deleteCookies(const QStringList &names, std::function<void()> done);
 
     // Keeps the view the size of its parent widget while on.
     void setResizesWithParent(bool resizes);

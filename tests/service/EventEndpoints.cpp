@@ -446,7 +446,7 @@ std::optional<ScriptedAnswer> EventEndpoints::answerFor(State &state, const Reco
     }
     const QStringList served = {kFeed, kDetail, kSave, kDelete, kFavorites, kCount, kCitySearch};
     if (!served.contains(request.path))
-        return std::nullopt;
+        return registrationPage(request);
 
     QMutexLocker lock(&state.mutex);
     bool hold = false;

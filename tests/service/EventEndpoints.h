@@ -44,6 +44,8 @@ namespace kova::test {
 //   "auth_key" header must be the request's signature (the SHA-256 of the
 //   canonical parameter text), else 403. Answers {"result": place} for a
 //   known city (by name, "City, ST" or state name, any case), {} otherwise.
+// - Registration pages (registrationPage), reached through the event's
+//   "/register/<assetId>" address on this service: see below.
 //
 // Scripted answers take the next matching requests before the catalogue
 // does: a refusal, a 500, a malformed body, a given body, or the
@@ -117,6 +119,18 @@ public:
     static QString rowDate(const QDate &date);
     // The signature the city search expects for flat text parameters.
     static QString signatureFor(const QList<QPair<QString, QString>> &parameters);
+
+    // The registration web site of the races, served on any host name:
+    // - GET "/register/<assetId>" a form (input "runner", a "Continue" link
+    //   to "/register/<assetId>/details") that submits by GET to
+    //   "/register/confirmation.cfm" with "orderId"; a first visit (no
+    //   "reg_visitor" cookie sent) gets "reg_visitor" from the server and
+    //   "stop_mobi" and "mdr_browser" from the page's script, a year each;
+    // - GET "/register/<assetId>/details" a second page of the form;
+    // - the confirmation pages "/register/confirmation.cfm",
+    //   "/page/confirmation.htm", "/confirmation" and "/Confirmation".
+    // Nothing else: no answer.
+    static std::optional<ScriptedAnswer> registrationPage(const RecordedRequest &request);
 
 private:
     struct State;

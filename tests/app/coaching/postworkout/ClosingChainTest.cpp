@@ -1,10 +1,11 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 
 #include "app/coaching/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/events/signup/KovaSignUpEventViewController.h"
+#include "app/onboarding/KovaEducationalPanelViewController.h"
 #include "app/onboarding/Kova10KViewController.h"
 #include "app/onboarding/KovaRatePromptViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
-#include "app/shell/KovaTabPlaceholderViewController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/views/Button.h"
 
@@ -44,8 +45,7 @@ TEST_P(PromptStep, PushesThePromptOrGoesBackToTheTabs)
         EXPECT_NE(qobject_cast<Kova10KViewController *>(top), nullptr);
         break;
     case Prompt::RaceSignUp:
-        // The events feature is not there yet: its placeholder stands in.
-        EXPECT_NE(qobject_cast<KovaTabPlaceholderViewController *>(top), nullptr);
+        EXPECT_NE(qobject_cast<KovaSignUpEventViewController *>(top), nullptr);
         break;
     case Prompt::RatePrompt:
         EXPECT_NE(qobject_cast<KovaRatePromptViewController *>(top), nullptr);
@@ -131,20 +131,19 @@ TEST_F(PostWorkoutTest, BadgesComeOneAfterAnotherThenThePrompt)
 
 namespace {
 
-// Until the events feature registers its screen, the race sign-up prompt is
-// a placeholder whose close button ends the post-workout stack.
-TEST_F(PostWorkoutTest, SignUpPlaceholderClosesTheStack)
+// The race sign-up prompt the events feature registers: offline it shows
+// its panel, whose Dismiss ends the post-workout stack.
+TEST_F(PostWorkoutTest, SignUpPromptOfflineClosesTheStackWithItsPanel)
 {
     auto screen = std::make_shared<KovaWorkoutBasePopModalViewController>();
     screen->setWorkoutLog(addLog(9));
     auto navigation = presentInNavigation(screen);
     screen->dismissModalView();
     settle();
-    platform::ui::ViewController *prompt = navigation->topViewController();
-    ASSERT_NE(prompt, screen.get());
-    const auto buttons = prompt->view()->findChildren<platform::ui::Button *>();
-    ASSERT_EQ(buttons.size(), 1);
-    buttons.first()->click();
+    ASSERT_NE(qobject_cast<KovaSignUpEventViewController *>(navigation->topViewController()), nullptr);
+    auto *panel = qobject_cast<KovaEducationalPanelViewController *>(navigation->presentedViewController());
+    ASSERT_NE(panel, nullptr);
+    panel->dismissButton()->click();
     settle();
     EXPECT_EQ(tabs().presentedViewController(), nullptr);
 }
