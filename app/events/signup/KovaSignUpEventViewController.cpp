@@ -96,12 +96,7 @@ void KovaSignUpEventViewController::viewDidLoad()
             .arg(Shared::string5Kor10K()));
 
     m_eventNameView = new KovaEventNameView(view());
-    m_eventLoadingView = new QWidget(view());
-    m_loadingSpinner = new platform::ui::ActivityIndicatorView(platform::ui::ActivityIndicatorView::Style::WhiteLarge,
-                                                               m_eventLoadingView);
-    auto *loadingText = makeTextLabel(m_eventLoadingView, platform::ui::BundledFont::systemFont(14));
-    loadingText->setObjectName(QStringLiteral("loadingText"));
-    loadingText->setText(QStringLiteral("Finding races near you..."));
+    m_eventLoadingView = new KovaEventLoadingView(view());
 
     m_signUpButton = new platform::ui::Button(view());
     m_signUpButton->setTitle(QStringLiteral("Sign Up"));
@@ -142,10 +137,6 @@ void KovaSignUpEventViewController::viewDidLayoutSubviews()
     const int nameTop = m_subTitleLabel->geometry().bottom() + 1 + qRound(kNameViewTop * rate);
     m_eventNameView->setGeometry(kSideMargin, nameTop, textWidth, kNameViewHeight);
     m_eventLoadingView->setGeometry(m_eventNameView->geometry());
-    const QSize spinner = m_loadingSpinner->sizeHint();
-    m_loadingSpinner->setGeometry((textWidth - spinner.width()) / 2, 16, spinner.width(), spinner.height());
-    if (auto *text = m_eventLoadingView->findChild<QLabel *>(QStringLiteral("loadingText")))
-        text->setGeometry(0, 16 + spinner.height() + 8, textWidth, 22);
     m_signUpButton->setGeometry((width - kButtonWidth) / 2, m_eventNameView->geometry().bottom() + 1 + 24,
                                 kButtonWidth, kButtonHeight);
     const int closeHeight = 30;
@@ -158,9 +149,9 @@ void KovaSignUpEventViewController::setupViewsByStart(bool searching)
     view();
     m_eventLoadingView->setVisible(searching);
     if (searching)
-        m_loadingSpinner->startAnimating();
+        m_eventLoadingView->activityIndicatorView()->startAnimating();
     else
-        m_loadingSpinner->stopAnimating();
+        m_eventLoadingView->activityIndicatorView()->stopAnimating();
     m_signUpButton->setVisible(!searching);
     m_eventNameView->setVisible(!searching);
 }

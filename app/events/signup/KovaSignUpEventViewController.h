@@ -3,6 +3,7 @@
 #include "app/events/KovaEventSearchNetwork.h"
 #include "app/events/MovaraEvent.h"
 #include "app/events/MovaraSearchSettings.h"
+#include "app/events/screens/KovaEventLoadingView.h"
 #include "app/shell/KovaTrainerBackgroundViewController.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 class KovaEventNameView;
 class QLabel;
 namespace platform::ui {
-class ActivityIndicatorView;
 class Button;
 } // namespace platform::ui
 
@@ -49,7 +49,7 @@ public:
     MovaraSearchSettingsPtr currentSearchSettings() const { return m_currentSearchSettings; }
     QLabel *subTitleLabel() const { return m_subTitleLabel; }
     KovaEventNameView *eventNameView() const { return m_eventNameView; }
-    QWidget *eventLoadingView() const { return m_eventLoadingView; }
+    KovaEventLoadingView *eventLoadingView() const { return m_eventLoadingView; }
     platform::ui::Button *signUpButton() const { return m_signUpButton; }
     platform::ui::Button *closeButton() const { return m_closeButton; }
 
@@ -70,8 +70,7 @@ private:
     QLabel *m_signUpLabel = nullptr;
     QLabel *m_subTitleLabel = nullptr;
     KovaEventNameView *m_eventNameView = nullptr;
-    QWidget *m_eventLoadingView = nullptr;
-    platform::ui::ActivityIndicatorView *m_loadingSpinner = nullptr;
+    KovaEventLoadingView *m_eventLoadingView = nullptr;
     platform::ui::Button *m_signUpButton = nullptr;
     platform::ui::Button *m_closeButton = nullptr;
     std::unique_ptr<KovaEventSearchNetwork> m_eventSearchNetworkColorRun;

@@ -113,8 +113,12 @@ TEST_F(SignUpPromptTest, AStoredPlaceSearchesAtOnceSixToTwelveWeeksAhead)
     storeSettings(storeAustinPlace);
     openPrompt();
     EXPECT_TRUE(prompt->eventLoadingView()->isVisible());
+    EXPECT_TRUE(prompt->eventLoadingView()->activityIndicatorView()->isAnimating());
+    const QWidget *loadingContent = prompt->eventLoadingView()->contentView();
+    EXPECT_NEAR(loadingContent->x() + loadingContent->width() / 2.0, prompt->eventLoadingView()->width() / 2.0, 0.5);
     EXPECT_FALSE(prompt->signUpButton()->isVisible());
     ASSERT_TRUE(waitForResult());
+    EXPECT_FALSE(prompt->eventLoadingView()->activityIndicatorView()->isAnimating());
 
     const auto feed = eventRequests(QStringLiteral("/feed"));
     ASSERT_EQ(feed.size(), 1);
