@@ -5,6 +5,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
+#include "app/community/screens/BuddyViewController.h"
 #include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/events/detail/KovaEventDetailViewController.h"
@@ -62,6 +63,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     KovaEventDetailViewController::registerInStoryboard();
     RegistrationViewController::registerInStoryboard();
     KovaSignUpEventViewController::registerInStoryboard();
+    BuddyViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

@@ -1,5 +1,7 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(const QString &title,
@@ -75,6 +77,43 @@ void BarButtonItem::setTintColor(const QColor &color)
 {
     m_tintColor = color;
     emit changed();
+}
+
+void BarButtonItem::setBadgeValue(const QString &value)
+{
+    m_badgeValue = value;
+    emit changed();
+}
+
+void BarButtonItem::setBadgeBackgroundColor(const QColor &color)
+{
+    m_badgeBackgroundColor = color;
+    emit changed();
+}
+
+void BarButtonItem::setBadgeOrigin(const QPoint &origin)
+{
+    m_badgeOrigin = origin;
+    emit changed();
+}
+
+void BarButtonItem::setBadgePadding(int padding)
+{
+    m_badgePadding = std::max(0, padding);
+    emit changed();
+}
+
+void BarButtonItem::setShouldHideBadgeAtZero(bool hide)
+{
+    m_shouldHideBadgeAtZero = hide;
+    emit changed();
+}
+
+bool BarButtonItem::isBadgeShown() const
+{
+    if (m_badgeValue.isEmpty())
+        return false;
+    return !(m_shouldHideBadgeAtZero && m_badgeValue == QStringLiteral("0"));
 }
 
 void BarButtonItem::trigger()

@@ -52,6 +52,23 @@ public:
     QWidget *customView() const { return m_customView; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
 
+    // A numeric badge over the button: the value in white on the badge
+    // colour, its top-left corner at `badgeOrigin` of the button (points),
+    // `badgePadding` around the text. No badge for an empty value, nor for
+    // "0" while the badge hides at zero. Plain text.
+    QString badgeValue() const { return m_badgeValue; }
+    void setBadgeValue(const QString &value);
+    QColor badgeBackgroundColor() const { return m_badgeBackgroundColor; }
+    void setBadgeBackgroundColor(const QColor &color);
+    QPoint badgeOrigin() const { return m_badgeOrigin; }
+    void setBadgeOrigin(const QPoint &origin);
+    int badgePadding() const { return m_badgePadding; }
+    void setBadgePadding(int padding);
+    bool shouldHideBadgeAtZero() const { return m_shouldHideBadgeAtZero; }
+    void setShouldHideBadgeAtZero(bool hide);
+    // Whether the badge shows now, by the rules above.
+    bool isBadgeShown() const;
+
     // What a tap does; nothing while disabled.
     void trigger();
 
@@ -70,6 +87,11 @@ private:
     std::optional<QFont> m_disabledFont;
     QPointer<QWidget> m_customView;
     std::function<void()> m_action;
+    QString m_badgeValue;
+    QColor m_badgeBackgroundColor = QColor(255, 0, 0);
+    QPoint m_badgeOrigin;
+    int m_badgePadding = 6;
+    bool m_shouldHideBadgeAtZero = true;
 };
 
 } // namespace platform::ui

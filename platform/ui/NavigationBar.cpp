@@ -72,6 +72,17 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
     }
+    m_leftBadge = new QLabel(this);
+    m_rightBadge = new QLabel(this);
+    for (QLabel *badge : {m_leftBadge, m_rightBadge}) {
+        badge->setTextFormat(Qt::PlainText);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont font = badge->font();
+        font.setPixelSize(12);
+        badge->setFont(font);
+        badge->hide();
+    }
     connect(m_backButton, &QPushButton::clicked, this, [this] {
         if (m_backAction)
             m_backAction();
@@ -208,6 +219,35 @@ void NavigationBar::applyItem(QPushButton *button, const std::shared_ptr<BarButt
     button->show();
 }
 
+void NavigationBar::applyBadge(QLabel *badge, const std::shared_ptr<BarButtonItem> &item)
+{
+    if (!item || item->customView() || !item->isBadgeShown()) {
+        badge->hide();
+        return;
+    }
+    badge->setText(item->badgeValue());
+    const int padding = item->badgePadding();
+    const QFontMetrics metrics(badge->font());
+    // A pill at least as wide as it is high.
+    const int height = metrics.height() + padding;
+    const int width = std::max(height, metrics.horizontalAdvance(item->badgeValue()) + 2 * padding);
+    badge->resize(width, height);
+    badge->setProperty("badgeOrigin", item->badgeOrigin());
+    const QColor fill = item->badgeBackgroundColor();
+    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: %2px; }")
+                             .arg(fill.name(QColor::HexArgb))
+                             .arg(height / 2));
+    badge->show();
+    badge->raise();
+}
+
+void NavigationBar::placeBadge(QLabel *badge, const QWidget *button)
+{
+    if (badge->isHidden())
+        return;
+    badge->move(button->pos() + badge->property("badgeOrigin").toPoint());
+}
+
 void NavigationBar::refresh()
 {
     releaseCustomViews();
@@ -229,6 +269,8 @@ void NavigationBar::refresh()
 
     applyItem(m_leftButton, top ? top->leftBarButtonItem() : nullptr);
     applyItem(m_rightButton, top ? top->rightBarButtonItem() : nullptr);
+    applyBadge(m_leftBadge, top ? top->leftBarButtonItem() : nullptr);
+    applyBadge(m_rightBadge, top ? top->rightBarButtonItem() : nullptr);
     for (auto [item, slot] : {std::pair{top ? top->leftBarButtonItem() : nullptr, &m_leftCustom},
                               std::pair{top ? top->rightBarButtonItem() : nullptr, &m_rightCustom}}) {
         if (item && item->customView()) {
@@ -279,6 +321,8 @@ void NavigationBar::layoutParts()
         rightWidth = buttonWidth(m_rightButton);
         m_rightButton->setGeometry(width() - kSideMargin - rightWidth, 0, rightWidth, h);
     }
+    placeBadge(m_leftBadge, m_leftButton);
+    placeBadge(m_rightBadge, m_rightButton);
     // The title stays centred on the bar, clear of the wider side.
     const int side = kSideMargin + std::max(leftWidth, rightWidth) + 4;
     const QRect titleRect(side, 0, std::max(0, width() - 2 * side), h);

@@ -65,6 +65,10 @@ public:
     QPushButton *backButton() const { return m_backButton; }
     QPushButton *leftButton() const { return m_leftButton; }
     QPushButton *rightButton() const { return m_rightButton; }
+    // The badges of the left and right buttons (hidden while their item
+    // shows none); they let taps through to the buttons.
+    QLabel *leftBadgeLabel() const { return m_leftBadge; }
+    QLabel *rightBadgeLabel() const { return m_rightBadge; }
 
 signals:
     // Emitted when the bar's translucency changes (the container re-lays out).
@@ -80,6 +84,8 @@ private:
     void layoutParts();
     void applyItem(QPushButton *button, const std::shared_ptr<BarButtonItem> &item);
     void releaseCustomViews();
+    void applyBadge(QLabel *badge, const std::shared_ptr<BarButtonItem> &item);
+    void placeBadge(QLabel *badge, const QWidget *button);
 
     QList<QPointer<NavigationItem>> m_items;
     std::optional<NavigationBarAppearance> m_standard;
@@ -92,6 +98,8 @@ private:
     QPushButton *m_backButton = nullptr;
     QPushButton *m_leftButton = nullptr;
     QPushButton *m_rightButton = nullptr;
+    QLabel *m_leftBadge = nullptr;
+    QLabel *m_rightBadge = nullptr;
     QPointer<QWidget> m_leftCustom;
     QPointer<QWidget> m_rightCustom;
     QPointer<QWidget> m_titleCustom;

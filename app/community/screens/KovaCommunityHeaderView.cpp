@@ -93,6 +93,10 @@ void KovaCommunityHeaderView::makeButtons()
         button->setHideLineView(true);
         button->setName(captions.at(tag));
         connect(button, &QAbstractButton::clicked, this, [this, button] { didClickButton(button); });
+        // Made after the header may already show (the Community tab shows it
+        // before the summary arrives): a child added then stays hidden
+        // unless shown.
+        button->show();
         m_counters << button;
     }
     layoutSubviews();

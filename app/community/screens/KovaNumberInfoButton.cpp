@@ -10,6 +10,8 @@ void colourLabel(QLabel *label, const QColor &colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    // The button's own palette reaches its children; the label keeps its colour.
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name(QColor::HexArgb)));
 }
 
 } // namespace
@@ -28,6 +30,8 @@ QLabel *KovaNumberInfoButton::numLabel()
         colourLabel(m_numLabel, Qt::white);
         m_numLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_numLabel->setTextFormat(Qt::PlainText);
+        // Made on first use, possibly while the button shows already.
+        m_numLabel->show();
         layoutSubviews();
     }
     return m_numLabel;
@@ -44,6 +48,8 @@ QLabel *KovaNumberInfoButton::nameLabel()
         colourLabel(m_nameLabel, caption);
         m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_nameLabel->setTextFormat(Qt::PlainText);
+        // Made on first use, possibly while the button shows already.
+        m_nameLabel->show();
         layoutSubviews();
     }
     return m_nameLabel;

@@ -6,6 +6,7 @@
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/events/screens/SearchViewController.h"
+#include "app/community/screens/BuddyViewController.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
@@ -72,6 +73,10 @@ TEST_F(ShellTest, StartsWithTheFiveTabRootsAndTheWorkoutTabSelected)
         }
         if (i == TabRoots::SettingsTab) {
             EXPECT_NE(qobject_cast<SettingsView *>(nav->topViewController()), nullptr);
+            continue;
+        }
+        if (i == TabRoots::CommunityTab) {
+            EXPECT_NE(qobject_cast<BuddyViewController *>(nav->topViewController()), nullptr);
             continue;
         }
         auto *root = qobject_cast<KovaTabPlaceholderViewController *>(nav->topViewController());
