@@ -3,6 +3,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ModalTransitionStyle.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -350,12 +351,15 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
             completion();
     };
     if (animated) {
-        host->m_modalTransition = std::make_unique<SlideTransition>(
-            presentedView, frame.topLeft() + QPoint(0, frame.height()), frame.topLeft(),
-            [host, finish = std::move(finish)] {
-                finish();
-                host->m_modalTransition.reset();
-            });
+        auto done = [host, finish = std::move(finish)] {
+            finish();
+            host->m_modalTransition.reset();
+        };
+        if (modalTransitionStyle(*controller) == ModalTransitionStyle::CrossDissolve)
+            host->m_modalTransition = SlideTransition::fade(presentedView, 0.0, 1.0, std::move(done));
+        else
+            host->m_modalTransition = std::make_unique<SlideTransition>(
+                presentedView, frame.topLeft() + QPoint(0, frame.height()), frame.topLeft(), std::move(done));
     } else {
         finish();
     }
@@ -431,12 +435,16 @@ void ViewController::dismissPresentedChain(bool animated, std::function<void()> 
     };
     QWidget *topView = top->viewIfLoaded();
     if (animated && topView) {
+        auto done = [this, finish = std::move(finish)] {
+            finish();
+            m_modalTransition.reset();
+        };
         const QPoint from = topView->pos();
-        m_modalTransition = std::make_unique<SlideTransition>(
-            topView, from, from + QPoint(0, topView->height()), [this, finish = std::move(finish)] {
-                finish();
-                m_modalTransition.reset();
-            });
+        if (modalTransitionStyle(*top) == ModalTransitionStyle::CrossDissolve)
+            m_modalTransition = SlideTransition::fade(topView, 1.0, 0.0, std::move(done));
+        else
+            m_modalTransition =
+                std::make_unique<SlideTransition>(topView, from, from + QPoint(0, topView->height()), std::move(done));
     } else {
         finish();
     }
