@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/FontMetrics.h"
+#include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 
 #include <QHash>
@@ -299,6 +300,14 @@ TableViewCell *LocationSettingsViewController::cellForRowAtIndexPath(TableView *
     palette.setColor(QPalette::WindowText,
                      isCurrent ? locationTrainerColor() : (currentRow ? kUnavailableGrey : QColor(60, 60, 66)));
     cell->textLabel()->setPalette(palette);
+    // Every row starts with the place glyph; the current place's is in the
+    // trainer's colour.
+    const platform::ui::Image icon = isCurrent
+                                         ? ImageGlobal::imageWithImageName(QStringLiteral("icLocation"), locationTrainerColor())
+                                         : platform::ui::Image::named(QStringLiteral("icLocationGray"));
+    QPixmap iconPixmap = QPixmap::fromImage(icon.bitmap());
+    iconPixmap.setDevicePixelRatio(icon.scale());
+    cell->imageView()->setPixmap(iconPixmap);
     cell->setSelectionStyle(isRowSelectable(indexPath.section, indexPath.row) ? TableViewCell::SelectionStyle::Default
                                                                               : TableViewCell::SelectionStyle::None);
     return cell;

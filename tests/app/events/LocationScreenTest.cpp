@@ -131,7 +131,35 @@ TEST_F(LocationScreenTest, OnlyTheDevicesOwnPlaceIsCalledCurrent)
     openScreen();
     deliverFix();
     EXPECT_TRUE(screen->rowText(0, 0).startsWith(QStringLiteral("Current: Austin")));
-    saveEventsShot(QStringLiteral("location.png"));
+    const QImage shot = saveEventsShot(QStringLiteral("location.png"));
+    // Each row leads with the place glyph: the current place's in the
+    // trainer's colour, the others grey.
+    const QColor trainer = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    const auto glyphColours = [&](int section, int row) {
+        platform::ui::TableView *table = screen->locationTableView();
+        auto *cell = table->cellForRowAtIndexPath({section, row});
+        EXPECT_NE(cell, nullptr);
+        QSet<QRgb> colours;
+        if (!cell)
+            return colours;
+        const QRect glyph(cell->imageView()->mapTo(&window, QPoint(0, 0)), cell->imageView()->size());
+        EXPECT_GT(glyph.width(), 4);
+        for (int y = glyph.top(); y <= glyph.bottom(); ++y) {
+            for (int x = glyph.left(); x <= glyph.right(); ++x)
+                colours << (shot.pixelColor(x * shot.width() / window.width(), y * shot.height() / window.height()).rgb()
+                            & 0xffffff);
+        }
+        return colours;
+    };
+    const auto near = [](const QSet<QRgb> &colours, const QColor &wanted) {
+        return std::any_of(colours.begin(), colours.end(), [&](QRgb c) {
+            return std::abs(qRed(c) - wanted.red()) + std::abs(qGreen(c) - wanted.green())
+                       + std::abs(qBlue(c) - wanted.blue()) < 24;
+        });
+    };
+    EXPECT_TRUE(near(glyphColours(0, 0), trainer));
+    EXPECT_FALSE(near(glyphColours(0, 1), trainer));
+    EXPECT_GT(glyphColours(0, 1).size(), 1); // a grey glyph on white
     tapRow(0, 0);
     ASSERT_EQ(picked.calls, 1);
     EXPECT_FALSE(picked.everywhere);
