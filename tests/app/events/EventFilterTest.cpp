@@ -96,7 +96,20 @@ TEST_F(EventFilterTest, OpensOnTheStoredChoices)
     // The knob rests on the stop of its index once laid out.
     StepSliderControl *where = filter->whereFilterControl();
     EXPECT_EQ(where->knob()->x() + where->knob()->width() / 2, int(where->getCenterPointForIndex(2).x()));
-    saveEventsShot(QStringLiteral("filter.png"));
+    const QImage shot = saveEventsShot(QStringLiteral("filter.png"));
+    // Key pixels: Done is filled with the trainer's highlight, the chosen
+    // sort with the bar's colour, the others are white.
+    const auto *trainer = TrainerManager::sharedManager().currentTrainer().get();
+    const auto at = [&](QWidget *widget, QPoint inside) {
+        const QPoint p = widget->mapTo(&window, inside);
+        return shot.pixelColor(p.x() * shot.width() / window.width(), p.y() * shot.height() / window.height());
+    };
+    const auto close = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 16;
+    };
+    EXPECT_TRUE(close(at(filter->doneButton(), QPoint(20, filter->doneButton()->height() / 2)), trainer->highlightColor()));
+    EXPECT_TRUE(close(at(filter->sortButtons().at(2), QPoint(6, 6)), trainer->navHeaderBackgroundColor()));
+    EXPECT_TRUE(close(at(filter->sortButtons().at(0), QPoint(6, 6)), Qt::white));
 }
 
 TEST_F(EventFilterTest, LeavingFromTheTabStoresTheChoicesAndRefreshesOnAChange)
