@@ -2,6 +2,8 @@
 
 #include "app/Global.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kSearchAction = QStringLiteral("search events");
@@ -70,9 +72,10 @@ QVariantMap KovaEventSearchNetwork::parametersForEventQueryWithSearchSetting(con
         query.insert(QStringLiteral("sort"), settings.sortMethod());
     }
     if (!m_pagination.dataArray->isEmpty()) {
+        const MovaraEventList &loaded = *m_pagination.dataArray;
         QStringList terms;
-        for (const MovaraEventPtr &event : *m_pagination.dataArray)
-            terms << QStringLiteral("NOT ") + event->assetId;
+        for (qsizetype i = qMax<qsizetype>(0, loaded.size() - kExcludedRowsMax); i < loaded.size(); ++i)
+            terms << QStringLiteral("NOT ") + loaded.at(i)->assetId;
         query.insert(QStringLiteral("id"), terms.join(QStringLiteral(" AND ")));
     }
     return query;
@@ -113,8 +116,15 @@ void KovaEventSearchNetwork::completePage(const QVariantMap &page, const ListCom
             }
             read << MovaraEvent::eventFromDictionary(row.toMap());
         }
-        if (whole)
-            m_pagination.dataArray->append(read);
+        if (whole) {
+            QSet<QString> loaded;
+            for (const MovaraEventPtr &event : std::as_const(*m_pagination.dataArray))
+                loaded.insert(event->assetId);
+            for (const MovaraEventPtr &event : std::as_const(read)) {
+                if (!loaded.contains(event->assetId))
+                    m_pagination.dataArray->append(event);
+            }
+        }
     }
     const bool hasMore = m_pagination.perPage == quint64(qMax(eventNum, 0)) && eventNum > 0;
     if (hasMore)

@@ -26,6 +26,12 @@
 // the last row shows once more. A list completion hands out the client's
 // own row list, which grows page by page until the next refresh.
 //
+// Exclusions: a later page's "id" term names the rows loaded last, at most
+// kExcludedRowsMax of them. A list that shifted between two pages repeats
+// rows near the page boundary; naming every loaded row would outgrow the
+// request line the service takes (8 KB: with its 36-character keys, by the
+// seventh page). A row already loaded that comes again is not appended.
+//
 // One client per list; use from the main thread. Completions never run
 // after the client has gone.
 class KovaEventSearchNetwork
@@ -34,6 +40,7 @@ public:
     static inline const QString kEventSearchDomain = QStringLiteral("kEventSearchDomain");
     static constexpr int kServiceRefusedCode = 9999999;
     static inline const QString kExcludedLegacyGuid = QStringLiteral("NOT ce4575d6-9e48-54af-e043-4311770a1f6e");
+    static constexpr int kExcludedRowsMax = 60; // two pages
 
     enum SearchType : qint64 { Featured = 0, Regular = 1 };
 

@@ -3,6 +3,10 @@
 #include "app/foundation/DateFormatterExtension.h"
 #include "app/foundation/DictionarySafeRead.h"
 
+#include <QTimeZone>
+
+#include <memory>
+
 using DictionarySafeRead::safeObjectForKey;
 
 namespace {
@@ -38,9 +42,24 @@ std::shared_ptr<MovaraEvent> MovaraEvent::eventFromDictionary(const QVariantMap 
 
 QDateTime MovaraEvent::dateFromEventText(const QString &text)
 {
-    DateFormatter formatter = DateFormatterExtension::POSIXFormatter();
-    formatter.setDateFormat(QStringLiteral("MM/dd/yyyy"));
-    return formatter.dateFromString(text).value_or(QDateTime());
+    // Making an ICU reader costs far more than reading one date, and rows
+    // come thirty a page: the POSIX reader is kept, and made again only when
+    // the device's zone changes, so dates stay local midnight of the day.
+    struct Reader
+    {
+        QByteArray zoneId;
+        DateFormatter formatter;
+        std::unique_ptr<DateFormatter::Parser> parser;
+    };
+    static Reader reader;
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
+    if (!reader.parser || reader.zoneId != zoneId) {
+        reader.zoneId = zoneId;
+        reader.formatter = DateFormatterExtension::POSIXFormatter();
+        reader.formatter.setDateFormat(QStringLiteral("MM/dd/yyyy"));
+        reader.parser = reader.formatter.makeParser();
+    }
+    return reader.parser ? reader.parser->dateFromString(text).value_or(QDateTime()) : QDateTime();
 }
 
 double MovaraEvent::singlePrecisionDegrees(const QVariant &value)

@@ -51,6 +51,16 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const QString &locale, const Q
     return format;
 }
 
+std::optional<QDateTime> parseWith(const icu::SimpleDateFormat &format, const QString &text)
+{
+    const icu::UnicodeString input = toUnicode(text);
+    icu::ParsePosition position(0);
+    const UDate date = format.parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date), QTimeZone::utc());
+}
+
 } // namespace
 
 QString DateFormatter::stringFromDate(const QDateTime &date) const
@@ -70,10 +80,29 @@ std::optional<QDateTime> DateFormatter::dateFromString(const QString &text) cons
     const auto format = makeFormat(m_locale, m_timeZone, m_dateFormat);
     if (!format)
         return std::nullopt;
-    const icu::UnicodeString input = toUnicode(text);
-    icu::ParsePosition position(0);
-    const UDate date = format->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date), QTimeZone::utc());
+    return parseWith(*format, text);
+}
+
+struct DateFormatter::Parser::Impl
+{
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+DateFormatter::Parser::Parser(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+DateFormatter::Parser::~Parser() = default;
+
+std::optional<QDateTime> DateFormatter::Parser::dateFromString(const QString &text) const
+{
+    return parseWith(*m_impl->format, text);
+}
+
+std::unique_ptr<DateFormatter::Parser> DateFormatter::makeParser() const
+{
+    auto format = makeFormat(m_locale, m_timeZone, m_dateFormat);
+    if (!format)
+        return nullptr;
+    auto impl = std::make_unique<Parser::Impl>();
+    impl->format = std::move(format);
+    return std::unique_ptr<Parser>(new Parser(std::move(impl)));
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <memory>
 #include <optional>
 
 // Formats and reads dates with a Unicode (ICU) pattern such as
@@ -27,6 +28,25 @@ public:
     QString stringFromDate(const QDateTime &date) const;
     // nullopt when no format is set or the text does not match the format.
     std::optional<QDateTime> dateFromString(const QString &text) const;
+
+    // A reader kept for reading many dates: making the ICU reader costs far
+    // more than one read, and dateFromString makes one each time. It reads as
+    // dateFromString does, with the locale, zone and format of the moment it
+    // was made.
+    class Parser
+    {
+    public:
+        ~Parser();
+        std::optional<QDateTime> dateFromString(const QString &text) const;
+
+    private:
+        friend class DateFormatter;
+        struct Impl;
+        explicit Parser(std::unique_ptr<Impl> impl);
+        std::unique_ptr<Impl> m_impl;
+    };
+    // Null when no format is set or ICU fails.
+    std::unique_ptr<Parser> makeParser() const;
 
 private:
     QString m_locale;

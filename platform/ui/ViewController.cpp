@@ -3,6 +3,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ModalTransitionStyle.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -350,14 +351,17 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
             completion();
     };
     if (animated) {
-        host->m_modalTransition = std::make_unique<SlideTransition>(
-            presentedView, frame.topLeft() + QPoint(0, frame.height()), frame.topLeft(),
-            [host, finish = std::move(finish)] {
-                // Let go before the completion runs: a presentation or a
-                // dismissal it starts keeps the transition it makes.
-                const auto ended = std::move(host->m_modalTransition);
-                finish();
-            });
+        auto done = [host, finish = std::move(finish)] {
+            // Let go before the completion runs: a presentation or a
+            // dismissal it starts keeps the transition it makes.
+            const auto ended = std::move(host->m_modalTransition);
+            finish();
+        };
+        if (modalTransitionStyle(*controller) == ModalTransitionStyle::CrossDissolve)
+            host->m_modalTransition = SlideTransition::fade(presentedView, 0.0, 1.0, std::move(done));
+        else
+            host->m_modalTransition = std::make_unique<SlideTransition>(
+                presentedView, frame.topLeft() + QPoint(0, frame.height()), frame.topLeft(), std::move(done));
     } else {
         finish();
     }
@@ -433,14 +437,18 @@ void ViewController::dismissPresentedChain(bool animated, std::function<void()> 
     };
     QWidget *topView = top->viewIfLoaded();
     if (animated && topView) {
+        auto done = [this, finish = std::move(finish)] {
+            // As for a presentation: what the completion starts keeps its
+            // own transition.
+            const auto ended = std::move(m_modalTransition);
+            finish();
+        };
         const QPoint from = topView->pos();
-        m_modalTransition = std::make_unique<SlideTransition>(
-            topView, from, from + QPoint(0, topView->height()), [this, finish = std::move(finish)] {
-                // As for a presentation: what the completion starts keeps
-                // its own transition.
-                const auto ended = std::move(m_modalTransition);
-                finish();
-            });
+        if (modalTransitionStyle(*top) == ModalTransitionStyle::CrossDissolve)
+            m_modalTransition = SlideTransition::fade(topView, 1.0, 0.0, std::move(done));
+        else
+            m_modalTransition =
+                std::make_unique<SlideTransition>(topView, from, from + QPoint(0, topView->height()), std::move(done));
     } else {
         finish();
     }

@@ -9,6 +9,7 @@
 #include "app/shell/ImageGlobal.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ModalTransitionStyle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/Button.h"
@@ -333,6 +334,7 @@ void KovaFilterViewController::didClickLocationButton()
         return;
     auto navigation = std::make_shared<platform::ui::NavigationController>(picker);
     navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
+    platform::ui::setModalTransitionStyle(*navigation, platform::ui::ModalTransitionStyle::CrossDissolve);
     presentViewController(navigation, true);
 }
 

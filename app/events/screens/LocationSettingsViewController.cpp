@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "app/account/LoginManager.h"
 #include "app/coaching/TrainerData.h"
+#include "app/global/Alert.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/events/screens/BarLayout.h"
 #include "app/shell/ImageGlobal.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/FontMetrics.h"
+#include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 
 #include <QHash>
@@ -53,6 +55,27 @@ const QHash<QString, QString> &stateCapitalZips()
         {"Vermont", "05601"}, {"Virginia", "23218"}, {"Washington", "98501"}, {"West Virginia", "25301"},
         {"Wisconsin", "53701"}, {"Wyoming", "82001"}};
     return zips;
+}
+
+bool isLocationGranted(platform::LocationAuthorizationStatus status)
+{
+    return status == platform::LocationAuthorizationStatus::authorizedAlways
+           || status == platform::LocationAuthorizationStatus::authorizedWhenInUse;
+}
+
+// Before the system asks: what the place is for, and the way to the app's
+// settings.
+void askToTurnOnLocation()
+{
+    auto *alert = new Alert(QStringLiteral("Turn On Location"),
+                            QStringLiteral("To measure your distance and pace while you run, please allow "
+                                           "\u201c%1\u201d to access your Location.")
+                                .arg(Global::appDisplayName()),
+                            QStringLiteral("Not Now"), {QStringLiteral("Continue")});
+    alert->showWithHandler([](Alert &shown, int buttonIndex) {
+        if (buttonIndex != shown.cancelButtonIndex())
+            Global::openSettingsUrl();
+    });
 }
 
 std::optional<QString> locationScreenUserId()
@@ -122,6 +145,11 @@ void LocationSettingsViewController::viewDidLoad()
     m_locationSearch->setDelegate(this);
     m_locationManager = std::make_unique<platform::LocationManager>();
     m_locationManager->setDelegate(this);
+    // Access given before the screen opened is no grant of this screen's.
+    const platform::LocationAuthorizationStatus status = platform::LocationManager::authorizationStatus();
+    m_granted = isLocationGranted(status);
+    if (status == platform::LocationAuthorizationStatus::notDetermined)
+        askToTurnOnLocation();
     m_locationManager->requestWhenInUseAuthorization();
     m_locationManager->startUpdatingLocation();
     resetLocationResults();
@@ -202,8 +230,7 @@ void LocationSettingsViewController::locationSearchDidFail(const std::optional<p
 void LocationSettingsViewController::didChangeAuthorizationStatus(platform::LocationManager &,
                                                                   platform::LocationAuthorizationStatus status)
 {
-    const bool granted = status == platform::LocationAuthorizationStatus::authorizedAlways
-                         || status == platform::LocationAuthorizationStatus::authorizedWhenInUse;
+    const bool granted = isLocationGranted(status);
     // The manager repeats the current status; only a grant is an event.
     if (granted && !m_granted) {
         quillon::SecurityLog::logEvent(quillon::RequestPermissionEvent::initWithType(
@@ -273,6 +300,14 @@ TableViewCell *LocationSettingsViewController::cellForRowAtIndexPath(TableView *
     palette.setColor(QPalette::WindowText,
                      isCurrent ? locationTrainerColor() : (currentRow ? kUnavailableGrey : QColor(60, 60, 66)));
     cell->textLabel()->setPalette(palette);
+    // Every row starts with the place glyph; the current place's is in the
+    // trainer's colour.
+    const platform::ui::Image icon = isCurrent
+                                         ? ImageGlobal::imageWithImageName(QStringLiteral("icLocation"), locationTrainerColor())
+                                         : platform::ui::Image::named(QStringLiteral("icLocationGray"));
+    QPixmap iconPixmap = QPixmap::fromImage(icon.bitmap());
+    iconPixmap.setDevicePixelRatio(icon.scale());
+    cell->imageView()->setPixmap(iconPixmap);
     cell->setSelectionStyle(isRowSelectable(indexPath.section, indexPath.row) ? TableViewCell::SelectionStyle::Default
                                                                               : TableViewCell::SelectionStyle::None);
     return cell;

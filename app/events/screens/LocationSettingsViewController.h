@@ -21,6 +21,10 @@
 // location unavailable" (grey, not selectable) while there is no real
 // current place, and a place the user chose earlier is never called
 // current. A picked state name without a code gets its capital's ZIP.
+// While location access is undecided it first says what the place is for
+// ("Turn On Location", "Continue" opens the app's settings), then asks for
+// access while in use. Access granted while it is open is one security
+// event; access given before it opened is none.
 class LocationSettingsViewController : public platform::ui::ViewController,
                                        public LocationSettingsScreen::Picker,
                                        public MapLocationSearchDelegate,

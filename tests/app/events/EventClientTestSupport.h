@@ -7,12 +7,32 @@
 #include "tests/service/EventEndpoints.h"
 
 #include "platform/dispatch/ManualClock.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/network/NetworkAccess.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 namespace kova::test {
+
+// Every line written to the security log files, oldest file first.
+inline QList<QVariantMap> securityLogRecords()
+{
+    QList<QVariantMap> records;
+    const QDir folder(platform::AppFolders::documents() + QStringLiteral("/SecurityLogs"));
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                records.append(platform::Json::parse(line).value_or(QVariant()).toMap());
+        }
+    }
+    return records;
+}
 
 // What one list completion received.
 struct ListOutcome

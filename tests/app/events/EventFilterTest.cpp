@@ -2,7 +2,12 @@
 #include "app/events/screens/StepSliderControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
+#include "app/events/screens/LocationSettingsViewController.h"
+
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/SlideTransition.h"
+#include "platform/ui/StoryboardRegistry.h"
+#include "platform/views/ViewLayer.h"
 #include "platform/views/Switch.h"
 
 namespace kova::test {
@@ -91,7 +96,20 @@ TEST_F(EventFilterTest, OpensOnTheStoredChoices)
     // The knob rests on the stop of its index once laid out.
     StepSliderControl *where = filter->whereFilterControl();
     EXPECT_EQ(where->knob()->x() + where->knob()->width() / 2, int(where->getCenterPointForIndex(2).x()));
-    saveEventsShot(QStringLiteral("filter.png"));
+    const QImage shot = saveEventsShot(QStringLiteral("filter.png"));
+    // Key pixels: Done is filled with the trainer's highlight, the chosen
+    // sort with the bar's colour, the others are white.
+    const auto *trainer = TrainerManager::sharedManager().currentTrainer().get();
+    const auto at = [&](QWidget *widget, QPoint inside) {
+        const QPoint p = widget->mapTo(&window, inside);
+        return shot.pixelColor(p.x() * shot.width() / window.width(), p.y() * shot.height() / window.height());
+    };
+    const auto close = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 16;
+    };
+    EXPECT_TRUE(close(at(filter->doneButton(), QPoint(20, filter->doneButton()->height() / 2)), trainer->highlightColor()));
+    EXPECT_TRUE(close(at(filter->sortButtons().at(2), QPoint(6, 6)), trainer->navHeaderBackgroundColor()));
+    EXPECT_TRUE(close(at(filter->sortButtons().at(0), QPoint(6, 6)), Qt::white));
 }
 
 TEST_F(EventFilterTest, LeavingFromTheTabStoresTheChoicesAndRefreshesOnAChange)
@@ -196,6 +214,45 @@ TEST_F(EventFilterTest, ResetChoosesTheWidestSearchAndAsksForThePlace)
     EXPECT_EQ(stored->sortType, 0);
     ASSERT_TRUE(settleUntil([&] { return !filter->isLoadingLocation(); }));
     EXPECT_EQ(filter->locationButton()->currentTitle().trimmed(), QStringLiteral("Set my location"));
+}
+
+// The place picker comes in as a cross-dissolve over the filter (in place,
+// fading), and its choice lands in the filter's settings.
+TEST_F(EventFilterTest, TheLocationButtonDissolvesInThePickerAndTakesItsChoice)
+{
+    LocationSettingsViewController::registerInStoryboard();
+    auto settings = std::make_shared<MovaraSearchSettings>();
+    settings->locationName = QStringLiteral("Austin, TX");
+    settings->location = filterAustin();
+    settings->searchScope = MovaraSearchSettings::kScopeLocal;
+    openFilterWith(settings);
+
+    QTest::mouseClick(filter->locationButton(), Qt::LeftButton);
+    auto *presented = filter->presentedViewController();
+    ASSERT_NE(presented, nullptr);
+    clock.clock.advance(platform::ui::SlideTransition::kDuration / 2);
+    EXPECT_EQ(presented->view()->pos(), QPoint(0, 0));
+    EXPECT_NEAR(platform::ui::ViewLayer::alpha(presented->view()), 0.5, 0.1);
+    settle();
+    auto *picker = qobject_cast<platform::ui::NavigationController *>(presented);
+    ASSERT_NE(picker, nullptr);
+    auto *screen = qobject_cast<LocationSettingsViewController *>(picker->topViewController());
+    ASSERT_NE(screen, nullptr);
+
+    // "Everywhere" is the last row of the first section.
+    platform::ui::TableView *table = screen->locationTableView();
+    const int everywhere = table->numberOfRowsInSection(0) - 1;
+    const QRectF row = table->rectForRowAtIndexPath({0, everywhere});
+    const QPoint inRow = table->mapTo(&window, QPoint(160, int(row.center().y() - table->contentOffset().y())));
+    QWidget *target = window.childAt(inRow);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, inRow));
+    settle();
+    EXPECT_EQ(filter->presentedViewController(), nullptr);
+    EXPECT_EQ(settings->searchScope, MovaraSearchSettings::kScopeEverywhere);
+    EXPECT_EQ(filter->locationButton()->currentTitle().trimmed(), QStringLiteral("Everywhere"));
+    platform::ui::StoryboardRegistry::shared().unregisterController(LocationSettingsScreen::kStoryboard,
+                                                                    LocationSettingsScreen::kIdentifier);
 }
 
 // --- The step slider: 280 x 28 points, five stops, 63 points apart. ---

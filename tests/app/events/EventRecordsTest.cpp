@@ -28,6 +28,23 @@ TEST(MovaraEventRow, ARowWithOnlyAnAssetIdTakesEveryDefault)
     EXPECT_TRUE(event->eventAddress.isNull());
 }
 
+// Rows are read one after another with one kept reader: a change of the
+// device's zone between them still gives local midnight of the new zone.
+TEST(MovaraEventRow, DatesFollowTheDevicesZoneFromRowToRow)
+{
+    for (const char *name : {"America/Chicago", "Asia/Tokyo", "Asia/Kolkata", "America/Chicago"}) {
+        SCOPED_TRACE(name);
+        EventsTimeZone zone(name);
+        for (int day = 6; day <= 7; ++day) {
+            const auto event = MovaraEvent::eventFromDictionary(
+                {{QStringLiteral("eventDate"), QStringLiteral("05/%1/2016").arg(day, 2, 10, QLatin1Char('0'))}});
+            EXPECT_EQ(event->eventDate, QDateTime(QDate(2016, 5, day), QTime(0, 0), QTimeZone(name)));
+        }
+        EXPECT_FALSE(MovaraEvent::eventFromDictionary({{QStringLiteral("eventDate"), QStringLiteral("5/7/16x")}})
+                         ->eventDate.isValid());
+    }
+}
+
 TEST(MovaraEventRow, AFullRowReadsEveryFieldAndNullsAreEmpty)
 {
     EventsTimeZone zone("America/Chicago");

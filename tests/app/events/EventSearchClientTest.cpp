@@ -124,6 +124,65 @@ TEST_F(EventClientTest, TheStandInNarrowsByRadiusWindowAndVirtualRaces)
 
 // ---- Paging ----------------------------------------------------------------
 
+// A full page of the feed whose races have the service's 36-character
+// keys; the first race is `repeatedId` when one is given.
+ScriptedAnswer longKeyFeedPage(int page, const QString &repeatedId = QString())
+{
+    constexpr int rows = 30;
+    QVariantList events;
+    for (int i = 0; i < rows; ++i) {
+        const int n = page * 100 + i;
+        const QString id = i == 0 && !repeatedId.isEmpty()
+                               ? repeatedId
+                               : QStringLiteral("0f8c2a7e-51d4-4b6a-9e3f-%1").arg(n, 12, 10, QLatin1Char('0'));
+        events << QVariantMap{{QStringLiteral("assetId"), id},
+                              {QStringLiteral("eventName"), QStringLiteral("Race %1").arg(n)}};
+    }
+    return ScriptedAnswer::json(QVariantMap{
+        {QStringLiteral("success"), true},
+        {QStringLiteral("results"),
+         QVariantMap{{QStringLiteral("getEvents"),
+                      QVariantMap{{QStringLiteral("eventNum"), rows}, {QStringLiteral("events"), events}}}}}});
+}
+
+// Naming every loaded race would outgrow the service's 8 KB request line by
+// the seventh page; the term names the races loaded last, and a race that
+// comes again anyway is not listed twice.
+TEST_F(EventClientTest, DeepPagingStaysWithinTheRequestLineAndListsNoRaceTwice)
+{
+    constexpr int kDeepPages = 10;
+    for (int page = 1; page <= kDeepPages; ++page)
+        events->scriptAnswer(QStringLiteral("/feed"), longKeyFeedPage(page));
+    KovaEventSearchNetwork client;
+    client.setSearchType(kRegular);
+    const MovaraSearchSettings settings = austin();
+    ListOutcome outcome;
+    searchPage(client, settings, QString(), true, outcome);
+    for (int page = 2; page <= kDeepPages; ++page) {
+        SCOPED_TRACE(page);
+        searchPage(client, settings, QString(), false, outcome);
+        ASSERT_FALSE(outcome.error);
+        EXPECT_EQ(outcome.rows->size(), page * 30);
+    }
+    EXPECT_TRUE(outcome.hasMore);
+    const QStringList ids = assetIds(outcome.rows);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+
+    // The last request names the two pages loaded last, in load order.
+    const QStringList terms = eventRequests(QStringLiteral("/feed")).last().queryValue(QStringLiteral("id"))
+                                  .split(QStringLiteral(" AND "));
+    ASSERT_EQ(terms.size(), KovaEventSearchNetwork::kExcludedRowsMax);
+    EXPECT_EQ(terms.first(), QStringLiteral("NOT ") + ids.at((kDeepPages - 1) * 30 - KovaEventSearchNetwork::kExcludedRowsMax));
+    EXPECT_EQ(terms.last(), QStringLiteral("NOT ") + ids.at((kDeepPages - 1) * 30 - 1));
+
+    // A race loaded before that comes again on a later page is dropped.
+    events->scriptAnswer(QStringLiteral("/feed"), longKeyFeedPage(kDeepPages + 1, ids.first()));
+    searchPage(client, settings, QString(), false, outcome);
+    ASSERT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.rows->size(), kDeepPages * 30 + 29);
+    EXPECT_TRUE(outcome.hasMore); // the service counted 30
+}
+
 TEST_F(EventClientTest, FullPagesPageOnWithExclusionsAndAShortPageEnds)
 {
     KovaEventSearchNetwork client;

@@ -5,11 +5,8 @@
 #include "tests/app/events/EventClientTestSupport.h"
 #include "tests/support/ScriptedPositionSource.h"
 
-#include "platform/foundation/AppFolders.h"
 #include "platform/location/LocationAuthorization.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace kova::test {
 namespace {
@@ -60,23 +57,6 @@ platform::Location fixAt(double latitude, double longitude)
 
 const Placemark kAustin{QStringLiteral("Austin"), QStringLiteral("TX"), QStringLiteral("US"),
                         QStringLiteral("United States"), QStringLiteral("73301")};
-
-// Every line written to the security log files.
-QList<QVariantMap> pickerSecurityRecords()
-{
-    QList<QVariantMap> records;
-    const QDir folder(platform::AppFolders::documents() + QStringLiteral("/SecurityLogs"));
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                records.append(platform::Json::parse(line).value_or(QVariant()).toMap());
-        }
-    }
-    return records;
-}
 
 // The shared picker over a scripted positioning source (or none) and a
 // geocoder the test answers, on a manual clock.
@@ -225,7 +205,7 @@ TEST_F(PickerTest, EachGrantWritesOneSecurityEventWithoutSourceUserWhenSignedOut
     picker.stop();
     picker.startLocationAndCompletion(outcome.completion());   // granted already
     QCoreApplication::processEvents();
-    QList<QVariantMap> records = pickerSecurityRecords();
+    QList<QVariantMap> records = securityLogRecords();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.at(0).value(QStringLiteral("EventMessage")).toString(),
               QStringLiteral("request location in gps location picker"));
@@ -234,7 +214,7 @@ TEST_F(PickerTest, EachGrantWritesOneSecurityEventWithoutSourceUserWhenSignedOut
     LocationAuthorization::setStatus(LocationAuthorizationStatus::denied);
     LocationAuthorization::setStatus(LocationAuthorizationStatus::authorizedWhenInUse);
     QCoreApplication::processEvents();
-    EXPECT_EQ(pickerSecurityRecords().size(), 2);
+    EXPECT_EQ(securityLogRecords().size(), 2);
 }
 
 // ---- The local geocoder ------------------------------------------------------
@@ -310,7 +290,7 @@ TEST_F(PickerSignedInTest, TheGrantNamesTheSignedInUser)
     PickerOutcome outcome;
     picker.startLocationAndCompletion(outcome.completion());
     QCoreApplication::processEvents();
-    const QList<QVariantMap> records = pickerSecurityRecords();
+    const QList<QVariantMap> records = securityLogRecords();
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.at(0).value(QStringLiteral("SourceUser")).toString(), QStringLiteral("12"));
 }

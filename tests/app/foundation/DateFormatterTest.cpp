@@ -74,4 +74,21 @@ TEST(DateFormatter, RejectsTextNotOfItsFormat)
     EXPECT_EQ(DateFormatterExtension::POSIXFormatter().dateFromString(QStringLiteral("2015")), std::nullopt);
 }
 
+// A kept reader reads every text as a one-off read does, many times over,
+// and keeps the zone it was made with.
+TEST(DateFormatter, AKeptParserReadsAsTheFormatterDoes)
+{
+    DateFormatter formatter = posix(QStringLiteral("yyyy-MM-dd HH:mm"), QTimeZone("America/New_York"));
+    const auto parser = formatter.makeParser();
+    ASSERT_TRUE(parser);
+    formatter.setTimeZone(QTimeZone::utc());
+    for (const QString &text : {QStringLiteral("2015-03-04 00:06"), QStringLiteral("2015-02-30 05:06"),
+                                QStringLiteral("yesterday"), QStringLiteral("2015-03-04 00:06")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(parser->dateFromString(text),
+                  posix(QStringLiteral("yyyy-MM-dd HH:mm"), QTimeZone("America/New_York")).dateFromString(text));
+    }
+    EXPECT_FALSE(DateFormatterExtension::POSIXFormatter().makeParser()) << "no format, no reader";
+}
+
 } // namespace

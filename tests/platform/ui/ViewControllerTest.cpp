@@ -1,7 +1,10 @@
 #include "tests/platform/ui/RecordingViewController.h"
 
 #include "platform/dispatch/ManualClock.h"
+#include "platform/ui/ModalTransitionStyle.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SlideTransition.h"
+#include "platform/views/ViewLayer.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
@@ -140,6 +143,44 @@ TEST_F(ViewControllerTest, AChangeStartedFromACompletionRunsToItsEnd)
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_TRUE(a->isOnScreen());
+}
+
+TEST_F(ViewControllerTest, CrossDissolveFadesInPlaceBothWays)
+{
+    platform::ScopedManualClock clock;
+    Window window;
+    auto a = showRoot(window);
+    auto b = make(QStringLiteral("B"));
+    platform::ui::setModalTransitionStyle(*b, platform::ui::ModalTransitionStyle::CrossDissolve);
+    bool done = false;
+
+    a->presentViewController(b, true, [&done] { done = true; });
+    clock.clock.advance(platform::ui::SlideTransition::kDuration / 2);
+    EXPECT_EQ(b->view()->pos(), QPoint(0, 0)) << "a dissolve never slides";
+    EXPECT_NEAR(platform::ui::ViewLayer::alpha(b->view()), 0.5, 0.1);
+    EXPECT_FALSE(a->view()->isHidden()) << "the presenter shows through while it fades in";
+    clock.clock.advance(1.0);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(a->view()->isHidden());
+    EXPECT_EQ(b->view()->graphicsEffect(), nullptr) << "drawn directly once opaque";
+
+    done = false;
+    a->dismissViewControllerAnimated(true, [&done] { done = true; });
+    clock.clock.advance(platform::ui::SlideTransition::kDuration / 2);
+    EXPECT_EQ(b->view()->pos(), QPoint(0, 0));
+    EXPECT_NEAR(platform::ui::ViewLayer::alpha(b->view()), 0.5, 0.1);
+    EXPECT_FALSE(a->view()->isHidden());
+    clock.clock.advance(1.0);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+
+    // Presented again the ordinary way, it slides up whole.
+    platform::ui::setModalTransitionStyle(*b, platform::ui::ModalTransitionStyle::CoverVertical);
+    a->presentViewController(b, true);
+    clock.clock.advance(platform::ui::SlideTransition::kDuration / 2);
+    EXPECT_GT(b->view()->y(), 0);
+    EXPECT_EQ(platform::ui::ViewLayer::alpha(b->view()), 1.0);
+    clock.clock.advance(1.0);
 }
 
 TEST_F(ViewControllerTest, DismissingFromTheBottomRemovesTheWholeChain)
