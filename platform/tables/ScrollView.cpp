@@ -52,6 +52,11 @@ ScrollView::ScrollView(QWidget *parent)
     , m_contentView(new QWidget(this))
 {
     m_contentView->setObjectName(QStringLiteral("contentView"));
+    // The owner gives a scroll view its frame; its content never sizes it.
+    // Without this Qt sizes a child shown before it got a frame to its
+    // children, here the whole content, and every row of a table would be
+    // in sight (and made) at once.
+    setAttribute(Qt::WA_Resized);
     updateContentGeometry();
 }
 

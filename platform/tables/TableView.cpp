@@ -23,6 +23,8 @@ constexpr double kTitledHeaderHeight = 28;
 constexpr int kDeleteButtonMinimumWidth = 74;
 // Bounds the passes that a callback asking for layout again can cause.
 constexpr int kMaximumLayoutPasses = 8;
+// Cells kept for reuse after a layout, besides those of the rows in sight.
+constexpr qsizetype kSpareReusableCells = 4;
 
 QRect toRect(const QRectF &rect)
 {
@@ -196,6 +198,7 @@ void TableView::reloadData()
     endEditingRow();
     m_selected.clear();
     m_countsLoaded = false;
+    m_forgetMeasuredHeights = true;
     // Every cell in sight goes back to the pools now, so the data source can
     // dequeue them again for the fresh rows.
     if (!m_inLayout) {
@@ -309,12 +312,18 @@ void TableView::measureVisibleRows()
 {
     for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it) {
         const IndexPath &indexPath = it.key();
-        if (indexPath.section >= int(m_measured.size()) || indexPath.row >= int(m_measured[indexPath.section].size())
-            || m_measured[indexPath.section][indexPath.row])
+        if (!isEstimated(indexPath))
             continue;
-        m_measured[indexPath.section][indexPath.row] = true;
+        m_heightStates[indexPath.section][indexPath.row] = RowHeightState::Measured;
         m_geometry.setRowHeight(indexPath, std::max(0.0, it.value()->preferredHeight(width())));
     }
+}
+
+bool TableView::isEstimated(const IndexPath &indexPath) const
+{
+    return indexPath.section >= 0 && indexPath.section < int(m_heightStates.size()) && indexPath.row >= 0
+        && indexPath.row < int(m_heightStates[indexPath.section].size())
+        && m_heightStates[indexPath.section][indexPath.row] == RowHeightState::Estimated;
 }
 
 void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation)
@@ -329,6 +338,10 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, Table
     for (const IndexPath &indexPath : indexPaths) {
         if (TableViewCell *cell = m_visibleCells.take(indexPath))
             recycleCell(cell, indexPath, true);
+        // The row's content changed: its height is measured again.
+        if (m_geometry.contains(indexPath) && indexPath.section < int(m_heightStates.size())
+            && indexPath.row < int(m_heightStates[indexPath.section].size()))
+            m_heightStates[indexPath.section][indexPath.row] = RowHeightState::Estimated;
     }
     layoutContent();
 }
@@ -380,8 +393,17 @@ double TableView::resolvedFooterHeight(int section) const
 void TableView::loadCounts()
 {
     m_countsLoaded = true;
+    // A row of automatic height measured before keeps its height while the
+    // rows stay the same (same counts, same width) and it is out of sight;
+    // rows in sight are measured again by the caller. Without this a
+    // re-measure would send every row above the screen back to the
+    // estimate and the content would jump.
+    const bool keepMeasured = !m_forgetMeasuredHeights && width() == m_measuredWidth;
+    m_forgetMeasuredHeights = false;
+    m_measuredWidth = width();
+    const std::vector<std::vector<RowHeightState>> previousStates = std::move(m_heightStates);
+    m_heightStates.clear();
     std::vector<TableGeometry::Section> sections;
-    m_measured.clear();
     const int sectionCount = m_dataSource ? std::max(0, m_dataSource->numberOfSections(this)) : 0;
     for (int s = 0; s < sectionCount; ++s) {
         TableGeometry::Section section;
@@ -389,18 +411,25 @@ void TableView::loadCounts()
         section.header = resolvedHeaderHeight(s);
         section.footer = resolvedFooterHeight(s);
         section.rows.resize(rows);
-        std::vector<bool> measured(rows, true);
+        const bool sameRows = keepMeasured && s < int(previousStates.size())
+            && int(previousStates[s].size()) == rows && s < m_geometry.sectionCount();
+        std::vector<RowHeightState> states(rows, RowHeightState::Fixed);
         for (int r = 0; r < rows; ++r) {
-            const double height = resolvedRowHeight({s, r});
-            if (height < 0) {
-                section.rows[r] = std::max(0.0, m_estimatedRowHeight);
-                measured[r] = false;
-            } else {
+            const IndexPath indexPath{s, r};
+            const double height = resolvedRowHeight(indexPath);
+            if (height >= 0) {
                 section.rows[r] = height;
+            } else if (sameRows && previousStates[s][r] == RowHeightState::Measured
+                       && !m_visibleCells.contains(indexPath)) {
+                section.rows[r] = m_geometry.rowHeight(indexPath);
+                states[r] = RowHeightState::Measured;
+            } else {
+                section.rows[r] = std::max(0.0, m_estimatedRowHeight);
+                states[r] = RowHeightState::Estimated;
             }
         }
         sections.push_back(std::move(section));
-        m_measured.push_back(std::move(measured));
+        m_heightStates.push_back(std::move(states));
     }
     m_geometry.reset(0, std::move(sections), 0);
 }
@@ -471,8 +500,8 @@ void TableView::layoutPass()
             }
             m_visibleCells.insert(indexPath, cell);
             cell->setParent(contentView());
-            if (!m_measured[indexPath.section][indexPath.row]) {
-                m_measured[indexPath.section][indexPath.row] = true;
+            if (isEstimated(indexPath)) {
+                m_heightStates[indexPath.section][indexPath.row] = RowHeightState::Measured;
                 const double height = std::max(0.0, cell->preferredHeight(width()));
                 if (height != m_geometry.rowHeight(indexPath)) {
                     m_geometry.setRowHeight(indexPath, height);
@@ -492,6 +521,7 @@ void TableView::layoutPass()
     }
     for (auto it = m_visibleCells.begin(); it != m_visibleCells.end(); ++it)
         placeCell(it.value(), it.key());
+    trimReusableCells();
     layoutSupplementaryViews();
     placeTableHeaderAndFooter();
     updateSwipeGeometry();
@@ -528,6 +558,28 @@ void TableView::recycleCell(TableViewCell *cell, const IndexPath &indexPath, boo
     auto &pool = m_reusableCells[cell->reuseIdentifier()];
     if (!pool.contains(cell))
         pool.append(cell);
+}
+
+void TableView::trimReusableCells()
+{
+    // A table that once showed many rows (a tall frame, a reload of many
+    // short rows) keeps no more cells than it shows now plus a few. The
+    // oldest of the largest pool go first.
+    const qsizetype limit = kSpareReusableCells;
+    qsizetype pooled = 0;
+    for (const auto &pool : std::as_const(m_reusableCells))
+        pooled += pool.size();
+    while (pooled > limit) {
+        auto largest = m_reusableCells.begin();
+        for (auto it = m_reusableCells.begin(); it != m_reusableCells.end(); ++it) {
+            if (it->size() > largest->size())
+                largest = it;
+        }
+        TableViewCell *cell = largest->takeFirst();
+        --pooled;
+        // Deleted later: the cell may be the sender of what caused this.
+        cell->deleteLater();
+    }
 }
 
 void TableView::recycleAllCells()

@@ -28,7 +28,9 @@ class TableViewHeaderFooterView;
 // A vertical list of sections of rows, each section with an optional header
 // and footer, between an optional table header and footer view. Only the rows
 // in sight exist as cells; a cell leaving the screen is kept for reuse under
-// its reuse identifier and handed out again by dequeueReusableCell(). Rows
+// its reuse identifier and handed out again by dequeueReusableCell(). After
+// each layout only a few cells wait for reuse besides the rows in sight;
+// the rest are deleted (later: one may be the sender of what emptied it). Rows
 // are selected by a tap; an editable row offers a delete button when swiped
 // to the left. In the plain style section headers stay at the top while
 // their section scrolls under them. Main thread only.
@@ -112,8 +114,9 @@ public:
     // Asks the data source and delegate again for everything in sight and
     // clears the selection. Changes of rows are shown without animation.
     void reloadData();
-    // The rows are asked for again; with a fade their old pictures fade out
-    // over the new cells.
+    // The rows are asked for again and those of automatic height measured
+    // anew; the other rows keep their heights. With a fade their old
+    // pictures fade out over the new cells.
     void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths,
                                 TableViewRowAnimation animation = TableViewRowAnimation::None);
     void reloadSections(const QList<int> &sections) { reloadData(); }
@@ -125,7 +128,10 @@ public:
     // An update block. Its end (the outermost one) asks for the counts and
     // heights again and measures every row of automatic height in sight
     // anew, so a cell whose content changed size gets its new height
-    // without being reloaded. An empty block only re-measures.
+    // without being reloaded. An empty block only re-measures. Rows out of
+    // sight keep the heights measured before, so nothing above the rows in
+    // sight moves; only reloadData and a change of the row counts or the
+    // table's width send them back to the estimate.
     void beginUpdates() { ++m_updateDepth; }
     void endUpdates();
     // The fading pictures of rows that were deleted or reloaded with a fade
@@ -184,6 +190,7 @@ private:
     void requestLayout();
     void fadeOutRows(const QList<IndexPath> &indexPaths);
     void measureVisibleRows();
+    bool isEstimated(const IndexPath &indexPath) const;
     void loadCounts();
     double resolvedRowHeight(const IndexPath &indexPath) const;
     double resolvedHeaderHeight(int section) const;
@@ -193,6 +200,7 @@ private:
     void placeCell(TableViewCell *cell, const IndexPath &indexPath);
     void recycleCell(TableViewCell *cell, const IndexPath &indexPath, bool tellDelegate);
     void recycleAllCells();
+    void trimReusableCells();
     void layoutSupplementaryViews();
     void placeSupplementary(QMap<int, SupplementaryView> &views, int section, bool header,
                             const QRectF &visible);
@@ -232,7 +240,14 @@ private:
     bool m_countsLoaded = false;
     bool m_reloadPending = false;
     TableGeometry m_geometry;
-    std::vector<std::vector<bool>> m_measured; // rows of automatic height measured so far
+    // Per row: a fixed height, an automatic height still at the estimate, or
+    // an automatic height measured from the row's cell.
+    enum class RowHeightState : unsigned char { Fixed, Estimated, Measured };
+    std::vector<std::vector<RowHeightState>> m_heightStates;
+    // Set by reloadData: the next count forgets every measured height.
+    bool m_forgetMeasuredHeights = true;
+    // The width the measured heights belong to.
+    double m_measuredWidth = -1;
     QMap<IndexPath, TableViewCell *> m_visibleCells;
     QMap<int, SupplementaryView> m_headerViews;
     QMap<int, SupplementaryView> m_footerViews;

@@ -301,3 +301,75 @@ TEST_F(TableViewTest, PlainHeadersStayAtTheTopOfTheirSection)
     EXPECT_EQ(grouped.headerViewForSection(0)->geometry().top(), 0);
     grouped.setDataSource(nullptr);
 }
+
+namespace {
+
+// A row cell that counts how many of its kind are alive.
+struct LiveCountedCell : TableViewCell
+{
+    explicit LiveCountedCell(const QString &identifier) : TableViewCell(Style::Default, identifier) { ++alive; }
+    ~LiveCountedCell() override { --alive; }
+    static inline int alive = 0;
+};
+
+struct LiveCountedSource : FakeTableSource
+{
+    using FakeTableSource::FakeTableSource;
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        TableViewCell *cell = table->dequeueReusableCell(QStringLiteral("Counted"));
+        if (!cell)
+            cell = new LiveCountedCell(QStringLiteral("Counted"));
+        cell->textLabel()->setText(QStringLiteral("%1.%2").arg(path.section).arg(path.row));
+        return cell;
+    }
+};
+
+} // namespace
+
+// However the table came to show many rows at once, scrolling a thousand
+// rows a screen at a time keeps only about a screen of cells alive, and
+// every row in sight shows its own text in its own place.
+TEST(TableViewReuseTest, AThousandRowsScrollByWithFewLiveCellsEachShowingItsOwnRow)
+{
+    struct Case
+    {
+        const char *name;
+        int firstHeight; // 0: shown inside its screen before it got a frame
+    };
+    const Case cases[] = {
+        {"shown before it got a frame", 0},
+        {"first tall, then a screen high", 2200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveCountedSource source({1000});
+        QWidget screen;
+        screen.resize(320, 568);
+        auto *table = new TableView(TableViewStyle::Plain, &screen);
+        if (c.firstHeight > 0)
+            table->setGeometry(0, 0, 320, c.firstHeight);
+        table->setDataSource(&source);
+        screen.show();
+        table->setGeometry(0, 0, 320, 220);
+
+        int screens = 0;
+        for (; screens < 1000; ++screens) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QList<IndexPath> rows = table->indexPathsForVisibleRows();
+            ASSERT_FALSE(rows.isEmpty());
+            ASSERT_LE(LiveCountedCell::alive, rows.size() + 8) << "at row " << rows.first().row;
+            for (const IndexPath &path : rows) {
+                const TableViewCell *cell = table->cellForRowAtIndexPath(path);
+                EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("0.%1").arg(path.row));
+                EXPECT_EQ(cell->geometry(), table->rectForRowAtIndexPath(path).toRect());
+                EXPECT_TRUE(cell->isVisible());
+            }
+            if (rows.last().row == 999)
+                break;
+            table->setContentOffset(QPointF(0, table->contentOffset().y() + table->height()));
+        }
+        EXPECT_EQ(screens, 1000 * 44 / 220 - 1);
+        table->setDataSource(nullptr);
+    }
+}

@@ -27,9 +27,11 @@ struct GrowingSource : FakeTableSource
         if (!cell)
             cell = new GrowingCell(TableViewCell::Style::Default, QStringLiteral("Grow"));
         cell->textLabel()->setText(QString::number(labels.value(path.row, path.row)));
+        cell->wanted = heights.value(path.row, 60);
         return cell;
     }
     QList<int> labels;
+    QMap<int, double> heights; // wanted heights by row; 60 for the others
 };
 
 class TableViewUpdatesTest : public ::testing::Test
@@ -110,4 +112,51 @@ TEST_F(TableViewUpdatesTest, ScrollingToAnUnmeasuredRowLandsOnIt)
 
     EXPECT_TRUE(table.indexPathsForVisibleRows().contains(last));
     EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath(last).bottom(), table.contentOffset().y() + table.height());
+}
+
+
+// Re-measuring one row, by an update block after its cell grew or by a
+// reload of the row, leaves the heights measured for every other row and
+// the scroll position as they were: nothing above the grown row moves.
+TEST_F(TableViewUpdatesTest, ARemeasureOfOneRowKeepsTheOtherHeightsAndTheScrollPosition)
+{
+    struct Case
+    {
+        const char *name;
+        bool reloadRow;
+    };
+    for (const Case &c : {Case{"an empty update block", false}, Case{"a reload of the row", true}}) {
+        SCOPED_TRACE(c.name);
+        GrowingSource source({40});
+        table.setDataSource(&source);
+        table.setContentOffset(QPointF(0, 0));
+        // A row at a time, so every row passed is measured at 60 (the
+        // estimate is 100).
+        for (int y = 60; y <= 600; y += 60)
+            table.setContentOffset(QPointF(0, y));
+        ASSERT_EQ(table.rectForRowAtIndexPath({0, 10}), QRectF(0, 600, 320, 60));
+        const QPointF offset = table.contentOffset();
+        std::vector<QRectF> before;
+        for (int row = 0; row < 40; ++row)
+            before.push_back(table.rectForRowAtIndexPath({0, row}));
+
+        const IndexPath grown{0, 11};
+        source.heights[grown.row] = 160;
+        if (c.reloadRow) {
+            table.reloadRowsAtIndexPaths({grown});
+        } else {
+            static_cast<GrowingCell *>(table.cellForRowAtIndexPath(grown))->wanted = 160;
+            table.beginUpdates();
+            table.endUpdates();
+        }
+
+        EXPECT_EQ(table.contentOffset(), offset);
+        for (int row = 0; row < grown.row; ++row)
+            EXPECT_EQ(table.rectForRowAtIndexPath({0, row}), before[row]) << "row " << row;
+        EXPECT_EQ(table.rectForRowAtIndexPath(grown), QRectF(0, 660, 320, 160));
+        for (int row = grown.row + 1; row < 40; ++row)
+            EXPECT_EQ(table.rectForRowAtIndexPath({0, row}), before[row].translated(0, 100)) << "row " << row;
+        EXPECT_EQ(table.cellForRowAtIndexPath({0, 10})->geometry(), QRect(0, 600, 320, 60));
+        table.setDataSource(nullptr);
+    }
 }
