@@ -5,6 +5,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
+#include "app/community/invite/ConnectFriendsViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
@@ -40,6 +41,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     EditWeightViewcontroller::registerInStoryboard();
     PaceHelpViewController::registerInStoryboard();
     KovaCommunityConnectionsViewController::registerInStoryboard();
+    ConnectFriendsViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
     LocationSettingsViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
