@@ -6,13 +6,20 @@
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/community/invite/ConnectFriendsViewController.h"
+#include "app/community/screens/KovaCommunityNewsListViewController.h"
+#include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/events/screens/LocationSettingsViewController.h"
 #include "app/events/screens/SearchViewController.h"
+#include "app/events/screens/KovaSearchViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
 #include "app/settings/about/MovaraDotComAppListViewController.h"
 #include "app/settings/about/SettingsAboutView.h"
 #include "app/settings/options/EditWeightViewcontroller.h"
 #include "app/settings/options/PaceHelpViewController.h"
+#include "app/settings/profile/ImagePickerPhotoSource.h"
+#include "app/settings/profile/UserProfileViewController.h"
+#include "app/settings/root/SettingsView.h"
+#include "app/settings/root/WorkoutSettingsViewController.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/shell/TabRoots.h"
@@ -43,7 +50,14 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     KovaCommunityConnectionsViewController::registerInStoryboard();
     ConnectFriendsViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
+    KovaSearchViewController::installAsSearchScreen();
     LocationSettingsViewController::registerInStoryboard();
+    KovaCommunityNewsListViewController::registerInStoryboard();
+    SettingsView::registerInStoryboard();
+    WorkoutSettingsViewController::registerInStoryboard();
+    UserProfileViewController::registerInStoryboard();
+    ImagePickerPhotoSource::install();
+    KovaCommunityProfileViewController::registerInStoryboard();
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

@@ -7,7 +7,7 @@
 #include "app/coaching/selector/TrainerSelectorViewController.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
 #include "app/kovaAppDelegate.h"
-#include "app/shell/KovaTabPlaceholderViewController.h"
+#include "app/settings/root/WorkoutSettingsViewController.h"
 #include "app/shell/NibRegistry.h"
 
 namespace WorkoutScreenLinks {
@@ -30,11 +30,6 @@ Makers &makers()
 {
     static Makers instance;
     return instance;
-}
-
-std::shared_ptr<platform::ui::ViewController> placeholder(const QString &title)
-{
-    return std::make_shared<KovaTabPlaceholderViewController>(title);
 }
 
 } // namespace
@@ -146,7 +141,9 @@ std::shared_ptr<platform::ui::ViewController> makeSettingsScreen()
     if (makers().settings)
         if (auto screen = makers().settings())
             return screen;
-    return placeholder(QStringLiteral("Settings"));
+    auto settings = std::make_shared<WorkoutSettingsViewController>();
+    settings->setLaunchFromWorkout(true);
+    return settings;
 }
 
 void reset()

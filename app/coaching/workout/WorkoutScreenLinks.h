@@ -22,9 +22,8 @@ class ViewController;
 // treadmill screen, the statistics screen and the workout settings. Each is
 // the app's own (TrainerSelectorViewController, GPSStatusViewManager,
 // MusicControlView, TreadmillHelper, TreadmillUpdateDistanceViewController,
-// WorkoutStatisticsViewController) unless a maker is installed here (tests
-// install fakes); the workout settings are a placeholder until their screen
-// installs its maker.
+// WorkoutStatisticsViewController, WorkoutSettingsViewController opened with
+// launchFromWorkout) unless a maker is installed here (tests install fakes).
 namespace WorkoutScreenLinks {
 
 struct TrainerSelector

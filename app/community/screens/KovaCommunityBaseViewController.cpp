@@ -143,6 +143,16 @@ std::shared_ptr<FeedPostData> KovaCommunityBaseViewController::postAtRow(int row
     return nullptr;
 }
 
+std::optional<QVariantMap> KovaCommunityBaseViewController::nextPageParameters() const
+{
+    KovaCommunityAPIManager::Posts posts;
+    for (int row = 0; row < m_dataArray.size(); ++row) {
+        if (const auto post = postAtRow(row))
+            posts << post;
+    }
+    return KovaCommunityAPIManager::nextPageParameters(posts);
+}
+
 bool KovaCommunityBaseViewController::samePostId(const QVariant &a, const QVariant &b)
 {
     const auto first = CommunityIds::wholeNumber(a);

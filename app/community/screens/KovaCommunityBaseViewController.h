@@ -87,6 +87,10 @@ public:
 
     // The post a row holds, if it holds one.
     std::shared_ptr<FeedPostData> postAtRow(int row) const;
+    // The request parameters of the page older than the posts listed: the
+    // boundary is the last post with both an id and a time; without one
+    // there is no older page to ask for.
+    std::optional<QVariantMap> nextPageParameters() const;
     static bool samePostId(const QVariant &a, const QVariant &b);
 
 protected:

@@ -23,6 +23,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("pillOutline"));
+        setGeometry(parent->rect());
     }
 
 protected:
@@ -38,6 +39,13 @@ protected:
         painter.drawRoundedRect(frame, radius, radius);
     }
 };
+
+// Button `index` of `count` side by side across `size`.
+QRect buttonFrame(int index, int count, const QSize &size)
+{
+    const double width = double(size.width()) / count;
+    return QRect(int(index * width), 0, int(width), size.height());
+}
 
 } // namespace
 
@@ -61,11 +69,10 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
     m_titles = titles;
     m_currentSelectedIndex = -1;
     m_currentSelectedTitle.clear();
-    const double buttonWidth = double(width()) / titles.size();
     const QColor selected = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new Button(this);
-        const QRect frame(int(i * buttonWidth), 0, int(buttonWidth), height());
+        const QRect frame = buttonFrame(i, int(titles.size()), size());
         button->setGeometry(frame);
         button->setTitle(titles.at(i));
         button->setTitleFont(platform::ui::BundledFont::systemFont(14));
@@ -83,9 +90,22 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
     setClipsToBounds(true);
     delete findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly);
     auto *outline = new PillOutline(this);
-    outline->setGeometry(rect());
     outline->show();
     outline->raise();
+}
+
+void kovaSwitch::resizeEvent(QResizeEvent *event)
+{
+    View::resizeEvent(event);
+    layoutButtons();
+}
+
+void kovaSwitch::layoutButtons()
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setGeometry(buttonFrame(i, int(m_buttons.size()), size()));
+    if (auto *outline = findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly))
+        outline->setGeometry(rect());
 }
 
 void kovaSwitch::selectButton(int index)

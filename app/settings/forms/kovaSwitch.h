@@ -41,8 +41,14 @@ public:
     // The border's colour (232/255, 232/255, 232/225 clamped to 1).
     static QColor borderColor();
 
+protected:
+    // Rows lay the switch out after setting it up: the buttons and the
+    // outline follow its size.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void selectButton(int index);
+    void layoutButtons();
 
     QList<platform::ui::Button *> m_buttons;
     QStringList m_titles;

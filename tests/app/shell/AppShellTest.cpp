@@ -9,6 +9,7 @@
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/history/logtab/KovaLogListViewController.h"
+#include "app/settings/root/SettingsView.h"
 #include "app/shell/TabRoots.h"
 #include "app/shell/ViewControllerJumpforward.h"
 #include "platform/foundation/Bundle.h"
@@ -57,7 +58,7 @@ TEST_F(ShellTest, StartsWithTheFiveTabRootsAndTheWorkoutTabSelected)
         ASSERT_NE(nav, nullptr);
         EXPECT_EQ(nav->tabBarItem().title(), titles.at(i));
         if (i == TabRoots::WorkoutTab) {
-            // The Workout and Log tabs are the real screens; the others wait for theirs.
+            // The Workout, Log and Settings tabs are the real screens; the others wait for theirs.
             EXPECT_NE(qobject_cast<KovaWorkoutViewController *>(nav->topViewController()), nullptr);
             continue;
         }
@@ -67,6 +68,10 @@ TEST_F(ShellTest, StartsWithTheFiveTabRootsAndTheWorkoutTabSelected)
         }
         if (i == TabRoots::EventsTab) {
             EXPECT_NE(qobject_cast<SearchViewController *>(nav->topViewController()), nullptr);
+            continue;
+        }
+        if (i == TabRoots::SettingsTab) {
+            EXPECT_NE(qobject_cast<SettingsView *>(nav->topViewController()), nullptr);
             continue;
         }
         auto *root = qobject_cast<KovaTabPlaceholderViewController *>(nav->topViewController());

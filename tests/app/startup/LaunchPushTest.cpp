@@ -2,6 +2,8 @@
 
 #include "platform/app/NotificationAuthorization.h"
 #include "platform/app/RemoteNotifications.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
 
 namespace kova::test {
 namespace {

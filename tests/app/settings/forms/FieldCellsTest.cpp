@@ -331,6 +331,21 @@ TEST(KovaSwitchTest, SettingUpAgainReplacesTheButtonsAndSelectingByIndexLeavesOn
     EXPECT_EQ(pill.currentSelectedTitle(), QStringLiteral("km"));
 }
 
+TEST(KovaSwitchTest, ButtonsAndOutlineFollowASwitchLaidOutAfterItsSetUp)
+{
+    kovaSwitch pill;
+    pill.resize(150, 30);
+    pill.setupWithTitles({QStringLiteral("Male"), QStringLiteral("Female")});
+    pill.show();
+    pill.resize(120, 30); // the row's layout, after the set-up
+    ASSERT_EQ(pill.buttonsArray().size(), 2);
+    EXPECT_EQ(pill.buttonsArray().at(0)->geometry(), QRect(0, 0, 60, 30));
+    EXPECT_EQ(pill.buttonsArray().at(1)->geometry(), QRect(60, 0, 60, 30));
+    auto *outline = pill.findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->geometry(), pill.rect());
+}
+
 TEST(KovaSwitchTest, ComponentsAboveOneAreClampedToAnOrdinaryColour)
 {
     const QColor border = kovaSwitch::borderColor();

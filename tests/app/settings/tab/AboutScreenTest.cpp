@@ -52,7 +52,7 @@ protected:
     // Scrolls the character into the text view's sight and taps it.
     void tapCharacter(qsizetype index)
     {
-        platform::ui::TextView *text = screen->contentTextView();
+        platform::ui::AttributedTextView *text = screen->contentTextView();
         QRect box = text->rectForCharacter(index);
         if (box.top() < 0 || box.bottom() >= text->height()) {
             text->verticalScrollBar()->setValue(text->verticalScrollBar()->value() + box.top() - text->height() / 2);

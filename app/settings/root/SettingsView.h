@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/mail/MailComposeViewController.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewDataSource.h"
+#include "platform/tables/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/Button.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class NotificationManagerNetworkHelper;
+class UserNetworkHelper;
+
+// The root of the settings tab: "Account", "APP OPTIONS" and "SUPPORT" in a
+// grouped table whose account section follows the sign-in state at every
+// reload. The weight and the units are read from the preferences each time a
+// row is built, never kept. Sign-out, the private-account switch, clearing
+// the history, resetting the app and the feedback mail act from here; the
+// screens it opens come through the storyboard registry and
+// SettingsScreenLinks. No row shows a volume control. Main thread only.
+class SettingsView : public platform::ui::ViewController,
+                     private platform::ui::TableViewDataSource,
+                     private platform::ui::TableViewDelegate,
+                     private platform::ui::ActionSheetDelegate,
+                     private platform::mail::MailComposeViewControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kIdentifier = QStringLiteral("SettingsView");
+    static inline const QString kCellIdentifier = QStringLiteral("SettingsViewCell");
+    static inline const QString kSwitchCellIdentifier = QStringLiteral("SettingsViewSwitchCell");
+    static constexpr int kClearHistoryTag = 3;
+    static constexpr int kResetAppTag = 4;
+
+    enum Section { AccountSection = 0, OptionsSection = 1, SupportSection = 2 };
+
+    SettingsView();
+    ~SettingsView() override;
+
+    // Puts the screen at the root of the settings tab ("Main"/"SettingsView")
+    // unless a screen is registered there already.
+    static void registerInStoryboard();
+
+    // The weight from the preferences: "%d lbs", or "%d kg" with metric
+    // units, rounded half up.
+    static QString weightText();
+
+    platform::ui::TableView *tableView() const { return m_tableView; }
+    QWidget *tableFooterView() const { return m_tableFooterView; }
+    platform::ui::Button *signOutButton() const { return m_signOutButton; }
+    platform::ui::ActionSheet *actionSheet() const { return m_actionSheet; }
+
+    // The Sign Out button's action: asks first.
+    void signOut();
+    // Asks, then signs out and opens the account-deletion page.
+    void deleteAccount();
+    void viewProfile();
+    // The sign-in row's button.
+    void signIn();
+    // The sign-out steps without the confirmation.
+    void clearLoginData();
+    void setProfilePublicOrPrivate(bool isPublic);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    int numberOfSections(platform::ui::TableView *) override { return 3; }
+    int numberOfRowsInSection(platform::ui::TableView *, int section) override;
+    double heightForRowAtIndexPath(platform::ui::TableView *, const platform::ui::IndexPath &indexPath) override;
+    double heightForHeaderInSection(platform::ui::TableView *, int) override { return 0; }
+    double heightForFooterInSection(platform::ui::TableView *, int) override { return 0; }
+    platform::ui::TableViewCell *cellForRowAtIndexPath(platform::ui::TableView *tableView,
+                                                       const platform::ui::IndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath) override;
+    void actionSheetClickedButtonAtIndex(platform::ui::ActionSheet &sheet, int buttonIndex) override;
+    void mailComposeController(platform::mail::MailComposeViewController &controller,
+                               platform::mail::MailComposeResult result,
+                               const std::optional<platform::Error> &error) override;
+
+    platform::ui::TableViewCell *accountCell(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath);
+    platform::ui::TableViewCell *plainCell(platform::ui::TableView *tableView, const QString &title, bool arrow);
+    void showSheet(const QString &title, const QString &destructive, int tag);
+    void clearHistory();
+    void resetApp();
+    void logout();
+    void showFeedbackMail();
+    void push(std::shared_ptr<platform::ui::ViewController> screen);
+    void updateFooter();
+
+    QPointer<platform::ui::TableView> m_tableView;
+    QPointer<platform::ui::ActionSheet> m_actionSheet;
+    int m_actionSheetTag = 0;
+    QPointer<QWidget> m_tableFooterView;
+    QPointer<platform::ui::Button> m_signOutButton;
+    std::shared_ptr<NotificationManagerNetworkHelper> m_notificationManagerNetworkHelper;
+    std::shared_ptr<UserNetworkHelper> m_userNetworkHelper;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
