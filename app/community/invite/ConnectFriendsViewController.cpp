@@ -6,6 +6,7 @@
 #include "app/account/MobileUser.h"
 #include "app/coaching/AppData.h"
 #include "app/community/friends/SearchFriendsBar.h"
+#include "app/community/invite/ConnectFriendsSectionHeader.h"
 #include "app/global/Alert.h"
 #include "app/kovaAppDelegate.h"
 #include "app/shell/ImageGlobal.h"
@@ -17,6 +18,7 @@
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SocialSession.h"
@@ -34,22 +36,6 @@ namespace {
 using ConnectFriendsMenu::Entry;
 
 const QColor kConnectFriendsCellTextColor = QColor::fromRgbF(0.2f, 0.2f, 0.22667f);
-const QColor kConnectFriendsTitleColor = QColor::fromRgbF(0.2f, 0.2f, 0.22667f);
-const QColor kConnectFriendsSubtitleColor = QColor::fromRgbF(0.6f, 0.6f, 0.68f);
-// A light lavender whose blue channel saturates (the design asks for more
-// than full blue).
-const QColor kConnectFriendsHeaderBackground = QColor::fromRgbF(0.9333f, 0.9333f, 1.0f);
-constexpr int kConnectFriendsStripHeight = 68;
-
-QString connectFriendsSpan(const QString &text, const QFont &font, const QColor &color)
-{
-    QString escaped = text.toHtmlEscaped();
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<span style=\"font-size:%1pt; font-weight:%2; color:%3\">%4</span>")
-        .arg(font.pointSizeF())
-        .arg(font.weight() >= QFont::DemiBold ? 600 : 400)
-        .arg(color.name(), escaped);
-}
 
 std::optional<QString> connectFriendsUserId()
 {
@@ -138,11 +124,37 @@ void ConnectFriendsViewController::viewDidLoad()
     m_tableView->reloadData();
 }
 
+void ConnectFriendsViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    // The menu starts below the bar, so the search field is never covered.
+    if (auto *navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
+}
+
+void ConnectFriendsViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    // A push that began under a see-through bar placed the menu under it;
+    // once the push has ended the menu moves below the bar.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (auto *navigation = navigationController()) {
+                navigation->setNeedsLayout();
+                navigation->layoutIfNeeded();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void ConnectFriendsViewController::viewDidLayoutSubviews()
 {
     ViewController::viewDidLayoutSubviews();
     if (m_tableView)
         m_tableView->setGeometry(view()->rect());
+    if (m_searchBar)
+        m_searchBar->resize(view()->width(), SearchFriendsBar::kHeight);
 }
 
 bool ConnectFriendsViewController::eventFilter(QObject *watched, QEvent *event)
@@ -194,34 +206,13 @@ double ConnectFriendsViewController::heightForFooterInSection(platform::ui::Tabl
 
 QWidget *ConnectFriendsViewController::viewForHeaderInSection(platform::ui::TableView *tableView, int section)
 {
-    const int width = tableView->width();
-    auto *container = new QWidget;
-    container->resize(width, int(heightForHeaderInSection(tableView, section)));
-    container->setAutoFillBackground(true);
-    QPalette background = container->palette();
-    background.setColor(QPalette::Window, kConnectFriendsHeaderBackground);
-    container->setPalette(background);
-
-    auto *strip = new QWidget(container);
-    strip->setGeometry(0, section == 0 ? 0 : 15, width, kConnectFriendsStripHeight);
-    strip->setAutoFillBackground(true);
-    QPalette white = strip->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    strip->setPalette(white);
-
     const bool follow = section == 0;
-    const QString title = follow ? QStringLiteral("Follow") : QStringLiteral("Invite");
-    const QString subtitle = follow ? QStringLiteral("\nFollow friends on %1").arg(Global::appDisplayName())
-                                    : QStringLiteral("\nSend them an invite");
-    auto *label = new QLabel(strip);
-    label->setObjectName(QStringLiteral("sectionHeaderLabel"));
-    label->setGeometry(15, 0, width - 30, kConnectFriendsStripHeight);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    label->setText(connectFriendsSpan(title, platform::ui::BundledFont::systemFont(18, QFont::DemiBold), kConnectFriendsTitleColor)
-                   + connectFriendsSpan(subtitle, platform::ui::BundledFont::systemFont(12), kConnectFriendsSubtitleColor));
-    label->setAccessibleName(title + subtitle);
-    return container;
+    auto *header = new ConnectFriendsSectionHeader(
+        follow ? 0 : 15, follow ? QStringLiteral("Follow") : QStringLiteral("Invite"),
+        follow ? QStringLiteral("\nFollow friends on %1").arg(Global::appDisplayName())
+               : QStringLiteral("\nSend them an invite"));
+    header->resize(tableView->width(), int(heightForHeaderInSection(tableView, section)));
+    return header;
 }
 
 void ConnectFriendsViewController::didSelectRowAtIndexPath(platform::ui::TableView *tableView,

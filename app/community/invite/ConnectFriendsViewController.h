@@ -84,6 +84,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
