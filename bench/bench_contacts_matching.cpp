@@ -16,6 +16,7 @@
 // time, so the machine's speed cancels out.
 
 #include "app/AppSettings.h"
+#include "app/account/LoginManager.h"
 #include "app/community/KovaCommunityAPIManager.h"
 #include "app/community/friends/KovaFollowInviteViewController.h"
 #include "app/community/invite/ConnectFriendsViewController.h"
@@ -255,10 +256,7 @@ void BM_ContactsMatching(benchmark::State &state)
     state.counters["ratio"] = sortNs > 0 ? listNs / sortNs : 0;
 }
 
-// One list per run: a second contacts request in the same process met a
-// "Network Problem" (not yet understood), so the figure is the median of
-// separate runs.
-BENCHMARK(BM_ContactsMatching)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsMatching)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -298,12 +296,15 @@ int main(int argc, char **argv)
         if (!answer)
             return kova::test::ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}}, 404);
         answer->hold = request.path == kContactsPath;
-        if (answer->hold)
+        if (request.path == kContactsPath)
             g_answerReady = true;
         return *answer;
     });
     platform::TlsTrust::setAdditionalCaCertificates(QSslCertificate::fromData(service.caCertificatePem(), QSsl::Pem));
     AppSettings::setValue(QStringLiteral("127.0.0.1:%1").arg(service.port()), AppSettings::kMobileApiHost);
+    // The app's login manager makes itself the provider when first used;
+    // made first, it is replaced by the bench's signed-in one for good.
+    LoginManager::sharedInstance();
     AuthorizationProvider::setCurrent(std::make_shared<BenchContactsAuthorization>());
     AppNetworkSetup::setupNetworkSetting();
 
