@@ -6,6 +6,7 @@
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/community/screens/BuddyViewController.h"
+#include "app/community/invite/ConnectFriendsViewController.h"
 #include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/events/detail/KovaEventDetailViewController.h"
@@ -51,6 +52,7 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     EditWeightViewcontroller::registerInStoryboard();
     PaceHelpViewController::registerInStoryboard();
     KovaCommunityConnectionsViewController::registerInStoryboard();
+    ConnectFriendsViewController::registerInStoryboard();
     SearchViewController::registerInStoryboard();
     KovaSearchViewController::installAsSearchScreen();
     LocationSettingsViewController::registerInStoryboard();

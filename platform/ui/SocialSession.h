@@ -34,6 +34,14 @@ public:
     virtual QString currentAccessToken() const = 0;
     // Signs in over `from`, asking for `permissions`; calls `completion` once.
     virtual void logIn(const QStringList &permissions, ViewController *from, LogInCompletion completion) = 0;
+    // Whether the current token was granted `permission` (false without one).
+    virtual bool hasGrantedPermission(const QString &permission) const
+    {
+        Q_UNUSED(permission);
+        return false;
+    }
+    // Forgets the current token, so the next sign-in asks again.
+    virtual void logOut() {}
 
     // The installed session; null while none is (always, in this build).
     static SocialSession *installed();
