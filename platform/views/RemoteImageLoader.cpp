@@ -1,5 +1,6 @@
 #include "platform/views/RemoteImageLoader.h"
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/network/HttpSessionManager.h"
 #include "platform/network/NetworkErrors.h"
@@ -48,6 +49,7 @@ std::pair<QImage, std::optional<Error>> decodeBytes(const QByteArray &bytes, qin
 
 RemoteImageLoader::RemoteImageLoader()
     : m_session(std::make_shared<HttpSessionManager>())
+    , m_disk(RemoteImageDiskCache::defaultFolder(), RemoteImageDiskCache::kDefaultLimitBytes)
 {
     // Bytes, not JSON: every 2xx answer comes back as its body.
     m_session->setResponseSerializer(std::make_shared<HttpResponseSerializer>());
@@ -92,6 +94,22 @@ qint64 RemoteImageLoader::cachedBytes() const
 void RemoteImageLoader::clearCache()
 {
     m_cache.clear();
+    m_disk.clear();
+}
+
+void RemoteImageLoader::setDiskCacheFolder(const QString &folder)
+{
+    m_disk = RemoteImageDiskCache(folder, m_disk.limitBytes());
+}
+
+void RemoteImageLoader::setDiskCacheLimitBytes(qint64 bytes)
+{
+    m_disk = RemoteImageDiskCache(m_disk.folder(), bytes);
+}
+
+QString RemoteImageLoader::diskCacheFilePath(const QUrl &url) const
+{
+    return m_disk.filePath(url.toString(QUrl::FullyEncoded));
 }
 
 Image RemoteImageLoader::cachedImage(const QUrl &url) const
@@ -121,7 +139,39 @@ void RemoteImageLoader::load(const QUrl &url, Completion completion)
         return;
     }
     m_pending.insert(key, Pending{{std::move(completion)}});
+    if (m_disk.isEnabled())
+        readFromDisk(url, key);
+    else
+        fetch(url, key);
+}
 
+void RemoteImageLoader::readFromDisk(const QUrl &url, const QString &key)
+{
+    // The clock is read here, on the main thread, and the time handed over.
+    const QDateTime now = Clock::current().currentDateTime();
+    QThreadPool::globalInstance()->start(
+        [this, alive = m_alive, disk = m_disk, url, key, now, maxBytes = m_maxBytes, maxPixels = m_maxPixels] {
+            QImage image;
+            if (const std::optional<QByteArray> bytes = disk.read(key, maxBytes, now)) {
+                auto decoded = decodeBytes(*bytes, maxPixels);
+                if (decoded.second)
+                    disk.remove(key); // not trusted again: fetched anew below
+                else
+                    image = std::move(decoded.first);
+            }
+            Dispatch::runOnMainThread([this, alive, url, key, image = std::move(image)] {
+                if (!*alive)
+                    return;
+                if (image.isNull())
+                    return fetch(url, key);
+                m_cache.insert(key, new QImage(image), decodedBytes(image));
+                finish(key, Image(image), std::nullopt);
+            });
+        });
+}
+
+void RemoteImageLoader::fetch(const QUrl &url, const QString &key)
+{
     HttpRequest request;
     request.url = url;
     ++m_transfersStarted;
@@ -161,8 +211,13 @@ void RemoteImageLoader::load(const QUrl &url, Completion completion)
 void RemoteImageLoader::decode(const QString &key, const QByteArray &bytes)
 {
     const qint64 maxPixels = m_maxPixels;
-    QThreadPool::globalInstance()->start([this, alive = m_alive, key, bytes, maxPixels] {
+    const QDateTime now = Clock::current().currentDateTime();
+    QThreadPool::globalInstance()->start([this, alive = m_alive, disk = m_disk, key, bytes, maxPixels, now] {
         auto [image, error] = decodeBytes(bytes, maxPixels);
+        // Only bytes that decoded within the limits are kept, as received;
+        // stored before the completion so a later run finds them.
+        if (!error)
+            disk.store(key, bytes, now);
         Dispatch::runOnMainThread([this, alive, key, image = std::move(image), error = std::move(error)] {
             if (!*alive)
                 return;

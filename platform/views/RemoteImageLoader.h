@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/views/Image.h"
+#include "platform/views/RemoteImageDiskCache.h"
 
 #include <QCache>
 #include <QHash>
@@ -34,8 +35,13 @@ namespace platform::ui {
 // error and never an image.
 //
 // Decoded pictures stay in a memory cache bounded by their decoded bytes
-// (cacheLimitBytes()). Use from the main thread; completions run there,
-// never inside load().
+// (cacheLimitBytes()). The bytes of each picture that decoded also go to a
+// disk cache (RemoteImageDiskCache, bounded by diskCacheLimitBytes()), so a
+// later run finds them without a transfer. A file read back passes the same
+// byte, pixel and decoding checks as an answer; one that fails is deleted and
+// the picture fetched again. Order: memory, disk (read on a worker thread),
+// network. Use from the main thread; completions run there, never inside
+// load().
 class RemoteImageLoader
 {
 public:
@@ -75,7 +81,17 @@ public:
     void setCacheLimitBytes(qint64 bytes);
     // Decoded bytes held by the cache now.
     qint64 cachedBytes() const;
+    // Empties the memory and the disk cache.
     void clearCache();
+
+    // The disk cache's folder (RemoteImageDiskCache::defaultFolder() unless
+    // set); an empty folder turns the disk cache off.
+    QString diskCacheFolder() const { return m_disk.folder(); }
+    void setDiskCacheFolder(const QString &folder);
+    qint64 diskCacheLimitBytes() const { return m_disk.limitBytes(); }
+    void setDiskCacheLimitBytes(qint64 bytes);
+    // The file that holds (or would hold) the bytes of `url`.
+    QString diskCacheFilePath(const QUrl &url) const;
 
     // Transfers started since this loader was made.
     int transfersStarted() const { return m_transfersStarted; }
@@ -87,11 +103,14 @@ private:
     };
 
     void finish(const QString &key, const Image &image, const std::optional<Error> &error);
+    void readFromDisk(const QUrl &url, const QString &key);
+    void fetch(const QUrl &url, const QString &key);
     void decode(const QString &key, const QByteArray &bytes);
 
     std::shared_ptr<HttpSessionManager> m_session;
     QHash<QString, Pending> m_pending;
     QCache<QString, QImage> m_cache;
+    RemoteImageDiskCache m_disk;
     qint64 m_maxBytes = 8 * 1024 * 1024;
     qint64 m_maxPixels = 4096LL * 4096LL;
     int m_transfersStarted = 0;

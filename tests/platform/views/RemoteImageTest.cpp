@@ -1,3 +1,4 @@
+#include "platform/dispatch/ManualClock.h"
 #include "platform/network/NetworkErrors.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/RemoteImageLoader.h"
@@ -6,6 +7,12 @@
 #include "tests/service/CommunityEndpoints.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +56,7 @@ protected:
     LocalService service;
     TrustLocalService trust{service};
     CommunityEndpoints pictures;
+    QTemporaryDir caches;
     RemoteImageLoader loader;
 
     void SetUp() override
@@ -57,16 +65,19 @@ protected:
         // Small caps keep the oversized cases quick.
         loader.setMaxBytes(1024 * 1024);
         loader.setMaxPixels(1000 * 1000);
+        // A folder of this test's own; the loader makes it when it first stores.
+        loader.setDiskCacheFolder(caches.path() + QStringLiteral("/RemoteImages"));
     }
     void TearDown() override { drainEvents(); }
 
     QUrl url(const QString &path) const { return QUrl(service.baseUrl() + path); }
     QUrl url(Picture picture) const { return url(CommunityEndpoints::picturePath(picture)); }
 
-    Loaded load(const QUrl &address)
+    Loaded load(const QUrl &address) { return loadWith(loader, address); }
+    Loaded loadWith(RemoteImageLoader &with, const QUrl &address)
     {
         Loaded loaded;
-        loader.load(address, loaded.completion());
+        with.load(address, loaded.completion());
         EXPECT_EQ(loaded.calls, 0) << "never inside load()";
         EXPECT_TRUE(waitUntil([&] { return loaded.calls > 0; }));
         drainEvents();
@@ -181,6 +192,139 @@ TEST_F(RemoteImageTest, TheCacheIsBoundedByDecodedBytes)
     EXPECT_EQ(loader.cachedBytes(), 2 * 100 * 100 * 4);
     EXPECT_TRUE(loader.cachedImage(url("/c1.png")).isNull()) << "the oldest went";
     EXPECT_FALSE(loader.cachedImage(url("/c3.png")).isNull());
+}
+
+// The disk cache, shared by the loaders of successive runs of the program.
+class RemoteImageDiskTest : public RemoteImageTest
+{
+protected:
+    // A loader with an empty memory cache on the same folder: the next run.
+    std::unique_ptr<RemoteImageLoader> nextRun() const
+    {
+        auto next = std::make_unique<RemoteImageLoader>();
+        next->setMaxBytes(loader.maxBytes());
+        next->setMaxPixels(loader.maxPixels());
+        next->setDiskCacheFolder(loader.diskCacheFolder());
+        next->setDiskCacheLimitBytes(loader.diskCacheLimitBytes());
+        return next;
+    }
+    QStringList files() const { return QDir(loader.diskCacheFolder()).entryList(QDir::Files); }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    static int mode(const QString &path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    }
+};
+
+TEST_F(RemoteImageDiskTest, TheNextRunGetsThePictureFromDiskWithoutARequest)
+{
+    ASSERT_FALSE(load(url(Picture::Png)).error);
+    ASSERT_EQ(service.requestCount(), 1);
+
+    auto next = nextRun();
+    const Loaded again = loadWith(*next, url(Picture::Png));
+    ASSERT_FALSE(again.error) << again.error->description.toStdString();
+    EXPECT_EQ(again.image.bitmap().size(), QSize(60, 40));
+    EXPECT_FALSE(next->cachedImage(url(Picture::Png)).isNull()) << "a disk hit fills the memory cache";
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(next->transfersStarted(), 0);
+}
+
+TEST_F(RemoteImageDiskTest, StoresTheBytesAsReceivedOwnerOnlyUnderAHashedName)
+{
+    ASSERT_FALSE(load(url(Picture::Png)).error);
+    ASSERT_TRUE(load(url(Picture::Html)).error);
+
+    const QString path = loader.diskCacheFilePath(url(Picture::Png));
+    EXPECT_EQ(files(), QStringList{QFileInfo(path).fileName()}) << "only the picture that decoded is kept";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(QFileInfo(path).fileName()).hasMatch());
+    EXPECT_EQ(contents(path), CommunityEndpoints::pictureBytes(Picture::Png));
+    EXPECT_EQ(mode(loader.diskCacheFolder()), 0700);
+    EXPECT_EQ(mode(path), 0600);
+}
+
+struct DamagedFileCase
+{
+    const char *name;
+    Picture stored; // what lies on disk under a good picture's name
+};
+
+class RemoteImageDamagedFileTest : public RemoteImageDiskTest, public ::testing::WithParamInterface<DamagedFileCase>
+{
+};
+
+TEST_P(RemoteImageDamagedFileTest, IsRefusedDeletedAndFetchedAgain)
+{
+    const QByteArray damaged = CommunityEndpoints::pictureBytes(GetParam().stored);
+    const QUrl good = url(Picture::Png);
+    const QUrl missing = url("/pictures/none.png");
+    write(loader.diskCacheFilePath(good), damaged);
+    write(loader.diskCacheFilePath(missing), damaged);
+
+    const Loaded fetched = load(good);
+    ASSERT_FALSE(fetched.error) << fetched.error->description.toStdString();
+    EXPECT_EQ(fetched.image.bitmap().size(), QSize(60, 40));
+    EXPECT_EQ(contents(loader.diskCacheFilePath(good)), CommunityEndpoints::pictureBytes(Picture::Png));
+
+    // With nothing to fetch in its place, the refused file is simply gone.
+    EXPECT_TRUE(load(missing).error);
+    EXPECT_FALSE(QFileInfo::exists(loader.diskCacheFilePath(missing)));
+    EXPECT_EQ(service.requestCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedFiles, RemoteImageDamagedFileTest,
+    ::testing::Values(DamagedFileCase{"Truncated", Picture::Truncated}, DamagedFileCase{"HtmlPage", Picture::Html},
+                      DamagedFileCase{"HugeDimensions", Picture::HugeDimensions},
+                      DamagedFileCase{"HugeBytes", Picture::HugeBytes}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RemoteImageDiskTest, TheCapRemovesTheLeastRecentlyUsedFiles)
+{
+    platform::ScopedManualClock time;
+    const QByteArray picture = png(Qt::red, QSize(100, 100));
+    for (const char *path : {"/a.png", "/b.png", "/c.png"})
+        service.enqueue("GET", path, ScriptedAnswer::text(picture, 200, "image/png"));
+    // Room for two files, not three.
+    loader.setDiskCacheLimitBytes(2 * picture.size() + picture.size() / 2);
+
+    ASSERT_FALSE(load(url("/a.png")).error);
+    time.clock.advance(60);
+    ASSERT_FALSE(load(url("/b.png")).error);
+    time.clock.advance(60);
+    auto next = nextRun();
+    ASSERT_FALSE(loadWith(*next, url("/a.png")).error) << "a hit makes a the most recent";
+    time.clock.advance(60);
+    ASSERT_FALSE(loadWith(*next, url("/c.png")).error);
+
+    EXPECT_EQ(service.requestCount(), 3);
+    EXPECT_TRUE(QFileInfo::exists(loader.diskCacheFilePath(url("/a.png"))));
+    EXPECT_FALSE(QFileInfo::exists(loader.diskCacheFilePath(url("/b.png"))));
+    EXPECT_TRUE(QFileInfo::exists(loader.diskCacheFilePath(url("/c.png"))));
+}
+
+TEST_F(RemoteImageDiskTest, ClearCacheEmptiesTheFolder)
+{
+    ASSERT_FALSE(load(url(Picture::Png)).error);
+    ASSERT_FALSE(load(url(Picture::Jpeg)).error);
+    ASSERT_EQ(files().size(), 2);
+
+    loader.clearCache();
+    EXPECT_TRUE(files().isEmpty());
+    ASSERT_FALSE(loadWith(*nextRun(), url(Picture::Png)).error);
+    EXPECT_EQ(service.requestCount(), 3);
 }
 
 // The image views, through the shared loader.
