@@ -357,6 +357,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BarChangeCase{"TranslucentInDidAppearOnImmediatePop", When::DidAppear, true, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A screen that sets the bar's translucency each time it lays out.
+class BarSettingOnLayoutScreen : public platform::ui::ViewController
+{
+public:
+    bool translucent = true;
+
+protected:
+    void viewDidLayoutSubviews() override { navigationController()->navigationBar()->setTranslucent(translucent); }
+};
+
+TEST(NavigationBarTest, ABarChangedWhileTheStackLaysOutMovesTheTopScreen)
+{
+    NavigationFixture f;
+    auto screen = std::make_shared<BarSettingOnLayoutScreen>();
+    f.nav->pushViewController(screen, false);
+    ASSERT_EQ(screen->view()->geometry(), QRect(0, 0, 320, 568));
+
+    // The window's resize lays the stack out, which resizes the screen,
+    // which lays out and makes the bar opaque in the middle of that pass.
+    screen->translucent = false;
+    f.window.resize(400, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.nav->navigationBar()->isTranslucent());
+    EXPECT_EQ(screen->view()->geometry(), QRect(0, 44, f.nav->view()->width(), f.nav->view()->height() - 44));
+}
+
 // Under a translucent bar the screen's frame does not change when the bar
 // shows or hides, yet what it keeps clear of the bar has to move.
 TEST(NavigationBarTest, ShowingOrHidingATranslucentBarLaysTheTopScreenOutAgain)
