@@ -86,7 +86,15 @@ void NavigationController::layoutContentViews()
             topView->show();
             m_bar->raise();
         }
-        topView->setGeometry(contentFrame());
+        // Placing the screen may lay it out, and a screen may set the bar's
+        // translucency as it lays out: the change arrives while this pass
+        // runs, when a new pass cannot start, so the frame follows it here.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool translucent = m_bar->isTranslucent();
+            topView->setGeometry(contentFrame());
+            if (m_bar->isTranslucent() == translucent)
+                break;
+        }
     }
 }
 

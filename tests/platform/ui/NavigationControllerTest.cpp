@@ -274,6 +274,115 @@ TEST_P(BarMadeOpaqueOnLoadTest, APushedScreenThatMakesTheBarOpaqueSitsBelowIt)
 INSTANTIATE_TEST_SUITE_P(Push, BarMadeOpaqueOnLoadTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Animated" : "Immediate"; });
 
+// A screen that sets the bar's translucency at one step of its appearance.
+class BarChangingScreen : public platform::ui::ViewController
+{
+public:
+    enum class When { WillAppear, DidAppear };
+    BarChangingScreen(When when, bool translucent) : m_when(when), m_translucent(translucent) {}
+
+protected:
+    void viewWillAppear(bool) override
+    {
+        if (m_when == When::WillAppear)
+            navigationController()->navigationBar()->setTranslucent(m_translucent);
+    }
+    void viewDidAppear(bool) override
+    {
+        if (m_when == When::DidAppear)
+            navigationController()->navigationBar()->setTranslucent(m_translucent);
+    }
+
+private:
+    When m_when;
+    bool m_translucent;
+};
+
+struct BarChangeCase
+{
+    const char *name;
+    BarChangingScreen::When when;
+    bool translucent; // what the screen sets; the bar starts the other way
+    bool animated;
+    bool pop;         // the changing screen is the one popped back to
+};
+
+class BarChangedOnAppearanceTest : public ::testing::TestWithParam<BarChangeCase>
+{
+};
+
+TEST_P(BarChangedOnAppearanceTest, TheTopScreenEndsWhereTheBarsNewTranslucencyPutsIt)
+{
+    const BarChangeCase &c = GetParam();
+    NavigationFixture f;
+    NavigationBar *bar = f.nav->navigationBar();
+    auto changing = std::make_shared<BarChangingScreen>(c.when, c.translucent);
+    auto other = f.make(QStringLiteral("B"));
+    if (c.pop) {
+        f.nav->pushViewController(changing, false);
+        f.nav->pushViewController(other, false);
+        bar->setTranslucent(!c.translucent);
+        f.nav->popViewControllerAnimated(c.animated);
+    } else {
+        bar->setTranslucent(!c.translucent);
+        f.nav->pushViewController(changing, c.animated);
+    }
+    const QRect expected = c.translucent ? QRect(0, 0, 320, 568) : QRect(0, 44, 320, 568 - 44);
+    for (int step = 0; step < 4; ++step) {
+        f.clock.clock.advance(0.15);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(f.nav->topViewController(), changing.get());
+    EXPECT_EQ(bar->isTranslucent(), c.translucent);
+    EXPECT_EQ(changing->view()->geometry(), expected);
+
+    // It stays there: later events and clock steps do not move it back.
+    f.clock.clock.advance(1.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changing->view()->geometry(), expected);
+}
+
+using When = BarChangingScreen::When;
+INSTANTIATE_TEST_SUITE_P(
+    Appearance, BarChangedOnAppearanceTest,
+    ::testing::Values(BarChangeCase{"OpaqueInWillAppearOnAnimatedPush", When::WillAppear, false, true, false},
+                      BarChangeCase{"OpaqueInWillAppearOnImmediatePush", When::WillAppear, false, false, false},
+                      BarChangeCase{"TranslucentInWillAppearOnAnimatedPush", When::WillAppear, true, true, false},
+                      BarChangeCase{"OpaqueInDidAppearOnAnimatedPush", When::DidAppear, false, true, false},
+                      BarChangeCase{"OpaqueInDidAppearOnImmediatePush", When::DidAppear, false, false, false},
+                      BarChangeCase{"TranslucentInDidAppearOnAnimatedPush", When::DidAppear, true, true, false},
+                      BarChangeCase{"OpaqueInWillAppearOnAnimatedPop", When::WillAppear, false, true, true},
+                      BarChangeCase{"TranslucentInWillAppearOnAnimatedPop", When::WillAppear, true, true, true},
+                      BarChangeCase{"OpaqueInDidAppearOnAnimatedPop", When::DidAppear, false, true, true},
+                      BarChangeCase{"TranslucentInDidAppearOnImmediatePop", When::DidAppear, true, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A screen that sets the bar's translucency each time it lays out.
+class BarSettingOnLayoutScreen : public platform::ui::ViewController
+{
+public:
+    bool translucent = true;
+
+protected:
+    void viewDidLayoutSubviews() override { navigationController()->navigationBar()->setTranslucent(translucent); }
+};
+
+TEST(NavigationBarTest, ABarChangedWhileTheStackLaysOutMovesTheTopScreen)
+{
+    NavigationFixture f;
+    auto screen = std::make_shared<BarSettingOnLayoutScreen>();
+    f.nav->pushViewController(screen, false);
+    ASSERT_EQ(screen->view()->geometry(), QRect(0, 0, 320, 568));
+
+    // The window's resize lays the stack out, which resizes the screen,
+    // which lays out and makes the bar opaque in the middle of that pass.
+    screen->translucent = false;
+    f.window.resize(400, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.nav->navigationBar()->isTranslucent());
+    EXPECT_EQ(screen->view()->geometry(), QRect(0, 44, f.nav->view()->width(), f.nav->view()->height() - 44));
+}
+
 // Under a translucent bar the screen's frame does not change when the bar
 // shows or hides, yet what it keeps clear of the bar has to move.
 TEST(NavigationBarTest, ShowingOrHidingATranslucentBarLaysTheTopScreenOutAgain)
