@@ -69,17 +69,6 @@ void KovaCommunityConnectionsViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
     colorBars();
-    // A push that began under a see-through bar placed the screen under it;
-    // once the push has ended the screen moves below the now opaque bar.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (auto *navigation = navigationController()) {
-                navigation->setNeedsLayout();
-                navigation->layoutIfNeeded();
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void KovaCommunityConnectionsViewController::viewDidLayoutSubviews()

@@ -117,17 +117,6 @@ void KovaFollowInviteViewController::viewWillAppear(bool animated)
 void KovaFollowInviteViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    // A push that began under a see-through bar placed the list under it;
-    // once the push has ended the list moves below the bar.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (auto *navigation = navigationController()) {
-                navigation->setNeedsLayout();
-                navigation->layoutIfNeeded();
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void KovaFollowInviteViewController::viewDidLayoutSubviews()

@@ -135,17 +135,6 @@ void ConnectFriendsViewController::viewWillAppear(bool animated)
 void ConnectFriendsViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    // A push that began under a see-through bar placed the menu under it;
-    // once the push has ended the menu moves below the bar.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (auto *navigation = navigationController()) {
-                navigation->setNeedsLayout();
-                navigation->layoutIfNeeded();
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void ConnectFriendsViewController::viewDidLayoutSubviews()

@@ -13,7 +13,6 @@
 #include "app/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/community/screens/KovaCommunityProfileViewController.h"
 #include "app/community/screens/KovaSigninHeaderView.h"
-#include "app/events/screens/BarLayout.h"
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/badgescreens/KovaBadgeListViewController.h"
 #include "app/kovaAppDelegate.h"
@@ -144,7 +143,6 @@ void BuddyViewController::viewDidAppear(bool animated)
     // when drawn opaque, so the header keeps its place.
     if (auto *navigation = navigationController())
         navigation->navigationBar()->setTranslucent(true);
-    relayoutUnderNavigationBar(*this);
     setupNavigationBarAlpha(m_oldNavigationbarAlpha);
     setupBarButtonsAndBadging();
     customTableHeaderView();

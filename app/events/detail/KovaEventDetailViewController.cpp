@@ -15,7 +15,6 @@
 #include "app/events/detail/KovaEventRegisterView.h"
 #include "app/events/detail/KovaEventTitleView.h"
 #include "app/events/detail/KovaPhotoScrollView.h"
-#include "app/events/screens/BarLayout.h"
 #include "app/foundation/DateHelper.h"
 #include "app/global/IndicatorView.h"
 #include "app/history/badges/BadgeManager.h"
@@ -167,8 +166,6 @@ void KovaEventDetailViewController::viewWillAppear(bool animated)
 void KovaEventDetailViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    // The opener may have left the bar see-through; the page sits below it.
-    relayoutUnderNavigationBar(*this);
 }
 
 void KovaEventDetailViewController::viewDidLayoutSubviews()

@@ -3,7 +3,6 @@
 #include "app/coaching/TrainerData.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/events/GPSLocationPicker.h"
-#include "app/events/screens/BarLayout.h"
 #include "app/events/screens/LocationSettingsScreen.h"
 #include "app/events/screens/StepSliderControl.h"
 #include "app/shell/ImageGlobal.h"
@@ -188,8 +187,6 @@ void KovaFilterViewController::viewWillAppear(bool animated)
 void KovaFilterViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    // The opener may have left the bar see-through; the filter sits below it.
-    relayoutUnderNavigationBar(*this);
 }
 
 void KovaFilterViewController::viewDidLayoutSubviews()

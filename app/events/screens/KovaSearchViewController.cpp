@@ -5,7 +5,6 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/events/GPSLocationPicker.h"
 #include "app/events/KovaSearchHistory.h"
-#include "app/events/screens/BarLayout.h"
 #include "app/events/screens/EventDetailScreen.h"
 #include "app/events/screens/KovaFilterViewController.h"
 #include "app/events/screens/KovaHistoryTableViewCell.h"
@@ -176,7 +175,6 @@ void KovaSearchViewController::viewWillAppear(bool animated)
 void KovaSearchViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    relayoutUnderNavigationBar(*this);
 }
 
 void KovaSearchViewController::viewDidLayoutSubviews()

@@ -5,7 +5,6 @@
 #include "app/coaching/TrainerData.h"
 #include "app/global/Alert.h"
 #include "app/coaching/TrainerManager.h"
-#include "app/events/screens/BarLayout.h"
 #include "app/shell/ImageGlobal.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -174,7 +173,6 @@ void LocationSettingsViewController::viewWillAppear(bool animated)
 void LocationSettingsViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    relayoutUnderNavigationBar(*this);
 }
 
 void LocationSettingsViewController::viewDidLayoutSubviews()

@@ -5,7 +5,6 @@
 #include "app/coaching/TrainerData.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/events/GPSLocationPicker.h"
-#include "app/events/screens/BarLayout.h"
 #include "app/events/screens/KovaEventHeaderView.h"
 #include "app/events/screens/KovaEventListViewController.h"
 #include "app/events/screens/KovaFilterViewController.h"
@@ -134,8 +133,6 @@ void SearchViewController::viewWillAppear(bool animated)
 void SearchViewController::viewDidAppear(bool animated)
 {
     KovaTrainerBackgroundViewController::viewDidAppear(animated);
-    // Back from a screen with an opaque bar: the tab extends under the bar again.
-    relayoutUnderNavigationBar(*this);
 }
 
 void SearchViewController::viewWillDisappear(bool animated)

@@ -111,12 +111,16 @@ TEST_F(SignUpPromptTest, AStoredPlaceSearchesAtOnceSixToTwelveWeeksAhead)
 {
     platform::LocationAuthorization::setStatus(platform::LocationAuthorizationStatus::authorizedWhenInUse);
     storeSettings(storeAustinPlace);
+    // Held, so the searching state is seen however fast the loopback answers.
+    events->scriptFault(QStringLiteral("/feed"), kova::test::EventEndpoints::Fault::Hold);
+    const qsizetype before = replies->size();
     openPrompt();
     EXPECT_TRUE(prompt->eventLoadingView()->isVisible());
     EXPECT_TRUE(prompt->eventLoadingView()->activityIndicatorView()->isAnimating());
     const QWidget *loadingContent = prompt->eventLoadingView()->contentView();
     EXPECT_NEAR(loadingContent->x() + loadingContent->width() / 2.0, prompt->eventLoadingView()->width() / 2.0, 0.5);
     EXPECT_FALSE(prompt->signUpButton()->isVisible());
+    ASSERT_TRUE(releaseUntilReplies(before, 1));
     ASSERT_TRUE(waitForResult());
     EXPECT_FALSE(prompt->eventLoadingView()->activityIndicatorView()->isAnimating());
 
