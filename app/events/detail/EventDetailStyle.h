@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/views/FontMetrics.h"
+
 #include <QColor>
+#include <QLabel>
+#include <QPalette>
 
 // The detail page's colours, as the design gives them (components above 1
 // are clamped by QColor::fromRgbF, as the phone's colour constructor does).
@@ -13,5 +17,17 @@ inline QColor paleGrey() { return QColor::fromRgbF(0.9490f, 0.9490f, 1.0f, 1); }
 inline QColor registerOrange() { return QColor::fromRgbF(0.9922f, 0.5804f, 0.1689f, 1); }
 inline QColor favoritedRed() { return QColor::fromRgbF(0.9882f, 0.2745f, 0.24f, 1); }
 inline QColor aboutTitleGrey() { return QColor::fromRgbF(0.6510f, 0.6510f, 0.7378f, 1); }
+
+// A label of server or app text, never read as markup, in the system font.
+inline QLabel *plainLabel(QWidget *parent, double size, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(platform::ui::BundledFont::systemFont(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
 
 } // namespace EventDetailStyle

@@ -13,17 +13,6 @@ namespace {
 constexpr int kIconSide = 24;
 constexpr int kTextLeft = 36;
 
-QLabel *dateTileLabel(QWidget *parent, double size, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(platform::ui::BundledFont::systemFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 KovaEventDateView::KovaEventDateView(QWidget *parent) : platform::ui::View(parent)
@@ -32,9 +21,9 @@ KovaEventDateView::KovaEventDateView(QWidget *parent) : platform::ui::View(paren
     m_contentView->setBackgroundColor(EventDetailStyle::white());
     m_imageView = new platform::ui::ImageView(m_contentView);
     m_imageView->setContentMode(platform::ui::ContentMode::Center);
-    m_titleLabel = dateTileLabel(m_contentView, 12, EventDetailStyle::aboutTitleGrey());
+    m_titleLabel = EventDetailStyle::plainLabel(m_contentView, 12, EventDetailStyle::aboutTitleGrey());
     // The date's text view has no inset: the text starts at its frame.
-    m_textView = dateTileLabel(m_contentView, 15, Qt::black);
+    m_textView = EventDetailStyle::plainLabel(m_contentView, 15, Qt::black);
     m_textView->setContentsMargins(0, 0, 0, 0);
     m_lineView = new platform::ui::View(m_contentView);
     m_lineView->setBackgroundColor(EventDetailStyle::lineGrey());

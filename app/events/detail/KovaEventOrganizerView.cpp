@@ -11,26 +11,11 @@
 #include <QLabel>
 #include <QUrl>
 
-namespace {
-
-QLabel *makeOrganizerLabel(QWidget *parent, double size, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(platform::ui::BundledFont::systemFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
-
 KovaEventOrganizerView::KovaEventOrganizerView(QWidget *parent) : platform::ui::View(parent)
 {
     m_lineView = new platform::ui::View(this);
     m_lineView->setBackgroundColor(EventDetailStyle::lineGrey());
-    m_organizerLabel = makeOrganizerLabel(this, 15, Qt::black);
+    m_organizerLabel = EventDetailStyle::plainLabel(this, 15, Qt::black);
     m_textView = new platform::ui::AttributedTextView(this);
     m_textView->setTextContainerInset({});
     m_textView->setLinkColor(QColor(0, 122, 255));
