@@ -1,5 +1,7 @@
 #include "platform/tables/TableViewCell.h"
 
+#include "platform/views/TruncatingLabel.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -16,7 +18,7 @@ constexpr double kDefaultHeight = 44;
 
 QLabel *makeLabel(QWidget *parent, int pixelSize, const QColor &color)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new platform::ui::TruncatingLabel(parent);
     // Row texts often come from the server or the user: never rich text.
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();

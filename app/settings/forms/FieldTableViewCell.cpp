@@ -46,7 +46,9 @@ void FieldTableViewCell::layoutSubviews()
 
 void FieldTableViewCell::layoutFieldViews()
 {
-    m_fieldLabel->setGeometry(15, 0, 125, height());
+    // The name column runs up to the value column at x 145, wide enough for
+    // the longest name with its asterisk ("Street Address 1 *").
+    m_fieldLabel->setGeometry(15, 0, 130, height());
     m_labelBand->setGeometry(0, 0, width(), m_fieldLabel->geometry().bottom() + 1);
     m_labelBand->lower();
 }

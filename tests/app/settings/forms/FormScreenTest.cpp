@@ -307,6 +307,11 @@ TEST_F(FormScreen, AddressLabelsGainAndLoseTheirAsterisk)
     };
     EXPECT_EQ(labels(), QStringList({"Row 1", "Street Address 1 *", "Row 3", "City *", "State/Province *",
                                      "Postal code *", "Country *"}));
+    for (int row = 1; row <= 7; ++row) {
+        const QLabel *label = cell(1, row)->fieldLabel();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString() << " is cut";
+    }
     screen->makeAddressFieldLabelsNotRequired();
     EXPECT_EQ(labels(), QStringList({"Row 1", "Street Address 1", "Row 3", "City", "State/Province", "Postal code",
                                      "Country"}));
