@@ -126,7 +126,11 @@ TEST_F(FileKeychain, DamagedItemsReadAsNothing)
     const QString item = itemFiles().first();
     const QByteArray sealed = contents(item);
 
-    for (const QByteArray &damaged : {sealed.chopped(1), sealed.left(20), QByteArray(), sealed.left(70) + 'x' + sealed.mid(71)}) {
+    // One bit turned: a fixed replacement byte would match the random sealed
+    // byte now and then and damage nothing.
+    QByteArray flipped = sealed;
+    flipped[70] = char(flipped.at(70) ^ 0x01);
+    for (const QByteArray &damaged : {sealed.chopped(1), sealed.left(20), QByteArray(), flipped}) {
         overwrite(item, damaged);
         Error error;
         EXPECT_EQ(keychain.load("MTTokenKey", &error), std::nullopt);
