@@ -387,17 +387,21 @@ LocalService::LocalService(Scheme scheme)
 
 LocalService::~LocalService()
 {
+    stop();
+}
+
+void LocalService::stop()
+{
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
     }
     d->released.notify_all();
-    if (!d->server)
+    if (!d->server || !d->listener.joinable())
         return;
     d->server->stop();
     endIdleConnections(d->port);
-    if (d->listener.joinable())
-        d->listener.join();
+    d->listener.join();
 }
 
 quint16 LocalService::port() const

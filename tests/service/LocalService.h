@@ -56,6 +56,10 @@ public:
     explicit LocalService(Scheme scheme = Scheme::Https);
     // Releases held answers, stops the server and joins its thread.
     ~LocalService();
+    // The same, ahead of the destructor: a fixture whose answers call into
+    // its own members stops its services before those members are gone, so
+    // that no request still in flight reaches them. Later calls do nothing.
+    void stop();
 
     LocalService(const LocalService &) = delete;
     LocalService &operator=(const LocalService &) = delete;

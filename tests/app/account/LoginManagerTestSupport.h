@@ -106,6 +106,10 @@ protected:
 
     void TearDown() override
     {
+        // Answers call into this fixture (the expired tokens, the signed-on
+        // users): no request still in flight may reach them once it is gone.
+        apiService.stop();
+        signOnService.stop();
         drainEvents();
         EventLogger::setSink(nullptr);
         manager.setSyncWorkoutHelper(nullptr);
