@@ -115,6 +115,9 @@ protected:
 
     void TearDown() override
     {
+        // The answers are the endpoints' below: no request still in flight
+        // may reach them once they are gone.
+        service.stop();
         MovaraTolvern::resetForTesting();
         drainEvents();
         // Credentials of this service look like "at-1-...", "rt-2-...", "code-...".

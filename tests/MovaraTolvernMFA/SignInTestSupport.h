@@ -118,6 +118,9 @@ protected:
 
     void TearDown() override
     {
+        // The answers are the endpoints' and pages' below: no request still
+        // in flight may reach them once they are gone.
+        service.stop();
         if (root->presentedViewController())
             root->dismissViewControllerAnimated(false);
         drainEvents();
