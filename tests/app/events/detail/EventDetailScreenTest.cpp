@@ -354,6 +354,8 @@ TEST_F(EventDetailTest, ShareGivesTheSubjectAndLinkAndCountsOnlyASocialPost)
             done(posts > 1); // the first post is cancelled
         }});
     KovaEventDetailViewController &page = openSignedInDetail(row);
+    // The page under the sheet is shown with its pictures.
+    ASSERT_TRUE(settleUntil([&] { return !page.titleView()->logoImageView()->image().isNull(); }));
     const auto shareWith = [&](const QString &action) {
         tap(page.shareButton());
         const auto sheets = platform::ui::AlertController::visibleControllers();
