@@ -25,13 +25,11 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/views/FontMetrics.h"
 #include "platform/views/RemoteImageLoader.h"
 #include "tests/service/LocalService.h"
 
-#include "bench/BenchSupport.h"
+#include "bench/WidgetBenchSupport.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
@@ -349,15 +347,9 @@ BENCHMARK(BM_CommunityFeedScroll)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    const kova::bench::TemporaryHome home;
-    if (!home.isValid())
+    const kova::bench::WidgetBenchApplication app(argc, argv);
+    if (!app.isValid())
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kova"));
-    if (platform::ui::BundledFont::load())
-        QApplication::setFont(platform::ui::BundledFont::systemFont(14));
 
     kova::test::LocalService service;
     g_service = &service;

@@ -25,12 +25,10 @@
 #include "platform/network/TlsTrust.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/views/FontMetrics.h"
 #include "tests/service/LocalService.h"
 
-#include "bench/BenchSupport.h"
+#include "bench/WidgetBenchSupport.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -270,15 +268,9 @@ BENCHMARK(BM_EventListTwentyPages)->UseManualTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    const kova::bench::TemporaryHome home;
-    if (!home.isValid())
+    const kova::bench::WidgetBenchApplication app(argc, argv);
+    if (!app.isValid())
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kova"));
-    if (platform::ui::BundledFont::load())
-        QApplication::setFont(platform::ui::BundledFont::systemFont(14));
     // The request log goes to the console, which the bare path does not
     // write to.
     QLoggingCategory::setFilterRules(QStringLiteral("kova.mvnetwork=false"));

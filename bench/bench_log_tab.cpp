@@ -20,11 +20,9 @@
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/views/FontMetrics.h"
 
-#include "bench/BenchSupport.h"
+#include "bench/WidgetBenchSupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -175,15 +173,9 @@ BENCHMARK(BM_LogTabFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    const kova::bench::TemporaryHome home;
-    if (!home.isValid())
+    const kova::bench::WidgetBenchApplication app(argc, argv);
+    if (!app.isValid())
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kova"));
-    if (platform::ui::BundledFont::load())
-        QApplication::setFont(platform::ui::BundledFont::systemFont(14));
     QTemporaryDir folder;
     if (!folder.isValid())
         return 2;
