@@ -24,4 +24,10 @@ void setDefaultAppearance(platform::ui::NavigationBar *bar)
     bar->setScrollEdgeAppearance(look);
 }
 
+void clearOwnAppearance(platform::ui::NavigationBar *bar)
+{
+    bar->setStandardAppearance(std::nullopt);
+    bar->setScrollEdgeAppearance(std::nullopt);
+}
+
 } // namespace NavigationBarAppearance

@@ -12,5 +12,8 @@ namespace NavigationBarAppearance {
 void setTranslucentAppearance(platform::ui::NavigationBar *bar);
 // The global look as it is now.
 void setDefaultAppearance(platform::ui::NavigationBar *bar);
+// Drops a screen's own look: the bar follows the global look again, as
+// screens pushed over a tab that styles its bar expect.
+void clearOwnAppearance(platform::ui::NavigationBar *bar);
 
 } // namespace NavigationBarAppearance

@@ -19,6 +19,7 @@
 #include "app/onboarding/KovaEducationalPanelViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/ImageGlobal.h"
+#include "app/shell/NavigationBarAppearance.h"
 #include "app/shell/TabRoots.h"
 #include "app/widgets/SegmentedViewController.h"
 #include "app/widgets/TitleStripControl.h"
@@ -158,10 +159,8 @@ void BuddyViewController::viewWillDisappear(bool animated)
 {
     KovaTrainerBackgroundViewController::viewWillDisappear(animated);
     // Screens pushed over the tab wear the app's own bar again.
-    if (auto *navigation = navigationController()) {
-        navigation->navigationBar()->setStandardAppearance(std::nullopt);
-        navigation->navigationBar()->setScrollEdgeAppearance(std::nullopt);
-    }
+    if (auto *navigation = navigationController())
+        ::NavigationBarAppearance::clearOwnAppearance(navigation->navigationBar());
 }
 
 void BuddyViewController::viewDidLayoutSubviews()
@@ -294,7 +293,7 @@ void BuddyViewController::setupNavigationBarAlpha(double alpha)
     if (!isVisibleScreen())
         return;
     auto *bar = navigationController()->navigationBar();
-    NavigationBarAppearance appearance = bar->standardAppearance();
+    platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
     QColor fill = navHeaderColor();
     fill.setAlphaF(float(qBound(0.0, alpha, 1.0)));
     appearance.backgroundColor = Qt::transparent;

@@ -11,6 +11,7 @@
 #include "app/events/screens/KovaFavoriteEventListViewController.h"
 #include "app/global/Shared.h"
 #include "app/shell/ImageGlobal.h"
+#include "app/shell/NavigationBarAppearance.h"
 #include "app/shell/TabRoots.h"
 #include "app/widgets/SegmentedViewController.h"
 #include "app/widgets/TitleStripControl.h"
@@ -139,10 +140,8 @@ void SearchViewController::viewWillDisappear(bool animated)
 {
     KovaTrainerBackgroundViewController::viewWillDisappear(animated);
     // Screens pushed over the tab wear the app's own bar again.
-    if (auto *navigation = navigationController()) {
-        navigation->navigationBar()->setStandardAppearance(std::nullopt);
-        navigation->navigationBar()->setScrollEdgeAppearance(std::nullopt);
-    }
+    if (auto *navigation = navigationController())
+        NavigationBarAppearance::clearOwnAppearance(navigation->navigationBar());
 }
 
 void SearchViewController::viewDidLayoutSubviews()
