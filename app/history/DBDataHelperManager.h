@@ -56,9 +56,9 @@ public:
     // Whether the plan index has a completed log.
     bool hasCompleteWorkoutAtIndex(quint32 index) const;
 
-    // History reset. No error: the logs are gone; then, and only after the
-    // deletion, "NOTIF_WorkoutsChanged" has been posted. Badges, preferences
-    // and the legacy archive stay.
+    // History reset. No error: the logs are gone. Badges, preferences and
+    // the legacy archive stay. Only "Clear history" posts
+    // "NOTIF_WorkoutsChanged", and only after the deletion.
     using ResetCompletion = std::function<void(const std::optional<platform::Error> &error)>;
     // "Clear history": signed out, the device's logs go at once; signed in,
     // the server deletes the user's logs first and the device's follow only
@@ -66,7 +66,7 @@ public:
     // service (kJournalDomain/9999999) or a failed request keeps every log.
     void resetWorkoutLog(ResetCompletion completion);
     // "Reset app": every log on the device, going on past a failed delete;
-    // the first failure is reported.
+    // the first failure is reported. Posts nothing: the caller announces.
     void resetUserData(ResetCompletion completion = {});
 
 private:

@@ -92,6 +92,12 @@ void requestAccess(std::function<void(bool granted)> completion)
     });
 }
 
+void setAccessGranted(bool granted)
+{
+    UserDefaults::standard().setInteger(qint64(granted ? AccessState::Granted : AccessState::Denied),
+                                        kAccessPreferenceKey);
+}
+
 void readContacts(std::function<void(const QList<Contact> &, const std::optional<platform::Error> &)> completion)
 {
     const auto fail = [completion](int code, const QString &description) {

@@ -57,6 +57,10 @@ AccessState accessState();
 // kept choice.
 void requestAccess(std::function<void(bool granted)> completion);
 
+// The user's own choice, made in the app's settings (the desktop has no
+// system settings page for it): kept like an answer to the prompt.
+void setAccessGranted(bool granted);
+
 // Every contact, sorted by first name and then last name; or an error:
 // access not granted, no address book service, or the service's failure.
 void readContacts(

@@ -404,8 +404,12 @@ void KovaWorkoutProgressViewController::viewWillDisappear(bool animated)
     if (const auto audio = kovaAppDelegate::shared().audCtrl();
         audio && m_musicControlView.delegate && audio->delegate().lock() == m_musicControlView.delegate)
         audio->setDelegate({});
-    if (m_videoPlayer && m_videoPlayer->isPlaying())
-        m_videoPlayer->stop();
+    // As on quitting, the overlay goes with the video: stopped in place, its
+    // last frame would stay over the screen that comes next.
+    if (m_videoPlayer && m_videoPlayer->isPlaying()) {
+        m_videoPlayer->stopPlay();
+        m_isPlayingVideo = false;
+    }
 }
 
 void KovaWorkoutProgressViewController::viewDidLayoutSubviews()

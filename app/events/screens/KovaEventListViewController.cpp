@@ -58,6 +58,13 @@ void KovaEventListViewController::viewDidLoad()
     reloadEventsWithRefresh(true);
 }
 
+void KovaEventListViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (m_needsRefreshWhenShown)
+        reloadEventsWithRefresh(true);
+}
+
 void KovaEventListViewController::viewDidLayoutSubviews()
 {
     m_searchResultsTableView->setGeometry(view()->rect());
@@ -73,15 +80,24 @@ void KovaEventListViewController::reloadEventsWithRefresh(bool refresh)
             table->setContentOffset(QPointF(0, 0));
         return;
     }
+    if (!m_currentSearchSettings) {
+        // No place to search yet (the tab opened offline): nothing may spin,
+        // or no pull could start another refresh. The tab hands the settings
+        // over once it has them and refreshes the page in sight.
+        table->endRefreshing();
+        table->endLoadMore();
+        if (m_viewController)
+            m_viewController->lookUpPlaceAgain();
+        return;
+    }
     if (refresh) {
+        m_needsRefreshWhenShown = false;
         table->beginRefreshing();
         const bool featured = Shared::isKOVA() && TrainerManager::sharedManager().currentTrainerType() == 1;
         m_eventSearchNetworkColorRun->setSearchType(featured ? KovaEventSearchNetwork::Featured
                                                              : KovaEventSearchNetwork::Regular);
         m_searchType = m_eventSearchNetworkColorRun->searchType();
     }
-    if (!m_currentSearchSettings)
-        return; // the tab hands the settings over and asks again
     auto results = std::make_shared<MovaraEventList>();
     if (m_searchType != KovaEventSearchNetwork::Featured) {
         fetchRegular(refresh, results);

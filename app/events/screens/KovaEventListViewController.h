@@ -37,7 +37,12 @@ public:
     MovaraSearchSettingsPtr currentSearchSettings() const { return m_currentSearchSettings; }
 
     // YES loads the first page again and replaces the rows; NO the next page.
+    // Without search settings it loads nothing and asks the tab to look the
+    // place up again.
     void reloadEventsWithRefresh(bool refresh);
+    // The tab refreshed while another page was in sight: the next appearance
+    // refreshes this one.
+    void setNeedsRefreshWhenShown() { m_needsRefreshWhenShown = true; }
 
     const MovaraEventList &events() const { return m_events; }
     bool canLoadMore() const { return m_canLoadMore; }
@@ -61,6 +66,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
@@ -75,5 +81,6 @@ private:
     std::unique_ptr<KovaEventSearchNetwork> m_eventSearchNetworkColorRun;
     std::unique_ptr<KovaEventSearchNetwork> m_eventSearchNetworkRegular;
     bool m_canLoadMore = false;
+    bool m_needsRefreshWhenShown = false;
     QPointer<RefreshTableView> m_searchResultsTableView;
 };

@@ -62,9 +62,18 @@ void KovaFavoriteEventListViewController::viewDidLayoutSubviews()
     m_searchResultsTableView->setGeometry(view()->rect());
 }
 
+void KovaFavoriteEventListViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (m_needsRefreshWhenShown)
+        reloadEventsWithRefresh(true);
+}
+
 void KovaFavoriteEventListViewController::reloadEventsWithRefresh(bool refresh)
 {
     RefreshTableView *table = searchResultsTableView();
+    if (refresh)
+        m_needsRefreshWhenShown = false;
     if (!Global::isOnline()) {
         m_events = {Row(kNoNetworkCell)};
         m_canLoadMore = false; // a placeholder never offers the load-more row

@@ -41,6 +41,9 @@ public:
     void setCurrentSearchSettings(const MovaraSearchSettingsPtr &settings) { m_currentSearchSettings = settings; }
 
     void reloadEventsWithRefresh(bool refresh);
+    // The tab refreshed while another page was in sight: the next appearance
+    // refreshes this one.
+    void setNeedsRefreshWhenShown() { m_needsRefreshWhenShown = true; }
     // Empties the rows and reloads the table.
     void resetSearch();
 
@@ -63,6 +66,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
@@ -71,5 +75,6 @@ private:
     QList<Row> m_events;
     std::unique_ptr<KovaEventSearchNetwork> m_eventSearchNetwork;
     bool m_canLoadMore = false;
+    bool m_needsRefreshWhenShown = false;
     QPointer<RefreshTableView> m_searchResultsTableView;
 };

@@ -186,6 +186,7 @@ void SearchViewController::placeSegmentsUnderHeader()
 
 void SearchViewController::fetchEvents()
 {
+    m_placeLookedUp = true;
     if (!Global::isOnline()) {
         Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         return;
@@ -225,14 +226,23 @@ void SearchViewController::fetchEvents()
         });
 }
 
+void SearchViewController::lookUpPlaceAgain()
+{
+    if (m_placeLookedUp)
+        fetchEvents();
+}
+
 void SearchViewController::refreshData()
 {
     m_eventListViewController->setCurrentSearchSettings(m_currentSearchSettings);
     m_favoriteEventListViewController->setCurrentSearchSettings(m_currentSearchSettings);
-    if (m_segmentViewController->currentViewController() == m_eventListViewController.get())
+    if (m_segmentViewController->currentViewController() == m_eventListViewController.get()) {
+        m_favoriteEventListViewController->setNeedsRefreshWhenShown();
         m_eventListViewController->reloadEventsWithRefresh(true);
-    else
+    } else {
+        m_eventListViewController->setNeedsRefreshWhenShown();
         m_favoriteEventListViewController->reloadEventsWithRefresh(true);
+    }
 }
 
 void SearchViewController::scrollViewDidScroll(platform::ui::ScrollView *scrollView)

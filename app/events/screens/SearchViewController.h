@@ -50,7 +50,12 @@ public:
     void setCurrentSearchSettings(const MovaraSearchSettingsPtr &settings) { m_currentSearchSettings = settings; }
 
     void fetchEvents();
-    // Hands the settings to both pages and refreshes the page in sight.
+    // A page found no settings to search with: resolves the place again,
+    // once the tab's own first look-up has run (the pages' first load comes
+    // before it and waits for it).
+    void lookUpPlaceAgain();
+    // Hands the settings to both pages and refreshes the page in sight; the
+    // other page refreshes when it is next shown.
     void refreshData();
     void scrollViewDidScroll(platform::ui::ScrollView *scrollView);
     void changeColorByTrainer();
@@ -88,4 +93,5 @@ private:
     MovaraSearchSettingsPtr m_currentSearchSettings;
     QPointer<KovaEventHeaderView> m_headerView;
     double m_oldNavigationbarAlpha = 0;
+    bool m_placeLookedUp = false;
 };

@@ -30,6 +30,9 @@
 #include <QHash>
 #include <QLabel>
 
+#include <algorithm>
+#include <optional>
+
 using platform::ui::AlertView;
 using platform::ui::IndexPath;
 using platform::ui::TableView;
@@ -37,6 +40,8 @@ using platform::ui::TableViewCell;
 
 namespace {
 const QString kSeparatorIdentifier = QStringLiteral("LogListSeperatorTableViewCell");
+// The list is inset this far from each side of the screen.
+constexpr int kListInset = 15;
 constexpr qint64 kServiceRefusedCode = 9999999;
 
 KovaLogListViewController::CommentTotalsFetcher &commentTotalsFetcher()
@@ -96,6 +101,11 @@ void KovaLogListViewController::viewDidLoad()
     m_customNavBgView = new platform::ui::View(QRect(0, 0, root->width(), topInset + 40), root);
     m_customNavBgView->setBackgroundColor(trainerNavColor());
     m_customNavBgView->hide(); // alpha 0 until the list scrolls
+    // The fillers have no height until a week header is pinned.
+    m_sectionAsistantLeftView = new platform::ui::View(QRect(0, 0, kListInset, 0), root);
+    m_sectionAsistantRightView = new platform::ui::View(QRect(root->width() - kListInset, 0, kListInset, 0), root);
+    m_sectionAsistantLeftView->hide();
+    m_sectionAsistantRightView->hide();
     m_titleLabel = new QLabel(QStringLiteral("Log"), root);
     m_titleLabel->setGeometry(0, topInset, root->width(), 40);
     m_titleLabel->setFont(platform::ui::BundledFont::systemFont(22));
@@ -158,6 +168,7 @@ void KovaLogListViewController::layoutViews()
     QWidget *root = view();
     const int top = int(m_titleBottom);
     m_customNavBgView->setGeometry(0, 0, root->width(), top);
+    placeSectionAsistantViews(m_tableView->contentOffset().y());
     m_titleLabel->setGeometry(0, top - 40, root->width(), 40);
     m_tableView->setGeometry(15, top, root->width() - 30, root->height() - top - platform::ui::TabBar::kHeight);
     if (QWidget *spacer = m_tableView->tableHeaderView()) {
@@ -178,6 +189,8 @@ void KovaLogListViewController::viewWillAppear(bool animated)
     // reloadLogList() redraws the header with the list it builds.
     reloadLogList();
     m_customNavBgView->setBackgroundColor(trainerNavColor());
+    m_sectionAsistantLeftView->setBackgroundColor(colorForHeaderView());
+    m_sectionAsistantRightView->setBackgroundColor(colorForHeaderView());
 }
 
 void KovaLogListViewController::reloadLogList()
@@ -256,7 +269,55 @@ QWidget *KovaLogListViewController::viewForHeaderInSection(TableView *table, int
     const bool pinned = !visible.isEmpty() && visible.first().section == section
                         && table->contentOffset().y() > kHeaderHeight;
     header->setHeaderBackgroundColor(pinned ? colorForHeaderView() : QColor(Qt::transparent));
+    // Coming back into view as the list moves down, it is the week that
+    // pins again (see willDisplayCell).
+    if (m_needUpdateSectionHeader) {
+        header->setHeaderBackgroundColor(colorForHeaderView());
+        m_needUpdateSectionHeader = false;
+    }
     return header;
+}
+
+bool KovaLogListViewController::isLastRowOfSection(const IndexPath &indexPath) const
+{
+    return indexPath.section >= 0 && indexPath.section < m_logListArray.size()
+           && indexPath.row == m_logListArray.at(indexPath.section).size() - 1;
+}
+
+void KovaLogListViewController::setSectionHeaderColor(int section, const QColor &color)
+{
+    if (auto *header = qobject_cast<LogListSectionHeaderView *>(m_tableView->headerViewForSection(section)))
+        header->setHeaderBackgroundColor(color);
+}
+
+// The table lays out its rows before it reports the scroll, so the rows
+// that come and go learn the direction from the offset itself.
+void KovaLogListViewController::followScrollDirection()
+{
+    const QPointF offset = m_tableView->contentOffset();
+    if (offset.y() == m_currentTableviewOffset.y())
+        return;
+    m_isScrollToTop = offset.y() > m_currentTableviewOffset.y();
+    m_currentTableviewOffset = offset;
+}
+
+void KovaLogListViewController::willDisplayCell(TableView *table, TableViewCell *, const IndexPath &indexPath)
+{
+    followScrollDirection();
+    // Moving down, the last row of a week comes back under the pinned
+    // header: that week pins again, the next one is no longer pinned.
+    if (!m_isScrollToTop && isLastRowOfSection(indexPath) && table->contentOffset().y() > kHeaderHeight) {
+        setSectionHeaderColor(indexPath.section + 1, Qt::transparent);
+        m_needUpdateSectionHeader = true;
+    }
+}
+
+void KovaLogListViewController::didEndDisplayingCell(TableView *, TableViewCell *, const IndexPath &indexPath)
+{
+    followScrollDirection();
+    // Moving up, the last row of a week leaves: the next week is pinned.
+    if (m_isScrollToTop && isLastRowOfSection(indexPath))
+        setSectionHeaderColor(indexPath.section + 1, colorForHeaderView());
 }
 
 TableViewCell *KovaLogListViewController::cellForRowAtIndexPath(TableView *table, const IndexPath &indexPath)
@@ -429,4 +490,53 @@ void KovaLogListViewController::scrollViewDidScroll(platform::ui::ScrollView *sc
     m_customNavBgView->setBackgroundColor(background);
     m_customNavBgView->setVisible(alpha > 0);
     m_customNavBgView->stackUnder(m_titleLabel);
+    followScrollDirection();
+    placeSectionAsistantViews(y);
+}
+
+// The fillers stand beside the pinned week header: as tall as a header once
+// the list has scrolled past its header area, and pushed up with the pinned
+// header when the next week's header pushes it.
+void KovaLogListViewController::placeSectionAsistantViews(double offsetY)
+{
+    if (!m_sectionAsistantLeftView || !m_tableView)
+        return;
+    m_sectionAsistantViewHeight = offsetY > kHeaderHeight ? LogListSectionHeaderView::kHeight : 0;
+    const QList<IndexPath> visible = m_tableView->indexPathsForVisibleRows();
+    const int tableTop = m_tableView->y();
+    int top = 0;
+    int section = -1;
+    if (!visible.isEmpty()) {
+        section = visible.first().section;
+        const auto headerTop = [this](int s) -> std::optional<int> {
+            QWidget *header = m_tableView->headerViewForSection(s);
+            if (!header || header->isHidden())
+                return std::nullopt;
+            return header->mapTo(view(), QPoint(0, 0)).y();
+        };
+        if (const auto y = headerTop(section)) {
+            top = std::clamp(*y - tableTop, -LogListSectionHeaderView::kHeight, 0);
+            const auto next = headerTop(section + 1);
+            const bool pushedByNext = next && *next == *y + LogListSectionHeaderView::kHeight;
+            if (m_isScrollToTop && !pushedByNext && !headerTop(section - 1))
+                top = 0;
+        }
+    }
+    m_sectionAsistantViewTop = top;
+    const int width = view()->width();
+    m_sectionAsistantLeftView->setGeometry(0, tableTop + top, kListInset, m_sectionAsistantViewHeight);
+    m_sectionAsistantRightView->setGeometry(width - kListInset, tableTop + top, kListInset,
+                                            m_sectionAsistantViewHeight);
+    for (platform::ui::View *filler : {m_sectionAsistantLeftView.data(), m_sectionAsistantRightView.data()}) {
+        filler->setVisible(m_sectionAsistantViewHeight > 0);
+        filler->raise();
+    }
+    // A filler pushed up goes under the title bar, as the header it follows
+    // goes out of the list.
+    m_customNavBgView->raise();
+    m_titleLabel->raise();
+    if (m_lastHightlightSection == -1 && offsetY <= kHeaderHeight)
+        return;
+    if (section != m_lastHightlightSection)
+        m_lastHightlightSection = section;
 }

@@ -66,6 +66,10 @@ public:
     KovaLogListHeadView *headView() const { return m_headView; }
     LogListHeaderCoverView *coverView() const { return m_coverView; }
     platform::ui::View *customNavBgView() const { return m_customNavBgView; }
+    // The fillers beside a pinned week header, where the list's 15-point
+    // insets leave the background.
+    platform::ui::View *sectionAsistantLeftView() const { return m_sectionAsistantLeftView; }
+    platform::ui::View *sectionAsistantRightView() const { return m_sectionAsistantRightView; }
     const KovaLogListDataManager::LogList &logListArray() const { return m_logListArray; }
     const std::shared_ptr<KovaLogListModel> &deleteLogListModel() const { return m_deleteLogListModel; }
     QColor colorForHeaderView() const;
@@ -89,6 +93,12 @@ public:
     double heightForHeaderInSection(platform::ui::TableView *tableView, int section) override;
     QWidget *viewForHeaderInSection(platform::ui::TableView *tableView, int section) override;
     void didSelectRowAtIndexPath(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath) override;
+    // The pinned header's colour passes from week to week as the last row of
+    // a week comes into or leaves the list.
+    void willDisplayCell(platform::ui::TableView *tableView, platform::ui::TableViewCell *cell,
+                         const platform::ui::IndexPath &indexPath) override;
+    void didEndDisplayingCell(platform::ui::TableView *tableView, platform::ui::TableViewCell *cell,
+                              const platform::ui::IndexPath &indexPath) override;
     void willBeginEditingRowAtIndexPath(platform::ui::TableView *tableView,
                                         const platform::ui::IndexPath &indexPath) override;
     void didEndEditingRowAtIndexPath(platform::ui::TableView *tableView,
@@ -107,17 +117,31 @@ private:
     std::shared_ptr<KovaLogListModel> modelAt(const platform::ui::IndexPath &indexPath) const;
     void deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model);
     void openWorkoutTab(int index);
+    void followScrollDirection();
+    bool isLastRowOfSection(const platform::ui::IndexPath &indexPath) const;
+    void setSectionHeaderColor(int section, const QColor &color);
+    void placeSectionAsistantViews(double offsetY);
 
     QPointer<QLabel> m_titleLabel;
     QPointer<platform::ui::TableView> m_tableView;
     QPointer<KovaLogListHeadView> m_headView;
     QPointer<LogListHeaderCoverView> m_coverView;
     QPointer<platform::ui::View> m_customNavBgView;
+    QPointer<platform::ui::View> m_sectionAsistantLeftView;
+    QPointer<platform::ui::View> m_sectionAsistantRightView;
     std::unique_ptr<KovaLogListDataManager> m_logListDataManager;
     std::unique_ptr<KovaJournalAPIManager> m_journalAPIManager;
     KovaLogListDataManager::LogList m_logListArray;
     std::shared_ptr<KovaLogListModel> m_deleteLogListModel;
     double m_titleBottom = 40;
+    QPointF m_currentTableviewOffset;
+    // Whether the list last moved up under the finger (the offset grew).
+    bool m_isScrollToTop = false;
+    // The next week header to come into view takes the pinned colour.
+    bool m_needUpdateSectionHeader = false;
+    int m_lastHightlightSection = -1;
+    int m_sectionAsistantViewHeight = 0;
+    int m_sectionAsistantViewTop = 0;
     // Lets late network answers find out that the screen has gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -96,7 +96,9 @@ void LogListDayInstanceTableViewCell::didSetLogListModel()
     m_timeLabel->setText(timeText(log.workoutTime()));
     m_bestTopImgView->setVisible(model->showMedal());
     m_bestBottomImgView->setVisible(model->showMedal());
-    const QColor tint = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    // Without a current trainer, the fixed colour the Log tab falls back to.
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    const QColor tint = trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
     m_bestBottomImgView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("log_best_trophy"), tint));
     m_discoverImgView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("cell_discover"), tint));
 }

@@ -122,7 +122,15 @@ void ExerciseStatisticBaseView::showStatisticInfo(const QVariantMap &info)
     apply("totoalDistance", [this](const QString &text) { m_totalDistanceLabel->setText(text); });
     apply("distance", [this](const QString &text) { m_distanceUnitLabel->setText(text); });
     apply("totoalTime", [this](const QString &text) { m_totaltimeLabel->setText(text); });
-    apply("message", [this](const QString &text) { m_messageTextView->setText(text); });
+    // A refresh (after a distance correction, back from the weight editor)
+    // shows the log's message only while the field still holds what was
+    // shown before: what the user typed stays.
+    apply("message", [this](const QString &text) {
+        if (m_messageTextView->text() != m_shownMessage)
+            return;
+        m_messageTextView->setText(text);
+        m_shownMessage = text;
+    });
     apply("calories", [this](const QString &text) { m_caloriesLabel->setText(text); });
     layoutPanel();
 }

@@ -70,6 +70,8 @@ private:
     QLabel *makeLabel(const QFont &font, const QColor &color);
 
     QPointer<kovaPlaceHolderTextView> m_messageTextView;
+    // The message last shown from the log.
+    QString m_shownMessage;
     QPointer<QLabel> m_totalDistanceLabel;
     QPointer<QLabel> m_distanceUnitLabel;
     QPointer<QLabel> m_totaltimeLabel;

@@ -10,10 +10,24 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/NetworkErrors.h"
 
+namespace {
+// The history is cleared: "NOTIF_WorkoutsChanged" once the logs are gone.
+void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManager::ResetCompletion &completion)
+{
+    manager.resetUserData([completion](const std::optional<platform::Error> &failure) {
+        platform::NotificationCenter::defaultCenter().postNotification(
+            SyncWorkoutHelper::kWorkoutsChangedNotification);
+        if (completion)
+            completion(failure);
+    });
+}
+} // namespace
+
+// Announces nothing: Reset App goes on with the preferences and announces
+// the change itself once they are reset too.
 void DBDataHelperManager::resetUserData(ResetCompletion completion)
 {
     const auto failure = WorkoutLogDBManager::sharedManager()->deleteCurrentDBdata();
-    platform::NotificationCenter::defaultCenter().postNotification(SyncWorkoutHelper::kWorkoutsChangedNotification);
     if (completion)
         completion(failure);
 }
@@ -21,7 +35,7 @@ void DBDataHelperManager::resetUserData(ResetCompletion completion)
 void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
 {
     if (!LoginManager::sharedInstance().isLoggedIn()) {
-        resetUserData(std::move(completion));
+        deleteLogsAndAnnounce(*this, completion);
         return;
     }
     if (!Global::isOnline()) {
@@ -35,7 +49,7 @@ void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
     helper->deleteAllWorkoutsSuccess(
         [this, helper, completion](const QVariant &answer) {
             if (Global::isServiceSuccess(answer)) {
-                resetUserData(completion);
+                deleteLogsAndAnnounce(*this, completion);
             } else if (completion) {
                 completion(WorkoutNetworkHelper::refusal());
             }

@@ -12,6 +12,7 @@
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/badges/BadgeDBManager.h"
 #include "app/history/badgescreens/KovaBadgeListViewController.h"
+#include "app/history/sync/SyncWorkoutHelper.h"
 #include "app/kovaAppDelegate.h"
 #include "app/network/NotificationManagerNetworkHelper.h"
 #include "app/network/UrlOpener.h"
@@ -31,7 +32,9 @@
 #include "app/shell/ViewControllerGlobal.h"
 
 #include "platform/app/LocalNotificationCenter.h"
+#include "platform/contacts/AddressBook.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -62,7 +65,15 @@ const QString kWeightIdentifier = QStringLiteral("EditWeightTableViewCell");
 const QString kUnitIdentifier = QStringLiteral("KovaUnitTableViewCell");
 
 enum AccountRow { HeaderRow = 0, SignInRow = 1, WeightRow = 2, ViewProfileRow = 3, BadgesRow = 4, PrivateRow = 5 };
-enum OptionsRow { WorkoutOptionsRow = 1, UnitsRow = 2, ClearHistoryRow = 3, ResetAppRow = 4 };
+enum OptionsRow { WorkoutOptionsRow = 1, UnitsRow = 2, ClearHistoryRow = 3, ResetAppRow = 4, ContactsRow = 5 };
+
+// The footer: Sign Out, and under it the way to delete the account.
+constexpr int kFooterHeight = 130;
+constexpr int kSignOutTop = 25;
+constexpr int kSignOutHeight = 40;
+constexpr int kDeleteAccountTop = 75;
+constexpr int kDeleteAccountHeight = 36;
+const QColor kDestructiveColour(255, 59, 48);
 enum SupportRow { AboutRow = 1, TermsRow = 2, OtherAppsRow = 3, FeedbackRow = 4 };
 
 QFont rowFont()
@@ -157,13 +168,21 @@ void SettingsView::viewDidLoad()
     // The footer with Sign Out, shown only while signed in.
     m_tableFooterView = new QWidget;
     m_tableFooterView->setObjectName(QStringLiteral("tableFooterView"));
-    m_tableFooterView->resize(320, 90);
+    m_tableFooterView->resize(320, kFooterHeight);
     m_signOutButton = new platform::ui::Button(m_tableFooterView);
     m_signOutButton->setObjectName(QStringLiteral("signOutButton"));
     m_signOutButton->setTitle(QStringLiteral("Sign Out"));
     m_signOutButton->setTitleFont(rowFont());
-    m_signOutButton->setGeometry(15, 25, 290, 40);
     connect(m_signOutButton, &QAbstractButton::clicked, this, [this] { signOut(); });
+    m_deleteAccountButton = new platform::ui::Button(m_tableFooterView);
+    m_deleteAccountButton->setObjectName(QStringLiteral("deleteAccountButton"));
+    m_deleteAccountButton->setTitle(QStringLiteral("Delete my account"));
+    QFont deleteFont = rowFont();
+    deleteFont.setPointSizeF(14);
+    m_deleteAccountButton->setTitleFont(deleteFont);
+    m_deleteAccountButton->setTitleColor(kDestructiveColour);
+    connect(m_deleteAccountButton, &QAbstractButton::clicked, this, [this] { deleteAccount(); });
+    placeFooterButtons();
     m_tableFooterView->hide();
 
     m_tableView->setDataSource(this);
@@ -191,7 +210,14 @@ void SettingsView::viewDidLayoutSubviews()
     const int top = underBar ? platform::ui::NavigationBar::kHeight : 0;
     m_tableView->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
     m_tableFooterView->resize(m_tableView->width(), m_tableFooterView->height());
-    m_signOutButton->setGeometry(15, 25, m_tableView->width() - 30, 40);
+    placeFooterButtons();
+}
+
+void SettingsView::placeFooterButtons()
+{
+    const int width = m_tableFooterView->width() - 30;
+    m_signOutButton->setGeometry(15, kSignOutTop, width, kSignOutHeight);
+    m_deleteAccountButton->setGeometry(15, kDeleteAccountTop, width, kDeleteAccountHeight);
 }
 
 void SettingsView::updateFooter()
@@ -208,6 +234,8 @@ int SettingsView::numberOfRowsInSection(TableView *, int section)
 {
     if (section == AccountSection)
         return isLoggedIn() ? 6 : 3;
+    if (section == OptionsSection)
+        return 6;
     return 5;
 }
 
@@ -289,23 +317,33 @@ TableViewCell *SettingsView::accountCell(TableView *tableView, const IndexPath &
     case BadgesRow:
         return plainCell(tableView, QStringLiteral("My Badges"), true);
     default: {
-        TableViewCell *cell = tableView->dequeueReusableCell(kSwitchCellIdentifier);
-        if (!cell)
-            cell = new TableViewCell(TableViewCell::Style::Value1, kSwitchCellIdentifier);
-        cell->textLabel()->setFont(rowFont());
-        cell->textLabel()->setText(QStringLiteral("Private Account"));
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
-        auto *toggle = new platform::ui::Switch;
-        toggle->setObjectName(QStringLiteral("privateSwitch"));
-        toggle->setOn(!UserDefaultsExtension::isPublicAccount());
-        toggle->addTarget(this, platform::ui::ControlEventValueChanged, [this](platform::ui::Control &sender) {
-            setProfilePublicOrPrivate(!static_cast<platform::ui::Switch &>(sender).isOn());
-        });
-        cell->setAccessoryView(toggle);
-        updateSeperoterInsetWithType(cell, 1);
+        TableViewCell *cell = switchCell(tableView, QStringLiteral("Private Account"),
+                                         !UserDefaultsExtension::isPublicAccount(),
+                                         [this](bool on) { setProfilePublicOrPrivate(!on); });
+        cell->accessoryView()->setObjectName(QStringLiteral("privateSwitch"));
         return cell;
     }
     }
+}
+
+TableViewCell *SettingsView::switchCell(TableView *tableView, const QString &title, bool on,
+                                        std::function<void(bool on)> changed)
+{
+    TableViewCell *cell = tableView->dequeueReusableCell(kSwitchCellIdentifier);
+    if (!cell)
+        cell = new TableViewCell(TableViewCell::Style::Value1, kSwitchCellIdentifier);
+    cell->textLabel()->setFont(rowFont());
+    cell->textLabel()->setText(title);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
+    auto *toggle = new platform::ui::Switch;
+    toggle->setOn(on);
+    toggle->addTarget(this, platform::ui::ControlEventValueChanged,
+                      [changed = std::move(changed)](platform::ui::Control &sender) {
+                          changed(static_cast<platform::ui::Switch &>(sender).isOn());
+                      });
+    cell->setAccessoryView(toggle);
+    updateSeperoterInsetWithType(cell, 1);
+    return cell;
 }
 
 TableViewCell *SettingsView::cellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
@@ -345,8 +383,17 @@ TableViewCell *SettingsView::cellForRowAtIndexPath(TableView *tableView, const I
         }
         case ClearHistoryRow:
             return plainCell(tableView, QStringLiteral("Clear Workout History"), false);
+        case ResetAppRow:
+            return plainCell(tableView, QStringLiteral("Reset App"), false);
         default: {
-            TableViewCell *cell = plainCell(tableView, QStringLiteral("Reset App"), false);
+            // The answer to the app's contacts prompt, kept in the
+            // preferences; a refusal is undone here.
+            const bool granted =
+                platform::contacts::AddressBook::accessState() == platform::contacts::AccessState::Granted;
+            TableViewCell *cell = switchCell(tableView, QStringLiteral("Contacts"), granted, [](bool on) {
+                platform::contacts::AddressBook::setAccessGranted(on);
+            });
+            cell->accessoryView()->setObjectName(QStringLiteral("contactsSwitch"));
             updateSeperoterInsetWithType(cell, 3);
             return cell;
         }
@@ -471,7 +518,6 @@ void SettingsView::resetApp()
 {
     if (const auto user = LoginManager::sharedInstance().loggedInUser())
         BadgeDBManager::sharedManager()->clearAllBadgesForUser(user->userId().toString());
-    // Deletes every local log, then posts "NOTIF_WorkoutsChanged" once.
     DBDataHelperManager::sharedManager().resetUserData();
     kovaUserDefaultStorage::resetUserWeight();
     clearLoginData();
@@ -482,6 +528,9 @@ void SettingsView::resetApp()
         audio->setSoundVolume(trainers.trainerAudioVolume());
     WorkoutLogDBManager::sharedManager()->removeAllWorkoutlogs();
     trainers.updateSkin();
+    // Announced once everything is reset: the tabs that redraw on it read
+    // the default trainer and units.
+    platform::NotificationCenter::defaultCenter().postNotification(SyncWorkoutHelper::kWorkoutsChangedNotification);
 }
 
 void SettingsView::signOut()

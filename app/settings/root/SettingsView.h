@@ -21,7 +21,9 @@ class UserNetworkHelper;
 // row is built, never kept. Sign-out, the private-account switch, clearing
 // the history, resetting the app and the feedback mail act from here; the
 // screens it opens come through the storyboard registry and
-// SettingsScreenLinks. No row shows a volume control. Main thread only.
+// SettingsScreenLinks. No row shows a volume control. The desktop has no
+// system settings page for the app, so the contacts access that the app's
+// own prompt asked for is shown and changed here. Main thread only.
 class SettingsView : public platform::ui::ViewController,
                      private platform::ui::TableViewDataSource,
                      private platform::ui::TableViewDelegate,
@@ -53,6 +55,7 @@ public:
     platform::ui::TableView *tableView() const { return m_tableView; }
     QWidget *tableFooterView() const { return m_tableFooterView; }
     platform::ui::Button *signOutButton() const { return m_signOutButton; }
+    platform::ui::Button *deleteAccountButton() const { return m_deleteAccountButton; }
     platform::ui::ActionSheet *actionSheet() const { return m_actionSheet; }
 
     // The Sign Out button's action: asks first.
@@ -94,12 +97,16 @@ private:
     void showFeedbackMail();
     void push(std::shared_ptr<platform::ui::ViewController> screen);
     void updateFooter();
+    void placeFooterButtons();
+    platform::ui::TableViewCell *switchCell(platform::ui::TableView *tableView, const QString &title, bool on,
+                                            std::function<void(bool on)> changed);
 
     QPointer<platform::ui::TableView> m_tableView;
     QPointer<platform::ui::ActionSheet> m_actionSheet;
     int m_actionSheetTag = 0;
     QPointer<QWidget> m_tableFooterView;
     QPointer<platform::ui::Button> m_signOutButton;
+    QPointer<platform::ui::Button> m_deleteAccountButton;
     std::shared_ptr<NotificationManagerNetworkHelper> m_notificationManagerNetworkHelper;
     std::shared_ptr<UserNetworkHelper> m_userNetworkHelper;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,4 +1,5 @@
 #include "app/events/screens/KovaEventListEmptyTableViewCell.h"
+#include "app/events/screens/KovaFilterViewController.h"
 #include "app/events/screens/MovaraSearchResultTableViewCell.h"
 #include "app/widgets/TitleStripControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"
@@ -195,6 +196,68 @@ TEST_F(EventsTabTest, OfflineTheTabAlertsAndAsksNothing)
     EXPECT_EQ(tabAlertsTitled(QStringLiteral("No Internet Connection")).first()->message(),
               QStringLiteral("Please connect to the Internet via WiFi or a cellular network to search for activities."));
     EXPECT_EQ(feedCount(), 0);
+}
+
+// Opened offline the tab has no search place: once back online a pull looks
+// the place up and loads, and neither the spinner nor the filter is left
+// stuck.
+TEST_F(EventsTabTest, OpenedOfflineAPullOnceOnlineFindsThePlaceAndLoads)
+{
+    storeSettings(storeAustin);
+    platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    openTab();
+    dismissAlertsTitled(QStringLiteral("No Internet Connection"));
+    EXPECT_FALSE(allTable().isRefreshing());
+
+    platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+    pullDown(&allTable());
+    ASSERT_TRUE(waitForRows(1)) << "the pull found no place to search";
+    releasePull(&allTable());
+    ASSERT_TRUE(settleUntil([&] { return !allTable().isRefreshing(); }));
+    const auto feed = eventRequests(QStringLiteral("/feed"));
+    ASSERT_FALSE(feed.isEmpty());
+    EXPECT_EQ(feed.first().queryValue(QStringLiteral("near")), QStringLiteral("Austin, TX"));
+    saveEventsShot(QStringLiteral("all-after-offline-open-and-pull.png"));
+
+    // A later pull refreshes again; the filter opens on the found place.
+    const qsizetype before = feedCount();
+    pullDown(&allTable());
+    ASSERT_TRUE(settleUntil([&] { return feedCount() > before; }));
+    releasePull(&allTable());
+    ASSERT_TRUE(settleUntil([&] { return !allTable().isRefreshing(); }));
+    tapThroughWindow(navigation->navigationBar()->rightButton());
+    ASSERT_TRUE(settleUntil([&] { return navigation->topViewController() != tab.get(); }));
+    EXPECT_NE(qobject_cast<KovaFilterViewController *>(navigation->topViewController()), nullptr);
+}
+
+// The place resolves while Favorites shows: only Favorites reloads then, and
+// All, which missed that refresh, loads when it is shown.
+TEST_F(EventsTabTest, APageThatMissedTheRefreshLoadsWhenShown)
+{
+    platform::LocationAuthorization::setStatus(platform::LocationAuthorizationStatus::authorizedWhenInUse);
+    geocoder->place = platform::Placemark{QStringLiteral("Austin"), QStringLiteral("TX"), QStringLiteral("US"),
+                                          QStringLiteral("United States"), QStringLiteral("73301")};
+    signIn();
+    openTab();
+    EXPECT_FALSE(allTable().isRefreshing()) << "no spinner before there is a place to search";
+    tapThroughWindow(tab->segmentViewController()->segmentedControl(), QPoint(170, 15));
+    ASSERT_TRUE(settleUntil([&] { return tab->segmentViewController()->selectedIndex() == 1; }));
+
+    platform::Location fix;
+    fix.latitude = 30.27;
+    fix.longitude = -97.74;
+    fix.horizontalAccuracy = 10;
+    GPSLocationPicker::shareGPSLocationPicker().locationManager().deliverLocations({fix});
+    ASSERT_TRUE(settleUntil([&] { return !apiRequests(QStringLiteral("/rest/fitness/getFavoriteEvents")).isEmpty(); }));
+    settle();
+    EXPECT_EQ(feedCount(), 0) << "All is not in sight";
+
+    tapThroughWindow(tab->segmentViewController()->segmentedControl(), QPoint(60, 15));
+    ASSERT_TRUE(settleUntil([&] { return tab->segmentViewController()->selectedIndex() == 0; }));
+    ASSERT_TRUE(waitForRows(1));
+    EXPECT_EQ(eventRequests(QStringLiteral("/feed")).first().queryValue(QStringLiteral("near")),
+              QStringLiteral("Austin, TX, US"));
+    EXPECT_FALSE(allTable().isRefreshing());
 }
 
 // Each step sets the list's offset once, from the header's state left by the

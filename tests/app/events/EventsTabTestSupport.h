@@ -135,6 +135,40 @@ protected:
         return ids;
     }
 
+    // Clicks the middle of `target` through the window, at whatever widget
+    // the window has there.
+    void tapThroughWindow(QWidget *target, QPoint at = QPoint(-1, -1))
+    {
+        ASSERT_NE(target, nullptr);
+        if (at.x() < 0)
+            at = target->rect().center();
+        const QPoint inWindow = target->mapTo(&window, at);
+        QWidget *hit = window.childAt(inWindow);
+        ASSERT_TRUE(hit == target || target->isAncestorOf(hit)) << "something covers the control";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, inWindow));
+        settle();
+    }
+
+    // A finger dragged down from the top of `surface` and held there, the
+    // clock moving between the moves so the drag has a speed.
+    void pullDown(QWidget *surface)
+    {
+        const QPoint from(160, 40);
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i) {
+            clock.clock.advance(0.02);
+            QTest::mouseMove(surface, from + QPoint(0, 20 * i));
+        }
+    }
+    void releasePull(QWidget *surface) { QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(160, 280)); }
+
+    void dismissAlertsTitled(const QString &title)
+    {
+        for (auto *alert : tabAlertsTitled(title))
+            QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+        settle();
+    }
+
     static QList<platform::ui::AlertView *> tabAlertsTitled(const QString &title)
     {
         QList<platform::ui::AlertView *> found;

@@ -4,6 +4,7 @@
 
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 
+#include "app/coaching/VideoPlayer.h"
 #include "app/coaching/WorkoutRunBackgroundHelper.h"
 #include "app/coaching/postworkout/TreadmillHelper.h"
 #include "app/coaching/widgets/KovaCircleProgressView.h"
@@ -17,6 +18,8 @@
 #include "platform/views/View.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QTest>
 
 namespace kova::test {
 namespace {
@@ -260,6 +263,34 @@ TEST_F(WorkoutScreenTest, QuitLeavesTheLogAsTheEngineLeftItAndSaveCompletesIt)
     screen->setButtonsForState(Screen::Complete);
     screen->didClickQuitButton();
     EXPECT_TRUE(platform::ui::AlertController::visibleControllers().isEmpty());
+}
+
+// The halfway video lets taps through: Settings leads away from the screen,
+// and the video, frozen on its last frame, must not stay over the next one.
+TEST_F(WorkoutScreenTest, LeavingTheScreenTakesAPlayingTrainerVideoAlong)
+{
+    open(6);
+    startThroughTheVideo();
+    endClip();
+    run(61); // into the jog, whose clip speaks
+    endClip();
+    run(double(151 - qint64(screen->totalExercisedTime())));
+    ASSERT_TRUE(screen->isPlayingVideo());
+    ASSERT_TRUE(lastMovie().contains(QStringLiteral("halfway"))) << qPrintable(lastMovie());
+    QPointer<QWidget> video = screen->videoPlayer()->view();
+    ASSERT_TRUE(video && video->isVisible());
+
+    QWidget *settings = screen->settingButton();
+    const QPoint inWindow = settings->mapTo(&window, settings->rect().center());
+    QWidget *hit = window.childAt(inWindow);
+    ASSERT_TRUE(hit == settings || settings->isAncestorOf(hit)) << "the video takes the tap";
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, inWindow));
+    settle();
+
+    ASSERT_NE(topRecordingScreen(), nullptr);
+    EXPECT_EQ(topRecordingScreen()->kind, QStringLiteral("settings"));
+    EXPECT_FALSE(screen->isPlayingVideo());
+    EXPECT_TRUE(!video || (!video->isVisible() && video->window() != &window)) << "the frozen video stays on top";
 }
 
 TEST_F(WorkoutScreenTest, GoingAwayDuringTheGetReadyVideoStartsAtOnceWithTheFirstClip)

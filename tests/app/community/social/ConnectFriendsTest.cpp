@@ -5,6 +5,8 @@
 #include "app/community/friends/KovaFollowInviteViewController.h"
 #include "app/community/friends/SearchFriendsBar.h"
 #include "app/community/invite/ConnectFriendsViewController.h"
+#include "app/settings/root/SettingsView.h"
+#include "app/shell/TabRoots.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/codec/Json.h"
@@ -12,9 +14,15 @@
 #include "platform/mail/MessageComposer.h"
 #include "platform/ui/SocialSession.h"
 #include "platform/ui/StoryboardRegistry.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/views/AlertController.h"
+#include "platform/views/Switch.h"
 
 #include <QFile>
+#include <QTest>
 #include <QLineEdit>
 #include <QUrlQuery>
 
@@ -335,6 +343,64 @@ INSTANTIATE_TEST_SUITE_P(
         ContactsCase{"FirstTimeNotNow", 0, 0, {}, false, 0, {}},
         ContactsCase{"DeniedBefore", 2, -1, {}, false, 0, QStringLiteral("Turn On Contacts")}),
     [](const ::testing::TestParamInfo<ContactsCase> &info) { return std::string(info.param.name); });
+
+// On the desktop the app is its own system settings: after a refusal,
+// "Settings" on "Turn On Contacts" leads to the Settings tab, whose contacts
+// row allows access again, and CONTACTS then opens the list.
+TEST_F(ConnectFriendsTest, ARefusalIsUndoneFromTheSettingsTab)
+{
+    signIn();
+    platform::UserDefaults::standard().setInteger(2, kAccessPreferenceKey);
+    auto blank = [] { return std::make_shared<platform::ui::ViewController>(); };
+    auto settings = std::make_shared<SettingsView>();
+    auto tabs = std::make_shared<platform::ui::TabBarController>();
+    tabs->setViewControllers({blank(), navigation, blank(), blank(),
+                              std::make_shared<platform::ui::NavigationController>(settings)});
+    window.setRootViewController(tabs);
+    tabs->setSelectedIndex(TabRoots::CommunityTab);
+    window.makeKeyAndVisible();
+    settle();
+    openScreen();
+    const auto tapThroughWindow = [this](QWidget *target) {
+        ASSERT_NE(target, nullptr);
+        const QPoint inWindow = target->mapTo(&window, target->rect().center());
+        QWidget *hit = window.childAt(inWindow);
+        ASSERT_TRUE(hit == target || target->isAncestorOf(hit))
+            << "something covers the control: " << (hit ? hit->metaObject()->className() : "nothing");
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, inWindow));
+        settle();
+    };
+
+    tapRow(QStringLiteral("CONTACTS"));
+    const auto turnOn = alertsTitled(QStringLiteral("Turn On Contacts"));
+    ASSERT_EQ(turnOn.size(), 1);
+    ASSERT_EQ(turnOn.first()->buttonTitleAtIndex(1), QStringLiteral("Settings"));
+    QTest::mouseClick(turnOn.first()->buttonAtIndex(1), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(tabs->selectedIndex(), int(TabRoots::SettingsTab));
+
+    platform::ui::TableView *table = settings->tableView();
+    platform::ui::Switch *contacts = nullptr;
+    for (int row = 0; row < table->numberOfRowsInSection(1) && !contacts; ++row) {
+        table->scrollToRowAtIndexPath({1, row}, platform::ui::TableViewScrollPosition::Middle, false);
+        settle();
+        platform::ui::TableViewCell *cell = table->cellForRowAtIndexPath({1, row});
+        if (cell && cell->textLabel()->text() == QStringLiteral("Contacts"))
+            contacts = qobject_cast<platform::ui::Switch *>(cell->accessoryView());
+    }
+    ASSERT_NE(contacts, nullptr) << "no way back to the contacts in the Settings tab";
+    EXPECT_FALSE(contacts->isOn());
+    tapThroughWindow(contacts);
+    EXPECT_EQ(platform::contacts::AddressBook::accessState(), platform::contacts::AccessState::Granted);
+
+    tapThroughWindow(tabs->tabBar()->buttonAt(TabRoots::CommunityTab));
+    ASSERT_EQ(tabs->selectedIndex(), int(TabRoots::CommunityTab));
+    tapRow(QStringLiteral("CONTACTS"));
+    ASSERT_TRUE(settleUntil([&] { return openedList() != nullptr; }));
+    EXPECT_EQ(openedList()->followInviteMode(), KovaFollowInviteViewController::ContactsMode);
+    EXPECT_TRUE(settleUntil([&] { return addressBook->reads == 1; }));
+    settle();
+}
 
 TEST_F(ConnectFriendsTest, FindingNeedsAMemberWhileInvitingDoesNot)
 {

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 namespace kova::test {
 namespace {
 
@@ -51,6 +53,60 @@ TEST_F(LogTabTest, ScreenshotsOfTheLogTabOnEachHeaderPage)
         EXPECT_TRUE(colorNear(at(dot.x(), dot.y()), Qt::white, 10)) << "current dot";
     }
     Q_UNUSED(trainer);
+}
+
+// The list moved to `to` in small steps, as a finger moves it, so rows come
+// and go one by one.
+void scrollStepwise(platform::ui::TableView *table, double to)
+{
+    double y = table->contentOffset().y();
+    const double step = to > y ? 8 : -8;
+    while (std::abs(to - y) > 8) {
+        y += step;
+        table->setContentOffset(QPointF(0, y));
+        QCoreApplication::processEvents();
+    }
+    table->setContentOffset(QPointF(0, to));
+    QCoreApplication::processEvents();
+}
+
+// Scrolled into the second week, its header is pinned in the trainer's
+// colour from edge to edge (the fillers beside the inset list); scrolled
+// back, the first week's header takes the colour again and the second
+// week's is clear.
+TEST_F(LogTabTest, APinnedWeekHeaderWearsTheTrainerColourEdgeToEdge)
+{
+    for (qint32 index = 0; index < 9; ++index)
+        makeLog(index, index * 100);
+    m_logs->saveContext();
+    openShell();
+    const QColor pinned = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    const double secondWeek = table()->rectForHeaderInSection(1).top();
+    ASSERT_GT(secondWeek, KovaLogListViewController::kHeaderHeight + 100);
+
+    scrollStepwise(table(), secondWeek + 30);
+    auto *header = qobject_cast<LogListSectionHeaderView *>(table()->headerViewForSection(1));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->title(), QStringLiteral("Week 2"));
+    EXPECT_EQ(header->headerBackgroundColor(), tab()->colorForHeaderView()) << "pinned, yet clear over the rows";
+    const QImage shot = shell->window().grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR)));
+    ASSERT_TRUE(shot.save(QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR) + QStringLiteral("/logtab-pinned-header.png")));
+    const int scale = int(shot.devicePixelRatio());
+    const QPoint middle = header->mapTo(&shell->window(), QPoint(header->width() - 20, header->height() / 2));
+    const int width = shell->window().width();
+    for (const int x : {4, middle.x(), width - 4}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(colorNear(shot.pixelColor(x * scale, middle.y() * scale), pinned, 6));
+    }
+
+    scrollStepwise(table(), KovaLogListViewController::kHeaderHeight + 40);
+    auto *first = qobject_cast<LogListSectionHeaderView *>(table()->headerViewForSection(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->headerBackgroundColor(), tab()->colorForHeaderView());
+    if (auto *second = qobject_cast<LogListSectionHeaderView *>(table()->headerViewForSection(1))) {
+        EXPECT_EQ(second->headerBackgroundColor().alpha(), 0) << "a header below the pinned one is clear";
+    }
 }
 
 } // namespace

@@ -15,11 +15,13 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/Button.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -276,6 +278,44 @@ TEST_F(StatisticsScreen, DistanceEditCorrectsTheLogAndRefreshes)
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_FLOAT_EQ(log->distance(), 4.3f);
     EXPECT_EQ(panel->figures.last().value(QStringLiteral("totoalDistance")), QStringLiteral("4.30"));
+}
+
+// What the user typed survives the refresh after a distance correction and
+// is what Log Workout saves.
+TEST_F(StatisticsScreen, ATypedMessageOutlivesADistanceCorrection)
+{
+    FakeStatisticsPanel::unregisterNib(); // the real panel and its message field
+    auto log = addLog(5);
+    log->setDistance(2.3f);
+    log->setMessage(QStringLiteral("I ran 2.30 miles"));
+    auto screen = open(log);
+    auto *panel = dynamic_cast<ExerciseStatisticGPSView *>(screen->panel());
+    ASSERT_NE(panel, nullptr);
+    const auto tapThroughWindow = [this](QWidget *target) {
+        ASSERT_NE(target, nullptr);
+        const QPoint inWindow = target->mapTo(&window(), target->rect().center());
+        QWidget *hit = window().childAt(inWindow);
+        ASSERT_TRUE(hit == target || target->isAncestorOf(hit)) << "something covers the control";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window(), inWindow));
+        settle();
+    };
+
+    tapThroughWindow(panel->messageTextView());
+    panel->messageTextView()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Windy but felt strong"));
+    ASSERT_EQ(panel->conmments(), QStringLiteral("Windy but felt strong"));
+
+    tapThroughWindow(panel->editDistanceButton());
+    auto *editorNavigation = qobject_cast<platform::ui::NavigationController *>(screen->presentedViewController());
+    ASSERT_NE(editorNavigation, nullptr);
+    auto *editor = qobject_cast<UpdateDistanceView *>(editorNavigation->topViewController());
+    ASSERT_NE(editor, nullptr);
+    tapThroughWindow(editor->saveButton());
+    ASSERT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(panel->conmments(), QStringLiteral("Windy but felt strong")) << "the refresh threw it away";
+
+    tapThroughWindow(screen->notLoginLogWorkoutBtn());
+    EXPECT_EQ(log->message(), QStringLiteral("Windy but felt strong"));
 }
 
 TEST_F(StatisticsScreen, WeightButtonOpensTheWeightEditor)

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"SuccessClearsBothSides", true, true, std::nullopt, false, true, true, std::nullopt}),
     [](const ::testing::TestParamInfo<ResetCase> &info) { return std::string(info.param.name); });
 
-TEST_F(WorkoutSyncTest, ResetAppDeletesEveryLogAndThenNotifies)
+// Reset App announces the change itself, once the preferences are reset too.
+TEST_F(WorkoutSyncTest, ResetUserDataDeletesEveryLogAndLeavesTheAnnouncementToItsCaller)
 {
     makeLog(0, 0);
     makeLog(27, 10, 1);
@@ -97,7 +98,7 @@ TEST_F(WorkoutSyncTest, ResetAppDeletesEveryLogAndThenNotifies)
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(*outcome);
     EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
-    EXPECT_EQ(logsAtNotification, QList<qsizetype>{0});
+    EXPECT_TRUE(logsAtNotification.isEmpty());
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/app/LocalNotificationCenter.h"
+#include "platform/contacts/AddressBook.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/codec/Json.h"
 
 #include <QBuffer>
@@ -80,7 +82,7 @@ TEST_F(SettingsScreenTest, SignedOutShowsTheSignInRowAndNoFooter)
     EXPECT_EQ(screen->title(), QStringLiteral("Settings"));
     ASSERT_EQ(table()->numberOfSections(), 3);
     EXPECT_EQ(table()->numberOfRowsInSection(0), 3);
-    EXPECT_EQ(table()->numberOfRowsInSection(1), 5);
+    EXPECT_EQ(table()->numberOfRowsInSection(1), 6) << "the app options end with the Contacts row";
     EXPECT_EQ(table()->numberOfRowsInSection(2), 5);
     EXPECT_NE(qobject_cast<SignInTableViewCell *>(cell(0, 1)), nullptr);
     EXPECT_DOUBLE_EQ(table()->rectForRowAtIndexPath({0, 1}).height(), 60);
@@ -333,8 +335,27 @@ TEST_F(SettingsScreenTest, DeleteAccountOpensTheClaimPageWithoutWaitingAndViewPr
     withdrawn.hold = true;
     apiService.enqueue(QStringLiteral("POST"), QStringLiteral("/secure_notification/unregisterIosForApp"), withdrawn);
     PushToken::setDeviceToken(QStringLiteral("ab12"));
-    screen->deleteAccount();
+    // "Delete my account" sits in the footer under Sign Out.
+    table()->setContentOffset(table()->maximumContentOffset());
     ui.settle();
+    platform::ui::Button *deleteButton = nullptr;
+    for (auto *button : screen->tableFooterView()->findChildren<platform::ui::Button *>())
+        if (button->currentTitle() == QStringLiteral("Delete my account"))
+            deleteButton = button;
+    ASSERT_NE(deleteButton, nullptr) << "no way to delete the account";
+    ASSERT_TRUE(deleteButton->isVisible());
+    const QRect signOut = screen->signOutButton()->geometry();
+    EXPECT_GE(deleteButton->geometry().top(), signOut.bottom()) << "under Sign Out";
+    EXPECT_EQ(deleteButton->geometry().center().x(), signOut.center().x());
+    const QImage footer = ui.saveScreenshot(QStringLiteral("settings-footer"));
+    const QPoint inWindow = deleteButton->mapTo(&ui.window, deleteButton->rect().center());
+    EXPECT_TRUE(footer.rect().contains(inWindow * int(footer.devicePixelRatio()))) << "on screen";
+    QWidget *hit = ui.window.childAt(inWindow);
+    ASSERT_TRUE(hit == deleteButton || deleteButton->isAncestorOf(hit)) << "something covers the control";
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&ui.window, inWindow));
+    ui.settle();
+    ASSERT_EQ(ui.alertTexts(), QStringList{QStringLiteral("Delete my account|You are about to delete your account, "
+                                                          "if you want to continue you will be logged out")});
     ui.tapAlertButton(QStringLiteral("Yes"));
     ASSERT_EQ(urls->opened.size(), 2);
     EXPECT_EQ(urls->opened[1], QUrl(QStringLiteral("https://www.kova.example/claim?q=del")));
@@ -344,6 +365,42 @@ TEST_F(SettingsScreenTest, DeleteAccountOpensTheClaimPageWithoutWaitingAndViewPr
         apiService.releaseHeld();
         return !manager.isLoggedIn();
     }));
+}
+
+// --- Contacts access ---
+
+// The desktop has no system settings page for the app: the answer to the
+// app's contacts prompt is shown and changed here, a refusal included.
+TEST_F(SettingsScreenTest, TheContactsRowShowsAndChangesTheKeptAnswer)
+{
+    using platform::contacts::AccessState;
+    namespace AddressBook = platform::contacts::AddressBook;
+    platform::UserDefaults::standard().setInteger(qint64(AccessState::Denied), AddressBook::kAccessPreferenceKey);
+    open();
+    platform::ui::TableViewCell *row = nullptr;
+    for (int r = 0; r < table()->numberOfRowsInSection(SettingsView::OptionsSection) && !row; ++r) {
+        platform::ui::TableViewCell *c = cell(SettingsView::OptionsSection, r);
+        if (c && c->textLabel() && c->textLabel()->text() == QStringLiteral("Contacts"))
+            row = c;
+    }
+    ASSERT_NE(row, nullptr) << "no contacts row";
+    auto *toggle = qobject_cast<platform::ui::Switch *>(row->accessoryView());
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isOn()) << "refused";
+
+    const auto tapSwitch = [&] {
+        const QPoint inWindow = toggle->mapTo(&ui.window, toggle->rect().center());
+        QWidget *hit = ui.window.childAt(inWindow);
+        ASSERT_TRUE(hit == toggle || toggle->isAncestorOf(hit)) << "something covers the switch";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&ui.window, inWindow));
+        ui.settle();
+    };
+    tapSwitch();
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(AddressBook::accessState(), AccessState::Granted);
+    ui.saveScreenshot(QStringLiteral("settings-contacts-access"));
+    tapSwitch();
+    EXPECT_EQ(AddressBook::accessState(), AccessState::Denied);
 }
 
 // --- Private account ---
@@ -550,6 +607,21 @@ TEST_F(SettingsScreenTest, ResetAppSignedInClearsLocalDataSignsOutAndAnnouncesOn
     EXPECT_EQ(table()->numberOfRowsInSection(0), 3);
     EXPECT_TRUE(badges->allBadgesOfUser(userId).isEmpty()) << "the user's badges are cleared";
     EXPECT_EQ(badges->allBadgesOfUser(otherUser).size(), 1) << "only the user's";
+}
+
+// The Log and Workout tabs redraw on the announcement: it comes once, when
+// the trainer and the units are back to their defaults.
+TEST_F(SettingsScreenTest, ResetAppAnnouncesTheChangeOnceEverythingIsReset)
+{
+    addLogs(1);
+    TrainerManager::sharedManager().setCurrentTrainerType(2);
+    UserDefaultsExtension::saveIsUseMeters(true);
+    open();
+    stateAtWorkoutsChanged.clear();
+    ui.tapRow(table(), 1, 4);
+    chooseInSheet(QStringLiteral("Reset app"));
+    EXPECT_EQ(logCount(), 0);
+    EXPECT_EQ(stateAtWorkoutsChanged, (QList<SettingsAtAnnouncement>{{0, false}}));
 }
 
 TEST_F(SettingsScreenTest, ResetAppSignedOutResetsLocalDataWithoutAnyRequest)

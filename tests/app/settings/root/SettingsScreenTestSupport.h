@@ -7,6 +7,8 @@
 #include "app/history/sync/SyncWorkoutHelper.h"
 #include "app/network/PushToken.h"
 #include "app/network/UrlOpener.h"
+#include "app/coaching/TrainerManager.h"
+#include "app/preferences/UserDefaultsExtension.h"
 #include "app/settings/root/SettingsView.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -49,7 +51,11 @@ protected:
         UrlOpener::setCurrent(urls);
         platform::NotificationCenter::defaultCenter().addObserver(
             this, SyncWorkoutHelper::kWorkoutsChangedNotification,
-            [this](const platform::Notification &) { ++workoutsChanged; });
+            [this](const platform::Notification &) {
+                ++workoutsChanged;
+                stateAtWorkoutsChanged << SettingsAtAnnouncement{TrainerManager::sharedManager().currentTrainerType(),
+                                                                 UserDefaultsExtension::isUseMeters()};
+            });
     }
     void TearDown() override
     {
@@ -120,6 +126,14 @@ protected:
     std::shared_ptr<SettingsView> screen;
     std::shared_ptr<RecordingUrlOpener> urls = std::make_shared<RecordingUrlOpener>();
     int workoutsChanged = 0;
+    // What the tabs redrawing on "NOTIF_WorkoutsChanged" would read.
+    struct SettingsAtAnnouncement
+    {
+        qint32 trainerType;
+        bool metric;
+        bool operator==(const SettingsAtAnnouncement &) const = default;
+    };
+    QList<SettingsAtAnnouncement> stateAtWorkoutsChanged;
 };
 
 } // namespace settings_root_test
