@@ -84,20 +84,21 @@ std::optional<Location> FitnessFixFilter::filter(const Location &raw)
         return raw;
     if (!m_started || m_dropsInARow >= kDropsBeforeRestart) {
         start(raw);
-    } else if (isJump(raw)) {
-        ++m_dropsInARow;
-        return std::nullopt;
     } else {
-        take(raw);
+        const PlanePoint measured = toPlane(raw.latitude, raw.longitude);
+        if (isJump(raw, measured)) {
+            ++m_dropsInARow;
+            return std::nullopt;
+        }
+        take(raw, measured);
     }
     followStandingStill();
     return toLocation(m_track, raw);
 }
 
-void FitnessFixFilter::take(const Location &raw)
+void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
 {
     const double seconds = raw.timestamp - m_lastTaken.timestamp;
-    const PlanePoint measured = toPlane(raw.latitude, raw.longitude);
     m_kalman.predict(seconds);
     const double stated = statedVariance(raw);
     const double innovation = length(measured.east - m_kalman.east(), measured.north - m_kalman.north());
@@ -112,19 +113,18 @@ void FitnessFixFilter::take(const Location &raw)
     m_track.east += kTrackPull * (m_kalman.east() - m_track.east);
     m_track.north += kTrackPull * (m_kalman.north() - m_track.north);
     m_lastTaken = raw;
+    m_lastTakenAt = measured;
     m_dropsInARow = 0;
     moveOriginNearEstimate();
 }
 
-bool FitnessFixFilter::isJump(const Location &raw) const
+bool FitnessFixFilter::isJump(const Location &raw, const PlanePoint &to) const
 {
     // A fix stamped before the last one taken had no time to get anywhere.
     const double seconds = std::max(0.0, raw.timestamp - m_lastTaken.timestamp);
     const double reach = kFastestOnFoot * seconds + raw.horizontalAccuracy + m_lastTaken.horizontalAccuracy;
-    const PlanePoint from = toPlane(m_lastTaken.latitude, m_lastTaken.longitude);
-    const PlanePoint to = toPlane(raw.latitude, raw.longitude);
-    const double east = to.east - from.east;
-    const double north = to.north - from.north;
+    const double east = to.east - m_lastTakenAt.east;
+    const double north = to.north - m_lastTakenAt.north;
     return east * east + north * north > reach * reach;
 }
 
@@ -132,6 +132,7 @@ void FitnessFixFilter::start(const Location &raw)
 {
     setOrigin(raw.latitude, raw.longitude);
     m_kalman.start(0, 0, statedVariance(raw), kStartingSpeedSpread);
+    m_lastTakenAt = {};
     m_noiseShare = 1;
     m_track = {};
     m_lastTaken = raw;
@@ -153,6 +154,7 @@ void FitnessFixFilter::moveOriginNearEstimate()
     setOrigin(here.latitude, here.longitude);
     m_track = toPlane(track.latitude, track.longitude);
     m_standingAt = toPlane(standingAt.latitude, standingAt.longitude);
+    m_lastTakenAt = toPlane(m_lastTaken.latitude, m_lastTaken.longitude);
 }
 
 void FitnessFixFilter::setOrigin(double latitude, double longitude)

@@ -41,9 +41,9 @@ private:
         double north = 0;
     };
 
-    bool isJump(const Location &raw) const;
+    bool isJump(const Location &raw, const PlanePoint &at) const;
     void start(const Location &raw);
-    void take(const Location &raw);
+    void take(const Location &raw, const PlanePoint &at);
     void moveOriginNearEstimate();
     void setOrigin(double latitude, double longitude);
     void followStandingStill();
@@ -53,6 +53,7 @@ private:
     PlanarKalmanFilter m_kalman;
     bool m_started = false;
     Location m_lastTaken; // the last raw fix that was not dropped
+    PlanePoint m_lastTakenAt;
     int m_dropsInARow = 0;
     double m_noiseShare = 1; // of the stated variance, learnt from the innovations
     PlanePoint m_track;      // the position handed on
