@@ -44,6 +44,10 @@ public:
     // their GPS fixes from the recorded replay route instead of the
     // machine's positioning. The package's file never sets it.
     static inline const QString kUseGpsRouteReplay = QStringLiteral("UseGpsRouteReplay");
+    // Local runs: NO in the Library override file hands a workout the
+    // positioning source's fixes as they come, unsmoothed (for a source that
+    // filters them already). Absent or YES: smoothed.
+    static inline const QString kSmoothGpsFixes = QStringLiteral("SmoothGpsFixes");
 
     // The value for `key`; invalid when no layer has it.
     static QVariant value(const QString &key);

@@ -20,6 +20,12 @@ QSet<LocationManager *> &liveManagers()
     return managers;
 }
 
+bool &smoothingSwitch()
+{
+    static bool smooths = true;
+    return smooths;
+}
+
 std::optional<LocationManager::PositionSourceFactory> &sourceFactoryForTests()
 {
     static std::optional<LocationManager::PositionSourceFactory> factory;
@@ -89,6 +95,23 @@ void LocationManager::usePositionSourceForTests(std::optional<PositionSourceFact
     sourceFactoryForTests() = std::move(factory);
 }
 
+bool LocationManager::smoothsFitnessFixes()
+{
+    return smoothingSwitch();
+}
+
+void LocationManager::setSmoothsFitnessFixes(bool smooths)
+{
+    smoothingSwitch() = smooths;
+}
+
+void LocationManager::setActivityType(ActivityType type)
+{
+    m_activityType = type;
+    m_smoothing = type == ActivityType::fitness && smoothsFitnessFixes();
+    m_fixFilter.reset();
+}
+
 void LocationManager::reportAuthorization(LocationAuthorizationStatus status)
 {
     if (m_delegate)
@@ -110,6 +133,9 @@ void LocationManager::startUpdatingLocation()
     if (m_updating)
         return;
     m_updating = true;
+    // Each run of updates is a new stream of fixes.
+    m_smoothing = m_activityType == ActivityType::fitness && smoothsFitnessFixes();
+    m_fixFilter.reset();
     if (!m_source) {
         m_source = createPositionSource(this);
         if (!m_source)
@@ -149,7 +175,14 @@ void LocationManager::sourceError(int error)
 void LocationManager::deliverLocations(const QList<Location> &locations)
 {
     QList<Location> passed;
-    for (const Location &location : locations) {
+    for (const Location &reported : locations) {
+        std::optional<Location> smoothed;
+        if (m_smoothing) {
+            smoothed = m_fixFilter.filter(reported);
+            if (!smoothed)
+                continue; // a jump no runner makes
+        }
+        const Location &location = smoothed ? *smoothed : reported;
         if (m_distanceFilter > 0 && location.hasValidCoordinate()) {
             if (m_hasLastDelivered && location.distanceFromLocation(m_lastDelivered) < m_distanceFilter)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/location/FitnessFixFilter.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationAuthorization.h"
 
@@ -24,8 +25,9 @@ class LocationManagerDelegate
 public:
     virtual ~LocationManagerDelegate() = default;
     virtual void didChangeAuthorizationStatus(LocationManager &manager, LocationAuthorizationStatus status) {}
-    // A batch of fixes, oldest first. Fixes are passed on as reported, also
-    // ones whose coordinate is not valid: judging them is the delegate's job.
+    // A batch of fixes, oldest first. Fixes are passed on as reported (for
+    // the activity type fitness: smoothed, see LocationManager), also ones
+    // whose coordinate is not valid: judging them is the delegate's job.
     virtual void didUpdateLocations(LocationManager &manager, const QList<Location> &locations) {}
     virtual void didFailWithError(LocationManager &manager, const Error &error) {}
 };
@@ -44,6 +46,10 @@ inline constexpr double kDistanceFilterNone = -1;
 
 // The location service of the app, over the machine's default Qt Positioning
 // source (a GPS daemon, say). A machine without one simply reports no fixes.
+// For the activity type fitness the manager does what a phone's location
+// service does for a runner: every fix passes a FitnessFixFilter before the
+// delegate sees it (jumps dropped, jitter smoothed, no wandering while the
+// runner stands), unless smoothing is switched off for the process.
 // The manager reports the current permission once, on the main loop's next
 // turn after it is created, and again on every change. Main thread only.
 class LocationManager : public QObject
@@ -60,7 +66,7 @@ public:
     double desiredAccuracy() const { return m_desiredAccuracy; }
     void setDesiredAccuracy(double metres) { m_desiredAccuracy = metres; }
     ActivityType activityType() const { return m_activityType; }
-    void setActivityType(ActivityType type) { m_activityType = type; }
+    void setActivityType(ActivityType type);
     // Metres a fix must lie from the last reported one; kDistanceFilterNone
     // (or any value not above 0) reports all.
     double distanceFilter() const { return m_distanceFilter; }
@@ -81,9 +87,17 @@ public:
     bool isUpdatingLocation() const { return m_updating; }
 
     // Hands a batch to the delegate as if the positioning source had reported
-    // it (tests and replay); applies the distance filter like real fixes.
+    // it (tests and replay); smooths and applies the distance filter like
+    // real fixes.
     void deliverLocations(const QList<Location> &locations);
     void deliverError(const Error &error);
+
+    // Whether managers of the activity type fitness smooth their fixes; on
+    // unless start-up switches it off (for a source whose positions are
+    // filtered already). A manager reads it when its activity type is set
+    // and when it starts updating.
+    static bool smoothsFitnessFixes();
+    static void setSmoothsFitnessFixes(bool smooths);
 
     // Used by LocationAuthorization to announce a change.
     static void notifyAuthorizationChanged(LocationAuthorizationStatus status);
@@ -110,6 +124,8 @@ private:
     bool m_updating = false;
     bool m_hasLastDelivered = false;
     Location m_lastDelivered;
+    bool m_smoothing = false; // decided at each start
+    FitnessFixFilter m_fixFilter;
     QGeoPositionInfoSource *m_source = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
 
+#include <cmath>
+
 namespace kova::test {
 
 // A positioning source a test drives in place of the machine's own (install it
@@ -26,6 +28,14 @@ public:
     void report(double latitude, double longitude, double accuracy)
     {
         QGeoPositionInfo info(QGeoCoordinate(latitude, longitude), QDateTime::currentDateTimeUtc());
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, accuracy);
+        emit positionUpdated(info);
+    }
+    // A fix stamped `timestamp` (seconds since 1970, millisecond precision).
+    void report(double latitude, double longitude, double accuracy, double timestamp)
+    {
+        QGeoPositionInfo info(QGeoCoordinate(latitude, longitude),
+                              QDateTime::fromMSecsSinceEpoch(qint64(std::llround(timestamp * 1000)), Qt::UTC));
         info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, accuracy);
         emit positionUpdated(info);
     }

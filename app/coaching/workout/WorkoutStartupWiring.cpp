@@ -1,5 +1,6 @@
 #include "app/coaching/workout/WorkoutStartupWiring.h"
 
+#include "app/AppSettings.h"
 #include "app/Global.h"
 #include "app/account/LoginManager.h"
 #include "app/account/MobileUser.h"
@@ -9,6 +10,7 @@
 #include "app/community/workout/WorkoutCommunityScreens.h"
 #include "app/history/badgescreens/BadgeScreens.h"
 #include "app/history/pager/WorkoutLogsViewController.h"
+#include "platform/location/LocationManager.h"
 
 namespace WorkoutStartupWiring {
 
@@ -33,6 +35,10 @@ void install()
             return std::nullopt;
         return user->userId().toString();
     });
+    // Smoothing of a runner's fixes stays on unless the local settings file
+    // says NO (for a source that hands over filtered positions already).
+    const QVariant smooth = AppSettings::value(AppSettings::kSmoothGpsFixes);
+    platform::LocationManager::setSmoothsFitnessFixes(!smooth.isValid() || smooth.toBool());
 }
 
 } // namespace WorkoutStartupWiring

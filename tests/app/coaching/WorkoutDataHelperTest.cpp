@@ -73,6 +73,10 @@ protected:
         // service never takes part.
         platform::LocationManager::usePositionSourceForTests(
             [](QObject *) -> QGeoPositionInfoSource * { return nullptr; });
+        // These tracks stand for fixes as a phone's service hands them over,
+        // already smoothed: the bridge's arithmetic is checked on them as
+        // they are (RunDistanceTest runs raw fixes through the smoothing).
+        platform::LocationManager::setSmoothsFitnessFixes(false);
         SystemGpsProvider::setAlertPresenter(
             [this](const QString &title, const QString &, const QString &) { alerts.append(title); });
         platform::Device::setModelIdentifier({});
@@ -83,6 +87,7 @@ protected:
     {
         helper.reset();
         platform::LocationManager::usePositionSourceForTests(std::nullopt);
+        platform::LocationManager::setSmoothsFitnessFixes(true);
         SystemGpsProvider::setAlertPresenter({});
         LocationAuthorization::reset();
         platform::Device::setModelIdentifier({});

@@ -204,3 +204,69 @@ TEST_F(LocationManagerTest, ErrorsOfTheSourceReachTheDelegateInTheLocationDomain
 }
 
 } // namespace
+
+namespace {
+
+struct SmoothingCase
+{
+    const char *name;
+    platform::ActivityType activity;
+    bool switchedOn;
+    bool smoothed;
+};
+
+class LocationManagerSmoothing : public LocationManagerTest, public testing::WithParamInterface<SmoothingCase>
+{
+protected:
+    void TearDown() override
+    {
+        LocationManager::setSmoothsFitnessFixes(true);
+        LocationManagerTest::TearDown();
+    }
+};
+
+TEST_P(LocationManagerSmoothing, OnlyAFitnessManagerSmoothsAndOnlyWhileSwitchedOn)
+{
+    const SmoothingCase &c = GetParam();
+    LocationManager::setSmoothsFitnessFixes(c.switchedOn);
+    RecordingDelegate delegate;
+    LocationManager manager;
+    manager.setDelegate(&delegate);
+    manager.setActivityType(c.activity);
+    manager.startUpdatingLocation();
+    ASSERT_NE(source, nullptr);
+
+    // A runner heading north at 3 m/s, a fix a second, and one fix 300 m off.
+    constexpr double kDegreesPerMetre = 1 / 111'250.0;
+    QList<double> reported;
+    for (int second = 0; second < 20; ++second) {
+        const double metres = 3.0 * second + (second == 10 ? 300 : 0);
+        reported.append(52.0 + metres * kDegreesPerMetre);
+        source->report(reported.last(), 5.0, 5, 1'700'000'000.0 + second);
+    }
+    QList<Location> fixes;
+    for (const QList<Location> &batch : delegate.batches)
+        fixes.append(batch);
+    if (c.smoothed) {
+        ASSERT_EQ(fixes.size(), 19);
+        for (const Location &fix : fixes)
+            EXPECT_LT(fix.latitude, 52.0 + 100 * kDegreesPerMetre) << "the jump never reaches the delegate";
+        // The first fix of a run starts the filter where it is.
+        EXPECT_DOUBLE_EQ(fixes.first().latitude, 52.0);
+        EXPECT_EQ(fixes.last().timestamp, 1'700'000'019.0);
+    } else {
+        ASSERT_EQ(fixes.size(), 20);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(fixes.at(i).latitude, reported.at(i)) << "passed on as reported, fix " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activities, LocationManagerSmoothing,
+    testing::Values(SmoothingCase{"Fitness", platform::ActivityType::fitness, true, true},
+                    SmoothingCase{"FitnessSwitchedOff", platform::ActivityType::fitness, false, false},
+                    SmoothingCase{"Other", platform::ActivityType::other, true, false},
+                    SmoothingCase{"Navigation", platform::ActivityType::otherNavigation, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

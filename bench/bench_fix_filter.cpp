@@ -1,0 +1,96 @@
+// What smoothing a runner's fixes costs the location manager per fix.
+//
+// Each iteration hands the same 1,800 noisy fixes of a half-hour run (one a
+// second) to a location manager one at a time, as the positioning source
+// does, once with the activity type fitness (every fix through the filter)
+// and once with the activity type other (the fix passed on as it came). The
+// reported time is the smoothed pass; the counter "ratio" is smoothed over
+// unsmoothed time, measured in the same run so the machine's speed cancels
+// out.
+
+#include "platform/location/LocationManager.h"
+
+#include "bench/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+class SummingDelegate : public platform::LocationManagerDelegate
+{
+public:
+    void didUpdateLocations(platform::LocationManager &, const QList<platform::Location> &locations) override
+    {
+        for (const platform::Location &location : locations)
+            sum += location.latitude + location.longitude;
+    }
+    double sum = 0;
+};
+
+std::vector<QList<platform::Location>> noisyRun(int count)
+{
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> metres(0.0, 5.0);
+    constexpr double kDegreesPerMetre = 1 / 111'250.0;
+    std::vector<QList<platform::Location>> fixes;
+    fixes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        platform::Location fix;
+        fix.latitude = 52.0 + (2.8 * i + metres(random)) * kDegreesPerMetre;
+        fix.longitude = 5.0 + metres(random) * kDegreesPerMetre / std::cos(52.0 * M_PI / 180);
+        fix.horizontalAccuracy = 5;
+        fix.speed = -1;
+        fix.course = -1;
+        fix.timestamp = 1'700'000'000.0 + i;
+        fixes.push_back({fix});
+    }
+    return fixes;
+}
+
+// Seconds to deliver every fix once through a new manager of `type`.
+double deliverAll(platform::ActivityType type, const std::vector<QList<platform::Location>> &fixes, double &sink)
+{
+    SummingDelegate delegate;
+    platform::LocationManager manager;
+    manager.setActivityType(type);
+    manager.setDelegate(&delegate);
+    const auto start = std::chrono::steady_clock::now();
+    for (const QList<platform::Location> &batch : fixes)
+        manager.deliverLocations(batch);
+    const auto end = std::chrono::steady_clock::now();
+    manager.setDelegate(nullptr);
+    sink += delegate.sum;
+    return std::chrono::duration<double>(end - start).count();
+}
+
+void BM_SmoothedVersusUnsmoothedFix(benchmark::State &state)
+{
+    const auto fixes = noisyRun(static_cast<int>(state.range(0)));
+    double smoothedTotal = 0;
+    double plainTotal = 0;
+    double sink = 0;
+    for (auto _ : state) {
+        const double smoothed = deliverAll(platform::ActivityType::fitness, fixes, sink);
+        plainTotal += deliverAll(platform::ActivityType::other, fixes, sink);
+        smoothedTotal += smoothed;
+        state.SetIterationTime(smoothed);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["ratio"] = plainTotal > 0 ? smoothedTotal / plainTotal : 0;
+    state.counters["ns_per_fix_smoothed"]
+        = smoothedTotal / double(state.iterations()) / double(fixes.size()) * 1e9;
+    state.counters["ns_per_fix_plain"] = plainTotal / double(state.iterations()) / double(fixes.size()) * 1e9;
+}
+BENCHMARK(BM_SmoothedVersusUnsmoothedFix)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return kova::bench::runInTemporaryHome(argc, argv);
+}

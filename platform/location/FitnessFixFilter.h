@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/location/Location.h"
+#include "platform/location/PlanarKalmanFilter.h"
+
+#include <optional>
+
+namespace platform {
+
+// Cleans up the raw fixes of a person on foot the way a phone's location
+// service does before an app sees them, so that summing the steps between
+// fixes measures the way covered and not the receiver's jitter:
+// - a fix that would need an implausible speed on foot from the last one
+//   taken (allowing for both accuracies) is dropped;
+// - the rest go through a constant-velocity Kalman filter on a local
+//   east/north plane, each weighed by its own horizontal accuracy (scaled by
+//   how far the fixes have actually strayed from their predictions);
+// - the position handed on moves with the filtered velocity and is drawn
+//   gently towards the filtered position, so the steps between fixes are
+//   as even as the runner's;
+// - while the filtered speed stays within the noise the delivered position
+//   holds still, so no distance accrues while the runner waits.
+// Fixes without a valid coordinate, accuracy or time pass unchanged: judging
+// them is the receiver's delegate's job. One filter follows one stream of
+// fixes; reset() before another.
+class FitnessFixFilter
+{
+public:
+    FitnessFixFilter();
+
+    // The fix to hand on for `raw`: its filtered coordinate with the raw
+    // fix's timestamp, accuracies, altitude, course and speed (the filter's
+    // speed where the fix has none). nullopt when it is dropped.
+    std::optional<Location> filter(const Location &raw);
+    void reset();
+
+private:
+    struct PlanePoint
+    {
+        double east = 0;
+        double north = 0;
+    };
+
+    bool isJump(const Location &raw, const PlanePoint &at) const;
+    void start(const Location &raw);
+    void take(const Location &raw, const PlanePoint &at);
+    void moveOriginNearEstimate();
+    void setOrigin(double latitude, double longitude);
+    void followStandingStill();
+    PlanePoint toPlane(double latitude, double longitude) const;
+    Location toLocation(const PlanePoint &point, const Location &raw) const;
+
+    PlanarKalmanFilter m_kalman;
+    bool m_started = false;
+    Location m_lastTaken; // the last raw fix that was not dropped
+    PlanePoint m_lastTakenAt;
+    int m_dropsInARow = 0;
+    double m_noiseShare = 1; // of the stated variance, learnt from the innovations
+    PlanePoint m_track;      // the position handed on
+    // The local plane: its origin and its metres per degree there.
+    double m_originLatitude = 0;
+    double m_originLongitude = 0;
+    double m_metresPerDegreeLatitude = 0;
+    double m_metresPerDegreeLongitude = 0;
+    double m_degreesPerMetreLatitude = 0;
+    double m_degreesPerMetreLongitude = 0;
+    // Standing still: the position handed on while the runner waits.
+    bool m_standing = false;
+    PlanePoint m_standingAt;
+};
+
+} // namespace platform
