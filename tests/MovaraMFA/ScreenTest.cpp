@@ -228,6 +228,9 @@ TEST_F(SignInScreenTest, OnlyTheUsersOwnClickOrKeyHandsALinkToTheBrowser)
         },
         kScreenWaitMs));
     EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.value(0).toString());
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    window.grab().toImage().save(dir + QStringLiteral("/outside-link-page.png"));
 
     // A person's click, through the window at the link's place, opens it
     // outside; a key press on the focused link opens it again.
