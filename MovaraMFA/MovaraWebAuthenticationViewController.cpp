@@ -5,6 +5,7 @@
 #include "MovaraMFA/MovaraMFAError.h"
 #include "MovaraMFA/MovaraMFAStrings.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/text/WebAddressDetector.h"
 #include "platform/ui/ExternalUrlOpener.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -27,6 +28,14 @@ namespace {
 int portOf(const QUrl &url)
 {
     return url.port(url.scheme() == QLatin1String("https") ? 443 : (url.scheme() == QLatin1String("http") ? 80 : -1));
+}
+
+// What may leave for the desktop's browser, on the user's own click or key
+// press: an https address with a host and no user name or password.
+bool isHandedOut(const platform::web::NavigationAction &action)
+{
+    return action.userInitiated && action.url.scheme() == QLatin1String("https")
+           && platform::ui::isOpenableWebAddress(action.url);
 }
 
 bool isSubframeScheme(const QString &scheme)
@@ -113,6 +122,7 @@ void MovaraWebAuthenticationViewController::setupWebView()
 {
     platform::web::WebViewConfiguration configuration;
     configuration.ephemeralProfile = true;
+    configuration.scriptsMayOpenWindows = false;
     m_webView = new platform::web::WebView(view(), configuration);
     m_webView->setNavigationDelegate(this);
     m_webView->show();
@@ -221,8 +231,9 @@ NavigationActionPolicy MovaraWebAuthenticationViewController::decidePolicyForNav
         return isSubframeScheme(url.scheme()) ? NavigationActionPolicy::Allow : NavigationActionPolicy::Cancel;
     if (isSignOnOrigin(url))
         return NavigationActionPolicy::Allow;
-    // The user's own tap on a link elsewhere: shown outside the app.
-    if (action.type == NavigationType::LinkActivated && url.scheme() == QLatin1String("https"))
+    // The user's own tap on a link elsewhere: shown outside the app. A
+    // page's script going elsewhere by itself opens nothing.
+    if (action.type == NavigationType::LinkActivated && isHandedOut(action))
         platform::ui::ExternalUrlOpener::open(url);
     return NavigationActionPolicy::Cancel;
 }
@@ -233,7 +244,7 @@ void MovaraWebAuthenticationViewController::didRequestNewWindow(platform::web::W
         m_webView->load(action.url, platform::web::URLRequestCachePolicy::ReturnCacheDataElseLoad, kLoadTimeoutSeconds);
         return;
     }
-    if (action.url.scheme() == QLatin1String("https"))
+    if (isHandedOut(action))
         platform::ui::ExternalUrlOpener::open(action.url);
 }
 

@@ -45,7 +45,10 @@ public:
 // The page is kept to itself: a fresh off-the-record profile per screen
 // (dropped when the screen is dismissed), main-frame navigation only within
 // the sign-on page's https origin, links the user taps to other https
-// origins opened outside the app, every other navigation refused. The app
+// origins opened outside the app (only on the user's own click or key press
+// in the page, never a script's, and never with a user name or password
+// before the host), script-opened windows off, every other navigation
+// refused. The app
 // runs no script in the page and reads nothing from it; no URL is logged.
 class MovaraWebAuthenticationViewController : public platform::ui::ViewController,
                                               public platform::web::WebViewNavigationDelegate,

@@ -12,6 +12,7 @@
 #include "MovaraTolvernCore/MTError.h"
 #include "MovaraTolvernCore/MovaraTolvern.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/views/RemoteImageLoader.h"
 
 using movaratolvern::MovaraTolvern;
 
@@ -117,6 +118,9 @@ void LoginManager::logoutWithCompletion(Completion completion)
             if (!error)
                 self->setLoggedInUser(nullptr);
         }
+        // Pictures the session saw (avatars, pictures of friends-only
+        // posts) are not left in memory or on disk for whoever comes next.
+        platform::ui::RemoteImageLoader::shared().clearCache();
         if (completion)
             completion(error);
     });

@@ -16,7 +16,7 @@ std::shared_ptr<KovaHighFive> KovaHighFive::fromDictionary(const QVariant &json,
 QString KovaHighFive::description() const
 {
     // Joined piece by piece: names may hold "%" signs of their own.
-    return QStringLiteral("[userId: ") + QString::number(quint64(userId)) + QStringLiteral("\npictureUrl: ")
+    return QStringLiteral("[userId: ") + QString::number(userId) + QStringLiteral("\npictureUrl: ")
         + pictureUrl + QStringLiteral("\ndisplayName: ") + displayName + QStringLiteral("] ");
 }
 
@@ -35,7 +35,7 @@ std::shared_ptr<KovaComment> KovaComment::fromDictionary(const QVariant &json, p
 
 QString KovaComment::description() const
 {
-    return QStringLiteral("[userId: ") + QString::number(quint64(userId)) + QStringLiteral("\nuserType: ") + userType
+    return QStringLiteral("[userId: ") + QString::number(userId) + QStringLiteral("\nuserType: ") + userType
         + QStringLiteral("\npictureUrl: ") + pictureUrl + QStringLiteral("\ndisplayName: ") + displayName
         + QStringLiteral("\nmessage: ") + message + QStringLiteral("\ncreatedDate: ") + createdDate
         + QStringLiteral("] ");

@@ -113,7 +113,12 @@ std::optional<QVariant> JsonModelReader::requiredNumber(const QString &key)
 
 qint32 JsonModelReader::requiredInt32(const QString &key)
 {
-    return static_cast<qint32>(requiredInt64(key));
+    const qint64 value = requiredInt64(key);
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()) {
+        failKey(key, InvalidData, QStringLiteral("is out of range"));
+        return 0;
+    }
+    return static_cast<qint32>(value);
 }
 
 qint64 JsonModelReader::requiredInt64(const QString &key)
@@ -134,7 +139,26 @@ qint64 JsonModelReader::requiredInt64(const QString &key)
 
 quint64 JsonModelReader::requiredUInt64(const QString &key)
 {
-    return static_cast<quint64>(requiredInt64(key));
+    const auto value = requiredNumber(key);
+    if (!value)
+        return 0;
+    // A cast would turn a value below zero into a huge one: -1000 ms would
+    // show as some 200 million hours. It is no value of this field.
+    if (value->toDouble() < 0) {
+        failKey(key, InvalidData, QStringLiteral("is negative"));
+        return 0;
+    }
+    if (value->typeId() == QMetaType::ULongLong)
+        return value->toULongLong();
+    if (value->typeId() == QMetaType::Double || value->typeId() == QMetaType::Float) {
+        const double number = value->toDouble();
+        if (number >= double(std::numeric_limits<quint64>::max())) {
+            failKey(key, InvalidData, QStringLiteral("is out of range"));
+            return 0;
+        }
+        return static_cast<quint64>(number);
+    }
+    return static_cast<quint64>(value->toLongLong());
 }
 
 double JsonModelReader::requiredDouble(const QString &key)

@@ -35,6 +35,8 @@ public:
     // A number as it came (qint64 or double); invalid when missing or null.
     QVariant optionalNumber(const QString &key);
 
+    // A number outside the field's range (below zero for the unsigned one)
+    // fails the record, as a value that does not convert does.
     qint32 requiredInt32(const QString &key);
     qint64 requiredInt64(const QString &key);
     quint64 requiredUInt64(const QString &key);

@@ -223,7 +223,9 @@ void KovaEventSearchNetwork::fetchEventDetail1WithEvent(const MovaraEventPtr &ev
                 KovaEvent::fromDictionary(results.typeId() == QMetaType::QVariantMap ? results : QVariant(QVariantMap()), nullptr);
             if (record)
                 event->eventDetailsURL = record->eventURL;
-            completion(record, std::nullopt, QString());
+            // No record: no error either, but the action is named for the
+            // screen's failure alert.
+            completion(record, std::nullopt, record ? QString() : kDetailAction);
         },
         [self, completion](const platform::Error &error) {
             const auto client = self.lock();

@@ -71,7 +71,8 @@ public:
     void fetchFavoriteEventListWithSearchSetting(const MovaraSearchSettings &settings, bool refresh,
                                                  ListCompletion completion);
     // The detail of the event; gives the event its detail-page link. No
-    // record (no coordinate): completes with neither record nor error.
+    // record (no coordinate): completes with neither record nor error, and
+    // the action text of the detail.
     void fetchEventDetail1WithEvent(const MovaraEventPtr &event, DetailCompletion completion);
     void fetchEventDetailWithEvent(const MovaraEventPtr &event, OlderDetailCompletion completion);
     void saveEvent(const MovaraEventPtr &event, ChangeCompletion completion);

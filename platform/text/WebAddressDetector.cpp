@@ -75,8 +75,10 @@ QUrl webAddressUrl(const QString &linkText)
 bool isOpenableWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
+    // A user name or password before the host makes the address read as
+    // one site ("http://trusted.example@other.example/") and open another.
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+           && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
 } // namespace platform::ui

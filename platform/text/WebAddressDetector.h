@@ -34,7 +34,8 @@ QList<WebAddressMatch> detectWebAddresses(const QString &text);
 QUrl webAddressUrl(const QString &linkText);
 
 // Whether the app may open the URL of a link found in text it did not write
-// (service or user text): only http and https with a host.
+// (service or user text): only http and https with a host and without a
+// user name or password.
 bool isOpenableWebAddress(const QUrl &url);
 
 } // namespace platform::ui

@@ -416,6 +416,7 @@ public:
         // A failed load is the client's to explain; the engine's own error
         // page would also be reported as a second, successful load.
         page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, options.scriptsMayOpenWindows);
         m_view->setPage(page);
         if (!options.ephemeralProfile && !options.persistentProfileName.isEmpty()) {
             ++persistentProfilePages()[profile];

@@ -62,6 +62,8 @@ struct WebEnginePageOptions
     // Extra trusted roots (PEM): a page whose certificate chain leads to one
     // of them is accepted; every other certificate error refuses the page.
     QByteArrayList additionalCaCertificatesPem;
+    // Whether scripts may open windows without the user's gesture.
+    bool scriptsMayOpenWindows = true;
 };
 
 class WebEnginePage

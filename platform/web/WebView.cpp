@@ -4,7 +4,9 @@
 #include "platform/network/TlsTrust.h"
 #include "platform/web/WebEngineLoader.h"
 
+#include <QChildEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMutex>
 #include <QPointer>
@@ -54,8 +56,10 @@ WebView::WebView(QWidget *parent, const WebViewConfiguration &configuration) : Q
         options.callbackSchemes = registeredCallbackSchemes();
         for (const QSslCertificate &certificate : TlsTrust::additionalCaCertificates())
             options.additionalCaCertificatesPem.append(certificate.toPem());
+        options.scriptsMayOpenWindows = configuration.scriptsMayOpenWindows;
         m_engine.reset(create(this, this, options));
         m_engine->widget()->setGeometry(rect());
+        watchUserInput(m_engine->widget());
     }
 }
 
@@ -186,8 +190,10 @@ void WebView::backForwardStateChanged()
 
 void WebView::newWindowRequested(const NavigationAction &action)
 {
+    NavigationAction told = action;
+    told.userInitiated = takeUserAction(true);
     if (m_delegate)
-        m_delegate->didRequestNewWindow(*this, action);
+        m_delegate->didRequestNewWindow(*this, told);
 }
 
 void WebView::endLoad()
@@ -201,8 +207,31 @@ void WebView::endLoad()
 
 NavigationActionPolicy WebView::decideNavigation(const NavigationAction &action)
 {
-    return m_delegate ? m_delegate->decidePolicyForNavigationAction(*this, action)
+    NavigationAction told = action;
+    told.userInitiated = takeUserAction(action.isMainFrame);
+    return m_delegate ? m_delegate->decidePolicyForNavigationAction(*this, told)
                       : NavigationActionPolicy::Allow;
+}
+
+// The engine's own widgets (the page's surface is made with the first page,
+// and again after a renderer crash) are watched as they come.
+void WebView::watchUserInput(QObject *object)
+{
+    object->installEventFilter(this);
+    for (QObject *child : object->children()) {
+        if (child->isWidgetType())
+            watchUserInput(child);
+    }
+}
+
+bool WebView::takeUserAction(bool isMainFrame)
+{
+    if (!m_userActionAt)
+        return false;
+    const bool recent = Clock::current().now() - *m_userActionAt <= kUserActionSeconds;
+    if (isMainFrame || !recent)
+        m_userActionAt.reset();
+    return recent;
 }
 
 void WebView::loadEnded(const std::optional<Error> &error)
@@ -255,6 +284,25 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_resizesWithParent && watched == parentWidget() && event->type() == QEvent::Resize)
         followParent();
+    if (watched != parentWidget()) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+                watchUserInput(child);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchBegin:
+            m_userActionAt = Clock::current().now();
+            break;
+        case QEvent::KeyPress:
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                m_userActionAt = Clock::current().now();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWebEngineView;
 
@@ -54,11 +55,21 @@ struct WebViewConfiguration
     // cookies outlive the view and, when persistent, the program. Ignored
     // with ephemeralProfile.
     QString persistentProfileName;
+    // Whether the page's scripts may open windows without the user's
+    // gesture (window.open on a timer). Links and the user's own clicks
+    // may still ask for one (didRequestNewWindow).
+    bool scriptsMayOpenWindows = true;
 };
 
 // A web page inside the app. Navigations are put to the delegate before they
 // happen; the end of each load of the main frame is reported once, as a
 // finish or a failure. Main thread only.
+//
+// The view watches the user's input in the page: a mouse click or a key
+// press arms it for kUserActionSeconds of the current clock, and the first
+// main-frame navigation or new-window request decided meanwhile is told as
+// userInitiated (and disarms it). As browsers treat a gesture, the arming
+// lasts a few seconds: a slow page must not lose the click that led to it.
 //
 // The page engine is loaded with the first WebView (see WebEnginePage.h).
 // Should it be missing, the view stays empty and every load fails
@@ -68,6 +79,8 @@ class WebView : public QWidget, private WebEngineClient
 public:
     explicit WebView(QWidget *parent = nullptr, const WebViewConfiguration &configuration = {});
     ~WebView() override;
+
+    static constexpr double kUserActionSeconds = 5.0;
 
     // Registers a custom URL scheme on which the app receives callbacks
     // (a sign-in's redirect). Call it before the application object exists:
@@ -130,6 +143,10 @@ private:
     void timedOut();
     void endLoad();
     void followParent();
+    void watchUserInput(QObject *object);
+    // Whether the user's last input may count for this action; a main-frame
+    // one takes it.
+    bool takeUserAction(bool isMainFrame);
 
     std::unique_ptr<WebEnginePage> m_engine;
     WebViewNavigationDelegate *m_delegate = nullptr;
@@ -137,6 +154,7 @@ private:
     bool m_loading = false;
     bool m_resizesWithParent = false;
     double m_progress = 0;
+    std::optional<double> m_userActionAt;
 };
 
 } // namespace platform::web

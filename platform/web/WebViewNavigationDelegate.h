@@ -17,6 +17,11 @@ struct NavigationAction
     QUrl url;
     NavigationType type = NavigationType::Other;
     bool isMainFrame = true;
+    // The user clicked or pressed a key in the view just before (see
+    // WebView), and no other main-frame navigation or new window has taken
+    // that input since. The engine's type cannot tell: it reports a
+    // script's navigation (a scripted click, a timer) as a link too.
+    bool userInitiated = false;
 };
 
 enum class NavigationActionPolicy { Cancel, Allow };

@@ -2,12 +2,14 @@
 #include "MovaraMFA/MovaraMFAManager.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ExternalUrlOpener.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/service/LocalService.h"
 #include "tests/support/ColorNear.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -176,6 +178,75 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
     QTest::mouseClick(errors.refreshButton(), Qt::LeftButton);
     EXPECT_FALSE(errorShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
+}
+
+// Links to other sites leave for the desktop's browser only on the user's
+// own click or key press in the page: a script that opens a window or goes
+// elsewhere by itself (on a timer, with no input) opens nothing.
+TEST_F(SignInScreenTest, OnlyTheUsersOwnClickOrKeyHandsALinkToTheBrowser)
+{
+    QList<QUrl> opened;
+    platform::ui::ExternalUrlOpener::setHandlerForTesting([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    struct RestoreDesktop
+    {
+        ~RestoreDesktop() { platform::ui::ExternalUrlOpener::setHandlerForTesting({}); }
+    } restore;
+    const QString elsewhere = service.baseUrlForHost(QStringLiteral("localhost"));
+    const QString script = QStringLiteral(
+        "<html><body><p>Signing in</p><script>"
+        "setTimeout(function () {"
+        "  window.open('%1/popup');"
+        "  location.href = '%1/away';"
+        "  setTimeout(function () { location.href = '/links'; }, 300);"
+        "}, 200);"
+        "</script></body></html>").arg(elsewhere);
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/page"),
+                    kova::test::ScriptedAnswer::text(script.toUtf8(), 200, QStringLiteral("text/html")));
+    const QString links = QStringLiteral(
+        "<html><body style='margin:0'>"
+        "<a id='help' href='%1/help' style='display:block;height:100px;background:#8cf'>Help</a>"
+        "</body></html>").arg(elsewhere);
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/links"),
+                    kova::test::ScriptedAnswer::text(links.toUtf8(), 200, QStringLiteral("text/html")));
+    present();
+    screen->startAuthentication(pageUrl());
+    const auto requested = [this](const QString &path) {
+        for (const auto &request : service.requests())
+            if (request.path == path)
+                return true;
+        return false;
+    };
+    // The second timer's page is asked for only after the first timer's
+    // window and navigation were decided.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return requested(QStringLiteral("/links")) && screen->webView()->url().path() == QLatin1String("/links")
+                   && screen->webView()->estimatedProgress() >= 1.0;
+        },
+        kScreenWaitMs));
+    EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.value(0).toString());
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    window.grab().toImage().save(dir + QStringLiteral("/outside-link-page.png"));
+
+    // A person's click, through the window at the link's place, opens it
+    // outside; a key press on the focused link opens it again.
+    const auto clickAt = [&](QPoint inView) {
+        const QPoint inWindow = screen->webView()->mapTo(&window, inView);
+        QWidget *hit = window.childAt(inWindow);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, inWindow));
+    };
+    clickAt(QPoint(40, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kScreenWaitMs));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(elsewhere + QStringLiteral("/help"))});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, kScreenWaitMs));
+    EXPECT_EQ(opened.last(), QUrl(elsewhere + QStringLiteral("/help")));
+    EXPECT_EQ(screen->webView()->url().path(), QStringLiteral("/links")) << "the page itself stays";
 }
 
 TEST_F(SignInScreenTest, CancelReportsOnceAndTheScreenStays)

@@ -136,6 +136,11 @@ void KovaEventDetailViewController::viewDidLoad()
                 record->assetTypeId = self->m_event->assetTypeId;
                 record->eventName = self->m_event->eventName;
                 self->showBadgeForEvent(record->assetId, ActionView);
+            } else {
+                // An answer without a usable record (a race without
+                // coordinates) is the service's failure: said as such, not
+                // left as an empty page without a word.
+                Global::alertAndLogFailureForServiceAction(action, kFailureLocation, false);
             }
             self->setupUI();
         });

@@ -91,6 +91,8 @@ RegistrationViewController::RegistrationViewController() = default;
 
 RegistrationViewController::~RegistrationViewController()
 {
+    if (m_cookieDeletionTimeout)
+        m_cookieDeletionTimeout->invalidate();
     if (m_registrationWebView)
         m_registrationWebView->setNavigationDelegate(nullptr);
     platform::Application::shared().setNetworkActivityIndicatorVisible(false);
@@ -158,12 +160,30 @@ void RegistrationViewController::startLoading()
     m_spinner->startAnimating();
     // The registration sites switch to their mobile or browser variants by
     // these cookies of an earlier visit; the page must open without them.
-    QPointer<platform::web::WebView> webView = m_registrationWebView;
-    webView->deleteCookies({QStringLiteral("stop_mobi"), QStringLiteral("mdr_browser")}, [webView, url] {
-        if (webView)
-            webView->load(url, platform::web::URLRequestCachePolicy::ReturnCacheDataElseLoad,
-                          kRegistrationLoadTimeoutSeconds);
+    // A cookie store that never confirms must not keep the page from
+    // opening: after the time-out it loads anyway.
+    QPointer<RegistrationViewController> self(this);
+    m_cookieDeletionTimeout =
+        platform::Clock::current().scheduleTimer(kCookieDeletionTimeoutSeconds, false, [self, url] {
+            if (self)
+                self->loadRegistrationPage(url);
+        });
+    m_registrationWebView->deleteCookies({QStringLiteral("stop_mobi"), QStringLiteral("mdr_browser")}, [self, url] {
+        if (self)
+            self->loadRegistrationPage(url);
     });
+}
+
+void RegistrationViewController::loadRegistrationPage(const QUrl &url)
+{
+    // The first of the deletion and its time-out loads; the other finds
+    // the page on its way.
+    if (!m_cookieDeletionTimeout)
+        return;
+    m_cookieDeletionTimeout->invalidate();
+    m_cookieDeletionTimeout.reset();
+    m_registrationWebView->load(url, platform::web::URLRequestCachePolicy::ReturnCacheDataElseLoad,
+                                kRegistrationLoadTimeoutSeconds);
 }
 
 void RegistrationViewController::viewDidLayoutSubviews()

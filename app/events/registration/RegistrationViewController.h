@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dispatch/Clock.h"
 #include "platform/ui/ViewController.h"
 #include "platform/views/ActivityIndicatorView.h"
 #include "platform/views/Button.h"
@@ -17,7 +18,8 @@
 //
 // Only an http or https address with a host is loaded, once, on the first
 // appearance, in the registration pages' own persistent web profile, after
-// its "stop_mobi" and "mdr_browser" cookies are deleted. Coming back to the
+// its "stop_mobi" and "mdr_browser" cookies are deleted (or after a few
+// seconds without word of the deletion). Coming back to the
 // screen keeps the page as the user left it. The page may navigate only to
 // http and https addresses. A finished page whose address shows a
 // registration system's confirmation is reported to the analytics log.
@@ -33,6 +35,9 @@ public:
     // sign-in's.
     static inline const QString kWebProfileName = QStringLiteral("Registration");
     static inline const QString kTrackingTag = QStringLiteral("int=61-11");
+    // How long the page waits for the old cookies' deletion before it
+    // loads without that word from the cookie store.
+    static constexpr double kCookieDeletionTimeoutSeconds = 5.0;
 
     // Registers the screen under kNibName / kNibName.
     static void registerInStoryboard();
@@ -72,6 +77,7 @@ private:
     void initWebView();
     void setupBrowserNavButtons();
     void startLoading();
+    void loadRegistrationPage(const QUrl &url);
     void stopLoadingIndicators();
 
     platform::web::NavigationActionPolicy decidePolicyForNavigationAction(
@@ -86,4 +92,6 @@ private:
     QPointer<platform::ui::Button> m_forwardButton;
     QPointer<platform::web::WebView> m_registrationWebView;
     bool m_loadStarted = false;
+    // Runs from the start of the cookie deletion until the page loads.
+    std::shared_ptr<platform::Timer> m_cookieDeletionTimeout;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/ImageView.h"
+#include "platform/text/WebAddressDetector.h"
 #include "platform/views/RemoteImageLoader.h"
 
 #include <QLabel>
@@ -28,13 +29,14 @@ const QString kAppShortDesc = QStringLiteral("appShortDesc");
 const QString kAppInstallUrl = QStringLiteral("appInstallURL");
 const QString kAppImage = QStringLiteral("appImage");
 
-// Store pages open only over https, at a host.
+// Store pages open only over https, at a host, without a user name or
+// password.
 std::optional<QUrl> storeLink(const QVariant &value)
 {
     if (value.metaType() != QMetaType::fromType<QString>() || value.toString().isEmpty())
         return std::nullopt;
     const QUrl url(value.toString(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    if (url.scheme() != QLatin1String("https") || !platform::ui::isOpenableWebAddress(url))
         return std::nullopt;
     return url;
 }

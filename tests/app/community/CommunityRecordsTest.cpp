@@ -94,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PostCase{"AuthorWithUserIdInsteadOfMobilePersonId", "author",
                                QVariantMap{{"userId", 7}, {"displayName", "Bo"}}, false},
                       PostCase{"SummaryWithoutPace", "workoutSummary.pace", {}, false},
+                      // A count or a length of time below zero is no value
+                      // of its unsigned field, as a word is none.
+                      PostCase{"SummaryWithATextDuration", "workoutSummary.duration", "1800000", true},
+                      PostCase{"SummaryWithANegativeDuration", "workoutSummary.duration", -1000, false},
+                      PostCase{"SummaryWithANegativeTextDuration", "workoutSummary.duration", "-1000", false},
+                      PostCase{"SummaryWithANegativeFractionalDuration", "workoutSummary.duration", -0.5, false},
+                      PostCase{"ATotalBeyond32Bits", "commentTotal", qint64(4294967298LL), false},
                       PostCase{"HighFiveWithoutUserId", "highFives", QVariantList{QVariantMap{{"displayName", "Cy"}}},
                                false},
                       PostCase{"CommentsNotAnArray", "comments", "none", false},
@@ -131,6 +138,11 @@ TEST(CommunityRecordsTest, NewsItemsAndCommentsNeedOnlyTheirUserId)
     EXPECT_FALSE(KovaNew::fromDictionary(QVariantMap{{"type", "comment"}}));
     EXPECT_FALSE(KovaComment::fromDictionary(QVariantMap{{"message", "x"}}));
     EXPECT_FALSE(KovaNew::fromDictionary(QVariantList{}));
+    // The logs show a signed id as it came, not as a huge unsigned number.
+    EXPECT_TRUE(KovaComment::fromDictionary(QVariantMap{{"userId", -5}})->description().startsWith(
+        QStringLiteral("[userId: -5\n")));
+    EXPECT_TRUE(KovaHighFive::fromDictionary(QVariantMap{{"userId", -5}})->description().startsWith(
+        QStringLiteral("[userId: -5\n")));
 
     KovaComment comment;
     comment.userId = 5;

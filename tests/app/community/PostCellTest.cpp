@@ -213,6 +213,7 @@ TEST(CommunityLinks, OnlyHttpAndHttpsAddressesWithAHostOpen)
         {QStringLiteral("file:///etc/passwd"), false},
         {QStringLiteral("mailto:a@kova.example"), false},
         {QStringLiteral("https://"), false},
+        {QStringLiteral("http://trusted.example@other.example/"), false},
         {QString(), false},
     };
     for (const Case &c : cases) {

@@ -97,12 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"LongerEndingIsNotCut", "example.community", {}}),
     [](const testing::TestParamInfo<AddressCase> &info) { return info.param.name; });
 
-TEST(WebAddressDetector, OnlyHttpAndHttpsWithAHostAreOpenable)
+// A user name or password before the host is refused: the address reads
+// as one site and opens another.
+TEST(WebAddressDetector, OnlyHttpAndHttpsWithAHostAndNoCredentialsAreOpenable)
 {
     EXPECT_TRUE(isOpenableWebAddress(webAddressUrl(QStringLiteral("www.example.com"))));
     EXPECT_TRUE(isOpenableWebAddress(webAddressUrl(QStringLiteral("HTTPS://example.com/x"))));
     for (const char *link : {"javascript:alert(1)", "file:///etc/passwd", "mailto:bob@example.com",
-                             "ftp://example.com", "http://", "", "kova://open"})
+                             "ftp://example.com", "http://", "", "kova://open",
+                             "http://trusted.example@other.example/", "https://user:secret@example.com/x",
+                             "https://:secret@example.com/"})
         EXPECT_FALSE(isOpenableWebAddress(webAddressUrl(QString::fromUtf8(link)))) << link;
 }
 

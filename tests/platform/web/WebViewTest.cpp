@@ -187,6 +187,43 @@ TEST_F(WebViewTest, ActivatedLinkIsPutToTheDelegateAndCancelledStaysOnPage)
         EXPECT_NE(request.path, QStringLiteral("/elsewhere"));
 }
 
+// The engine tells a script's click as a link, like the user's: only the
+// view knows the user's own input. A click arms the next main-frame
+// navigation for a few seconds of the clock; that navigation takes it.
+TEST_F(WebViewTest, OnlyTheNavigationRightAfterTheUsersInputIsTheirs)
+{
+    platform::ScopedManualClock clock;
+    view->setResizesWithParent(true);
+    servePage(QStringLiteral("/links"),
+              "<html><body style='margin:0'><a id='out' href='/elsewhere' "
+              "style='display:block;height:100px;background:#8cf'>out</a></body></html>");
+    view->load(pageUrl(QStringLiteral("/links")), URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60);
+    ASSERT_TRUE(waitForEnds(1));
+    const auto click = [&](QPoint at) {
+        QWidget *hit = parent.childAt(view->mapTo(&parent, at));
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&parent, view->mapTo(&parent, at)));
+    };
+    const auto nextLink = [&](const std::function<void()> &act) {
+        delegate.actions.clear();
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.actions.isEmpty(); }, kEngineWaitMs));
+        const NavigationAction action = delegate.actions.value(0);
+        EXPECT_EQ(action.type, NavigationType::LinkActivated);
+        return action.userInitiated;
+    };
+    const auto scriptedClick = [&] {
+        view->engineView()->page()->runJavaScript(QStringLiteral("document.getElementById('out').click();"));
+    };
+
+    EXPECT_FALSE(nextLink(scriptedClick)) << "no input yet";
+    EXPECT_TRUE(nextLink([&] { click(QPoint(20, 50)); })) << "the user's click on the link";
+    EXPECT_FALSE(nextLink(scriptedClick)) << "that click was taken";
+    click(QPoint(20, 300)); // on the page, not on the link
+    clock.clock.advance(WebView::kUserActionSeconds + 0.5);
+    EXPECT_FALSE(nextLink(scriptedClick)) << "too long ago";
+}
+
 TEST_F(WebViewTest, FollowsItsParentsSizeWhileAsked)
 {
     view->setResizesWithParent(true);

@@ -212,13 +212,31 @@ TEST_F(EventDetailTest, AClosedRegistrationCannotBeTapped)
     EXPECT_EQ(events->actionTotal(12, QStringLiteral("REGISTER")), 0);
 }
 
-// A failed load: the failure alert, empty sections and a disabled bar.
-TEST_F(EventDetailTest, AFailedLoadShowsTheAlertAndAnEmptyPage)
+// A failed load: the failure alert, empty sections and a disabled bar. A
+// detail without coordinates makes no record: that is a failed load too,
+// told as the service's, never a blank page without a word.
+struct FailedLoadCase
 {
-    events->scriptFault(kDetailPath, EventEndpoints::Fault::ServerError);
+    const char *name;
+    bool withoutCoordinates;
+    const char *title;
+    const char *message;
+};
+
+class EventDetailFailedLoad : public EventDetailTest, public ::testing::WithParamInterface<FailedLoadCase>
+{
+};
+
+TEST_P(EventDetailFailedLoad, ShowsTheAlertAndAnEmptyPage)
+{
+    if (GetParam().withoutCoordinates)
+        events->setHasCoordinates(QStringLiteral("evt-001"), false);
+    else
+        events->scriptFault(kDetailPath, EventEndpoints::Fault::ServerError);
     KovaEventDetailViewController &page = openDetail(QStringLiteral("evt-001"));
     ASSERT_EQ(detailAlerts().size(), 1);
-    EXPECT_TRUE(detailAlerts().first()->message().startsWith(QStringLiteral("Cannot ")));
+    EXPECT_EQ(detailAlerts().first()->title(), QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(detailAlerts().first()->message(), QString::fromUtf8(GetParam().message));
     EXPECT_FALSE(page.eventDetail());
     EXPECT_TRUE(page.titleView()->titleLabel()->text().isEmpty());
     EXPECT_TRUE(page.dateView()->textView()->text().isEmpty());
@@ -227,11 +245,19 @@ TEST_F(EventDetailTest, AFailedLoadShowsTheAlertAndAnEmptyPage)
         EXPECT_TRUE(section->isHidden());
     EXPECT_FALSE(page.registerView()->registerButton()->isEnabled());
     EXPECT_FALSE(page.indicatorView()->isAnimating());
-    saveDetailShot(QStringLiteral("detail-failed.png"));
+    saveDetailShot(QStringLiteral("detail-failed-%1.png").arg(QString::fromUtf8(GetParam().name)));
     const QImage bar = page.registerView()->grab().toImage();
     EXPECT_EQ(bar.pixelColor(QPoint(4, 30) * bar.devicePixelRatio()).rgb(),
               QColor::fromRgbF(0.9490f, 0.9490f, 1.0f).rgb());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventDetailFailedLoad,
+    ::testing::Values(FailedLoadCase{"ServerError", false, "Network Problem",
+                                     "Cannot get event details. Please try again later."},
+                      FailedLoadCase{"NoCoordinates", true, "Service Problem",
+                                     "Cannot get event details. Please try again later."}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Favourite: signed out it starts the sign-in and sends nothing; signed
 // in a save turns the heart red with "Favorited", a delete white again,

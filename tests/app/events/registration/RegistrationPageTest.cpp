@@ -157,6 +157,29 @@ TEST_F(RegistrationPageTest, OpensWithoutTheEarlierVisitsCookiesAndFollowsHistor
     EXPECT_EQ(loggedEvents.first().second.value(QStringLiteral("RegSystem")), QStringLiteral("Palumet"));
 }
 
+// A cookie store that never tells that the old cookies are gone holds the
+// page back only until the deletion's time-out (on the manual clock); then
+// the page loads anyway, once.
+TEST_F(RegistrationPageTest, ASilentCookieStoreDelaysThePageOnlyUntilTheTimeOut)
+{
+    const QString form = QStringLiteral("/register/E3");
+    page = std::dynamic_pointer_cast<RegistrationViewController>(platform::ui::StoryboardRegistry::shared().instantiate(
+        RegistrationViewController::kNibName, RegistrationViewController::kNibName));
+    ASSERT_TRUE(page);
+    page->setProperty("registrationUrl", registrationAddress(QStringLiteral("E3")));
+    page->view();
+    QWebEngineCookieStore *store = page->registrationWebView()->engineView()->page()->profile()->cookieStore();
+    const QSignalBlocker silent(store);
+    navigation->pushViewController(page, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->spinner()->isAnimating());
+    EXPECT_TRUE(pageRequests(form).isEmpty()) << "the deletion comes first";
+
+    ASSERT_TRUE(waitForPage(form));
+    EXPECT_EQ(pageRequests(form).size(), 1);
+    EXPECT_EQ(pageRequests(form).first().queryValue(QStringLiteral("int")), QStringLiteral("61-11"));
+}
+
 // Coming back from a screen pushed over the page sends nothing and keeps
 // what the user typed.
 TEST_F(RegistrationPageTest, ComingBackKeepsThePageAndWhatWasTyped)

@@ -8,7 +8,10 @@
 #include "platform/ui/StoryboardRegistry.h"
 #include "tests/support/ColorNear.h"
 
+#include <QSignalBlocker>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace kova::test {

@@ -23,7 +23,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/codec/Json.h"
 
+#include "platform/views/RemoteImageLoader.h"
+
 #include <QBuffer>
+#include <QFileInfo>
 #include "platform/dispatch/Dispatch.h"
 
 namespace settings_root_test {
@@ -222,6 +225,26 @@ struct SignOutCase
 
 class SignOut : public SettingsScreenTest, public testing::WithParamInterface<SignOutCase>
 {
+protected:
+    // A picture of the session (an avatar, a friends-only post's picture),
+    // held in memory and on disk as the image views leave it.
+    QUrl loadSessionPicture()
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(QColor(20, 140, 60));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        apiService.enqueue(QStringLiteral("GET"), QStringLiteral("/friends-only.png"),
+                           ScriptedAnswer::text(png, 200, QStringLiteral("image/png")));
+        const QUrl url(apiService.baseUrl() + QStringLiteral("/friends-only.png"));
+        bool loaded = false;
+        pictures().load(url, [&](const platform::ui::Image &image, const auto &) { loaded = !image.isNull(); });
+        EXPECT_TRUE(waitFor([&] { return loaded; }));
+        return url;
+    }
+    static platform::ui::RemoteImageLoader &pictures() { return platform::ui::RemoteImageLoader::shared(); }
 };
 
 TEST_P(SignOut, ConfirmedSignOutWithdrawsThePushTokenFirstWhenThereIsOne)
@@ -229,6 +252,9 @@ TEST_P(SignOut, ConfirmedSignOutWithdrawsThePushTokenFirstWhenThereIsOne)
     const SignOutCase &c = GetParam();
     signInAndLoad();
     PushToken::setDeviceToken(c.token);
+    const QUrl picture = loadSessionPicture();
+    ASSERT_FALSE(pictures().cachedImage(picture).isNull());
+    ASSERT_TRUE(QFileInfo::exists(pictures().diskCacheFilePath(picture)));
     const QString unregister = QStringLiteral("/secure_notification/unregisterIosForApp");
     if (c.unregisterStatus)
         apiService.enqueue(QStringLiteral("POST"), unregister, ScriptedAnswer::json(kSuccess, c.unregisterStatus));
@@ -249,6 +275,9 @@ TEST_P(SignOut, ConfirmedSignOutWithdrawsThePushTokenFirstWhenThereIsOne)
     ASSERT_TRUE(waitFor([&] { return !manager.isLoggedIn() || !ui.alertTexts().isEmpty(); }));
 
     EXPECT_EQ(!manager.isLoggedIn(), c.signedOut);
+    // The session's pictures go with it, from memory and from disk.
+    EXPECT_EQ(pictures().cachedImage(picture).isNull(), c.signedOut);
+    EXPECT_EQ(QFileInfo::exists(pictures().diskCacheFilePath(picture)), !c.signedOut);
     const QList<kova::test::RecordedRequest> sent = apiRequests(unregister);
     if (c.unregisterStatus) {
         ASSERT_EQ(sent.size(), 1);

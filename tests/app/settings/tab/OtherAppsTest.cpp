@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OtherAppsLookups,
     ::testing::Values(LookupCase{"HttpsLink", "https://apps.store.example/app/id101", "ok", false, true, true},
                       LookupCase{"PlainHttpLink", "http://apps.store.example/app/id101", "ok", false, false, true},
+                      LookupCase{"LinkWithAUserName", "https://apps.store.example@other.example/app/id101", "ok",
+                                 false, false, true},
                       LookupCase{"OtherSchemeLink", "itms-apps://apps.store.example/app/id101", "ok", false, false,
                                  true},
                       LookupCase{"FileArtworkIsNeverRead", "https://apps.store.example/app/id101",
