@@ -335,6 +335,8 @@ def figure(trainer, cx, top, height, phase=0.0, colour=None):
     return "".join(parts)
 
 
+TOP_FIGURE_OPACITY = 0.2  # the trainer behind the content of a screen
+
 POSE_COUNT = 8  # distinct video poses; one stride takes POSE_COUNT frames
 
 
@@ -363,7 +365,10 @@ def image_svg(trainer, style, size, name):
             body += (f'<circle cx="{next(rnd) * w:.0f}" cy="{next(rnd) * h:.0f}" r="{r:.0f}" '
                      f'fill="{rgb(colour)}" fill-opacity="0.18"/>')
         if style == "top":
-            body += figure(trainer, w / 2, h * 0.2, h * 0.7)
+            # Screens lay headings, figures and charts over the top image:
+            # the trainer stands faintly behind them, never as a line that
+            # reads like text or data.
+            body += f'<g opacity="{TOP_FIGURE_OPACITY}">{figure(trainer, w / 2, h * 0.2, h * 0.7)}</g>'
     elif style in ("timer", "timer_freerun"):
         defs = gradient_def("bg", grad, vertical=False)
         body = f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'

@@ -57,6 +57,8 @@ void themeTabBar(platform::ui::TabBarController &tabs, const QColor &barColor)
     TabBar::setDefaultStyle(style);
 }
 
+} // namespace
+
 void themeNavigationBars(const QColor &headerColor)
 {
     NavigationBar::setGlobalTintColor(Qt::white);
@@ -74,8 +76,6 @@ void themeNavigationBars(const QColor &headerColor)
     NavigationBar::setGlobalStandardAppearance(look);
     NavigationBar::setGlobalScrollEdgeAppearance(look);
 }
-
-} // namespace
 
 QColor normalTabTitleColor()
 {

@@ -34,4 +34,8 @@ QColor normalTabTitleColor();
 // standard and scroll-edge looks of every navigation bar.
 void changeNavTabBarColor(platform::ui::TabBarController &tabs, const TrainerData &trainer);
 
+// The navigation-bar part alone: every bar's standard and scroll-edge look
+// in the header colour, with the white back indicator, titles and tint.
+void themeNavigationBars(const QColor &headerColor);
+
 } // namespace BarTheming

@@ -30,6 +30,9 @@ KOVATabBar::KOVATabBar(QWidget *parent)
     setTopOverhang(-kBgTop);
     // On the desktop the window is the screen, so the image spans the bar.
     m_bg = new ImageView(Image::named(m_imageName), this);
+    // Drawing only: the bar itself answers taps on the raised centre, as
+    // the Workout item's, instead of the picture swallowing them.
+    m_bg->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bg->setGeometry(bgFrame());
     m_bg->lower();
     m_bg->show();

@@ -17,6 +17,9 @@ namespace platform::mail {
 
 namespace {
 
+// The system's button blue, as the composer's Save Draft also uses.
+const QColor kButtonColor(0, 122, 255);
+
 std::function<bool()> &canSendMailCheck()
 {
     static std::function<bool()> check;
@@ -77,7 +80,7 @@ protected:
         m_body->setFont(BundledFont::systemFont(15));
         m_saveButton = new platform::ui::Button(view());
         m_saveButton->setTitle(QStringLiteral("Save Draft"));
-        m_saveButton->setTitleColor(QColor(0, 122, 255));
+        m_saveButton->setTitleColor(kButtonColor);
 
         QObject::connect(m_subject, &QLineEdit::textEdited, m_subject,
                          [this](const QString &text) { message.subject = text; });
@@ -115,7 +118,12 @@ MailComposeViewController::MailComposeViewController()
     m_screen = std::make_shared<Screen>(*this);
     setViewControllers({m_screen}, false);
     navigationBar()->setTranslucent(false); // the form starts below the bar
-
+    // The composer is the system's screen, not the app's: a light bar with
+    // blue buttons that read on it, whatever look the app gives its bars.
+    const platform::ui::NavigationBarAppearance systemLook;
+    navigationBar()->setStandardAppearance(systemLook);
+    navigationBar()->setScrollEdgeAppearance(systemLook);
+    navigationBar()->setTintColor(kButtonColor);
 }
 
 MailComposeViewController::~MailComposeViewController() = default;

@@ -75,6 +75,7 @@ QPushButton *barButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus); // no desktop focus frame after a tap
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, Qt::white);
     button->setPalette(palette);

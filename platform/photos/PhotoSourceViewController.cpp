@@ -3,6 +3,7 @@
 #include "platform/dispatch/Dispatch.h"
 
 #include <QCamera>
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
@@ -98,6 +99,23 @@ void PhotoSourceViewController::buildLibrary()
     // The places list does not fit beside the files on a narrow screen.
     if (auto *places = m_fileDialog->findChild<QWidget *>(QStringLiteral("sidebar")))
         places->hide();
+    // The phone's picker, not a desktop dialog: a white page with flat blue
+    // buttons, rounded fields, no focus frames and no folder making.
+    m_fileDialog->setStyleSheet(QStringLiteral(
+        "QFileDialog { background: white; }"
+        "QPushButton { background: transparent; border: none; color: rgb(0, 122, 255); font-size: 17px; "
+        "min-height: 44px; padding: 0 12px; }"
+        "QPushButton:disabled { color: rgb(180, 180, 185); }"
+        "QPushButton:pressed { background: rgb(229, 229, 234); }"
+        "QListView, QTreeView { border: none; font-size: 16px; }"
+        "QLineEdit, QComboBox { border: 1px solid rgb(210, 210, 210); border-radius: 8px; padding: 4px 8px; "
+        "min-height: 28px; }"));
+    for (const char *name : {"newFolderButton", "listModeButton", "detailModeButton"}) {
+        if (auto *tool = m_fileDialog->findChild<QWidget *>(QString::fromLatin1(name)))
+            tool->hide();
+    }
+    for (QAbstractButton *button : m_fileDialog->findChildren<QAbstractButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_fileDialog->setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));

@@ -270,6 +270,36 @@ void TabBar::layoutButtons()
     }
 }
 
+void TabBar::mousePressEvent(QMouseEvent *event)
+{
+    // Only the drawn part of the overhang gets here (the mask lets the rest
+    // through); it answers as the item beneath it.
+    if (event->position().y() < m_topOverhang) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TabBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || at.y() >= m_topOverhang || !m_tapHandler) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (!overhangShape().contains(at))
+        return; // released off the drawing
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const QRect column = m_buttons.at(i)->geometry();
+        if (at.x() >= column.left() && at.x() <= column.right()) {
+            m_tapHandler(i);
+            return;
+        }
+    }
+}
+
 void TabBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

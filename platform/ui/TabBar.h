@@ -36,8 +36,9 @@ struct TabBarStyle
 // A bar may reach above its top edge (a raised centre behind the middle
 // item, say): with a top overhang the widget is that much taller than the
 // bar, barRect() is the bar itself, and of the strip above it only
-// overhangShape() is drawn and takes clicks; the rest shows the screen
-// beneath. The tab bar controller ends the screen at the bar's top edge,
+// overhangShape() is drawn and takes clicks, as the item beneath it (the
+// raised centre is the middle item's); the rest shows the screen beneath
+// and leaves its clicks to it. The tab bar controller ends the screen at the bar's top edge,
 // not at the overhang.
 class TabBar : public QWidget
 {
@@ -98,6 +99,8 @@ protected:
     void updateOverhangMask();
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     class ItemButton;

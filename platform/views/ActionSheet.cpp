@@ -26,7 +26,14 @@ ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, co
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("panel"));
-    m_panel->setAutoFillBackground(true);
+    // The phone's sheet: rounded white buttons with blue titles on the
+    // dimmed screen, not the desktop's grey push buttons.
+    m_panel->setStyleSheet(QStringLiteral(
+        "QWidget#panel { background: transparent; }"
+        "QLabel#title { background: white; border-radius: 12px; color: rgb(138, 138, 142); padding: 12px; }"
+        "QPushButton { background: white; border: none; border-radius: 12px; color: rgb(0, 122, 255); "
+        "font-size: 20px; min-height: 50px; }"
+        "QPushButton:pressed { background: rgb(229, 229, 234); }"));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
@@ -94,10 +101,15 @@ void ActionSheet::rebuildButtons()
         auto *button = new QPushButton(literalButtonText(buttonTitleAtIndex(index)), m_panel);
         button->setObjectName(QStringLiteral("button%1").arg(index));
         button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
         if (index == destructiveButtonIndex())
             button->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
-        if (index == cancelButtonIndex())
+        if (index == cancelButtonIndex()) {
             layout->addSpacing(6);
+            QFont bold = button->font();
+            bold.setBold(true);
+            button->setFont(bold);
+        }
         connect(button, &QPushButton::clicked, this, [this, index] { buttonTapped(index); });
         layout->addWidget(button);
         m_buttons << button;

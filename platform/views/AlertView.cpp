@@ -87,6 +87,14 @@ void AlertView::build()
 {
     setObjectName(QStringLiteral("alertView"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The phone's alert: white, with flat blue buttons over hairlines, not
+    // the desktop's grey push buttons.
+    setStyleSheet(QStringLiteral(
+        "QDialog#alertView { background: white; }"
+        "QLabel { color: black; }"
+        "QPushButton { background: white; border: none; border-top: 1px solid rgb(219, 219, 223); "
+        "font-size: 17px; min-height: 44px; }"
+        "QPushButton:pressed { background: rgb(229, 229, 234); }"));
     setMinimumWidth(270);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 18, 16, 12);
@@ -136,6 +144,12 @@ int AlertView::addButtonWithTitle(const QString &title)
     auto *button = new QPushButton(literalButtonText(title), m_buttonArea);
     button->setObjectName(QStringLiteral("button%1").arg(index));
     button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    // Blue titles through the palette, so that an action may colour its own
+    // (a destructive one red).
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 122, 255));
+    button->setPalette(palette);
     button->setProperty("kovaTitle", title);
     connect(button, &QPushButton::clicked, this, [this, index] { buttonTapped(index); });
     m_buttons << button;
@@ -179,6 +193,7 @@ void AlertView::relayoutButtons()
     QBoxLayout *layout = m_buttons.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout(m_buttonArea))
                                                : static_cast<QBoxLayout *>(new QVBoxLayout(m_buttonArea));
     layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(0);
     const bool sideBySide = m_buttons.size() == 2;
     QPushButton *cancel = buttonAtIndex(m_cancelIndex);
     if (cancel && sideBySide)

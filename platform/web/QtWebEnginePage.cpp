@@ -2,6 +2,7 @@
 // module that only WebEngineLoader loads, so the engine's libraries are
 // mapped when the first web page opens, not at program start.
 #include "platform/web/WebEnginePage.h"
+#include "platform/web/WebLoadFailure.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -443,8 +444,13 @@ public:
                     // The engine's "aborted" (-3) is a navigation that was
                     // cancelled or replaced, not a failure to load.
                     const bool aborted = info.errorCode() == -3;
-                    const Error error = Error::make(errorDomainName(info.errorDomain()), info.errorCode(),
-                                                    info.errorString());
+                    // The engine's text stays in the log; the error carries
+                    // words a screen can show.
+                    const Error error = Error::make(
+                        errorDomainName(info.errorDomain()), info.errorCode(),
+                        describeLoadFailure(info.errorCode(),
+                                            info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain),
+                        {{QStringLiteral("engineDescription"), info.errorString()}});
                     endNavigation(client, aborted ? interruptedError() : error);
                     client->loadEnded(error);
                 }

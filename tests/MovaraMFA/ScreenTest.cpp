@@ -5,6 +5,7 @@
 #include "platform/ui/ExternalUrlOpener.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebLoadFailure.h"
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/service/LocalService.h"
 #include "tests/support/ColorNear.h"
@@ -148,11 +149,13 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
                                           platform::Error::make(QStringLiteral("web view"), 102, QStringLiteral("interrupted")));
     EXPECT_FALSE(errorShown());
 
-    delegate().didFailMainFrameNavigation(
-        *screen->webView(), platform::Error::make(QStringLiteral("connection"), -102, QStringLiteral("Connection refused")));
+    // A refused connection as the web view reports it.
+    const QString refused = platform::web::describeLoadFailure(-102);
+    delegate().didFailMainFrameNavigation(*screen->webView(),
+                                          platform::Error::make(QStringLiteral("connection"), -102, refused));
     ASSERT_TRUE(errorShown());
     MovaraWebAuthenticationErrorView &errors = *screen->errorView();
-    EXPECT_EQ(errors.errorMessageLabel()->text(), QStringLiteral("Connection refused"));
+    EXPECT_EQ(errors.errorMessageLabel()->text(), QStringLiteral("Could not connect to the server."));
     EXPECT_EQ(errors.geometry(), screen->view()->rect());
     EXPECT_EQ(errors.refreshButton()->size(), QSize(50, 50));
     EXPECT_EQ(errors.refreshButton()->geometry().center(), errors.rect().center());

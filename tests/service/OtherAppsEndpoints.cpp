@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPainter>
 
 namespace kova::test {
 
@@ -21,10 +22,24 @@ struct OtherAppsEndpoints::State
 
 namespace {
 
+// An app icon: a rounded square in `color` with a white running track on
+// it; the middle of the track shows the square's colour.
 QByteArray pngOf(const QColor &color)
 {
     QImage image(100, 100, QImage::Format_ARGB32);
-    image.fill(color);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(0, 0, 100, 100), 22, 22);
+        painter.setPen(QPen(Qt::white, 7));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(20, 32, 60, 36), 18, 18);
+        painter.setPen(QPen(QColor(255, 255, 255, 150), 3));
+        painter.drawLine(QPointF(50, 20), QPointF(50, 32));
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

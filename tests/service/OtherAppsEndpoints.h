@@ -22,7 +22,8 @@ namespace kova::test {
 //   service; at 127.0.0.1 they are 404. A lookup answers the id's scripted
 //   answer, by default {"resultCount": 0, "results": []}; ids marked held
 //   wait for LocalService::releaseHeld(), ids marked failing get a 500.
-// Every artwork is a 100 x 100 PNG of artworkColor().
+// Every artwork is a 100 x 100 PNG app icon: a rounded square of
+// artworkColor() with a white running track, its middle in that colour.
 //
 // Thread-safe: the server calls it on its own threads.
 class OtherAppsEndpoints

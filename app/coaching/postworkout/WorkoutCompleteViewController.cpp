@@ -25,6 +25,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/ViewLayer.h"
 
 #include <QLabel>
 #include <QTimeZone>
@@ -41,6 +42,7 @@ constexpr int kShareTypeSheet = 2;
 constexpr int kPostKindWorkout = 1;
 constexpr int kPostKindProgramme = 2;
 constexpr double kGreetingMaxHeight = 40;
+constexpr int kCongratulationParagraphSpacing = 3; // points between the whole-plan lines
 
 QLabel *makeLabel(QWidget *parent, const QFont &font)
 {
@@ -142,6 +144,10 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_appIconImgView->show();
     m_appNameLabel = makeLabel(m_completeCommonView, BundledFont::systemFont(17));
     m_appNameLabel->setTextFormat(Qt::RichText); // built here from fixed texts only
+    // The title's bright green must read on every trainer's art, the
+    // default trainer's green included: a soft dark shadow lifts it off.
+    platform::ui::ViewLayer::setShadow(m_appNameLabel, {.color = Qt::black, .opacity = 0.75,
+                                                        .offset = QPointF(0, 1), .radius = 4});
 
     m_individualCover = new QWidget(root);
     m_progressView = new KovaCircleProgressView(QRect(0, 0, 200, 200), m_individualCover);
@@ -265,10 +271,22 @@ void WorkoutCompleteViewController::configEntireUI()
 {
     m_badgeImageView->setImage(platform::ui::Image::named(
         Shared::isKOVA() ? QStringLiteral("workout_complete_badge_5k") : QStringLiteral("workout_complete_badge_10k")));
-    m_congratulationLabel->setText(
+    const QString text =
         QStringLiteral("Congratulations on completing the %1\n program! Stay in shape by doing a Free Run on your\n own "
                        "schedule!")
-            .arg(kProductTitle));
+            .arg(kProductTitle);
+    // Each line is a paragraph of its own, kCongratulationParagraphSpacing
+    // points above the next; the text stays plain (escaped), blanks kept.
+    QString html;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const int below = i + 1 < paragraphs.size() ? kCongratulationParagraphSpacing : 0;
+        html += QStringLiteral("<p align=\"center\" style=\"margin-top:0px; margin-bottom:%1px; white-space:pre-wrap\">%2</p>")
+                    .arg(below)
+                    .arg(paragraphs.at(i).toHtmlEscaped());
+    }
+    m_congratulationLabel->setTextFormat(Qt::RichText);
+    m_congratulationLabel->setText(html);
     m_congratulationLabel->setAlignment(Qt::AlignCenter);
 }
 

@@ -231,6 +231,16 @@ void KovaCommunityFollowViewController::performFollowUserAtIndexPath(const Index
         perform(users.at(indexPath.row), followType);
 }
 
+std::optional<IndexPath> KovaCommunityFollowViewController::indexPathOf(const std::shared_ptr<MobileUser> &user) const
+{
+    for (int section = 0; section < m_userArray.size(); ++section) {
+        const qsizetype row = m_userArray.at(section).indexOf(user);
+        if (row >= 0)
+            return IndexPath{section, int(row)};
+    }
+    return std::nullopt;
+}
+
 void KovaCommunityFollowViewController::perform(const std::shared_ptr<MobileUser> &user, int followType)
 {
     m_communityAPIManager->followUsersWithUserIds(
@@ -259,7 +269,13 @@ void KovaCommunityFollowViewController::perform(const std::shared_ptr<MobileUser
                     section.removeAll(user);
                 break;
             }
-            m_tableView->reloadData();
+            // The member's row changes in place with a fade; a block takes
+            // the member out of the list, which is read again whole.
+            const std::optional<IndexPath> row = indexPathOf(user);
+            if (followType != KovaCommunityAPIManager::Block && row)
+                m_tableView->reloadRowsAtIndexPaths({*row}, platform::ui::TableViewRowAnimation::Fade);
+            else
+                m_tableView->reloadData();
             EventLogger::logEvent(followEventName(followType));
         });
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace platform::ui {
 class TableView;
@@ -61,6 +62,8 @@ protected:
 
 private:
     Users usersIn(int section) const;
+    // Where the member's row is, if the member is listed.
+    std::optional<platform::ui::IndexPath> indexPathOf(const std::shared_ptr<MobileUser> &user) const;
     void askToUnfollow(const std::shared_ptr<MobileUser> &user);
     void askToBlock(const std::shared_ptr<MobileUser> &user);
     void perform(const std::shared_ptr<MobileUser> &user, int followType);

@@ -478,7 +478,7 @@ void KovaFollowInviteViewController::performFollowUserAtIndexPaths(const QList<I
                 if (row >= 0)
                     changed << IndexPath{0, int(row)};
             }
-            m_tableView->reloadRowsAtIndexPaths(changed);
+            m_tableView->reloadRowsAtIndexPaths(changed, platform::ui::TableViewRowAnimation::Fade);
             EventLogger::logEvent(followType == KovaCommunityAPIManager::Follow ? QStringLiteral("BUDDY_FOLLOWED")
                                                                                 : QStringLiteral("BUDDY_UNFOLLOWED"));
         });

@@ -407,10 +407,10 @@ void BuddyViewController::didClickHeaderButton(int tag)
 
 void BuddyViewController::loadUserSummary()
 {
-    if (!Global::isOnline()) {
-        Global::alertWithTitle(kOfflineTitle, kOfflineProfileMessage);
+    // Offline the summary waits silently: it is read with the shown feed
+    // page, which says "No Network" itself, and one alert is enough.
+    if (!Global::isOnline())
         return;
-    }
     // The completion holds the tab until it runs; the tab lives for the run.
     QPointer<BuddyViewController> self(this);
     m_communityAPIManager->fetchUserWithParameter(

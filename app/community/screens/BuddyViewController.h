@@ -36,8 +36,6 @@ public:
     static inline const QString kOfflineTitle = QStringLiteral("Connection Problem");
     static inline const QString kOfflineNewsMessage =
         QStringLiteral("Cannot load news. Please check your internet connection and try again.");
-    static inline const QString kOfflineProfileMessage =
-        QStringLiteral("Cannot load profile. Please check your internet connection and try again.");
     static constexpr int kProfileHeaderHeight = 156;
     static constexpr int kSigninHeaderHeight = 120;
     // Where the news badge sits on its button, and its padding.

@@ -95,6 +95,7 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
         m_tableView->endRefreshing();
         m_tableView->endLoadMore();
         Global::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage);
+        showNotLoadedWhenEmpty();
         return;
     }
     QVariantMap params;
@@ -125,6 +126,7 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
             if (error) {
                 Global::alertAndLogFailureForServiceAction(
                     action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
+                self->showNotLoadedWhenEmpty();
                 return;
             }
             if (refresh)
@@ -139,6 +141,17 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
                 self->m_tableView->reloadData();
             }
         });
+}
+
+void KovaCommunityFeedViewController::showNotLoadedWhenEmpty()
+{
+    // Rows already shown stay; an empty page says why it is empty.
+    if (!dataArray().isEmpty())
+        return;
+    m_canLoadMore = false;
+    dataArray() << kNotLoaded;
+    m_tableView->setSeparatorColor(Qt::transparent);
+    m_tableView->reloadData();
 }
 
 void KovaCommunityFeedViewController::showEmptyTableView()

@@ -29,6 +29,9 @@ class KovaCommunityFeedViewController : public KovaCommunityBaseViewController,
 public:
     static inline const QString kNoPosts = QStringLiteral("No Posts");
     static inline const QString kNotLogin = QStringLiteral("kNotLogin");
+    // The row of a page whose read failed before it had any posts; the
+    // alert has said why.
+    static inline const QString kNotLoaded = QStringLiteral("Posts could not be loaded. Pull down to try again.");
     static inline const QString kNoNetworkTitle = QStringLiteral("No Network");
     static inline const QString kNoNetworkMessage = QStringLiteral(
         "You cannot connect with your buddies while you are not connected to the internet.  Please try again "
@@ -45,6 +48,8 @@ public:
 
     void fetchCommunityListWithRefresh(bool refresh) override;
     void showEmptyTableView();
+    // A failed read of a page with no rows shows kNotLoaded in their place.
+    void showNotLoadedWhenEmpty();
 
     int numberOfRowsInSection(platform::ui::TableView *tableView, int section) override;
     platform::ui::TableViewCell *cellForRowAtIndexPath(platform::ui::TableView *tableView,

@@ -118,6 +118,7 @@ void KovaPostDetailViewController::viewDidLoad()
     m_textView->setFont(platform::ui::systemFontOfSize(14));
     m_textView->setStyleSheet(QStringLiteral("kovaPlaceHolderTextView { border: 1px solid rgb(210, 210, 210); "
                                              "border-radius: 4px; background: white; }"));
+    m_textView->setPlaceholder(kCommentPlaceholder);
     m_textView->setDelegate(this);
 
     m_bottomView = new KovaPostDetailBottomView(view());

@@ -34,6 +34,8 @@ public:
     static constexpr int kMaximumCommentLength = 255;
     static constexpr int kCommentBarHeight = 48;
     static inline const QString kTitle = QStringLiteral("Post Detail");
+    // What the empty comment input shows.
+    static inline const QString kCommentPlaceholder = QStringLiteral("Add a comment");
     static inline const QString kNoNetworkTitle = QStringLiteral("No Network");
     static inline const QString kNoNetworkMessage = QStringLiteral(
         "You cannot connect with your buddies while you are not connected to the internet.  Please try again "

@@ -33,10 +33,14 @@ void PicturePostCell::setFeedPost(const std::shared_ptr<FeedPostData> &post)
     PostCell::setFeedPost(post);
     makePictureView();
     const QString address = post && post->imageAndLink ? post->imageAndLink->imageUrl : QString();
+    // A post without a picture shows no frame at all: the view collapses.
+    // One with a picture shows the placeholder until the picture comes.
+    const bool hasPicture = !address.trimmed().isEmpty();
+    m_postImageView->setHidden(!hasPicture);
     QPointer<PicturePostCell> self(this);
     const std::weak_ptr<FeedPostData> shown = post;
     m_postImageView->setImageWithURL(
-        QUrl(address), Image::named(QStringLiteral("postImagePlaceholder")),
+        QUrl(address), hasPicture ? Image::named(QStringLiteral("postImagePlaceholder")) : Image(),
         [self, shown](const Image &image, const std::optional<platform::Error> &error) {
             // Only this cell, still showing this post, grows for the picture.
             if (error || image.isNull() || !self)
@@ -52,7 +56,7 @@ void PicturePostCell::setFeedPost(const std::shared_ptr<FeedPostData> &post)
 
 double PicturePostCell::postViewHeight(double width) const
 {
-    if (!m_postImageView)
+    if (!m_postImageView || m_postImageView->isHidden())
         return 0;
     const QSizeF size = m_postImageView->intrinsicContentSize();
     if (size.width() <= 0 || size.height() <= 0)

@@ -107,9 +107,14 @@ void DXShareView::setupUI()
     const int width = screenSize().width();
     const double gap = (width - 2.0 * kButtonWidth) / 3.0;
     QWidget *panel = bottomPopView();
-    for (int i = 0; i < m_platformArray.size(); ++i) {
+    const qsizetype count = m_platformArray.size();
+    for (int i = 0; i < count; ++i) {
         const DXSharePlatform &platform = m_platformArray.at(i);
-        const int x = int(std::lround((i % 2) * (gap + kButtonWidth) + gap));
+        // A button alone on its row (one platform, or the last of an odd
+        // number) sits in the middle rather than in the left-hand slot.
+        const bool alone = i % 2 == 0 && i == count - 1;
+        const double left = alone ? (width - kButtonWidth) / 2.0 : (i % 2) * (gap + kButtonWidth) + gap;
+        const int x = int(std::lround(left));
         auto *button = new DXShareButton(QRect(x, (i / 2) * kButtonHeight, kButtonWidth, kButtonHeight), panel);
         button->setTitle(platform.name);
         button->setImage(platform::ui::Image::named(platform.iconStateNormal));

@@ -227,6 +227,7 @@ bool KovaShareViewController::eventFilter(QObject *watched, QEvent *event)
 
 void KovaShareViewController::didClickLeftBarButtonItem()
 {
+    m_cancelled = true;
     if (m_contentView)
         m_contentView->clearFocus();
     closeFullScreenImage();
@@ -261,7 +262,8 @@ void KovaShareViewController::finishPost(bool accepted)
     m_indicatorView->stopAnimating();
     m_postItem->setEnabled(true);
     if (!accepted) {
-        Global::alertWithTitle(QString(), kServerAlertMessage);
+        if (!m_cancelled)
+            Global::alertWithTitle(QString(), kServerAlertMessage);
         return;
     }
     if (m_contentView)

@@ -103,4 +103,7 @@ private:
     std::shared_ptr<platform::ui::BarButtonItem> m_postItem;
     int m_shareType = ShareTypeFriends;
     bool m_posting = false;
+    // Set by Cancel: a post that fails afterwards is not alerted over
+    // whatever screen the user has gone on to.
+    bool m_cancelled = false;
 };

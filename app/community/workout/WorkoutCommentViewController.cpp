@@ -12,6 +12,7 @@
 #include "platform/ui/KeyboardNotifications.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/views/ViewAnimation.h"
 
 using namespace platform::ui;
 
@@ -19,6 +20,8 @@ namespace {
 const QString kGetAction = QStringLiteral("get comments");
 const QString kPostAction = QStringLiteral("post comment");
 constexpr int kFieldInset = 10;
+// The input bar rides with the keyboard, up and down, in this many seconds.
+constexpr double kKeyboardFollowDuration = 0.2;
 
 bool isBlank(const QString &text)
 {
@@ -98,19 +101,44 @@ void WorkoutCommentViewController::viewWillAppear(bool animated)
 void WorkoutCommentViewController::viewDidLayoutSubviews()
 {
     ViewController::viewDidLayoutSubviews();
+    layoutInput(0);
+    const int width = view()->width();
+    m_commentTextView->setGeometry(kFieldInset, kFieldInset, std::max(0, width - 2 * kFieldInset),
+                                   kCommentViewHeight - 2 * kFieldInset);
+    m_spinner->adjustSize();
+    m_spinner->move((width - m_spinner->width()) / 2, (view()->height() - m_spinner->height()) / 2);
+    m_spinner->raise();
+}
+
+void WorkoutCommentViewController::layoutInput(double duration)
+{
     // Frames follow the view's own size, whatever the window's width.
     const int width = view()->width();
     const int height = view()->height();
     const int inputHeight = m_commentView->isVisibleTo(view()) ? kCommentViewHeight : 0;
     const int inputTop = std::max(0, height - m_commentViewBottom - inputHeight);
     const int top = std::min(inputTop, WorkoutMemberRows::topCoveredByBar(*this));
-    m_commentTableView->setGeometry(0, top, width, inputTop - top);
-    m_commentView->setGeometry(0, inputTop, width, kCommentViewHeight);
-    m_commentTextView->setGeometry(kFieldInset, kFieldInset, std::max(0, width - 2 * kFieldInset),
-                                   kCommentViewHeight - 2 * kFieldInset);
-    m_spinner->adjustSize();
-    m_spinner->move((width - m_spinner->width()) / 2, (height - m_spinner->height()) / 2);
-    m_spinner->raise();
+    const QRect list(0, top, width, inputTop - top);
+    const QRect input(0, inputTop, width, kCommentViewHeight);
+    // A layout pass during a keyboard move lets the move end where it was
+    // going; the move itself started from where the views stood.
+    if (duration <= 0 && m_inputMoving)
+        return;
+    if (duration <= 0) {
+        m_commentTableView->setGeometry(list);
+        m_commentView->setGeometry(input);
+        return;
+    }
+    // A newer move replaces a running one; only the newest one's end
+    // lets layout passes place the views again.
+    const int move = ++m_inputMove;
+    m_inputMoving = true;
+    QPointer<WorkoutCommentViewController> self(this);
+    ViewAnimation::animate(m_commentTableView, duration, {.frame = list});
+    ViewAnimation::animate(m_commentView, duration, {.frame = input}, {}, [self, move](bool) {
+        if (self && self->m_inputMove == move)
+            self->m_inputMoving = false;
+    });
 }
 
 void WorkoutCommentViewController::showPrompt()
@@ -165,13 +193,13 @@ void WorkoutCommentViewController::keyboardWillShown(const QVariantMap &userInfo
     const QRect frame = Keyboard::endFrame(userInfo);
     const QPoint topLeft = view()->mapFromGlobal(frame.topLeft());
     m_commentViewBottom = std::clamp(view()->height() - topLeft.y(), 0, view()->height());
-    viewDidLayoutSubviews();
+    layoutInput(kKeyboardFollowDuration);
 }
 
 void WorkoutCommentViewController::keyboardWillHidden(const QVariantMap &)
 {
     m_commentViewBottom = 0;
-    viewDidLayoutSubviews();
+    layoutInput(kKeyboardFollowDuration);
 }
 
 int WorkoutCommentViewController::numberOfRowsInSection(TableView *, int)

@@ -79,6 +79,9 @@ private:
     void sendComment();
     void showAlertThatPops(const QString &title, const QString &message);
     void showPrompt();
+    // Places the list and the input bar above the keyboard, at once or
+    // moving there over `duration` seconds.
+    void layoutInput(double duration);
 
     QString m_workoutGuid;
     QVariantList m_commentArray;
@@ -91,4 +94,6 @@ private:
     int m_commentViewBottom = 0;
     bool m_showingPrompt = false;
     bool m_sending = false;
+    bool m_inputMoving = false;
+    int m_inputMove = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/events/detail/KovaEventAddressView.h"
 
+#include "app/widgets/MapPaperTileSource.h"
 #include "app/events/detail/EventDetailStyle.h"
 #include "app/shell/ViewGlobal.h"
 
@@ -37,6 +38,7 @@ KovaEventAddressView::KovaEventAddressView(QWidget *parent) : platform::ui::View
     m_addressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_addressLabel->setFont(platform::ui::BundledFont::systemFont(13));
     m_mapView = new platform::map::MapView(this);
+    m_mapView->setTileSource(MapPaperTileSource::shared()); // drawn paper, not a blank panel
     m_mapView->setDelegate(this);
     ViewGlobal::addTapAction(m_mapView, [this](platform::ui::GestureRecognizer &) { didTapGesture(); });
     ViewGlobal::addTapAction(m_addressLabel, [this](platform::ui::GestureRecognizer &) { didTapGesture(); });

@@ -24,6 +24,8 @@ KovaEventListEmptyTableViewCell::KovaEventListEmptyTableViewCell(Style style, co
     m_tipsLabel->setPalette(palette);
     m_reloadButton = new QPushButton(QStringLiteral("Reload"), content);
     m_reloadButton->setFont(BundledFont::systemFont(15));
+    // A phone button: no desktop focus frame around the pill after a tap.
+    m_reloadButton->setFocusPolicy(Qt::NoFocus);
     // White at 0.1 behind, a white border at 0.8, fully rounded.
     m_reloadButton->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,26); color: white;"
                                                  " border: 1px solid rgba(255,255,255,204); border-radius: 18px; }"));

@@ -52,8 +52,11 @@ void KovaBadgeDetailViewController::viewDidLoad()
         m_earnedDateLabel->setText(earned ? QStringLiteral("Earned on %1")
                                                 .arg(DateHelper::dateStringWithFormat(*earned, kDateFormat))
                                           : kNotEarned);
-        m_earnedNumberLabel->setText(
-            QStringLiteral("%1 people earned this badge this year.").arg(shown->earnedPeopleCount()));
+        // The count comes from the service; a badge it has not counted yet
+        // shows no count rather than "0 people".
+        const auto count = shown->earnedPeopleCount();
+        m_earnedNumberLabel->setText(QStringLiteral("%1 people earned this badge this year.").arg(count));
+        m_earnedNumberLabel->setHidden(count <= 0);
     }
     showMessage(!isSignedInUser(user()));
     m_shareButton->setHidden(!canShare());

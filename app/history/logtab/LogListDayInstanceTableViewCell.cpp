@@ -72,6 +72,9 @@ QString LogListDayInstanceTableViewCell::dateText(double endTime)
 
 QString LogListDayInstanceTableViewCell::distanceText(float miles, bool metric)
 {
+    // A run without a measured distance (no GPS) reads "--", not "0.00".
+    if (!(miles > 0))
+        return QStringLiteral("-- %1").arg(metric ? QStringLiteral("km") : QStringLiteral("mi"));
     if (metric)
         return QString::asprintf("%.2f %s", double(miles * 1.609344f), "km");
     return QString::asprintf("%.2f %s", double(miles), "mi");

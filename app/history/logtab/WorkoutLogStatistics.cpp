@@ -31,16 +31,19 @@ std::optional<QVariantMap> WorkoutLogStatistics::dictionaryForWorkoutLog(const L
 
     QVariantMap texts;
     texts.insert(QStringLiteral("distanceUnit"), distUnit);
-    texts.insert(QStringLiteral("totoalDistance"), descriptionForDistance(log->distance(), metric));
+    // A run without a measured distance (no GPS) shows that nothing is
+    // known rather than a distance of zero.
+    texts.insert(QStringLiteral("totoalDistance"),
+                 log->distance() > 0 ? descriptionForDistance(log->distance(), metric) : kUnknownDistance);
     texts.insert(QStringLiteral("avgPaceUnit"), speedUnit);
     texts.insert(QStringLiteral("avgPace"), validDescriptionForPace(log->pace(), metric));
     const auto splitDistance = [&](float miles) {
         return split ? QStringLiteral("%1 %2").arg(descriptionForDistance(miles, metric), distUnit)
-                     : QStringLiteral("-- %1").arg(distUnit);
+                     : QStringLiteral("%1 %2").arg(kUnknownDistance, distUnit);
     };
     const auto splitPace = [&](float secondsPerMile) {
         return split ? QStringLiteral("%1 %2").arg(validDescriptionForPace(secondsPerMile, metric), speedUnit)
-                     : QStringLiteral("-'-\" %1").arg(speedUnit);
+                     : QStringLiteral("%1 %2").arg(kUnknownPace, speedUnit);
     };
     texts.insert(QStringLiteral("walkDistance"), splitDistance(log->walkDistance()));
     texts.insert(QStringLiteral("runDistance"), splitDistance(log->jogDistance()));
@@ -74,7 +77,7 @@ QString WorkoutLogStatistics::descriptionForDistance(float miles, bool isMetric)
 QString WorkoutLogStatistics::validDescriptionForPace(float secondsPerMile, bool isMetric)
 {
     if (!(secondsPerMile > 0 && secondsPerMile < 3600))
-        return QStringLiteral("00'00\"");
+        return kUnknownPace;
     const float q = isMetric ? secondsPerMile / 1.609344f : secondsPerMile;
     const int seconds = int(q) % 60;
     const int minutes = int((q - float(seconds)) / 60.0f);

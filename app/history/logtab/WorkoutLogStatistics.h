@@ -19,6 +19,11 @@ class WorkoutLogStatistics
 public:
     using LogPtr = std::shared_ptr<WorkoutLogRecord>;
 
+    // What a page shows where a distance or pace is not known: the same
+    // marks as the workout screen without GPS.
+    static inline const QString kUnknownDistance = QStringLiteral("--");
+    static inline const QString kUnknownPace = QStringLiteral("--'--\"");
+
     explicit WorkoutLogStatistics(qint32 workoutIndex = 0) : m_workoutIndex(workoutIndex) {}
 
     qint32 workoutIndex() const { return m_workoutIndex; }
@@ -36,8 +41,8 @@ public:
     static bool validPaceDataOfWorkoutLog(const WorkoutLogRecord &log);
     // "%3.2f" of the distance in km (metric) or miles, in single precision.
     static QString descriptionForDistance(float miles, bool isMetric);
-    // Minutes and seconds per mile or km as 09'59"; 00'00" for a pace that
-    // is not above 0 and below an hour a mile.
+    // Minutes and seconds per mile or km as 09'59"; --'--" for a pace that
+    // is not above 0 and below an hour a mile (none was measured).
     static QString validDescriptionForPace(float secondsPerMile, bool isMetric);
     // Whole minutes (no hour field) and seconds, 00:00 below one second.
     static QString timeStringForInterval(qint64 seconds);

@@ -1,5 +1,6 @@
 #include "app/history/pager/WorkoutLogGPSView.h"
 
+#include "app/widgets/MapPaperTileSource.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/route/GPSRouteGenerator.h"
 #include "app/shell/ImageGlobal.h"
@@ -38,6 +39,8 @@ WorkoutLogGPSView::WorkoutLogGPSView(QWidget *parent)
     m_noGPSLabel->setText(QStringLiteral("No GPS route for this workout"));
 
     m_routeMapView = new platform::map::MapView(area);
+
+    m_routeMapView->setTileSource(MapPaperTileSource::shared()); // drawn paper, not a blank panel
     m_routeMapView->setDelegate(this);
     m_zoomBtn = new platform::ui::Button(area);
     m_zoomBtn->setAccessibleName(QStringLiteral("Enlarge map"));

@@ -1,5 +1,6 @@
 #include "app/history/statistics/ExerciseStatisticGPSView.h"
 
+#include "app/widgets/MapPaperTileSource.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/route/GPSRouteGenerator.h"
 #include "app/shell/ImageGlobal.h"
@@ -67,6 +68,8 @@ void ExerciseStatisticGPSView::buildMap()
     m_noGPSLabel->setText(QStringLiteral("No GPS route for this workout"));
 
     m_routeMapView = new platform::map::MapView(this);
+
+    m_routeMapView->setTileSource(MapPaperTileSource::shared()); // drawn paper, not a blank panel
     m_routeMapView->setDelegate(this);
     m_mapShinkBtn = new platform::ui::Button(this);
     m_mapShinkBtn->setAccessibleName(QStringLiteral("Expand map"));

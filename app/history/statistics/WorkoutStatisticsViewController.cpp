@@ -264,7 +264,10 @@ QVariantMap WorkoutStatisticsViewController::statisticsDicForWorkoutLog(const Lo
     if (!log)
         return figures;
     const bool metric = UserDefaultsExtension::isUseMeters();
-    figures.insert(QStringLiteral("totoalDistance"), StatisticsFigures::distanceText(log->distance(), metric));
+    // Without GPS no distance was measured until the user enters one.
+    figures.insert(QStringLiteral("totoalDistance"), log->distance() > 0
+                                                         ? StatisticsFigures::distanceText(log->distance(), metric)
+                                                         : QStringLiteral("--"));
     figures.insert(QStringLiteral("distance"), StatisticsFigures::unitText(metric));
     figures.insert(QStringLiteral("totoalTime"), StatisticsFigures::timeText(log->workoutTime()));
     if (log->workoutStatus() != 2)

@@ -74,7 +74,8 @@ void UserProfileController::sendRequestForProfileInformation(ProfileLoaded loade
         });
 }
 
-void UserProfileController::saveUserData(const Form &form, const ProfileCountries &countries, Done saved)
+void UserProfileController::saveUserData(const Form &form, const ProfileCountries &countries, Done saved,
+                                         std::function<void(const QString &fieldId)> refused)
 {
     WaitView::showWithCustomText(QStringLiteral("Saving..."));
     // Without a person id the service could only refuse: nothing is sent.
@@ -88,6 +89,8 @@ void UserProfileController::saveUserData(const Form &form, const ProfileCountrie
     if (const auto *alert = std::get_if<UserProfileSave::Alert>(&update)) {
         Global::alertWithTitle(alert->title, alert->message);
         WaitView::hide();
+        if (refused)
+            refused(alert->fieldId);
         return;
     }
     std::weak_ptr<UserProfileController> weak = weak_from_this();

@@ -44,7 +44,9 @@ public:
     // is sent when a check fails (its alert), when there is no person id
     // ("Login issue"), or the service refuses ("Cannot Save" with its
     // message made readable). The caller ends editing first.
-    void saveUserData(const Form &form, const ProfileCountries &countries, Done saved);
+    // `refused` hears the id of the field whose check stopped the save.
+    void saveUserData(const Form &form, const ProfileCountries &countries, Done saved,
+                      std::function<void(const QString &fieldId)> refused = {});
 
     // The cropped picture as it goes up: exactly 200 × 200.
     static QImage imageWithImage(const QImage &image, QSize size);

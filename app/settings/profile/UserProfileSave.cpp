@@ -104,24 +104,24 @@ std::variant<QVariantMap, Alert> buildProfileUpdate(const Form &form, const QStr
     }
     if (const FormFieldPtr email = field("email"); email->hasBeenTouched()) {
         if (!email->validate())
-            return Alert{"Invalid Email", "The email address you have entered is invalid."};
+            return Alert{"Invalid Email", "The email address you have entered is invalid.", "email"};
         update.insert(QStringLiteral("email"), email->value());
     }
     if (const FormFieldPtr phone = field("phoneNumber"); phone->hasBeenTouched()) {
         if (!phone->validate())
-            return Alert{"Invalid Phone Number", "The phone number you have entered is invalid"};
+            return Alert{"Invalid Phone Number", "The phone number you have entered is invalid", "phoneNumber"};
         update.insert(QStringLiteral("phoneNumber"), phone->value());
     }
     if (const FormFieldPtr street = field("addressLine1"); street->hasBeenTouched()) {
         if (!street->validate())
-            return Alert{"Address Missing", "Please enter your street address."};
+            return Alert{"Address Missing", "Please enter your street address.", "addressLine1"};
         update.insert(QStringLiteral("addressLine1"), street->value());
     }
     if (const FormFieldPtr street2 = field("addressLine2"); street2->hasBeenTouched())
         update.insert(QStringLiteral("addressLine2"), street2->value());
 
     const FormFieldPtr city = field("city");
-    const Alert cityMissing{"City Missing", "Please enter your city."};
+    const Alert cityMissing{"City Missing", "Please enter your city.", "city"};
     if (city->isRequired() && city->value().isEmpty())
         return cityMissing;
     if (city->hasBeenTouched()) {
@@ -133,20 +133,20 @@ std::variant<QVariantMap, Alert> buildProfileUpdate(const Form &form, const QStr
     const FormFieldPtr country = field("country");
     const FormFieldPtr state = field("stateProvince");
     if (state->isRequired() && state->value().isEmpty())
-        return Alert{"State Missing", "Please enter your state."};
+        return Alert{"State Missing", "Please enter your state.", "stateProvince"};
     if (state->hasBeenTouched()) {
         update.insert(QStringLiteral("stateProvince"), withoutBlanks(state->value().toUpper()));
         update.insert(QStringLiteral("country"), countries.codeForName(country->value()));
     }
 
     if (country->isRequired() && country->value() == QStringLiteral("None"))
-        return Alert{"Country Missing", "Please select your country."};
+        return Alert{"Country Missing", "Please select your country.", "country"};
     if (country->hasBeenTouched())
         update.insert(QStringLiteral("country"), countries.codeForName(country->value()));
 
     const FormFieldPtr postalCode = field("postalCode");
     if (postalCode->isRequired() && postalCode->value().isEmpty())
-        return Alert{"Postal Code Missing", "Please enter your postal code."};
+        return Alert{"Postal Code Missing", "Please enter your postal code.", "postalCode"};
     if (postalCode->hasBeenTouched())
         update.insert(QStringLiteral("postalCode"), postalCode->value());
 

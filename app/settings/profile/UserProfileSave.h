@@ -15,6 +15,8 @@ struct Alert
 {
     QString title;
     QString message;
+    // The field whose check failed, for the form to mark.
+    QString fieldId;
     bool operator==(const Alert &) const = default;
 };
 

@@ -118,10 +118,28 @@ void UserProfileViewController::saveUserData()
     if (!form())
         return;
     QPointer<UserProfileViewController> self(this);
-    m_controller->saveUserData(*form(), m_countries, [self] {
-        if (self && self->navigationController())
-            self->navigationController()->popViewControllerAnimated(true);
-    });
+    m_controller->saveUserData(
+        *form(), m_countries,
+        [self] {
+            if (self && self->navigationController())
+                self->navigationController()->popViewControllerAnimated(true);
+        },
+        [self](const QString &fieldId) {
+            if (self)
+                self->markFailedField(fieldId);
+        });
+}
+
+void UserProfileViewController::markFailedField(const QString &fieldId)
+{
+    // Beside the alert, the row to mend shows in the form's invalid colour
+    // until it is edited, as the form's own checks show theirs.
+    const FormFieldPtr field = form() ? form()->fieldWithId(fieldId) : nullptr;
+    if (!field)
+        return;
+    field->setHasBeenTouched(true);
+    field->setIsValid(false);
+    formTableView()->reloadData();
 }
 
 void UserProfileViewController::fulfillAddressFieldsRequirement()

@@ -41,6 +41,8 @@ public:
     // Any address part makes street, city, state, postal code and country
     // required; the labels on screen follow.
     void fulfillAddressFieldsRequirement();
+    // Marks the row of a field whose check stopped the save.
+    void markFailedField(const QString &fieldId);
     // The navigation bar in the current trainer's header colour, opaque.
     void updateNavBgColor();
 

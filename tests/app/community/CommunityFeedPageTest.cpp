@@ -152,6 +152,44 @@ TEST_F(CommunityFeedPageTest, OfflineAPullEndsWithNoNetwork)
     EXPECT_FALSE(control->isRefreshing());
 }
 
+// A first read that fails leaves a word on the empty page rather than a
+// blank one, offline as when the service refuses; back online, a pull
+// replaces it with the posts.
+struct FailedReadCase
+{
+    const char *name;
+    bool online;
+};
+
+class FeedFirstReadFails : public CommunityFeedPageTest, public ::testing::WithParamInterface<FailedReadCase>
+{
+};
+
+TEST_P(FeedFirstReadFails, TheEmptyPageSaysThePostsDidNotLoad)
+{
+    signIn();
+    if (GetParam().online)
+        apiService.enqueue("POST", CommunityNetworkHelper::kCommunityFeedPath,
+                           ScriptedAnswer::json(QVariantMap{{"success", false}}));
+    else
+        platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    openFeed(KovaCommunityAPIManager::Public);
+    EXPECT_EQ(markerRow(), KovaCommunityFeedViewController::kNotLoaded);
+    EXPECT_FALSE(page->tableView()->isRefreshing());
+    saveShot(QStringLiteral("feed-not-loaded-%1.png").arg(QString::fromLatin1(GetParam().name)));
+    if (GetParam().online)
+        return; // the stand-in repeats its refusal
+
+    platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+    const qint64 id = community.addPost(kFeedMember, FeedPostData::kBadge, QStringLiteral("First"), start);
+    page->tableViewDidBeginToRefresh(page->tableView());
+    ASSERT_TRUE(settleUntil([&] { return shownIds() == QList<qint64>{id}; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedFirstReadFails,
+                         ::testing::Values(FailedReadCase{"Offline", false}, FailedReadCase{"Refused", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Row 25 opened, commented (the feed reloads its first 20) and deleted:
 // no other row goes and nothing crashes.
 TEST_F(CommunityFeedPageTest, DeletingAPostNoLongerShownRemovesNoOtherRow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/shell/AppBarTheme.h"
 #include "tests/app/community/CommunityTestSupport.h"
 #include "tests/app/history/badges/BadgeTestSupport.h"
 
@@ -158,10 +159,13 @@ protected:
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     QList<std::shared_ptr<FakeCommunityProfileScreen>> profiles;
     int signInStarts = 0;
+    // Pushed screens wear the program's bars.
+    std::optional<ScopedAppBarTheme> appBars;
 
     void SetUp() override
     {
         CommunityTest::SetUp();
+        appBars.emplace();
         openStore();
         platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
         UrlOpener::setCurrent(opener);
@@ -197,6 +201,7 @@ protected:
         UrlOpener::setCurrent(nullptr);
         Global::setCommunityBadgeCongratulation(nullptr);
         platform::Reachability::setOverride(std::nullopt);
+        appBars.reset();
         closeStore();
         CommunityTest::TearDown();
     }

@@ -356,6 +356,27 @@ TEST_F(CommunityTabTest, TheHeaderCountersOpenTheUsersOwnScreens)
     }
 }
 
+// Offline, the tab says so once, with the feed's words, each time it is
+// opened; the header's summary adds no second alert.
+TEST_F(CommunityTabTest, OfflineTheTabAlertsOnce)
+{
+    signIn();
+    platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    BuddyViewController *tab = openTab();
+    ASSERT_TRUE(tab);
+    settle();
+    const auto opened = platform::ui::AlertView::visibleAlerts();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first()->title(), KovaCommunityFeedViewController::kNoNetworkTitle);
+    dismissAlerts();
+
+    tap(shell->tabBar()->buttonAt(TabRoots::WorkoutTab));
+    settle();
+    tap(shell->tabBar()->buttonAt(TabRoots::CommunityTab));
+    settle();
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1) << "again on the next visit";
+}
+
 // The news button's badge shows unread news at x 41; offline a tap only
 // alerts, online it clears both counters and opens the news list.
 TEST_F(CommunityTabTest, TheNewsBadgeShowsUnreadNewsAndOpeningTheNewsClearsBothCounters)

@@ -389,6 +389,29 @@ TEST_F(PostCellScreenTest, BadPicturesLeaveThePlaceholder)
     }
 }
 
+// A post without a picture shows no empty frame: the picture collapses and
+// the row is shorter by the placeholder's height.
+TEST_F(PostCellScreenTest, APostWithoutAPictureHasNoFrame)
+{
+    auto withAddress = cellPost(FeedPostData::kBadge);
+    withAddress->imageAndLink = std::make_shared<KovaImageAndLink>();
+    withAddress->imageAndLink->imageUrl =
+        apiService.baseUrl() + CommunityEndpoints::picturePath(CommunityEndpoints::Picture::Truncated);
+    list->showPosts({withAddress});
+    settle();
+    const double framed = list->baseTableView()->rectForRowAtIndexPath({0, 0}).height();
+
+    auto without = cellPost(FeedPostData::kBadge);
+    without->postId = 901;
+    list->showPosts({without});
+    settle();
+    auto *cell = static_cast<BadgePostCell *>(list->baseTableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->postImageView()->isVisibleTo(cell));
+    // The placeholder is 300 x 200 points, drawn nearly full height.
+    EXPECT_LT(list->baseTableView()->rectForRowAtIndexPath({0, 0}).height(), framed - 150);
+}
+
 // Posts of three kinds from the stand-in, in a plain table.
 TEST_F(PostCellScreenTest, ThreeKindsOfPostInAPlainTable)
 {

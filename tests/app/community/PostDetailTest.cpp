@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 
 using namespace kova::test;
 
@@ -184,6 +185,11 @@ TEST_F(PostDetailTest, DetailShowsThePostItsCommentsAndTheCommentBar)
     const QImage shot = saveShot(QStringLiteral("post_detail.png"));
     const QPoint bar = detail->textView()->mapTo(&window, detail->textView()->rect().center());
     EXPECT_EQ(shot.pixelColor(bar), QColor(Qt::white));
+    // The empty input invites a comment in grey.
+    QLabel *prompt = detail->textView()->placeHolderLabel();
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->text(), QStringLiteral("Add a comment"));
     const QRect input = detail->textView()->geometry();
     EXPECT_EQ(input.left(), detail->likeButton()->geometry().right() + 1 + 16);
     EXPECT_EQ(input.right() + 1, detail->view()->width() - 15);

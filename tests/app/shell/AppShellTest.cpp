@@ -20,6 +20,7 @@
 #include "platform/ui/TabBarItem.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +162,42 @@ TEST_F(ShellTest, BarsShareTheFixedPartsOfTheLook)
     EXPECT_EQ(circle.left() + circle.width() / 2, 375 / 2);
     EXPECT_EQ(circle.top() + circle.height() / 2, 20);
     EXPECT_EQ(shell.tabBar()->circleView()->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.15));
+}
+
+// Of the strip above the bar only the drawn raised centre takes clicks,
+// and it is the Workout item's: a click on it selects the Workout tab,
+// a click beside it reaches the screen beneath.
+TEST_F(ShellTest, AboveTheBarOnlyTheRaisedCentreTakesClicks)
+{
+    AppShell shell([] { return false; });
+    shell.window().resize(320, 568);
+    shell.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.window()));
+    QTest::mouseClick(shell.tabBar()->buttonAt(TabRoots::LogTab), Qt::LeftButton);
+    ASSERT_EQ(shell.tabBarController()->selectedIndex(), TabRoots::LogTab);
+
+    // A control of the Log screen that reaches down to the bar's top edge.
+    QWidget *screen = tabAt(shell, TabRoots::LogTab)->topViewController()->view();
+    auto *probe = new QPushButton(screen);
+    int probeClicks = 0;
+    QObject::connect(probe, &QPushButton::clicked, [&] { ++probeClicks; });
+    const int barTop = shell.tabBar()->mapTo(&shell.window(), shell.tabBar()->barRect().topLeft()).y();
+    const QPoint screenOrigin = screen->mapTo(&shell.window(), QPoint(0, 0));
+    probe->setGeometry(0, barTop - 20 - screenOrigin.y(), 320, 20);
+    probe->show();
+    probe->raise();
+
+    const auto clickWindowAt = [&](QPoint at) {
+        QTest::mouseClick(shell.window().windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    clickWindowAt(QPoint(40, barTop - 4));
+    EXPECT_EQ(probeClicks, 1) << "beside the raised centre the screen takes the click";
+    EXPECT_EQ(shell.tabBarController()->selectedIndex(), TabRoots::LogTab);
+
+    clickWindowAt(QPoint(160, barTop - 4));
+    EXPECT_EQ(probeClicks, 1);
+    EXPECT_EQ(shell.tabBarController()->selectedIndex(), TabRoots::WorkoutTab) << "the raised centre is Workout's";
 }
 
 // Tab icons and the bar image come from the package; a package with one

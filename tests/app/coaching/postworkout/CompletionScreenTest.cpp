@@ -9,6 +9,8 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QLabel>
 
 #include <cmath>
@@ -245,7 +247,18 @@ void expectLayoutFits(const QList<QWidget *> &parts)
 {
     for (int i = 0; i < parts.size(); ++i) {
         if (auto *label = qobject_cast<QLabel *>(parts[i]); label && !label->text().isEmpty()) {
-            const QSizeF needed = platform::ui::FontMetrics::sizeOfText(label->text(), label->font(), label->width());
+            // A rich-text label is measured as the document it lays out.
+            QSizeF needed;
+            if (label->textFormat() == Qt::RichText) {
+                QTextDocument document;
+                document.setDefaultFont(label->font());
+                document.setDocumentMargin(0);
+                document.setHtml(label->text());
+                document.setTextWidth(label->width());
+                needed = document.size();
+            } else {
+                needed = platform::ui::FontMetrics::sizeOfText(label->text(), label->font(), label->width());
+            }
             EXPECT_LE(needed.height(), label->height() + 0.5) << qPrintable(label->text());
         }
         for (int j = i + 1; j < parts.size(); ++j)
@@ -257,6 +270,16 @@ TEST_F(CompletionScreen, ScreenshotOfAPlanWorkout)
 {
     auto screen = open(13, indexes(0, 12));
     const QImage shot = saveShot(QStringLiteral("completion-plan.png"));
+    // The title stands off the default trainer's green art on a dark shadow.
+    {
+        const QRect title(screen->appNameLabel()->mapTo(&window(), QPoint(0, 0)), screen->appNameLabel()->size());
+        int darkest = 255;
+        const qreal ratio = shot.devicePixelRatio();
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x)
+                darkest = std::min(darkest, shot.pixelColor(QPoint(x, y) * ratio).lightness());
+        EXPECT_LT(darkest, 60);
+    }
     EXPECT_EQ(screen->weekTitleLabel()->text(), QStringLiteral("Week 5"));
     EXPECT_EQ(screen->trophyDayLabel()->text(), QStringLiteral("2"));
     EXPECT_EQ(screen->greatJobLabel()->text(), QStringLiteral("Great Job!"));
@@ -282,9 +305,14 @@ TEST_F(CompletionScreen, ScreenshotOfTheWholePlan)
 {
     auto screen = open(26, indexes(0, 25));
     saveShot(QStringLiteral("completion-whole-plan.png"));
-    EXPECT_EQ(screen->congratulationLabel()->text(),
-              QStringLiteral("Congratulations on completing the Kova Run\n program! Stay in shape by doing a Free Run "
-                             "on your\n own schedule!"));
+    // Three paragraphs, 3 points apart, each line starting with its blank.
+    QTextDocument shown;
+    shown.setHtml(screen->congratulationLabel()->text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Congratulations on completing the Kova Run\n program! Stay in shape by "
+                                                  "doing a Free Run on your\n own schedule!"));
+    ASSERT_EQ(shown.blockCount(), 3);
+    for (QTextBlock block = shown.begin(); block != shown.end(); block = block.next())
+        EXPECT_EQ(block.blockFormat().bottomMargin(), block.next().isValid() ? 3.0 : 0.0) << block.text().toStdString();
     expectLayoutFits({screen->badgeImageView(), screen->congratulationLabel(), screen->entireShareButton()});
     EXPECT_FALSE(screen->badgeImageView()->image().isNull());
     EXPECT_FALSE(screen->appIconImgView()->image().isNull());

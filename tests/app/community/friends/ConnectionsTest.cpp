@@ -141,7 +141,8 @@ TEST_F(ConnectionsTest, PagesListRequestsAndConnectionsLoadingOnceEach)
 
 // One follow action from a row: how the member stands first, the button
 // pressed, the request it sends, and the row afterwards (the follow
-// button's title; empty: the section shows its empty row).
+// button's title; empty: the section shows its empty row). Only the
+// changed row is reloaded, with a fade; a block reloads the whole list.
 enum class Press { Follow, ConfirmUnfollow, Accept, Reject };
 struct FollowActionRow
 {
@@ -155,6 +156,7 @@ struct FollowActionRow
     QString path;
     QString titleAfter;
     QString event;
+    bool rowFades = true;
 };
 
 class ConnectionActions : public ConnectionsTest, public ::testing::WithParamInterface<FollowActionRow>
@@ -195,6 +197,7 @@ TEST_P(ConnectionActions, SendOneRequestAndChangeTheRowLocally)
         break;
     }
     ASSERT_TRUE(settleUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(page(row.page)->tableView()->fadingRowViews().size(), row.rowFades ? 1 : 0);
     settle();
 
     const auto sent = communityRequests();
@@ -229,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowActionRow{"ApprovePrivate", 1, false, 0, 2, 0, Press::Accept, "/fitness/approveFollowRequests", "Follow",
                         "BUDDY_APPROVED"},
         FollowActionRow{"RejectBlocksWithoutAsking", 1, true, 0, 2, 0, Press::Reject, "/fitness/blockUsers", "",
-                        "BUDDY_BLOCKED"}),
+                        "BUDDY_BLOCKED", false}),
     [](const ::testing::TestParamInfo<FollowActionRow> &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionsTest, TappingAFollowerOffersBlockAndTheLastBlockLeavesTheEmptyRow)

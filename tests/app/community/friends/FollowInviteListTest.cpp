@@ -190,6 +190,7 @@ TEST_F(FollowInviteListTest, UnfollowAsksFirstAndCancelChangesNothing)
     click(cellAt(0, 2)->followButton());
     chooseInSheet(QStringLiteral("Unfollow"));
     ASSERT_TRUE(settleUntil([this] { return cellAt(0, 2)->followButton()->currentTitle() == QStringLiteral("Follow"); }));
+    EXPECT_EQ(list->tableView()->fadingRowViews().size(), 1) << "the row is reloaded with a fade";
     const auto sent = requestsTo(QStringLiteral("/fitness/unfollowUsers"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(bodyOf(sent.first()).value(QStringLiteral("userIds")).toList(), QVariantList{33});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/shell/AppBarTheme.h"
 #include "app/account/MobileUser.h"
 #include "app/global/WaitView.h"
 #include "platform/dispatch/ManualClock.h"
@@ -35,10 +36,13 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(home);
     QList<QUrl> mailOpened;
+    // Pushed screens wear the program's bars.
+    std::optional<ScopedAppBarTheme> appBars;
 
     void SetUp() override
     {
         CommunityTest::SetUp();
+        appBars.emplace();
         platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
         platform::mail::MailComposeViewController::setCanSendMailCheck([] { return true; });
         platform::mail::MailComposeViewController::setOpener([this](const QUrl &url) {
@@ -66,6 +70,7 @@ protected:
         platform::mail::MailComposeViewController::setCanSendMailCheck({});
         platform::mail::MailComposeViewController::setOpener({});
         platform::Reachability::setOverride(std::nullopt);
+        appBars.reset();
         CommunityTest::TearDown();
     }
 

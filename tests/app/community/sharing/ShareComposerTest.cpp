@@ -216,6 +216,27 @@ TEST_F(ComposerScreen, APostAcceptedAfterCancelStillReportsSuccess)
     EXPECT_TRUE(weak.expired()) << "released once the request has ended";
 }
 
+// A post refused after Cancel says nothing: the composer has gone and the
+// alert would stand over whatever screen the user moved on to.
+TEST_F(ComposerScreen, APostRefusedAfterCancelIsNotAlerted)
+{
+    signIn();
+    open(1);
+    ScriptedAnswer held = ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}});
+    held.hold = true;
+    apiService.enqueue(QStringLiteral("POST"), BadgeNetworkHelper::kCreatePostPath, held);
+    tapPost();
+    ASSERT_TRUE(settleUntil([&] { return createPosts().size() == 1; }));
+    click(composerNavigation->navigationBar()->leftButton());
+    settle();
+    ASSERT_FALSE(composerShown());
+    apiService.releaseHeld();
+    ASSERT_TRUE(settleUntil([&] { return !composer->isPosting(); }));
+    settle();
+    EXPECT_TRUE(alertTexts().isEmpty());
+    EXPECT_EQ(successes, 0);
+}
+
 struct RefusalCase
 {
     const char *name;

@@ -57,8 +57,9 @@ class ShareSheetLayout : public ShareSheetScreen, public ::testing::WithParamInt
 {
 };
 
-// Buttons 150 points wide with equal gaps left, between and right; the
-// social network only with a session, whatever list the owner gave.
+// Buttons 150 points wide with equal gaps left, between and right, and a
+// button alone on its row in the middle; the social network only with a
+// session, whatever list the owner gave.
 TEST_P(ShareSheetLayout, PlatformsSitSideBySideWithEqualGaps)
 {
     const SheetLayoutCase &c = GetParam();
@@ -73,8 +74,8 @@ TEST_P(ShareSheetLayout, PlatformsSitSideBySideWithEqualGaps)
     EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(sheet->dimView()), 0.4);
     EXPECT_EQ(buttonTitles(sheet), c.titles);
     QList<QRect> expected;
-    for (int x : c.buttonXs)
-        expected << QRect(x, 0, 150, 100);
+    for (int i = 0; i < c.buttonXs.size(); ++i)
+        expected << QRect(c.buttonXs.at(i), (i / 2) * 100, 150, 100);
     EXPECT_EQ(buttonFrames(sheet), expected);
     for (DXShareButton *button : sheet->buttonArray()) {
         EXPECT_FALSE(button->currentImage().isNull()) << qPrintable(button->currentTitle());
@@ -92,14 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       {QStringLiteral("Community"), QStringLiteral("Facebook")},
                                       {25, 200}},
                       SheetLayoutCase{
-                          "NoSessionCommunityAlone", 375, false, std::nullopt, {QStringLiteral("Community")}, {25}},
+                          "NoSessionCommunityAlone", 375, false, std::nullopt, {QStringLiteral("Community")}, {113}},
                       SheetLayoutCase{"NoSessionDropsAnAskedSocialTarget",
                                       375,
                                       false,
                                       QList<unsigned>{1, 2},
                                       {QStringLiteral("Community")},
-                                      {25}},
-                      SheetLayoutCase{"MailAloneAt320", 320, false, QList<unsigned>{4}, {QStringLiteral("Mail")}, {7}}),
+                                      {113}},
+                      SheetLayoutCase{"MailAloneAt320", 320, false, QList<unsigned>{4}, {QStringLiteral("Mail")}, {85}},
+                      SheetLayoutCase{"ThirdOfThreeAlone",
+                                      375,
+                                      false,
+                                      QList<unsigned>{1, 4, 1},
+                                      {QStringLiteral("Community"), QStringLiteral("Mail"), QStringLiteral("Community")},
+                                      {25, 200, 113}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // This build has no social network: signed in to one only with a session.
@@ -172,6 +179,18 @@ TEST_F(ShareSheetScreen, Screenshot)
     EXPECT_LT(at(160, 200).lightness(), 160) << "the dimmed screen";
     const QRect community = sheet->buttonArray().value(0)->geometry().translated(0, 468);
     EXPECT_NE(at(community.center().x(), 468 + 35), QColor(Qt::white)) << "the icon is drawn";
+}
+
+// Without a social session the one button sits in the middle of the panel.
+TEST_F(ShareSheetScreen, ScreenshotWithOneButton)
+{
+    DXShareView *sheet = showSheet();
+    ASSERT_EQ(sheet->buttonArray().size(), 1);
+    const QImage shot = saveShot(QStringLiteral("share-sheet-one-button.png"));
+    const qreal scale = shot.width() / 320.0;
+    const auto at = [&](int x, int y) { return shot.pixelColor(int(x * scale), int(y * scale)); };
+    EXPECT_NE(at(160, 468 + 35), QColor(Qt::white)) << "the icon in the middle";
+    EXPECT_EQ(at(40, 468 + 35), QColor(Qt::white)) << "nothing on the left";
 }
 
 // --- The system share sheet -------------------------------------------

@@ -1,5 +1,7 @@
 #include "tests/app/community/social/WorkoutSocialTestSupport.h"
 
+#include "platform/ui/KeyboardNotifications.h"
+
 using namespace kova::test;
 
 namespace {
@@ -90,6 +92,38 @@ TEST_F(WorkoutComments, FramesFollowTheViewWidth)
     EXPECT_EQ(screen->commentView()->width(), width);
     EXPECT_EQ(screen->commentTableView()->width(), width);
     EXPECT_EQ(screen->commentTextView()->geometry().right() + 1, width - 10);
+}
+
+// The input bar rides up with the keyboard over 0.2 s, and back down as
+// it goes, rather than jumping.
+TEST_F(WorkoutComments, TheInputFollowsTheKeyboardInAFifthOfASecond)
+{
+    auto *screen = openSignedIn({member("Ann", 41, "Hi")});
+    ASSERT_TRUE(screen);
+    QWidget *bar = screen->commentView();
+    const int restingTop = bar->y();
+    const int keyboardHeight = 216;
+    const QRect keyboard(window.mapToGlobal(QPoint(0, window.height() - keyboardHeight)),
+                         QSize(window.width(), keyboardHeight));
+    const auto after = [&](double seconds) {
+        clock.clock.advance(seconds);
+        QCoreApplication::processEvents();
+        return bar->y();
+    };
+
+    platform::ui::Keyboard::postWillShow(keyboard);
+    const int halfway = after(0.1);
+    EXPECT_LT(halfway, restingTop) << "on its way";
+    EXPECT_GT(halfway, restingTop - keyboardHeight) << "not there yet";
+    EXPECT_EQ(after(0.11), restingTop - keyboardHeight);
+    EXPECT_EQ(screen->commentTableView()->geometry().bottom() + 1, bar->y());
+
+    platform::ui::Keyboard::postWillHide(keyboard);
+    const int goingDown = after(0.1);
+    EXPECT_GT(goingDown, restingTop - keyboardHeight);
+    EXPECT_LT(goingDown, restingTop);
+    EXPECT_EQ(after(0.11), restingTop);
+    EXPECT_EQ(screen->commentTableView()->geometry().bottom() + 1, bar->y());
 }
 
 // Editing: the layout's prompt goes on the first focus; an edit past 140

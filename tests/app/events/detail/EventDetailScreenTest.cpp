@@ -161,7 +161,7 @@ TEST_P(EventDetailSections, StackWithoutGapsAndTheBarAtTheBottom)
     EXPECT_GT(bottom.pixelColor(head).red(), 180);
     EXPECT_LT(bottom.pixelColor(head).green(), 100);
     const QPoint beside = map->mapTo(&window, QPoint(10, 10)) * bottom.devicePixelRatio();
-    EXPECT_EQ(bottom.pixelColor(beside), map->backgroundColor()) << "no tiles: the plain background";
+    EXPECT_NE(bottom.pixelColor(beside), map->backgroundColor()) << "the map's drawn paper, not a blank panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Detail, EventDetailSections,

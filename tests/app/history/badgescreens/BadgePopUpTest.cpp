@@ -164,6 +164,8 @@ TEST_F(BadgePopUp, SharePictureNamesTheUserAndHasNoButtons)
         EXPECT_TRUE(detail->shareButton()->isHidden());
     };
     const QImage shot = saveShot(QStringLiteral("badges-detail.png"));
+    ASSERT_EQ(badge->earnedPeopleCount(), 0) << "not counted by the service";
+    EXPECT_FALSE(detail->earnedNumberLabel()->isVisibleTo(detail->view())) << "no \"0 people earned\"";
     const qreal shotScale = shot.width() / 320.0;
     const QRect detailShare = detail->shareButton()->geometry();
     EXPECT_TRUE(isOrange(shot.pixelColor(int((detailShare.left() + 12) * shotScale),

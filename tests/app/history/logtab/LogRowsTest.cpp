@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     LogRows, RunTextTest,
     ::testing::Values(RunTextCase{"Miles", 1.5f, false, 605, "1.50 mi", "10'05\""},
                       RunTextCase{"Kilometres", 1.5f, true, 605, "2.41 km", "10'05\""},
-                      RunTextCase{"OverAHundredMinutes", 0, false, 6005, "0.00 mi", "100'05\""},
-                      RunTextCase{"Zero", 0, true, 0, "0.00 km", "00'00\""}),
+                      RunTextCase{"OverAHundredMinutesWithoutGps", 0, false, 6005, "-- mi", "100'05\""},
+                      RunTextCase{"Zero", 0, true, 0, "-- km", "00'00\""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LogRowDate, DayMonthInCapitalsAndYear)

@@ -33,10 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"DistanceInMiles", [] { return S::descriptionForDistance(3.1f, false); }, QStringLiteral("3.10")},
         TextCase{"DistanceInKilometres", [] { return S::descriptionForDistance(3.1f, true); }, QStringLiteral("4.99")},
-        TextCase{"PaceOfZero", [] { return S::validDescriptionForPace(0, false); }, QStringLiteral("00'00\"")},
-        TextCase{"PaceOfAnHourAMile", [] { return S::validDescriptionForPace(3600, false); }, QStringLiteral("00'00\"")},
-        TextCase{"PaceAboveAnHour", [] { return S::validDescriptionForPace(5000, true); }, QStringLiteral("00'00\"")},
-        TextCase{"NegativePace", [] { return S::validDescriptionForPace(-12, false); }, QStringLiteral("00'00\"")},
+        TextCase{"PaceOfZero", [] { return S::validDescriptionForPace(0, false); }, QStringLiteral("--'--\"")},
+        TextCase{"PaceOfAnHourAMile", [] { return S::validDescriptionForPace(3600, false); }, QStringLiteral("--'--\"")},
+        TextCase{"PaceAboveAnHour", [] { return S::validDescriptionForPace(5000, true); }, QStringLiteral("--'--\"")},
+        TextCase{"NegativePace", [] { return S::validDescriptionForPace(-12, false); }, QStringLiteral("--'--\"")},
         TextCase{"PaceWithTwoDigitsEach", [] { return S::validDescriptionForPace(599.9f, false); },
                  QStringLiteral("09'59\"")},
         TextCase{"PacePerKilometre", [] { return S::validDescriptionForPace(372.8f, true); },
@@ -142,16 +142,20 @@ TEST_P(LogPageWithoutSplit, ShowsDashesInTheCurrentUnit)
     EXPECT_EQ(texts.value(QStringLiteral("walkPace")).toString(), c.paceText);
     EXPECT_EQ(texts.value(QStringLiteral("runPace")).toString(), c.paceText);
     EXPECT_EQ(texts.value(QStringLiteral("calories")).toString(), QStringLiteral("--"));
+    // No distance was measured (no GPS): no distance of zero, no pace.
+    ASSERT_EQ(log->distance(), 0.0f);
+    EXPECT_EQ(texts.value(QStringLiteral("totoalDistance")).toString(), QStringLiteral("--"));
+    EXPECT_EQ(texts.value(QStringLiteral("avgPace")).toString(), QStringLiteral("--'--\""));
     EXPECT_FALSE(texts.contains(QStringLiteral("message"))) << "a log without a message has no message text";
     EXPECT_FALSE(texts.contains(QStringLiteral("isBestLog")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LogPages, LogPageWithoutSplit,
-    ::testing::Values(NoSplitCase{"NoWalkOrRunDistanceInMiles", 3, 0, 0, false, "-- mi", "-'-\" /mi"},
-                      NoSplitCase{"NoWalkOrRunDistanceInKilometres", 3, 0, 0, true, "-- km", "-'-\" /km"},
-                      NoSplitCase{"FreeRunWithDistances", 27, 1.2f, 2.0f, false, "-- mi", "-'-\" /mi"},
-                      NoSplitCase{"FreeRunWithDistancesInKilometres", 27, 0.5f, 0, true, "-- km", "-'-\" /km"}),
+    ::testing::Values(NoSplitCase{"NoWalkOrRunDistanceInMiles", 3, 0, 0, false, "-- mi", "--'--\" /mi"},
+                      NoSplitCase{"NoWalkOrRunDistanceInKilometres", 3, 0, 0, true, "-- km", "--'--\" /km"},
+                      NoSplitCase{"FreeRunWithDistances", 27, 1.2f, 2.0f, false, "-- mi", "--'--\" /mi"},
+                      NoSplitCase{"FreeRunWithDistancesInKilometres", 27, 0.5f, 0, true, "-- km", "--'--\" /km"}),
     [](const ::testing::TestParamInfo<NoSplitCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LogPageTexts, BestLogsCountOnlyForTheirOwnWorkoutIndex)

@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FiguresCase{"MinutesNotWrappedIntoHours", 3.1f, false, 3725, 2, "3.10", "mi", "62:05",
                                   "I ran 3.10 miles"},
                       FiguresCase{"NotFinished", 0.5f, false, 59, 1, "0.50", "mi", "00:59",
-                                  "You haven't finished this workout yet."}),
+                                  "You haven't finished this workout yet."},
+                      FiguresCase{"NoDistanceWithoutGps", 0, false, 1500, 2, "--", "mi", "25:00",
+                                  "I ran 3.10 miles"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct CaloriesCase

@@ -9,6 +9,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/global/WaitView.h"
 #include "app/settings/forms/DateFieldTableViewCell.h"
+#include "app/settings/forms/FormColors.h"
 #include "app/settings/forms/ListEntryViewController.h"
 #include "app/settings/forms/ListFieldTableViewCell.h"
 #include "app/settings/forms/RollupFieldTableViewCell.h"
@@ -247,7 +248,17 @@ protected:
     }
     QImage saveShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        QImage shot = window.grab().toImage();
+        // An alert is a dialog of its own: drawn dimmed over the window's
+        // middle, as the phone shows it.
+        if (!AlertView::visibleAlerts().isEmpty()) {
+            QPainter painter(&shot);
+            painter.fillRect(QRect(QPoint(), window.size()), QColor(0, 0, 0, 100));
+            const QImage box = AlertView::visibleAlerts().last()->grab().toImage();
+            const QSize boxSize = box.deviceIndependentSize().toSize();
+            painter.drawImage(QPoint((window.width() - boxSize.width()) / 2, (window.height() - boxSize.height()) / 2),
+                              box);
+        }
         const QString dir = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR);
         EXPECT_TRUE(QDir().mkpath(dir));
         EXPECT_TRUE(shot.save(dir + u'/' + name + QStringLiteral(".png")));
@@ -376,6 +387,8 @@ TEST_F(ProfileScreen, AFailedCheckHoldsSaveUntilTheAddressIsComplete)
     EXPECT_EQ(navigation->topViewController(), screen.get());
     const QImage shot = saveShot(QStringLiteral("profile-failed-check"));
     EXPECT_EQ(cell(1, 2)->fieldLabel()->text(), QStringLiteral("Street Address 1 *"));
+    EXPECT_EQ(cell(1, 2)->fieldLabel()->palette().color(QPalette::WindowText), FormColors::invalidLabelColor())
+        << "the field to mend is marked";
     AlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(0, false);
     window.activateWindow(); // the alert had the keys
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -27,7 +27,10 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QPushButton>
 #include "platform/dispatch/Dispatch.h"
+#include "platform/mail/MailComposeViewController.h"
+#include "platform/ui/NavigationBar.h"
 
 namespace settings_root_test {
 namespace {
@@ -735,8 +738,15 @@ TEST_P(FeedbackMail, TheComposerCarriesTheReportAndItsEndIsAnnounced)
     ui.tapAlertButton(QStringLiteral("OK"));
     auto *composer = dynamic_cast<platform::mail::MailComposeViewController *>(screen->presentedViewController());
     ASSERT_NE(composer, nullptr);
-    if (c.result == platform::mail::MailComposeResult::Cancelled)
-        ui.saveScreenshot(QStringLiteral("settings-feedback-composer"));
+    if (c.result == platform::mail::MailComposeResult::Cancelled) {
+        const QImage shot = ui.saveScreenshot(QStringLiteral("settings-feedback-composer"));
+        // Cancel and Send in blue on the composer's own light bar.
+        QPushButton *cancel = composer->navigationBar()->leftButton();
+        ASSERT_TRUE(cancel && cancel->isVisible());
+        const QPoint corner = cancel->mapTo(cancel->window(), QPoint(1, 1)) * shot.devicePixelRatio();
+        EXPECT_GT(shot.pixelColor(corner).lightness(), 200) << "a light bar";
+        EXPECT_EQ(composer->navigationBar()->tintColor(), QColor(0, 122, 255));
+    }
     const platform::mail::MailMessage message = composer->message();
     EXPECT_EQ(message.toRecipients, QStringList{QStringLiteral("mobile-support@kova.example")});
     EXPECT_TRUE(message.subject.endsWith(QStringLiteral("® Feedback"))) << message.subject.toStdString();

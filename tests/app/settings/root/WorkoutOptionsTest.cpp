@@ -1,3 +1,4 @@
+#include "tests/app/shell/AppBarTheme.h"
 #include "tests/app/settings/root/SettingsRootTestSupport.h"
 
 #include "app/coaching/TrainerManager.h"
@@ -17,6 +18,9 @@ namespace {
 class WorkoutOptionsTest : public SettingsWindowTest
 {
 protected:
+    // The options are pushed as the program pushes them, under its bars.
+    kova::test::ScopedAppBarTheme appBars;
+
     void TearDown() override
     {
         SettingsWindowTest::TearDown();
