@@ -460,7 +460,7 @@ class Journey:
     def _is_dialog(self, window):
         return window.getRole() in (self.pyatspi.ROLE_DIALOG, self.pyatspi.ROLE_ALERT)
 
-    def check_dialogs_over_window(self):
+    def check_dialogs_over_window(self, shoot=True):
         """Fails when a dialog of the app does not lie over the app's main
         window: on a desktop it could then show far from the window, or
         beneath it, while it keeps the window from taking any input."""
@@ -474,7 +474,7 @@ class Journey:
                 continue
             rect = _rect(dialog)
             if _intersect(main_rect, rect) != rect:
-                self.shot("dialog-outside-window")
+                shoot and self.shot("dialog-outside-window")
                 raise JourneyFailure("the dialog %s showing %s lies outside the program's window %s"
                                      % (_describe(dialog), self._texts_in(dialog), main_rect))
 
@@ -527,31 +527,43 @@ class Journey:
         xtest.fake_input(self.x, X.ButtonPress if pressed else X.ButtonRelease, 1)
         self.x.sync()
 
-    def click(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT, index=-1, settle=0.4):
+    def click(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT, index=-1, settle=0.4, uncovered_within=2.0):
         """Presses the control named `name` at its centre, after checking
-        that nothing covers it there."""
+        that nothing covers it there. A screen still sliding in may cover it
+        a moment: what stays covered for `uncovered_within` seconds is
+        covered (a longer wait only where the program covers controls on
+        purpose, as a video playing over a screen)."""
         control = self.find(name, role, exact, timeout, index)
-        self.click_control(control, settle)
+        self.click_control(control, settle, uncovered_within=uncovered_within)
         return control
 
-    def click_control(self, control, settle=0.4, point=None):
+    def click_control(self, control, settle=0.4, point=None, uncovered_within=2.0):
         point = point or control.centre
-        self._check_on_top(control, point)
+        deadline = time.monotonic() + uncovered_within
+        while True:
+            last_try = time.monotonic() > deadline
+            try:
+                self._check_on_top(control, point, shoot=last_try)
+                break
+            except JourneyFailure:
+                if last_try:
+                    raise
+                time.sleep(0.25)
         self.click_at(point, settle)
 
-    def _check_on_top(self, control, point):
+    def _check_on_top(self, control, point, shoot=True):
         # The app's alerts and dialogs are modal: while one shows, no other
         # window of the app takes a click.
         window = self._window_of(control.accessible)
-        self.check_dialogs_over_window()
+        self.check_dialogs_over_window(shoot)
         for other in self._windows():
             if other != window and (other.getState().contains(self.pyatspi.STATE_MODAL) or self._is_dialog(other)):
-                self.shot("blocked-" + _slug(control.name))
+                shoot and self.shot("blocked-" + _slug(control.name))
                 raise JourneyFailure("%r cannot be pressed: the dialog %s showing %s takes all input"
                                      % (control.name, _describe(other), self._texts_in(other)))
         top = self.top_at(point)
         if top is None or not self._is_within(top, control.accessible):
-            self.shot("covered-" + _slug(control.name))
+            shoot and self.shot("covered-" + _slug(control.name))
             raise JourneyFailure("%r cannot be pressed: at %s the control on top is %s"
                                  % (control.name, point, _describe(top) if top else "nothing of kova"))
 
