@@ -34,6 +34,7 @@ def visit_settings(j, label):
     j.find("Workout Options")
     j.shot(label + "-settings")
     for row in PUSHED_ROWS:
+        j.scroll_to(row, (160, 300))
         j.click(row)
         j.find("Back")
         settle_alerts(j, label, row)
@@ -41,6 +42,7 @@ def visit_settings(j, label):
         j.click("Back")
         j.find("Workout Options")
     for row in SHEET_ROWS:
+        j.scroll_to(row, (160, 300))
         j.click(row)
         j.find("Cancel")
         j.shot("%s-settings-%s" % (label, row))

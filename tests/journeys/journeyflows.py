@@ -38,16 +38,18 @@ def after_the_run(j, label):
     if j.exists("Skip"):
         j.shot(label + "-distance")
         # The trainer's workout-complete video plays over it first.
-        j.click("Skip", uncovered_within=30)
+        j.click("Skip", uncovered_within=60)
     if j.exists("Check out some key features"):
         j.shot(label + "-key-features-panel")
         j.click("Got it")
     j.find("Log Workout", timeout=20)
     j.shot(label + "-statistics")
     j.click("Log Workout")
-    j.find("Done", timeout=20)
+    # The completion: a plan workout's is closed with its "×", the free
+    # run's with Done.
+    j.wait_until(lambda: j.exists("Done") or j.exists("Close"), "the completion screen", 20)
     j.shot(label + "-completion")
-    j.click("Done")
+    j.click("Done" if j.exists("Done") else "Close")
     j.sleep(1.5)
     j.shot(label + "-after-completion")
     if j.exists("Connect with friends and follow their progress!"):

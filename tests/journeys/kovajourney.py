@@ -562,7 +562,15 @@ class Journey:
                 raise JourneyFailure("%r cannot be pressed: the dialog %s showing %s takes all input"
                                      % (control.name, _describe(other), self._texts_in(other)))
         top = self.top_at(point)
-        if top is None or not self._is_within(top, control.accessible):
+        # A label takes no click: the press goes to what holds it (a table
+        # row, a card), so only something over that holder covers it.
+        target = control.accessible
+        if control.role == "label":
+            try:
+                target = target.parent or target
+            except Exception:
+                pass
+        if top is None or not self._is_within(top, target):
             shoot and self.shot("covered-" + _slug(control.name))
             raise JourneyFailure("%r cannot be pressed: at %s the control on top is %s"
                                  % (control.name, point, _describe(top) if top else "nothing of kova"))
@@ -595,6 +603,27 @@ class Journey:
             time.sleep(duration / steps)
         self._button(False)
         time.sleep(0.5)
+
+    def wheel(self, point, clicks):
+        """Turns the mouse wheel at `point`: positive clicks scroll down."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        self._pointer_to(point)
+        button = 5 if clicks > 0 else 4
+        for _ in range(abs(clicks)):
+            xtest.fake_input(self.x, X.ButtonPress, button)
+            xtest.fake_input(self.x, X.ButtonRelease, button)
+            self.x.sync()
+            time.sleep(0.05)
+        time.sleep(0.4)
+
+    def scroll_to(self, name, point, exact=True, step=2, tries=12):
+        """Scrolls the list under `point` down until `name` shows whole."""
+        for _ in range(tries):
+            if self.exists(name, exact=exact):
+                return self.find(name, exact=exact)
+            self.wheel(point, step)
+        return self.find(name, exact=exact, timeout=1)
 
     def type_text(self, text):
         """Types `text` on the keyboard (ASCII letters, digits, punctuation)."""
