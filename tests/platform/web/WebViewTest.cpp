@@ -128,6 +128,8 @@ TEST_F(WebViewTest, RefusedConnectionFailsOnce)
     ASSERT_TRUE(waitForEnds(1));
     ASSERT_EQ(delegate.failures.size(), 1);
     EXPECT_EQ(delegate.failures.first().domain, QStringLiteral("connection"));
+    EXPECT_EQ(delegate.failures.first().description, QStringLiteral("Could not connect to the server."))
+        << "the platform's text, not the engine's code";
     EXPECT_EQ(delegate.finished, 0);
     // Nothing more arrives for the same load (no error page load either).
     settle();
