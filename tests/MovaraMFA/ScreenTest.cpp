@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,30 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
     QTest::mouseClick(errors.refreshButton(), Qt::LeftButton);
     EXPECT_FALSE(errorShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
+}
+
+// The sign-on service cannot be reached (its port on this machine closed):
+// the engine's failure is shown in the platform's words, on lines that fit.
+TEST_F(SignInScreenTest, UnreachableSignOnPageShowsThePlatformsMessageInFull)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl unreachable(QStringLiteral("http://127.0.0.1:%1/page").arg(closed.serverPort()));
+    closed.close();
+
+    present();
+    screen->startAuthentication(unreachable);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return errorShown(); }, kScreenWaitMs));
+    QLabel *message = screen->errorView()->errorMessageLabel();
+    EXPECT_EQ(message->text(), QStringLiteral("Could not connect to the server."));
+    const QRect lines = message->geometry();
+    EXPECT_EQ(lines.left(), 50);
+    EXPECT_EQ(lines.right(), screen->errorView()->width() - 50 - 1);
+    EXPECT_GE(lines.height(), 2 * message->fontMetrics().height()) << "the message wraps";
+
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    window.grab().toImage().save(dir + QStringLiteral("/error-view-unreachable.png"));
 }
 
 TEST_F(SignInScreenTest, CancelReportsOnceAndTheScreenStays)
