@@ -24,6 +24,10 @@ packages=(
   qtkeychain-qt6-dev gnome-keyring dbus-daemon
   # address book: libebook, and the Evolution Data Server its integration test starts
   libebook1.2-dev evolution-data-server
+  # journeys (tests/journeys): a virtual X display, the accessibility bus and
+  # Debian's python3 modules that find controls over it, press them through
+  # XTest and capture the screen
+  xvfb at-spi2-core python3-pyatspi python3-xlib python3-pil
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "platform/dispatch/Clock.h"
 
+#include "platform/dispatch/ScaledClock.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -9,10 +11,15 @@ namespace {
 
 std::atomic<Clock *> g_currentClock{nullptr};
 
-SystemClock &systemClock()
+// The wall clock, or the faster one the test hook asks for.
+Clock &processClock()
 {
-    static SystemClock clock;
-    return clock;
+    static SystemClock wall;
+    static const double rate = ScaledClock::rateFromEnvironment();
+    if (rate == 1.0)
+        return wall;
+    static ScaledClock scaled(rate);
+    return scaled;
 }
 
 } // namespace
@@ -26,7 +33,7 @@ QDateTime Clock::currentDateTime() const
 Clock &Clock::current()
 {
     Clock *installed = g_currentClock.load(std::memory_order_acquire);
-    return installed ? *installed : systemClock();
+    return installed ? *installed : processClock();
 }
 
 void Clock::setCurrent(Clock *clock)

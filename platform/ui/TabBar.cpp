@@ -54,6 +54,14 @@ public:
     ItemButton(TabBar *bar, int index) : QWidget(bar), m_bar(bar), m_index(index)
     {
         setCursor(Qt::PointingHandCursor);
+        nameAfterItem();
+    }
+
+    // Screen readers know the button by its item's title.
+    void nameAfterItem()
+    {
+        TabBarItem *item = m_index < m_bar->m_items.size() ? m_bar->m_items.at(m_index).data() : nullptr;
+        setAccessibleName(item ? item->title() : QString());
     }
 
 protected:
@@ -195,8 +203,10 @@ void TabBar::setItems(const QList<TabBarItem *> &items)
     for (TabBarItem *item : items) {
         m_items.append(item);
         connect(item, &TabBarItem::changed, this, [this] {
-            for (ItemButton *button : m_buttons)
+            for (ItemButton *button : m_buttons) {
+                button->nameAfterItem();
                 button->update();
+            }
         });
     }
     if (m_selected >= m_items.size())

@@ -1,8 +1,10 @@
 #include "platform/views/Button.h"
 
+#include "platform/views/ButtonAccessible.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/HitArea.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -34,6 +36,7 @@ Button::Button(QWidget *parent)
 {
     m_titleColors.insert(ControlStateNormal, QColor(255, 255, 255));
     setFocusPolicy(Qt::NoFocus);
+    ButtonAccessible::install();
 }
 
 unsigned Button::state() const
@@ -65,6 +68,10 @@ void Button::setTitle(const QString &title, unsigned state)
         m_titles.remove(state);
     else
         m_titles.insert(state, title);
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     updateGeometry();
     update();
 }

@@ -1,0 +1,80 @@
+// The loopback stand-in of the web services as a program of its own, for
+// journeys that start kova as a separate process: every endpoint of the
+// mobile API on one https port, the app store's lookup on the same port
+// under "localhost". It writes its throw-away CA to the file named by its
+// one argument, prints "port <n>" on a line of its own, and serves until its
+// standard input closes (the journey that started it ends).
+#include "tests/service/BadgeEndpoints.h"
+#include "tests/service/CommunityEndpoints.h"
+#include "tests/service/EventEndpoints.h"
+#include "tests/service/LocalService.h"
+#include "tests/service/OtherAppsEndpoints.h"
+#include "tests/service/SignOnEndpoints.h"
+#include "tests/service/UserEndpoints.h"
+#include "tests/service/WorkoutEndpoints.h"
+
+#include <QDate>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace kova::test;
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: kova_journey_service <file for the CA certificate>\n", stderr);
+        return 2;
+    }
+    // The community pictures are drawn with QPainter; no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    LocalService service;
+    QFile ca(QString::fromLocal8Bit(argv[1]));
+    if (!ca.open(QIODevice::WriteOnly) || ca.write(service.caCertificatePem()) < 0)
+        return 2;
+    ca.close();
+
+    SignOnEndpoints signOn(service, QStringLiteral("kova-5k-mobile"));
+    UserEndpoints users;
+    CommunityEndpoints community;
+    BadgeEndpoints badges;
+    WorkoutEndpoints workouts;
+    EventEndpoints events(QDate::currentDate());
+    OtherAppsEndpoints otherApps(service);
+    community.setUserForAuthorization([&signOn](const QString &authorization) -> std::optional<qint64> {
+        if (!signOn.userNameForAuthorization(authorization))
+            return std::nullopt;
+        return CommunityEndpoints::kDefaultUserId;
+    });
+    events.setImageBaseUrl(service.baseUrl());
+
+    // The first endpoint set that knows a request answers it.
+    service.setHandler([&](const RecordedRequest &request) {
+        if (auto answer = events.answer(request))
+            return *answer;
+        if (auto answer = community.answer(request))
+            return *answer;
+        if (auto answer = workouts.answer(request))
+            return *answer;
+        if (auto answer = badges.answer(request))
+            return *answer;
+        if (auto answer = users.answer(request))
+            return *answer;
+        if (auto answer = otherApps.answer(request))
+            return *answer;
+        return signOn.handle(request);
+    });
+
+    std::printf("port %u\n", unsigned(service.port()));
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    service.stop();
+    return 0;
+}

@@ -1,0 +1,565 @@
+"""Drives the built kova program from outside, as a person does.
+
+A Journey starts a virtual X display (Xvfb), a D-Bus session bus of its own
+(the accessibility bus comes up on it on demand), a throw-away HOME and,
+when online, the loopback stand-in of the web services; then it starts
+bin/kova with the Library override file pointing the app at the stand-in
+(or at a port nobody listens on, offline). Controls are found over AT-SPI by
+their accessible name (for labels and buttons, their visible text) and
+pressed through the X server (XTest) at their place on the screen. Before
+every press the journey asks which control is on top at that point: when
+another control covers the one named, the journey fails and says which.
+
+Every screen the journey passes is saved with shot() as a PNG of the X root
+window into the screenshots folder.
+
+See README.md beside this file for how to write a journey.
+"""
+
+import argparse
+import os
+import plistlib
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# Seconds a wait for a control lasts before the journey fails.
+DEFAULT_TIMEOUT = 15.0
+SCREEN_WIDTH = 400
+SCREEN_HEIGHT = 640
+
+
+class JourneyFailure(AssertionError):
+    pass
+
+
+class Control:
+    """One accessible object on screen, as found by name."""
+
+    def __init__(self, accessible, name, role, rect):
+        self.accessible = accessible
+        self.name = name
+        self.role = role
+        self.rect = rect  # (x, y, width, height) on the screen
+
+    @property
+    def centre(self):
+        x, y, w, h = self.rect
+        return (x + w // 2, y + h // 2)
+
+    def __repr__(self):
+        return "%s %r at %s" % (self.role, self.name, self.rect)
+
+
+def _describe(node):
+    try:
+        return "%s %r at %s" % (node.getRoleName(), node.name, _rect(node))
+    except Exception:  # the object went away meanwhile
+        return "<gone>"
+
+
+def _rect(node):
+    import pyatspi
+    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (ext.x, ext.y, ext.width, ext.height)
+
+
+def _contains(rect, point):
+    x, y, w, h = rect
+    return w > 0 and h > 0 and x <= point[0] < x + w and y <= point[1] < y + h
+
+
+class Journey:
+    """One journey: its display, buses, home, stand-in and the program."""
+
+    def __init__(self, name, args, online=True, clock_scale=60):
+        self.name = name
+        self.bin_dir = args.bin_dir
+        self.shots_dir = os.path.join(args.shots, name)
+        self.online = online
+        self.clock_scale = clock_scale
+        self.keep_home = args.keep_home
+        self.shot_count = 0
+        self._procs = []
+        self.kova = None
+        self.kova_log = None
+        self.service = None
+        self.service_port = None
+        self.home = tempfile.mkdtemp(prefix="kova-journey-")
+        os.makedirs(self.shots_dir, exist_ok=True)
+        for old in os.listdir(self.shots_dir):
+            if old.endswith(".png"):
+                os.remove(os.path.join(self.shots_dir, old))
+        self.env = self._base_env()
+        self._start_display()
+        self._start_session_bus()
+        if online:
+            self._start_service()
+        import pyatspi
+        from Xlib import display as xdisplay
+        self.pyatspi = pyatspi
+        self.x = xdisplay.Display(self.env["DISPLAY"])
+
+    # ----- set-up and tear-down -----
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None:
+            self.shot("at-failure")
+            print("kova's output:\n" + self.kova_output()[-6000:], file=sys.stderr)
+        self.close()
+        return False
+
+    def _base_env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "DBUS_", "KOVA_", "WAYLAND"))}
+        env["HOME"] = self.home
+        for var, sub in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+                         ("XDG_CACHE_HOME", ".cache"), ("XDG_STATE_HOME", ".local/state"),
+                         ("XDG_RUNTIME_DIR", "runtime")):
+            path = os.path.join(self.home, sub)
+            os.makedirs(path, mode=0o700, exist_ok=True)
+            env[var] = path
+        env["TZ"] = "UTC"
+        env["LANG"] = "C.UTF-8"
+        env["NO_AT_BRIDGE"] = "0"
+        return env
+
+    def _spawn(self, argv, **kwargs):
+        proc = subprocess.Popen(argv, env=self.env, start_new_session=True, **kwargs)
+        self._procs.append(proc)
+        return proc
+
+    def _start_display(self):
+        read_fd, write_fd = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                     "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp", "-noreset"],
+                    pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = self._read_line(read_fd, 20, "Xvfb did not start")
+        os.close(read_fd)
+        self.env["DISPLAY"] = ":" + number
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+
+    def _start_session_bus(self):
+        read_fd, write_fd = os.pipe()
+        self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd],
+                    pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        address = self._read_line(read_fd, 20, "the session bus did not start")
+        os.close(read_fd)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # The driver's own AT-SPI client finds the accessibility bus through it.
+        for var in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
+            os.environ[var] = self.env[var]
+
+    def _start_service(self):
+        ca_file = os.path.join(self.home, "service-ca.pem")
+        self.service = self._spawn([os.path.join(self.bin_dir, "kova_journey_service"), ca_file],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self._read_line(self.service.stdout.fileno(), 20, "the stand-in did not start")
+        self.service_port = int(line.split()[1])
+        self.ca_file = ca_file
+
+    @staticmethod
+    def _read_line(fd, timeout, message):
+        data = b""
+        deadline = time.monotonic() + timeout
+        while not data.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise JourneyFailure(message)
+            chunk = os.read(fd, 1)
+            if not chunk:
+                raise JourneyFailure(message)
+            data += chunk
+        return data.decode().strip()
+
+    def library_dir(self):
+        return os.path.join(self.env["XDG_DATA_HOME"], "kova", "Library")
+
+    def _write_settings(self):
+        """The app's Library override file: the stand-in, or a closed port."""
+        if self.online:
+            host = "127.0.0.1:%d" % self.service_port
+            values = {"MobileApiHost": host, "ReachabilityHost": host,
+                      "AppStoreLookupHost": "localhost:%d" % self.service_port}
+        else:
+            # Port 9 (discard) on loopback: nobody listens, every request fails at once.
+            values = {"MobileApiHost": "127.0.0.1:9", "ReachabilityHost": "127.0.0.1:9",
+                      "AppStoreLookupHost": "127.0.0.1:9"}
+        values.update(self.extra_settings if hasattr(self, "extra_settings") else {})
+        os.makedirs(self.library_dir(), exist_ok=True)
+        with open(os.path.join(self.library_dir(), "AppSettings.plist"), "wb") as f:
+            plistlib.dump(values, f)
+
+    def launch(self, env=None):
+        """Starts bin/kova (its real main and start-up) on the display."""
+        if self.kova and self.kova.poll() is None:
+            raise JourneyFailure("kova is already running")
+        self._write_settings()
+        kova_env = dict(self.env)
+        kova_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        kova_env["QT_ACCESSIBILITY"] = "1"
+        kova_env["QT_QPA_PLATFORM"] = "xcb"
+        kova_env["KOVA_TEST_CLOCK_SCALE"] = str(self.clock_scale)
+        if self.online:
+            # The stand-in's CA, trusted the way a user trusts one: a CA file
+            # of their own for OpenSSL next to the system's roots.
+            bundle = os.path.join(self.home, "trusted-roots.pem")
+            with open(bundle, "wb") as out:
+                with open("/etc/ssl/certs/ca-certificates.crt", "rb") as system:
+                    out.write(system.read())
+                with open(self.ca_file, "rb") as ca:
+                    out.write(ca.read())
+            kova_env["SSL_CERT_FILE"] = bundle
+        kova_env.update(env or {})
+        self.kova_log = open(os.path.join(self.home, "kova-%d.log" % len(self._procs)), "w+")
+        self.kova = subprocess.Popen([os.path.join(self.bin_dir, "kova")], env=kova_env,
+                                     stdout=self.kova_log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+        self._procs.append(self.kova)
+        self._app = None
+        self.wait_for_app()
+
+    def quit(self, timeout=10):
+        """Ends kova the way a desktop session does (SIGTERM) and waits."""
+        if not self.kova or self.kova.poll() is not None:
+            return
+        self.kova.send_signal(signal.SIGTERM)
+        try:
+            self.kova.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.kova.kill()
+            self.kova.wait()
+            raise JourneyFailure("kova did not end within %d s of SIGTERM" % timeout)
+        self._app = None
+
+    def kova_output(self):
+        if not self.kova_log:
+            return ""
+        self.kova_log.flush()
+        self.kova_log.seek(0)
+        return self.kova_log.read()
+
+    def close(self):
+        for proc in reversed(self._procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for proc in reversed(self._procs):
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait()
+        if not self.keep_home:
+            shutil.rmtree(self.home, ignore_errors=True)
+        else:
+            print("home kept at", self.home)
+
+    # ----- finding controls -----
+
+    def _check_alive(self):
+        if self.kova and self.kova.poll() is not None:
+            raise JourneyFailure("kova ended (exit %s); its output:\n%s"
+                                 % (self.kova.returncode, self.kova_output()[-4000:]))
+
+    def wait_for_app(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self._check_alive()
+            app = self._find_app()
+            if app is not None and any(self._showing(w) for w in self._children(app)):
+                self._app = app
+                return app
+            time.sleep(0.2)
+        raise JourneyFailure("kova's window never appeared on the accessibility bus")
+
+    def _find_app(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.kova.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def _children(self, node):
+        try:
+            count = node.childCount
+        except Exception:
+            return []
+        result = []
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                child = None
+            if child is not None:
+                result.append(child)
+        return result
+
+    def _showing(self, node):
+        try:
+            return node.getState().contains(self.pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def _windows(self):
+        app = self._app or self._find_app()
+        if app is None:
+            return []
+        self._app = app
+        return [w for w in self._children(app) if self._showing(w)]
+
+    def controls(self):
+        """Every showing control with a name, in painting order."""
+        found = []
+
+        def walk(node):
+            for child in self._children(node):
+                if not self._showing(child):
+                    continue
+                try:
+                    name = child.name or ""
+                    rect = _rect(child)
+                    role = child.getRoleName()
+                except Exception:
+                    continue
+                if name and rect[2] > 0 and rect[3] > 0:
+                    found.append(Control(child, name, role, rect))
+                walk(child)
+
+        for window in self._windows():
+            walk(window)
+        return found
+
+    def names(self):
+        return [c.name for c in self.controls()]
+
+    def _match(self, name, role, exact):
+        matches = []
+        for c in self.controls():
+            text = c.name.strip()
+            hit = text == name if exact else name in text
+            if hit and (role is None or c.role == role):
+                matches.append(c)
+        return matches
+
+    def find(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT, index=-1):
+        """The showing control named `name` (the last one painted, unless
+        `index` says otherwise); waits for it up to `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._check_alive()
+            matches = self._match(name, role, exact)
+            if matches:
+                return matches[index]
+            if time.monotonic() > deadline:
+                self.shot("missing-" + _slug(name))
+                raise JourneyFailure("no control %r%s on screen after %.0f s; showing: %s"
+                                     % (name, " (" + role + ")" if role else "", timeout,
+                                        sorted(set(self.names()))))
+            time.sleep(0.2)
+
+    def exists(self, name, role=None, exact=True):
+        return bool(self._match(name, role, exact))
+
+    def wait_gone(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while self._match(name, role, exact):
+            self._check_alive()
+            if time.monotonic() > deadline:
+                self.shot("still-" + _slug(name))
+                raise JourneyFailure("%r is still on screen after %.0f s" % (name, timeout))
+            time.sleep(0.2)
+
+    def wait_until(self, predicate, what, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while True:
+            self._check_alive()
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                self.shot("timeout-" + _slug(what))
+                raise JourneyFailure("%s did not happen within %.0f s; showing: %s"
+                                     % (what, timeout, sorted(set(self.names()))))
+            time.sleep(0.2)
+
+    def top_at(self, point):
+        """The deepest showing control painted last at `point` (children are
+        painted over their parent, later siblings over earlier ones)."""
+        def descend(node):
+            for child in reversed(self._children(node)):
+                if not self._showing(child):
+                    continue
+                try:
+                    rect = _rect(child)
+                except Exception:
+                    continue
+                if _contains(rect, point):
+                    return descend(child)
+            return node
+
+        windows = [w for w in self._windows() if _contains(_rect(w), point)]
+        if not windows:
+            return None
+        active = [w for w in windows if w.getState().contains(self.pyatspi.STATE_ACTIVE)]
+        return descend((active or windows)[-1])
+
+    def _is_within(self, node, ancestor):
+        while node is not None:
+            if node == ancestor:
+                return True
+            try:
+                node = node.parent
+            except Exception:
+                return False
+        return False
+
+    # ----- acting through the X server -----
+
+    def _pointer_to(self, point):
+        from Xlib import X
+        from Xlib.ext import xtest
+        xtest.fake_input(self.x, X.MotionNotify, x=int(point[0]), y=int(point[1]))
+        self.x.sync()
+
+    def _button(self, pressed):
+        from Xlib import X
+        from Xlib.ext import xtest
+        xtest.fake_input(self.x, X.ButtonPress if pressed else X.ButtonRelease, 1)
+        self.x.sync()
+
+    def click(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT, index=-1, settle=0.4):
+        """Presses the control named `name` at its centre, after checking
+        that nothing covers it there."""
+        control = self.find(name, role, exact, timeout, index)
+        self.click_control(control, settle)
+        return control
+
+    def click_control(self, control, settle=0.4, point=None):
+        point = point or control.centre
+        top = self.top_at(point)
+        if top is None or not self._is_within(top, control.accessible):
+            self.shot("covered-" + _slug(control.name))
+            raise JourneyFailure("%r cannot be pressed: at its centre %s the control on top is %s"
+                                 % (control.name, point, _describe(top) if top else "nothing of kova"))
+        self.click_at(point, settle)
+
+    def click_at(self, point, settle=0.4):
+        """Presses at a point of the screen without any check."""
+        self._pointer_to(point)
+        time.sleep(0.05)
+        self._button(True)
+        time.sleep(0.05)
+        self._button(False)
+        time.sleep(settle)
+
+    def swipe(self, start, end, steps=12, duration=0.3):
+        """Drags with the button held from `start` to `end`."""
+        self._pointer_to(start)
+        self._button(True)
+        for i in range(1, steps + 1):
+            t = i / steps
+            self._pointer_to((start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t))
+            time.sleep(duration / steps)
+        self._button(False)
+        time.sleep(0.5)
+
+    def type_text(self, text):
+        """Types `text` on the keyboard (ASCII letters, digits, punctuation)."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+        for ch in text:
+            keysym = XK.string_to_keysym(ch) or ord(ch)
+            keycode = self.x.keysym_to_keycode(keysym)
+            shift = ch.isupper() or ch in '~!@#$%^&*()_+{}|:"<>?'
+            if shift:
+                xtest.fake_input(self.x, X.KeyPress, self.x.keysym_to_keycode(XK.XK_Shift_L))
+            xtest.fake_input(self.x, X.KeyPress, keycode)
+            xtest.fake_input(self.x, X.KeyRelease, keycode)
+            if shift:
+                xtest.fake_input(self.x, X.KeyRelease, self.x.keysym_to_keycode(XK.XK_Shift_L))
+            self.x.sync()
+            time.sleep(0.02)
+
+    def key(self, keysym_name):
+        """Presses one key by its X name ("Return", "BackSpace", ...)."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+        keycode = self.x.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+        xtest.fake_input(self.x, X.KeyPress, keycode)
+        xtest.fake_input(self.x, X.KeyRelease, keycode)
+        self.x.sync()
+        time.sleep(0.2)
+
+    # ----- screenshots and checks -----
+
+    def shot(self, label):
+        """Saves the whole X screen as NN-label.png in the journey's folder."""
+        from PIL import ImageGrab
+        self.shot_count += 1
+        path = os.path.join(self.shots_dir, "%02d-%s.png" % (self.shot_count, _slug(label)))
+        try:
+            ImageGrab.grab(xdisplay=self.env["DISPLAY"]).save(path)
+        except Exception as error:  # a failed capture must not hide the journey's own failure
+            print("screenshot %s failed: %s" % (path, error), file=sys.stderr)
+        return path
+
+    def expect(self, condition, message):
+        if not condition:
+            self.shot("failed-" + _slug(message))
+            raise JourneyFailure(message)
+
+    def sleep(self, seconds):
+        """Waits on the wall clock; the program's clock runs clock_scale times faster."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self._check_alive()
+            time.sleep(min(0.2, deadline - time.monotonic()))
+
+
+def _slug(text):
+    keep = "".join(ch.lower() if ch.isalnum() else "-" for ch in str(text))
+    return "-".join(part for part in keep.split("-") if part)[:48] or "screen"
+
+
+def main(journeys):
+    """Runs the given journey functions (name -> function(args)) in order, or
+    those named on the command line; exits non-zero when one fails."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin-dir", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--keep-home", action="store_true")
+    parser.add_argument("only", nargs="*")
+    args = parser.parse_args()
+    failed = []
+    for name, run in journeys.items():
+        if args.only and name not in args.only:
+            continue
+        started = time.monotonic()
+        try:
+            run(args)
+            print("journey %s: passed in %.1f s" % (name, time.monotonic() - started), flush=True)
+        except Exception:
+            failed.append(name)
+            print("journey %s: FAILED after %.1f s" % (name, time.monotonic() - started), flush=True)
+            traceback.print_exc()
+    sys.exit(1 if failed else 0)
