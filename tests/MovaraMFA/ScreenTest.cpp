@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,17 +178,14 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
 }
 
-// The sign-on service cannot be reached (its port on this machine closed):
-// the engine's failure is shown in the platform's words, on lines that fit.
+// The sign-on service cannot be reached (nothing listens on its port any
+// more): the engine's failure is shown in the platform's words, on lines
+// that fit.
 TEST_F(SignInScreenTest, UnreachableSignOnPageShowsThePlatformsMessageInFull)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QUrl unreachable(QStringLiteral("http://127.0.0.1:%1/page").arg(closed.serverPort()));
-    closed.close();
-
     present();
-    screen->startAuthentication(unreachable);
+    service.stop();
+    screen->startAuthentication(pageUrl());
     ASSERT_TRUE(QTest::qWaitFor([this] { return errorShown(); }, kScreenWaitMs));
     QLabel *message = screen->errorView()->errorMessageLabel();
     EXPECT_EQ(message->text(), QStringLiteral("Could not connect to the server."));
