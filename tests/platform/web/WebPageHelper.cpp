@@ -1,10 +1,12 @@
-// A program that starts as kova does and opens one web page, for the test
-// that the web engine's sandbox never ends the program. Exit codes: 0 the
-// page loaded, 3 it failed to load, 4 nothing came within a minute.
+// A program that opens one web page, settling the engine's sandbox before
+// its application object exists as the app's start-up does, for the test
+// that the sandbox never ends the program. Exit codes: 0 the page loaded,
+// 3 it failed to load, 4 nothing came within a minute.
 
-#include "app/startup/KovaApplication.h"
+#include "platform/web/WebEngineSandbox.h"
 #include "platform/web/WebView.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,9 +30,8 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (!KovaApplication::prepareProcess())
-        return KovaApplication::kNoDisplayExitCode;
-    KovaApplication app(argc, argv);
+    platform::web::WebEngineSandbox::prepare();
+    QApplication app(argc, argv);
     ExitOnLoadEnd delegate;
     WebView view;
     view.setNavigationDelegate(&delegate);

@@ -1,7 +1,7 @@
-// A web page opened by a program started as kova starts, run by root and by
-// an ordinary user, as the engine itself decides: this test program leaves
-// the engine's sandbox setting alone and takes it out of the helper's
-// environment.
+// A web page opened by a program that starts as kova starts, run by root and
+// by an ordinary user, with the engine left to decide: this test program
+// leaves the engine's sandbox setting alone and takes it out of the
+// helper's environment.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
