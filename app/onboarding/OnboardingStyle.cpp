@@ -50,6 +50,8 @@ platform::ui::Button *makeCloseButton(QWidget *parent)
     button->setTitle(QStringLiteral("\u00D7"));
     button->setTitleFont(platform::ui::BundledFont::systemFont(30));
     button->setTitleColor(Qt::white);
+    // Read out by what it does rather than as the sign it shows.
+    button->setAccessibleName(QStringLiteral("Close"));
     return button;
 }
 

@@ -40,9 +40,11 @@ void configureCustomNavigationBackButton(platform::ui::ViewController *controlle
     };
     const QPixmap arrow = backArrow();
     // Without the arrow image in the package the button still shows.
-    controller->navigationItem().setLeftBarButtonItem(
-        arrow.isNull() ? platform::ui::BarButtonItem::withTitle(QStringLiteral("Back"), action)
-                       : platform::ui::BarButtonItem::withImage(arrow, action));
+    auto item = arrow.isNull() ? platform::ui::BarButtonItem::withTitle(QStringLiteral("Back"), action)
+                               : platform::ui::BarButtonItem::withImage(arrow, action);
+    // The arrow alone shows what it does; screen readers get the name.
+    item->setProperty("accessibleName", QStringLiteral("Back"));
+    controller->navigationItem().setLeftBarButtonItem(item);
 }
 
 void didClickLeftBarButtonItem(platform::ui::ViewController *controller)

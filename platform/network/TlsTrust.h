@@ -12,9 +12,13 @@ namespace platform {
 // chain must lead to a trusted root and match the host name. Nothing in the
 // app can switch verification off or accept an untrusted certificate.
 //
-// The app trusts the system's roots only. Tests that talk to a local HTTPS
-// server add their throw-away CA with setAdditionalCaCertificates(); no
-// production code calls it. Safe from any thread.
+// The app trusts the system's roots, and the roots the user names for
+// OpenSSL programs with the environment variables SSL_CERT_FILE (a PEM
+// bundle) and SSL_CERT_DIR (folders of PEM files, ':'-separated), as other
+// programs on the desktop do; Qt itself reads only the system's folders.
+// Tests that talk to a local HTTPS server add their throw-away CA with
+// setAdditionalCaCertificates(); no production code calls it. Safe from any
+// thread.
 class TlsTrust
 {
 public:

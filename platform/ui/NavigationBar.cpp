@@ -65,6 +65,8 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_backButton = new QPushButton(this);
+    // Its caption is the screen below's title, or only the arrow.
+    m_backButton->setAccessibleName(QStringLiteral("Back"));
     m_leftButton = new QPushButton(this);
     m_rightButton = new QPushButton(this);
     for (QPushButton *button : {m_backButton, m_leftButton, m_rightButton}) {
@@ -210,6 +212,9 @@ void NavigationBar::applyItem(QPushButton *button, const std::shared_ptr<BarButt
         return;
     }
     button->setText(item->title());
+    // A picture item may carry the name screen readers read for it in its
+    // "accessibleName" property; a titled item is read by its title.
+    button->setAccessibleName(item->property("accessibleName").toString());
     button->setIcon(item->image().isNull() ? QIcon() : QIcon(item->image()));
     if (!item->image().isNull())
         button->setIconSize(item->image().size().boundedTo(QSize(30, 30)));

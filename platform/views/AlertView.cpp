@@ -54,6 +54,25 @@ AlertView::AlertView(const AlertSpec &spec, QWidget *parent)
     setAlertViewStyle(spec.style);
 }
 
+namespace {
+
+// The window an alert without a parent shows over: the active window, else
+// the first visible main window.
+QWidget *appWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->windowType() == Qt::Window)
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 AlertView::~AlertView()
 {
     shownAlerts().removeAll(this);
@@ -207,6 +226,13 @@ void AlertView::show()
 {
     if (m_dismissed)
         return;
+    // An alert made without a parent shows over the app's window. As a
+    // window of its own the desktop would place it, maybe far from the app
+    // or beneath it, while its modality keeps the app from every input.
+    if (!parentWidget()) {
+        if (QWidget *host = appWindow())
+            setParent(host, windowFlags());
+    }
     setWindowModality(Qt::ApplicationModal);
     if (!shownAlerts().contains(this))
         shownAlerts() << this;

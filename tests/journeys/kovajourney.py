@@ -30,7 +30,7 @@ import traceback
 
 # Seconds a wait for a control lasts before the journey fails.
 DEFAULT_TIMEOUT = 15.0
-SCREEN_WIDTH = 400
+SCREEN_WIDTH = 480
 SCREEN_HEIGHT = 640
 
 
@@ -67,6 +67,12 @@ def _rect(node):
     import pyatspi
     ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return (ext.x, ext.y, ext.width, ext.height)
+
+
+def _intersect(a, b):
+    x1, y1 = max(a[0], b[0]), max(a[1], b[1])
+    x2, y2 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return (x1, y1, x2 - x1, y2 - y1) if x2 > x1 and y2 > y1 else None
 
 
 def _contains(rect, point):
@@ -294,6 +300,9 @@ class Journey:
             app = desktop.getChildAtIndex(i)
             try:
                 if app is not None and app.get_process_id() == self.kova.pid:
+                    # The driver runs no event loop, so nothing would tell a
+                    # cache that the screen changed: read everything afresh.
+                    app.set_cache_mask(0)
                     return app
             except Exception:
                 continue
@@ -328,10 +337,12 @@ class Journey:
         return [w for w in self._children(app) if self._showing(w)]
 
     def controls(self):
-        """Every showing control with a name, in painting order."""
+        """Every named control a person can see, in painting order: showing,
+        and with its centre inside every ancestor (a card scrolled out of
+        its carousel counts as showing, but is clipped away)."""
         found = []
 
-        def walk(node):
+        def walk(node, clip):
             for child in self._children(node):
                 if not self._showing(child):
                     continue
@@ -341,13 +352,36 @@ class Journey:
                     role = child.getRoleName()
                 except Exception:
                     continue
-                if name and rect[2] > 0 and rect[3] > 0:
-                    found.append(Control(child, name, role, rect))
-                walk(child)
+                if rect[2] <= 0 or rect[3] <= 0:
+                    continue
+                inner = _intersect(clip, rect)
+                control = Control(child, name, role, rect)
+                if name and _contains(clip, control.centre):
+                    found.append(control)
+                if inner:
+                    walk(child, inner)
 
         for window in self._windows():
-            walk(window)
+            try:
+                walk(window, _rect(window))
+            except Exception:
+                continue
         return found
+
+    def _texts_in(self, node):
+        texts = []
+
+        def walk(n):
+            for child in self._children(n):
+                try:
+                    if child.name:
+                        texts.append(child.name)
+                except Exception:
+                    pass
+                walk(child)
+
+        walk(node)
+        return texts
 
     def names(self):
         return [c.name for c in self.controls()]
@@ -423,6 +457,52 @@ class Journey:
         active = [w for w in windows if w.getState().contains(self.pyatspi.STATE_ACTIVE)]
         return descend((active or windows)[-1])
 
+    def _is_dialog(self, window):
+        return window.getRole() in (self.pyatspi.ROLE_DIALOG, self.pyatspi.ROLE_ALERT)
+
+    def check_dialogs_over_window(self, shoot=True):
+        """Fails when a dialog of the app does not lie over the app's main
+        window: on a desktop it could then show far from the window, or
+        beneath it, while it keeps the window from taking any input."""
+        windows = self._windows()
+        mains = [w for w in windows if not self._is_dialog(w)]
+        if not mains:
+            return
+        main_rect = _rect(mains[0])
+        for dialog in windows:
+            if not self._is_dialog(dialog):
+                continue
+            rect = _rect(dialog)
+            if _intersect(main_rect, rect) != rect:
+                shoot and self.shot("dialog-outside-window")
+                raise JourneyFailure("the dialog %s showing %s lies outside the program's window %s"
+                                     % (_describe(dialog), self._texts_in(dialog), main_rect))
+
+    def dialogs(self):
+        """The texts of each showing dialog of the app, topmost last."""
+        return [self._texts_in(w) for w in self._windows() if self._is_dialog(w)]
+
+    def wait_for_dialog(self, containing, timeout=DEFAULT_TIMEOUT):
+        """Waits for a dialog showing the text `containing` (a part of any of
+        its texts); returns its texts."""
+        def showing():
+            for texts in self.dialogs():
+                if any(containing in text for text in texts):
+                    return texts
+            return None
+        return self.wait_until(showing, "a dialog saying %r" % containing, timeout)
+
+    def _window_of(self, node):
+        windows = self._windows()
+        while node is not None:
+            if node in windows:
+                return node
+            try:
+                node = node.parent
+            except Exception:
+                return None
+        return None
+
     def _is_within(self, node, ancestor):
         while node is not None:
             if node == ancestor:
@@ -447,21 +527,62 @@ class Journey:
         xtest.fake_input(self.x, X.ButtonPress if pressed else X.ButtonRelease, 1)
         self.x.sync()
 
-    def click(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT, index=-1, settle=0.4):
+    def click(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT, index=-1, settle=0.4, uncovered_within=2.0):
         """Presses the control named `name` at its centre, after checking
-        that nothing covers it there."""
+        that nothing covers it there. A screen still sliding in may cover it
+        a moment: what stays covered for `uncovered_within` seconds is
+        covered (a longer wait only where the program covers controls on
+        purpose, as a video playing over a screen)."""
         control = self.find(name, role, exact, timeout, index)
-        self.click_control(control, settle)
+        self.click_control(control, settle, uncovered_within=uncovered_within)
         return control
 
-    def click_control(self, control, settle=0.4, point=None):
+    def click_control(self, control, settle=0.4, point=None, uncovered_within=2.0):
         point = point or control.centre
-        top = self.top_at(point)
-        if top is None or not self._is_within(top, control.accessible):
-            self.shot("covered-" + _slug(control.name))
-            raise JourneyFailure("%r cannot be pressed: at its centre %s the control on top is %s"
-                                 % (control.name, point, _describe(top) if top else "nothing of kova"))
+        deadline = time.monotonic() + uncovered_within
+        while True:
+            last_try = time.monotonic() > deadline
+            try:
+                self._check_on_top(control, point, shoot=last_try)
+                break
+            except JourneyFailure:
+                if last_try:
+                    raise
+                time.sleep(0.25)
         self.click_at(point, settle)
+
+    def _check_on_top(self, control, point, shoot=True):
+        # The app's alerts and dialogs are modal: while one shows, no other
+        # window of the app takes a click.
+        window = self._window_of(control.accessible)
+        self.check_dialogs_over_window(shoot)
+        for other in self._windows():
+            if other != window and (other.getState().contains(self.pyatspi.STATE_MODAL) or self._is_dialog(other)):
+                shoot and self.shot("blocked-" + _slug(control.name))
+                raise JourneyFailure("%r cannot be pressed: the dialog %s showing %s takes all input"
+                                     % (control.name, _describe(other), self._texts_in(other)))
+        top = self.top_at(point)
+        # A label takes no click: the press goes to what holds it (a table
+        # row, a card), so only something over that holder covers it.
+        target = control.accessible
+        if control.role == "label":
+            try:
+                target = target.parent or target
+            except Exception:
+                pass
+        if top is None or not self._is_within(top, target):
+            shoot and self.shot("covered-" + _slug(control.name))
+            raise JourneyFailure("%r cannot be pressed: at %s the control on top is %s"
+                                 % (control.name, point, _describe(top) if top else "nothing of kova"))
+
+    def drag(self, name, by, role=None, exact=True, timeout=DEFAULT_TIMEOUT):
+        """Takes the control named `name` at its centre (checked as for a
+        click) and drags it `by` (dx, dy) pixels."""
+        control = self.find(name, role, exact, timeout)
+        start = control.centre
+        self._check_on_top(control, start)
+        self.swipe(start, (start[0] + by[0], start[1] + by[1]))
+        return control
 
     def click_at(self, point, settle=0.4):
         """Presses at a point of the screen without any check."""
@@ -482,6 +603,27 @@ class Journey:
             time.sleep(duration / steps)
         self._button(False)
         time.sleep(0.5)
+
+    def wheel(self, point, clicks):
+        """Turns the mouse wheel at `point`: positive clicks scroll down."""
+        from Xlib import X
+        from Xlib.ext import xtest
+        self._pointer_to(point)
+        button = 5 if clicks > 0 else 4
+        for _ in range(abs(clicks)):
+            xtest.fake_input(self.x, X.ButtonPress, button)
+            xtest.fake_input(self.x, X.ButtonRelease, button)
+            self.x.sync()
+            time.sleep(0.05)
+        time.sleep(0.4)
+
+    def scroll_to(self, name, point, exact=True, step=2, tries=12):
+        """Scrolls the list under `point` down until `name` shows whole."""
+        for _ in range(tries):
+            if self.exists(name, exact=exact):
+                return self.find(name, exact=exact)
+            self.wheel(point, step)
+        return self.find(name, exact=exact, timeout=1)
 
     def type_text(self, text):
         """Types `text` on the keyboard (ASCII letters, digits, punctuation)."""

@@ -39,6 +39,13 @@ namespace {
 
 constexpr double kCrossFadeDuration = 0.5;
 constexpr int kGetReadyAudioType = 1;
+// Design points of the carousel (of a 568-point screen).
+constexpr double kCarouselTop = 130;
+constexpr double kCarouselHeight = 420;
+// In start mode the workout screen's music bar (64 points) lies over the
+// bottom of the selector: the carousel ends above it, so that no card's
+// START button is covered.
+constexpr double kStartModeBottomClearance = 64 + 4;
 
 // The screen's interface: full-screen background images, a bar of back
 // button, title and settings button, the GPS badge's place and the
@@ -204,8 +211,10 @@ void TrainerSelectorViewController::viewDidLayoutSubviews()
                                                 static_cast<int>(GPSStatusViewManager::kBadgeHeight));
         centreGpsBadge();
     }
-    if (m_trainerCollectionView && !m_flowLayout)
-        m_trainerCollectionView->setGeometry(frame(0, 130, 320, 420));
+    if (m_trainerCollectionView && !m_flowLayout) {
+        const double bottom = m_isForWorkoutSettings ? kCarouselTop + kCarouselHeight : 568 - kStartModeBottomClearance;
+        m_trainerCollectionView->setGeometry(frame(0, kCarouselTop, 320, std::min(kCarouselHeight, bottom - kCarouselTop)));
+    }
     initCollectionView();
 }
 

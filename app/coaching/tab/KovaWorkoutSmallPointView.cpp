@@ -80,6 +80,7 @@ void KovaWorkoutSmallPointView::build()
     m_freeRunButton = new platform::ui::Button(this);
     m_freeRunButton->setGeometry(int(w - 22), titleBottom + 5, 14, 14);
     connect(m_freeRunButton, &QAbstractButton::clicked, this, [this] { setCurrentIndex(kFreeRunIndex); });
+    m_freeRunButton->setAccessibleName(QStringLiteral("Free Run"));
 
     const double markWidth = std::ceil(FiveKMark::textWidth());
     const double buttonCentreY = m_freeRunButton->geometry().center().y() + 0.5;

@@ -36,6 +36,7 @@ KovaUnlockView::KovaUnlockView(const QRect &frame, QWidget *parent)
     m_button->setBackgroundImage(platform::ui::Image(imageWithColor(m_color, side), 2.0));
     m_button->setImage(platform::ui::Image::named(QStringLiteral("icLockBlack")));
     m_button->installEventFilter(this);
+    m_button->setAccessibleName(QStringLiteral("Slide to unlock"));
 
     const int middle = (side - kIndicatorHeight) / 2;
     m_leftImageView = new platform::ui::ImageView(platform::ui::Image::named(QStringLiteral("icUnlockIndicatorLeft")), this);

@@ -77,10 +77,12 @@ QLabel *whiteLabel(QWidget *parent, const QFont &font)
     return label;
 }
 
-platform::ui::Button *imageButton(QWidget *parent, const QString &image)
+// A button drawn by its picture alone; `name` tells screen readers what it does.
+platform::ui::Button *imageButton(QWidget *parent, const QString &image, const QString &name)
 {
     auto *button = new platform::ui::Button(parent);
     button->setBackgroundImage(platform::ui::Image::named(image));
+    button->setAccessibleName(name);
     return button;
 }
 
@@ -206,14 +208,14 @@ void KovaWorkoutProgressViewController::buildElements()
     m_leftTimeLabel = whiteLabel(root, platform::ui::BundledFont::systemFont(13, QFont::Medium));
     m_gpsStatusPlaceholderView = new QWidget(root);
     m_gpsStatusPlaceholderView->setAttribute(Qt::WA_TranslucentBackground);
-    m_quitButton = imageButton(root, QStringLiteral("btnQuit"));
-    m_lockButton = imageButton(root, QStringLiteral("btnLock"));
-    m_settingButton = imageButton(root, QStringLiteral("btnSettings"));
-    m_pauseButton = imageButton(root, QStringLiteral("btnPause"));
+    m_quitButton = imageButton(root, QStringLiteral("btnQuit"), QStringLiteral("Quit"));
+    m_lockButton = imageButton(root, QStringLiteral("btnLock"), QStringLiteral("Lock"));
+    m_settingButton = imageButton(root, QStringLiteral("btnSettings"), QStringLiteral("Settings"));
+    m_pauseButton = imageButton(root, QStringLiteral("btnPause"), QStringLiteral("Pause"));
     m_pauseButton->setBackgroundImage(platform::ui::Image::named(QStringLiteral("btnResume")),
                                       platform::ui::ControlStateSelected);
-    m_preButton = imageButton(root, QStringLiteral("btnPrev"));
-    m_nextButton = imageButton(root, QStringLiteral("btnNext"));
+    m_preButton = imageButton(root, QStringLiteral("btnPrev"), QStringLiteral("Previous"));
+    m_nextButton = imageButton(root, QStringLiteral("btnNext"), QStringLiteral("Next"));
     m_distanceView = new KovaWorkoutRealTimeView(root);
     m_paceView = new KovaWorkoutRealTimeView(root);
     m_nextView = new KovaWorkoutRealTimeView(root);
@@ -541,6 +543,7 @@ void KovaWorkoutProgressViewController::setIsFreeWorkout(bool isFree)
     m_nextView->setHidden(true);
     m_preButton->setHidden(true);
     m_nextButton->setBackgroundImage(platform::ui::Image::named(QStringLiteral("btnEnd")));
+    m_nextButton->setAccessibleName(QStringLiteral("End"));
 }
 
 void KovaWorkoutProgressViewController::setButtonsForState(int state)
@@ -839,6 +842,7 @@ void KovaWorkoutProgressViewController::didCompletedWorkout()
 void KovaWorkoutProgressViewController::didPause()
 {
     m_pauseButton->setSelected(!m_pauseButton->isSelected());
+    m_pauseButton->setAccessibleName(m_pauseButton->isSelected() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     if (m_isFreeWorkout && !m_isLocked)
         m_nextButton->setHidden(!m_pauseButton->isSelected());
 }

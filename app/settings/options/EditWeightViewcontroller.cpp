@@ -115,9 +115,11 @@ void EditWeightViewcontroller::updateCustomNavigationBar()
         NavigationBarAppearance::setTranslucentAppearance(m_customNavgationbar);
         const QPixmap arrow = backArrow();
         auto action = [this] { back(); };
-        m_ownBarItem.setLeftBarButtonItem(arrow.isNull()
-                                              ? platform::ui::BarButtonItem::withTitle(QStringLiteral("Back"), action)
-                                              : platform::ui::BarButtonItem::withImage(arrow, action));
+        auto backItem = arrow.isNull() ? platform::ui::BarButtonItem::withTitle(QStringLiteral("Back"), action)
+                                       : platform::ui::BarButtonItem::withImage(arrow, action);
+        // The picture alone shows what it does; screen readers get the name.
+        backItem->setProperty("accessibleName", QStringLiteral("Back"));
+        m_ownBarItem.setLeftBarButtonItem(backItem);
         m_customNavgationbar->setBackAction(action);
         m_customNavgationbar->show();
     } else {

@@ -158,6 +158,27 @@ TEST_F(AlertViewTest, AlertAskedForFromAnotherThreadIsBuiltOnTheMainThread)
     EXPECT_EQ(AlertView::visibleAlerts().size(), 2);
 }
 
+// An alert asked for without a parent (every alert of the app's Global)
+// shows over the app's window: on its own the desktop would place it, maybe
+// far from the window or beneath it, while it keeps the window from input.
+TEST_F(AlertViewTest, AlertWithoutParentShowsOverTheAppsWindow)
+{
+    QWidget window;
+    window.setGeometry(40, 30, 320, 568);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    AlertView::showOnMainThread({QStringLiteral("Network Problem"), QStringLiteral("Cannot get Articles feed."),
+                                 &delegate, QStringLiteral("OK"), {}});
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    AlertView *alert = AlertView::visibleAlerts().first();
+    EXPECT_EQ(alert->parentWidget(), &window);
+    EXPECT_TRUE(alert->isWindow());
+    EXPECT_TRUE(window.geometry().contains(alert->frameGeometry().center()))
+        << alert->frameGeometry().center().x() << "," << alert->frameGeometry().center().y();
+    delete alert;
+}
+
 TEST(ActionSheetTest, IndicesRunDestructiveOthersCancelAndTheDimmedAreaCancels)
 {
     QWidget window;

@@ -1,6 +1,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/HitArea.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,3 +130,37 @@ TEST_F(ButtonHitAreaTest, DisabledOrHiddenButtonUsesItsPlainBounds)
 }
 
 } // namespace
+
+// Screen readers (and the journeys) know a button by the title it shows, or
+// by the accessible name a picture button is given.
+TEST(ButtonAccessibilityTest, NameIsTheShownTitleUnlessOneIsGiven)
+{
+    Button button;
+    button.setTitle(QStringLiteral("Start"));
+    button.setTitle(QStringLiteral("Stop"), ControlStateSelected);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Start"));
+    button.setSelected(true);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Stop"));
+    EXPECT_TRUE(accessible->state().selected);
+
+    Button picture;
+    picture.setAccessibleName(QStringLiteral("Pause"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->text(QAccessible::Name), QStringLiteral("Pause"));
+}
+
+TEST(ButtonAccessibilityTest, PressActionClicksOnlyAnEnabledButton)
+{
+    Button button;
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(&button)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+    button.setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+}

@@ -1,6 +1,7 @@
 #include "tests/app/coaching/selector/SelectorScreenshot.h"
 #include "tests/app/coaching/selector/SelectorTestSupport.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/coaching/VideoPlayer.h"
 #include "app/coaching/selector/GPSStatusViewManager.h"
@@ -16,6 +17,7 @@
 
 namespace ViewLayer = platform::ui::ViewLayer;
 using selector_test::SelectorTest;
+using kova::test::pressAtItsPlace;
 
 namespace {
 
@@ -253,13 +255,13 @@ TEST_F(SelectorTest, SettingsModeBrowsesAndOnlySelectChooses)
 TEST_F(SelectorTest, ButtonsReachTheHost)
 {
     openForWorkout();
-    QTest::mouseClick(selector->settingsBtn(), Qt::LeftButton);
-    QTest::mouseClick(selector->backBtn(), Qt::LeftButton);
+    ASSERT_TRUE(pressAtItsPlace(selector->settingsBtn()));
+    ASSERT_TRUE(pressAtItsPlace(selector->backBtn()));
     EXPECT_EQ(host->settingsPages, 1);
     EXPECT_EQ(host->cancels, 1);
 
     endCentreVideo();
-    QTest::mouseClick(card(10)->actionBtn(), Qt::LeftButton);
+    ASSERT_TRUE(pressAtItsPlace(card(10)->actionBtn()));
     EXPECT_EQ(host->starts, 1);
     EXPECT_EQ(selector->parentViewController(), nullptr) << "the selector left the workout screen first";
 }

@@ -6,6 +6,7 @@
 
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/AppSettings.h"
 #include "app/coaching/GPSProviderHelper.h"
@@ -203,7 +204,7 @@ TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRat
     ASSERT_FALSE(movies.empty());
     movies.back()->finish(); // the card's introduction ends
     settle();
-    QTest::mouseClick(card->actionBtn(), Qt::LeftButton);
+    ASSERT_TRUE(pressAtItsPlace(card->actionBtn()));
     EXPECT_EQ(trainerSelector(), nullptr) << "the selector left the screen";
     ASSERT_TRUE(screen->isShowingGetReadyVideo());
     EXPECT_TRUE(lastMovie().contains(QStringLiteral("getready"))) << qPrintable(lastMovie());

@@ -1,0 +1,89 @@
+"""Every tab opened and left, signed out, online (the stand-in) and offline
+(the service unreachable): Log, Community with its panel dismissed, Events
+(the stand-in's races; offline the alert), and every row of Settings opened
+and closed."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from journeyflows import onboard_signed_out  # noqa: E402
+from kovajourney import Journey, main  # noqa: E402
+
+# Settings rows that open a screen of their own, left with Back.
+PUSHED_ROWS = ["Weight", "Workout Options", "About Movara Network", "Terms and Conditions",
+               "Get Other MOVARA Apps"]
+# Rows that ask first, left with Cancel.
+SHEET_ROWS = ["Clear Workout History", "Reset App"]
+
+
+def settle_alerts(j, label, where):
+    """Offline, a screen may say it cannot reach the service: the alert is
+    shot and dismissed. Online none may show."""
+    j.sleep(1.0)
+    shown = j.dialogs()
+    if not shown:
+        return
+    j.shot("%s-%s-alert" % (label, where))
+    j.expect(not j.online, "online, %s showed the alert %s" % (where, shown))
+    j.click("OK")
+
+
+def visit_settings(j, label):
+    j.click("Settings")
+    j.find("Workout Options")
+    j.shot(label + "-settings")
+    for row in PUSHED_ROWS:
+        j.scroll_to(row, (160, 300))
+        j.click(row)
+        j.find("Back")
+        settle_alerts(j, label, row)
+        j.shot("%s-settings-%s" % (label, row))
+        j.click("Back")
+        j.find("Workout Options")
+    for row in SHEET_ROWS:
+        j.scroll_to(row, (160, 300))
+        j.click(row)
+        j.find("Cancel")
+        j.shot("%s-settings-%s" % (label, row))
+        j.click("Cancel")
+        j.wait_gone("Cancel")
+
+
+def visit_tabs(j, label):
+    j.click("Log")
+    j.find("0/27 workouts completed")
+    j.shot(label + "-log")
+
+    j.click("Community")
+    j.find("Connect with friends and follow their progress!")
+    j.shot(label + "-community-panel")
+    settle_alerts(j, label, "community")
+    j.click("Got it")
+    j.wait_gone("Connect with friends and follow their progress!")
+    j.find("Sign In")
+    settle_alerts(j, label, "community-feed")
+    j.shot(label + "-community")
+
+    j.click("Events")
+    if j.online:
+        j.find("Maple Creek 5K", exact=False, timeout=20)
+    else:
+        j.wait_for_dialog("", timeout=20)
+    j.shot(label + "-events")
+    settle_alerts(j, label, "events")
+
+    visit_settings(j, label)
+
+
+def every_tab(args, online):
+    label = "online" if online else "offline"
+    with Journey("every-tab-" + label, args, online=online) as j:
+        j.launch()
+        onboard_signed_out(j)
+        visit_tabs(j, label)
+
+
+if __name__ == "__main__":
+    main({"every_tab_online": lambda args: every_tab(args, True),
+          "every_tab_offline": lambda args: every_tab(args, False)})

@@ -1,0 +1,56 @@
+"""Steps several journeys share."""
+
+import re
+
+WEIGHT_TITLE = "Edit Your Weight"
+TIME_PATTERN = re.compile(r"^\d{1,2}:\d{2}(:\d{2})?$")
+
+
+def onboard_signed_out(j):
+    """First launch: Skip the welcome, dismiss the sign-in hint, save the
+    weight; ends on the Workout tab."""
+    j.find("Sign in to save your workouts and follow your friends.")
+    j.click("Skip")
+    j.click("Got it")
+    j.find(WEIGHT_TITLE)
+    j.click("Save")
+    j.wait_gone(WEIGHT_TITLE)
+    j.find("Go to Workout")
+
+
+def clock_texts(j):
+    """The texts of the form 0:00 or 00:00:00 on screen (the workout clock)."""
+    return [name for name in j.names() if TIME_PATTERN.match(name.strip())]
+
+
+def open_tab(j, title):
+    """Presses the tab bar item `title` (the last control of that name, the
+    tab bar being painted over the screens)."""
+    j.click(title)
+
+
+def after_the_run(j, label):
+    """What follows a finished run up to the statistics: without GPS (as on
+    this machine) the distance is asked for first and skipped; the first plan
+    workout otherwise shows the key features panel."""
+    j.wait_until(lambda: j.exists("Skip") or j.exists("Check out some key features") or j.exists("Log Workout"),
+                 "the screen after the run", 120)
+    if j.exists("Skip"):
+        j.shot(label + "-distance")
+        # The trainer's workout-complete video plays over it first.
+        j.click("Skip", uncovered_within=60)
+    if j.exists("Check out some key features"):
+        j.shot(label + "-key-features-panel")
+        j.click("Got it")
+    j.find("Log Workout", timeout=20)
+    j.shot(label + "-statistics")
+    j.click("Log Workout")
+    # The completion: a plan workout's is closed with its "×", the free
+    # run's with Done.
+    j.wait_until(lambda: j.exists("Done") or j.exists("Close"), "the completion screen", 20)
+    j.shot(label + "-completion")
+    j.click("Done" if j.exists("Done") else "Close")
+    j.sleep(1.5)
+    j.shot(label + "-after-completion")
+    if j.exists("Connect with friends and follow their progress!"):
+        j.click("Got it")
