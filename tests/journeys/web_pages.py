@@ -1,6 +1,6 @@
-"""The sign-in page, opened with the program run by root and by an ordinary
-user (a race's registration page is not reached yet: the app's own requests
-do not trust the stand-in, so the Events tab has no races). The web engine refuses its sandbox to
+"""The sign-in page and a race's registration page (its site on the open web,
+out of reach, so the page stays empty), opened with the program run by root
+and by an ordinary user. The web engine refuses its sandbox to
 root; the program must live on: where the sandbox cannot run, the page opens
 without it and kova says so on standard error. And the sign-in page with its
 server out of reach: the error view says why in words, in full."""
@@ -17,7 +17,7 @@ from webpages import (NO_SANDBOX, ORDINARY_UID, engine_env, run_journey_process,
 ROOT_NOTICE = NO_SANDBOX + ": the engine refuses its sandbox to a program run as root."
 
 
-def open_sign_in_page(j, as_root):
+def open_both_pages(j, as_root):
     use_stand_in_sign_on(j)
     trust_stand_in_ca(j)
     j.launch(env=engine_env())
@@ -35,6 +35,17 @@ def open_sign_in_page(j, as_root):
     j.click_control(bar_cancel)
     j.wait_gone("\ue92e")
     j.shot("sign-in-cancelled")
+
+    j.click("Skip")
+    j.click("Got it")
+    j.click("Save")
+    j.click("Events")
+    event = j.find("Maple Creek 5K", exact=False, timeout=30)
+    j.shot("events")
+    j.click_control(event)
+    j.click("Register Now", timeout=30)
+    j.sleep(5)
+    j.shot("registration-page")
 
     output = j.kova_output()
     if as_root:
@@ -67,7 +78,7 @@ def sign_in_offline(args):
 def web_pages_as_this_user(args):
     name = "web-pages-root" if os.geteuid() == 0 else "web-pages-ordinary-user"
     with Journey(name, args) as j:
-        open_sign_in_page(j, as_root=os.geteuid() == 0)
+        open_both_pages(j, as_root=os.geteuid() == 0)
 
 
 def web_pages(args):
