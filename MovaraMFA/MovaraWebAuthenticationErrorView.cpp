@@ -4,6 +4,7 @@
 #include "MovaraIcon/MovaraIconFont.h"
 #include "MovaraMFA/MovaraWebAuthenticationViewLayout.h"
 #include "platform/text/SystemFont.h"
+#include "platform/views/WordBreakingLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,7 @@
 namespace movaramfa {
 
 MovaraWebAuthenticationErrorView::MovaraWebAuthenticationErrorView(QWidget *parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_button(new QPushButton(this)), m_glyphColor(kSystemBlue)
+    : QWidget(parent), m_label(new platform::ui::WordBreakingLabel(this)), m_button(new QPushButton(this)), m_glyphColor(kSystemBlue)
 {
     setupUI();
 }
@@ -23,6 +24,8 @@ void MovaraWebAuthenticationErrorView::setupUI()
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
 
+    // Plain text, wrapped; a word too long for a line (a code, an address)
+    // breaks inside rather than running past both edges.
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(platform::ui::systemFontOfSize(18));
     m_label->setWordWrap(true);

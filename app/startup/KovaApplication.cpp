@@ -4,6 +4,7 @@
 #include "app/shell/DisplayCheck.h"
 #include "app/startup/UncaughtExceptionLog.h"
 #include "platform/views/FontMetrics.h"
+#include "platform/web/WebEngineSandbox.h"
 
 #include <cstdio>
 
@@ -17,6 +18,10 @@ bool KovaApplication::prepareProcess()
     DisplayCheck::installStartupFatalHandler(kNoDisplayExitCode);
     // The web engine takes the sign-on callback scheme only before it exists.
     SignOnStartup::registerCallbackScheme();
+    // Whether web pages can run in the engine's sandbox (not for root, for
+    // one) is settled while the process has one thread: the engine reads it
+    // from the environment, which is unsafe to change later.
+    platform::web::WebEngineSandbox::prepare();
     return true;
 }
 

@@ -13,8 +13,9 @@ public:
 
     // What must happen before the application object exists: false (with
     // a message on standard error) when there is no display to run on;
-    // otherwise registers the sign-on callback scheme with the web view
-    // and guards the platform plug-in's start against a missing display.
+    // otherwise registers the sign-on callback scheme with the web view,
+    // settles whether web pages can run in the engine's sandbox, and guards
+    // the platform plug-in's start against a missing display.
     static bool prepareProcess();
 
     KovaApplication(int &argc, char **argv);

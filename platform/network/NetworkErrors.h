@@ -56,6 +56,9 @@ enum RequestError : int {
     InvalidParameters = 1, // parameters with no JSON / form encoding
 };
 
+// The text a person is shown for a URL-domain error.
+QString localizedDescription(UrlError code);
+
 Error urlError(UrlError code, const QString &description, const QUrl &url = {});
 Error requestError(RequestError code, const QString &description);
 Error responseError(ResponseError code, const QString &description, int statusCode,

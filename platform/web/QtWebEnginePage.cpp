@@ -2,7 +2,6 @@
 // module that only WebEngineLoader loads, so the engine's libraries are
 // mapped when the first web page opens, not at program start.
 #include "platform/web/WebEnginePage.h"
-#include "platform/web/WebLoadFailure.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -417,7 +416,6 @@ public:
         // A failed load is the client's to explain; the engine's own error
         // page would also be reported as a second, successful load.
         page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, options.scriptsMayOpenWindows);
         m_view->setPage(page);
         if (!options.ephemeralProfile && !options.persistentProfileName.isEmpty()) {
             ++persistentProfilePages()[profile];
@@ -444,13 +442,8 @@ public:
                     // The engine's "aborted" (-3) is a navigation that was
                     // cancelled or replaced, not a failure to load.
                     const bool aborted = info.errorCode() == -3;
-                    // The engine's text stays in the log; the error carries
-                    // words a screen can show.
-                    const Error error = Error::make(
-                        errorDomainName(info.errorDomain()), info.errorCode(),
-                        describeLoadFailure(info.errorCode(),
-                                            info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain),
-                        {{QStringLiteral("engineDescription"), info.errorString()}});
+                    const Error error = Error::make(errorDomainName(info.errorDomain()), info.errorCode(),
+                                                    info.errorString());
                     endNavigation(client, aborted ? interruptedError() : error);
                     client->loadEnded(error);
                 }

@@ -1,10 +1,14 @@
 #include "platform/web/WebEngineLoader.h"
 
+#include "platform/web/WebEngineSandbox.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QtDebug>
+
+#include <cstdio>
 
 #include <dlfcn.h>
 
@@ -42,8 +46,20 @@ QString moduleDirectory()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
+// Written whatever logging the program has set up: a person running it
+// must learn that pages run unguarded.
+void reportSandbox()
+{
+    const QString notice = WebEngineSandbox::notice(WebEngineSandbox::decision());
+    if (!notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(notice));
+}
+
 CreateWebEnginePage loadFactory()
 {
+    // Decided by the program's start-up; a program that did not gets the
+    // decision here, before the engine starts and reads it.
+    reportSandbox();
     ensureGlobalShareContext();
     const QString path = moduleDirectory() + QLatin1Char('/') + QLatin1String(kWebEngineModuleFile);
     // Never unloaded: the engine keeps threads and a helper process.

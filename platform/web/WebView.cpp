@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/network/TlsTrust.h"
+#include "platform/web/WebEngineErrors.h"
 #include "platform/web/WebEngineLoader.h"
 
 #include <QChildEvent>
@@ -170,7 +171,7 @@ void WebView::mainFrameNavigationEnded(const std::optional<Error> &error)
     if (!m_delegate)
         return;
     if (error)
-        m_delegate->didFailMainFrameNavigation(*this, *error);
+        m_delegate->didFailMainFrameNavigation(*this, describedEngineError(*error));
     else
         m_delegate->didFinishMainFrameNavigation(*this);
 }
@@ -244,7 +245,7 @@ void WebView::loadEnded(const std::optional<Error> &error)
     if (!m_delegate)
         return;
     if (error)
-        m_delegate->didFailNavigation(*this, *error);
+        m_delegate->didFailNavigation(*this, describedEngineError(*error));
     else
         m_delegate->didFinishNavigation(*this);
 }

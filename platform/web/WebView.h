@@ -34,7 +34,9 @@ enum class URLRequestCachePolicy {
 };
 
 // The error domain of the view's own failures (time-outs); failures of the
-// engine carry its domains ("connection", "certificate", "internal", ...).
+// engine carry its domains ("connection", "certificate", "internal", ...)
+// and codes, with the description the app's network requests give the same
+// failure (WebEngineErrors.h).
 inline const QString kWebViewErrorDomain = QStringLiteral("web view");
 inline constexpr int kWebViewErrorTimedOut = -1001;
 inline constexpr int kWebViewErrorEngineUnavailable = -1002;

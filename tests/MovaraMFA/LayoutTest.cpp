@@ -3,7 +3,9 @@
 #include "MovaraMFA/MovaraWebAuthenticationErrorView.h"
 #include "MovaraMFA/MovaraWebAuthenticationViewLayout.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,49 @@ TEST(SignInErrorView, CentresTheGlyphAndWrapsTheMessageAboveIt)
     EXPECT_GT(label.height(), 3 * view.errorMessageLabel()->fontMetrics().height() - 1) << "the message wraps";
     EXPECT_EQ(view.refreshButton()->text(), QString(QChar(0xE972)));
     EXPECT_EQ(view.errorMessageLabel()->textFormat(), Qt::PlainText);
+}
+
+// Dark pixels: the letters drawn.
+int inkOf(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+    return ink;
+}
+
+TEST(SignInErrorView, BreaksAWordTooLongForALineAndDrawsEveryLetter)
+{
+    const QString word = QStringLiteral("net::ERR_NAME_NOT_RESOLVED_BY_ANY_SERVER");
+    MovaraWebAuthenticationErrorView view;
+    QLabel *label = view.errorMessageLabel();
+    label->setText(word);
+    view.resize(320, 524);
+    view.show();
+    const QFontMetrics metrics = label->fontMetrics();
+    ASSERT_GT(metrics.horizontalAdvance(word), label->width()) << "the word is longer than a line";
+    EXPECT_EQ(label->geometry().left(), 50);
+    EXPECT_EQ(label->geometry().right(), 320 - 50 - 1);
+    EXPECT_GE(label->height(), 2 * metrics.height()) << "the word goes on over a second line";
+
+    // The same word drawn whole on a canvas wide enough for it.
+    QImage whole(metrics.horizontalAdvance(word) + 20, metrics.height() + 10, QImage::Format_ARGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setFont(label->font());
+        painter.setPen(Qt::black);
+        painter.drawText(10, 5 + metrics.ascent(), word);
+    }
+    const QImage shot = view.grab().toImage();
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    shot.save(dir + QStringLiteral("/error-view-long-word.png"));
+    const QImage drawn = label->grab().toImage();
+    const double shown = double(inkOf(drawn)) / inkOf(whole);
+    EXPECT_GT(shown, 0.9) << "letters are cut off at the edges";
+    EXPECT_LT(shown, 1.1);
 }
 
 TEST(SignInErrorView, GlyphTapReachesTheDelegateOnlyWhileItLives)

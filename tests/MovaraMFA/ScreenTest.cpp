@@ -5,7 +5,6 @@
 #include "platform/ui/ExternalUrlOpener.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
-#include "platform/web/WebLoadFailure.h"
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/service/LocalService.h"
 #include "tests/support/ColorNear.h"
@@ -150,7 +149,7 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
     EXPECT_FALSE(errorShown());
 
     // A refused connection as the web view reports it.
-    const QString refused = platform::web::describeLoadFailure(-102);
+    const QString refused = QStringLiteral("Could not connect to the server.");
     delegate().didFailMainFrameNavigation(*screen->webView(),
                                           platform::Error::make(QStringLiteral("connection"), -102, refused));
     ASSERT_TRUE(errorShown());
@@ -250,6 +249,27 @@ TEST_F(SignInScreenTest, OnlyTheUsersOwnClickOrKeyHandsALinkToTheBrowser)
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, kScreenWaitMs));
     EXPECT_EQ(opened.last(), QUrl(elsewhere + QStringLiteral("/help")));
     EXPECT_EQ(screen->webView()->url().path(), QStringLiteral("/links")) << "the page itself stays";
+}
+
+// The sign-on service cannot be reached (nothing listens on its port any
+// more): the engine's failure is shown in the platform's words, on lines
+// that fit.
+TEST_F(SignInScreenTest, UnreachableSignOnPageShowsThePlatformsMessageInFull)
+{
+    present();
+    service.stop();
+    screen->startAuthentication(pageUrl());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return errorShown(); }, kScreenWaitMs));
+    QLabel *message = screen->errorView()->errorMessageLabel();
+    EXPECT_EQ(message->text(), QStringLiteral("Could not connect to the server."));
+    const QRect lines = message->geometry();
+    EXPECT_EQ(lines.left(), 50);
+    EXPECT_EQ(lines.right(), screen->errorView()->width() - 50 - 1);
+    EXPECT_GE(lines.height(), 2 * message->fontMetrics().height()) << "the message wraps";
+
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    window.grab().toImage().save(dir + QStringLiteral("/error-view-unreachable.png"));
 }
 
 TEST_F(SignInScreenTest, CancelReportsOnceAndTheScreenStays)

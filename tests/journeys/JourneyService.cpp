@@ -1,7 +1,8 @@
 // The loopback stand-in of the web services as a program of its own, for
 // journeys that start kova as a separate process: every endpoint of the
 // mobile API on one https port, the app store's lookup on the same port
-// under "localhost". It writes its throw-away CA to the file named by its
+// under "localhost", and the sign-on pages for the app's client with one
+// account, runner@example.com with the password "journey-pass". It writes its throw-away CA to the file named by its
 // one argument, prints "port <n>" on a line of its own, and serves until its
 // standard input closes (the journey that started it ends).
 #include "tests/service/BadgeEndpoints.h"
@@ -10,6 +11,7 @@
 #include "tests/service/LocalService.h"
 #include "tests/service/OtherAppsEndpoints.h"
 #include "tests/service/SignOnEndpoints.h"
+#include "tests/service/SignOnPages.h"
 #include "tests/service/UserEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
 
@@ -40,6 +42,10 @@ int main(int argc, char **argv)
     ca.close();
 
     SignOnEndpoints signOn(service, QStringLiteral("kova-5k-mobile"));
+    // The sign-on web pages, for the app's client, with one account.
+    SignOnPages signOnPages(service, signOn, QStringLiteral("kova-5k-mobile"),
+                            QStringLiteral("app.kova.run://signon/callback"));
+    signOnPages.addAccount(QStringLiteral("runner@example.com"), QStringLiteral("journey-pass"));
     UserEndpoints users;
     CommunityEndpoints community;
     BadgeEndpoints badges;
@@ -67,7 +73,7 @@ int main(int argc, char **argv)
             return *answer;
         if (auto answer = otherApps.answer(request))
             return *answer;
-        return signOn.handle(request);
+        return signOnPages.handle(request);
     });
 
     std::printf("port %u\n", unsigned(service.port()));

@@ -41,6 +41,10 @@ public:
 
     void addAccount(const QString &userName, const QString &password, const QString &oneTimeCode = QString());
 
+    // Answers a request for one of the pages, or passes it to the endpoints:
+    // the service's handler, for a caller that chains handlers of its own.
+    ScriptedAnswer handle(const RecordedRequest &request);
+
     // Every "Cookie" header value the pages received, in arrival order.
     QStringList cookiesReceived() const;
     // The codes issued by successful sign-ins, in order.
@@ -54,7 +58,6 @@ private:
         QString userName; // set once the password was right (second factor pending)
     };
 
-    ScriptedAnswer handle(const RecordedRequest &request);
     ScriptedAnswer authorize(const RecordedRequest &request);
     ScriptedAnswer login(const RecordedRequest &request);
     ScriptedAnswer secondFactor(const RecordedRequest &request);

@@ -6,31 +6,6 @@ namespace platform::detail {
 
 using namespace NetworkErrors;
 
-namespace {
-
-// Fixed texts: Qt's own messages repeat the URL with its query, which may
-// carry parameters.
-QString describe(UrlError code)
-{
-    switch (code) {
-    case CannotConnectToHost: return QStringLiteral("Could not connect to the server.");
-    case NetworkConnectionLost: return QStringLiteral("The network connection was lost.");
-    case CannotFindHost: return QStringLiteral("A server with the specified hostname could not be found.");
-    case TimedOut: return QStringLiteral("The request timed out.");
-    case Cancelled: return QStringLiteral("cancelled");
-    case ServerCertificateUntrusted: return QStringLiteral("The certificate for this server is invalid.");
-    case SecureConnectionFailed: return QStringLiteral("A TLS error has occurred and a secure connection to the server cannot be made.");
-    case NotConnectedToInternet: return QStringLiteral("The Internet connection appears to be offline.");
-    case TooManyRedirects: return QStringLiteral("There were too many redirects.");
-    case RedirectRefused: return QStringLiteral("A redirect to another origin or to plain HTTP was refused.");
-    case UnsupportedUrl: return QStringLiteral("unsupported URL");
-    case BadServerResponse: return QStringLiteral("The server sent a malformed answer.");
-    default: return QStringLiteral("An unknown network error occurred.");
-    }
-}
-
-} // namespace
-
 bool isTransportFailure(QNetworkReply::NetworkError error, bool hasHttpStatus, AbortReason reason)
 {
     if (reason != AbortReason::None)
@@ -51,9 +26,9 @@ Error transportError(QNetworkReply::NetworkError error, AbortReason reason, bool
 {
     switch (reason) {
     case AbortReason::Cancelled:
-        return urlError(Cancelled, describe(Cancelled), url);
+        return urlError(Cancelled, localizedDescription(Cancelled), url);
     case AbortReason::TimedOut:
-        return urlError(TimedOut, describe(TimedOut), url);
+        return urlError(TimedOut, localizedDescription(TimedOut), url);
     case AbortReason::TrustRejected:
         return urlError(SecureConnectionFailed, QStringLiteral("The server's certificate was rejected."), url);
     case AbortReason::FileWriteFailed:
@@ -107,7 +82,7 @@ Error transportError(QNetworkReply::NetworkError error, AbortReason reason, bool
         code = Unknown;
         break;
     }
-    return urlError(code, describe(code), url);
+    return urlError(code, localizedDescription(code), url);
 }
 
 } // namespace platform::detail

@@ -129,7 +129,7 @@ TEST_F(WebViewTest, RefusedConnectionFailsOnce)
     ASSERT_EQ(delegate.failures.size(), 1);
     EXPECT_EQ(delegate.failures.first().domain, QStringLiteral("connection"));
     EXPECT_EQ(delegate.failures.first().description, QStringLiteral("Could not connect to the server."))
-        << "plain words a screen can show";
+        << "the platform's text, not the engine's code";
     EXPECT_EQ(delegate.finished, 0);
     // Nothing more arrives for the same load (no error page load either).
     settle();
