@@ -62,12 +62,21 @@ public:
     using ResetCompletion = std::function<void(const std::optional<platform::Error> &error)>;
     // "Clear history": signed out, the device's logs go at once; signed in,
     // the server deletes the user's logs first and the device's follow only
-    // when it agreed. Offline (NotConnectedToInternet), a refusal by the
+    // when it agreed. The server delete waits until no sync pass runs and no
+    // upload is on its way (SyncQuiet), so nothing lands after it. Offline (NotConnectedToInternet), a refusal by the
     // service (kJournalDomain/9999999) or a failed request keeps every log.
     void resetWorkoutLog(ResetCompletion completion);
     // "Reset app": every log on the device, going on past a failed delete;
     // the first failure is reported. Posts nothing: the caller announces.
     void resetUserData(ResetCompletion completion = {});
+    // How many times the device's logs were reset in this run of the app: a
+    // server list taken before a reset no longer says what to import.
+    static quint64 historyResets();
+    // From a signed-in "Clear history" until its server delete has
+    // answered: the sync starts no pass meanwhile.
+    static bool isClearingHistory();
+    // While that server delete is out: no upload may land after it.
+    static bool isDeletingHistoryOnServer();
 
 private:
     qint64 distinctIndexCount(bool withFreeRun) const;

@@ -1,6 +1,7 @@
 #include "platform/network/HttpSessionManager.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/network/internal/RequestTimeouts.h"
 #include "platform/network/internal/SessionContext.h"
 
 namespace platform {
@@ -120,6 +121,11 @@ void HttpSessionManager::failLater(FailureHandler failure, const Error &error)
     if (!failure)
         return;
     Dispatch::runOnMainThread([failure = std::move(failure), error] { failure(nullptr, error); });
+}
+
+std::size_t HttpSessionManager::runningTaskCount()
+{
+    return detail::RequestTimeouts::runningCount();
 }
 
 HttpTaskPtr HttpSessionManager::startSplit(const HttpRequest &request, ProgressHandler uploadProgress,

@@ -92,6 +92,9 @@ public:
 
     // Queues `failure(nullptr, error)` on the main thread (never inline).
     static void failLater(FailureHandler failure, const Error &error);
+    // Requests of every session sent and not yet finished (main thread):
+    // lets a test that paces its service know when the client is quiet.
+    static std::size_t runningTaskCount();
 
 private:
     HttpTaskPtr makeTask(HttpTask::Kind kind, const HttpRequest &request, HttpTask::Handlers handlers);

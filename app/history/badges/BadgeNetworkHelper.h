@@ -18,7 +18,7 @@ public:
     static inline const QString kPostImageFileName = QStringLiteral("post_badge_preview.png");
 
     static inline const QString kErrorDomain = QStringLiteral("kova.app.badge");
-    enum ErrorCode { InvalidPostType = 1, ImageNotWritten = 2 };
+    enum ErrorCode { InvalidPostType = 1, ImageNotWritten = 2, UploadRefused = 3 };
 
     // The post kinds of postBadgeWithImage().
     enum PostType { PostTypeBadge = 0, PostTypeWorkoutComplete = 1, PostTypeProgramComplete = 2 };

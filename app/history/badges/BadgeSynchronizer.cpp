@@ -1,5 +1,6 @@
 #include "app/history/badges/BadgeSynchronizer.h"
 
+#include "app/Global.h"
 #include "app/history/BadgeRecord.h"
 #include "app/history/badges/BadgeDBManager.h"
 #include "app/history/badges/BadgeModelsMapper.h"
@@ -45,7 +46,16 @@ void BadgeSynchronizer::uploadBages(const RecordList &records, Success success, 
     auto helper = std::make_shared<BadgeNetworkHelper>();
     helper->syncBadges(
         badges,
-        [helper, success](const QVariant &) {
+        [helper, success, failed](const QVariant &answer) {
+            // A refusal stores nothing: the badges stay waiting for the next
+            // synchronisation, as a workout refused on upload does.
+            if (!Global::isServiceSuccess(answer)) {
+                if (failed) {
+                    failed(platform::Error::make(BadgeNetworkHelper::kErrorDomain, BadgeNetworkHelper::UploadRefused,
+                                                 QStringLiteral("The service refused the badges.")));
+                }
+                return;
+            }
             if (success)
                 success();
         },

@@ -26,8 +26,9 @@ public:
     // nothing. Both end in success; a request failure in failed.
     void syncServerBadgesToDbForUser(const QString &userId, Success success, Failed failed);
     // Uploads the records that have an earn date in one request; success at
-    // once, without a request, when none has. The records are not changed:
-    // the caller marks them synced.
+    // once, without a request, when none has. An answer without "success"
+    // true is a refusal and fails. The records are not changed: the caller
+    // marks them synced.
     void uploadBages(const RecordList &records, Success success, Failed failed);
 
     static QVariantList convertBadgesForUpload(const RecordList &records);

@@ -150,10 +150,10 @@ void UpdateWorkoutLogViewController::actionSheetClickedButtonAtIndex(platform::u
 
 void UpdateWorkoutLogViewController::updateUIForShareType(unsigned type)
 {
+    // The choice stays with the screen until Save: the log is shared with
+    // the pager and the uploads, which must not send a choice not yet made.
     m_shareType = type;
     const ShareTypeLook *look = type <= ShareTypePrivate ? &kLooks[type] : nullptr;
-    if (m_workoutLog)
-        m_workoutLog->setVisibility(QString::fromLatin1(look ? look->visibility : "FRIENDS"));
     m_shareTypeLabel->setText(look ? QString::fromLatin1(look->label) : QString());
     m_shareTypeImgView->setImage(look ? platform::ui::Image::named(QString::fromLatin1(look->image))
                                       : platform::ui::Image());
@@ -192,6 +192,7 @@ void UpdateWorkoutLogViewController::saveWorkoutInfo()
     // An emptied text leaves the stored message in place.
     if (!text.isEmpty())
         m_workoutLog->setMessage(text);
+    m_workoutLog->setVisibility(chosenVisibility());
     m_workoutLog->setUploaded(false);
     if (auto manager = WorkoutLogDBManager::sharedManager())
         manager->saveObject(m_workoutLog);
@@ -205,22 +206,20 @@ void UpdateWorkoutLogViewController::logWorkout()
         const QVariant message = m_workoutLog->value(QStringLiteral("message"));
         const QVariant visibility = m_workoutLog->value(QStringLiteral("visibility"));
         const bool messageChanged = message.isNull() || m_messageTextView->toPlainText() != message.toString();
-        const bool visibilityChanged =
-            visibility.isNull() || m_originalVisibility.isNull() || visibility.toString() != m_originalVisibility;
+        const bool visibilityChanged = visibility.isNull() || visibility.toString() != chosenVisibility();
         if (messageChanged || visibilityChanged)
             saveWorkoutInfo();
     }
     dismissViewControllerAnimated(true);
 }
 
+QString UpdateWorkoutLogViewController::chosenVisibility() const
+{
+    return QString::fromLatin1(m_shareType <= ShareTypePrivate ? kLooks[m_shareType].visibility : "FRIENDS");
+}
+
 void UpdateWorkoutLogViewController::cancelUpdateLog()
 {
-    // The sheet wrote its choice into the shared log at once: put back what
-    // the log had when the screen opened, even no visibility at all.
-    if (m_workoutLog && m_workoutLog->value(QStringLiteral("visibility")) != QVariant(m_originalVisibility)) {
-        m_workoutLog->setValue(QStringLiteral("visibility"),
-                               m_originalVisibility.isNull() ? QVariant() : QVariant(m_originalVisibility));
-    }
     m_shareType = shareTypeForVisibility(m_originalVisibility);
     dismissViewControllerAnimated(true);
 }

@@ -17,7 +17,8 @@
 // in the community feed. Presented in its own navigation controller by the
 // log pager. Save writes the changes, marks the log for upload, saves it
 // and tells the delegate; Cancel closes the screen and leaves the log as it
-// was opened (a visibility chosen in the sheet is put back), so the shared
+// was opened. The visibility chosen in the sheet stays with the screen until
+// Save, so an upload while the screen is open never sends it and the shared
 // log object never keeps an edit the user cancelled.
 class UpdateWorkoutLogViewController : public KovaTrainerBackgroundViewController,
                                        public platform::ui::ActionSheetDelegate
@@ -70,6 +71,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The stored value of the visibility chosen ("FRIENDS" for an unknown type).
+    QString chosenVisibility() const;
     void saveWorkoutInfo();
     void setupBottomeView();
 

@@ -5,12 +5,24 @@
 #include "app/Global.h"
 #include "app/account/LoginManager.h"
 #include "app/history/WorkoutLogDBManager.h"
+#include "app/history/sync/SyncQuiet.h"
 #include "app/history/sync/SyncWorkoutHelper.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/NetworkErrors.h"
 
 namespace {
+
+quint64 g_resets = 0;
+int g_clearsPending = 0;
+int g_deletesOut = 0;
+
+platform::Error offline()
+{
+    return platform::NetworkErrors::urlError(platform::NetworkErrors::NotConnectedToInternet,
+                                             QStringLiteral("The Internet connection appears to be offline."));
+}
+
 // The history is cleared: "NOTIF_WorkoutsChanged" once the logs are gone.
 void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManager::ResetCompletion &completion)
 {
@@ -21,12 +33,29 @@ void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManag
             completion(failure);
     });
 }
+
 } // namespace
+
+quint64 DBDataHelperManager::historyResets()
+{
+    return g_resets;
+}
+
+bool DBDataHelperManager::isClearingHistory()
+{
+    return g_clearsPending > 0;
+}
+
+bool DBDataHelperManager::isDeletingHistoryOnServer()
+{
+    return g_deletesOut > 0;
+}
 
 // Announces nothing: Reset App goes on with the preferences and announces
 // the change itself once they are reset too.
 void DBDataHelperManager::resetUserData(ResetCompletion completion)
 {
+    ++g_resets;
     const auto failure = WorkoutLogDBManager::sharedManager()->deleteCurrentDBdata();
     if (completion)
         completion(failure);
@@ -40,22 +69,45 @@ void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
     }
     if (!Global::isOnline()) {
         if (completion)
-            completion(platform::NetworkErrors::urlError(platform::NetworkErrors::NotConnectedToInternet,
-                                                         QStringLiteral("The Internet connection appears to be offline.")));
+            completion(offline());
         return;
     }
-    // A helper per request: it takes the token refresh of the moment.
-    auto helper = std::make_shared<WorkoutNetworkHelper>();
-    helper->deleteAllWorkoutsSuccess(
-        [this, helper, completion](const QVariant &answer) {
-            if (Global::isServiceSuccess(answer)) {
-                deleteLogsAndAnnounce(*this, completion);
-            } else if (completion) {
-                completion(WorkoutNetworkHelper::refusal());
-            }
-        },
-        [helper, completion](const platform::Error &error) {
+    // An upload landing after the server's delete would put its run back,
+    // and a prompt open meanwhile would offer the deleted logs: the delete
+    // waits for the sync to be quiet and keeps new passes and uploads away.
+    ++g_clearsPending;
+    SyncQuiet::whenQuiet([this, completion] {
+        if (!LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline()) {
+            --g_clearsPending;
             if (completion)
-                completion(error);
-        });
+                completion(offline());
+            return;
+        }
+        ++g_deletesOut;
+        const auto finished = [] {
+            --g_deletesOut;
+            --g_clearsPending;
+        };
+        // A helper per request: it takes the token refresh of the moment.
+        auto helper = std::make_shared<WorkoutNetworkHelper>();
+        helper->deleteAllWorkoutsSuccess(
+            [this, helper, completion, finished](const QVariant &answer) {
+                if (Global::isServiceSuccess(answer)) {
+                    deleteLogsAndAnnounce(*this, [completion, finished](const std::optional<platform::Error> &error) {
+                        finished();
+                        if (completion)
+                            completion(error);
+                    });
+                    return;
+                }
+                finished();
+                if (completion)
+                    completion(WorkoutNetworkHelper::refusal());
+            },
+            [helper, completion, finished](const platform::Error &error) {
+                finished();
+                if (completion)
+                    completion(error);
+            });
+    });
 }

@@ -1,8 +1,10 @@
 #include "app/history/sync/KovaJournalAPIManager.h"
 
 #include "app/Global.h"
+#include "app/history/DBDataHelperManager.h"
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
+#include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
 #include "app/kovaAppDelegate.h"
 #include "platform/dispatch/Dispatch.h"
@@ -12,8 +14,39 @@ KovaJournalAPIManager::KovaJournalAPIManager()
 {
 }
 
+namespace {
+
+// The logs of a row: a plan-day row stands for every completed log of its
+// index.
+QList<std::shared_ptr<WorkoutLogRecord>> logsOf(const KovaJournalAPIManager::Row &row)
+{
+    if (row.count == 0)
+        return row.log ? QList<std::shared_ptr<WorkoutLogRecord>>{row.log} : QList<std::shared_ptr<WorkoutLogRecord>>{};
+    return DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
+}
+
+} // namespace
+
 void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Completion completion)
 {
+    // An upload of a row's log that is on its way would land after the
+    // delete and put the run back; the delete follows once it has answered
+    // (and then knows the id the server gave the log).
+    for (const auto &log : logsOf(row)) {
+        if (!WorkoutUploadsInFlight::shared().contains(log.get()))
+            continue;
+        const auto again = [row, completion] {
+            auto manager = std::make_shared<KovaJournalAPIManager>();
+            manager->deleteWorkoutWithListLogModel(
+                row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
+                    if (completion)
+                        completion(error, action);
+                });
+        };
+        WorkoutUploadsInFlight::shared().begin(
+            log.get(), [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
+        return;
+    }
     const QString action = QStringLiteral("delete workout");
     const QString name = WorkoutWireFormat::workoutNameForIndex(*kovaAppDelegate::shared().appData(), row.index);
     auto onAnswer = [completion, action](const QVariant &answer) {
@@ -41,8 +74,9 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         return;
     }
     if (guid.toString().isEmpty()) {
-        const QString iteration =
-            row.index < 27 ? QStringLiteral("1") : QString::number(row.innerIndex + 1);
+        // The server knows such a log by the position it was sent with: its
+        // 1-based place among the index's completed logs, oldest first.
+        const QString iteration = QString::number(row.innerIndex + 1);
         m_networkHelper->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
         return;
     }

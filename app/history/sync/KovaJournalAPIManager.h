@@ -14,7 +14,8 @@ class KovaJournalAPIManager
 public:
     // What the delete reads of a Log tab row: its plan index, the number of
     // completed logs a plan-day row stands for (0 on a row of one log), the
-    // position of a one-log row among its siblings, and that row's log.
+    // position of a one-log row among its siblings (oldest first), and that
+    // row's log.
     struct Row
     {
         qint32 index = 0;
@@ -31,10 +32,11 @@ public:
     std::shared_ptr<JournalNetworkHelper> networkHelper() const { return m_networkHelper; }
 
     // A plan-day row deletes every log of its workout; a one-log row whose
-    // log was uploaded without an id deletes by iteration ("1" for a plan
-    // workout, its position + 1 for the free run); any other synced log by
+    // log was uploaded without an id deletes by iteration (its position + 1,
+    // the place it was sent with); any other synced log by
     // its id. A log that was never synced (no id at all) has nothing on the
-    // server: success without a request.
+    // server: success without a request. While an upload of a row's log is
+    // on its way, the delete waits for its answer.
     void deleteWorkoutWithListLogModel(const Row &row, Completion completion);
 
 private:

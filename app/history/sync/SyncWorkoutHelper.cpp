@@ -12,6 +12,7 @@
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/badges/BadgeManager.h"
+#include "app/history/sync/SyncQuiet.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
 #include "app/kovaAppDelegate.h"
@@ -69,7 +70,8 @@ bool SyncWorkoutHelper::syncInProgress()
 
 void SyncWorkoutHelper::synchWorkoutsToServer()
 {
-    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn() || g_passRunning)
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn() || g_passRunning
+        || DBDataHelperManager::isClearingHistory())
         return;
     g_passRunning = true;
     // A client made now takes the app's current network source and token
@@ -90,6 +92,7 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
 void SyncWorkoutHelper::endPass()
 {
     g_passRunning = false;
+    SyncQuiet::check();
 }
 
 void SyncWorkoutHelper::listArrived(const QVariant &answer)
@@ -100,6 +103,7 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         return;
     }
     m_importable = adoptLostUploads(downloadedWorkoutsOf(answer));
+    m_listedAtReset = DBDataHelperManager::historyResets();
     if (m_importable.isEmpty()) {
         uploadWorkoutsToServer();
         return;
@@ -152,8 +156,11 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
         // A log on its way learns its id from its own answer.
         if (WorkoutUploadsInFlight::shared().contains(match.get()))
             continue;
+        // The server's copy is the one sent before the answer was lost; a
+        // log edited since keeps waiting, to send the edit under this id.
         match->setWorkoutGuid(textOf(dictionary, "guid"));
-        match->setUploaded(true);
+        const auto fields = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(match);
+        match->setUploaded(fields && WorkoutWireFormat::listedCopyMatches(dictionary, *fields));
         store->saveWorkoutLog(match);
     }
     return importable;
@@ -162,17 +169,44 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
 void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertView &, int buttonIndex)
 {
     auto self = std::move(m_self);
-    if (buttonIndex == 1) {
-        loadAllDownloadedWorkouts(m_importable);
+    if (buttonIndex != 1) {
         uploadWorkoutsToServer();
-        BadgeManager::sharedInstance().syncBadgesWithServerComplete(
-            [] { qInfo("SyncWorkoutlogComplete: Sync badges with server sucessfully"); },
-            [](const platform::Error &error) {
-                qInfo("SyncWorkoutlogComplete: Sync badges with server failed: %s", qPrintable(error.description));
-            });
-    } else {
-        uploadWorkoutsToServer();
+        return;
     }
+    if (m_listedAtReset == DBDataHelperManager::historyResets()) {
+        importAccepted();
+        return;
+    }
+    // The history was reset while the prompt was open: the list taken
+    // before it may hold what the reset deleted. Ask the server again.
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
+        endPass();
+        return;
+    }
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
+        [self](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
+                self->endPass();
+                return;
+            }
+            self->m_importable = self->adoptLostUploads(downloadedWorkoutsOf(answer));
+            self->m_listedAtReset = DBDataHelperManager::historyResets();
+            self->importAccepted();
+        },
+        [self](const platform::Error &) { self->endPass(); });
+}
+
+void SyncWorkoutHelper::importAccepted()
+{
+    loadAllDownloadedWorkouts(m_importable);
+    uploadWorkoutsToServer();
+    BadgeManager::sharedInstance().syncBadgesWithServerComplete(
+        [] { qInfo("SyncWorkoutlogComplete: Sync badges with server sucessfully"); },
+        [](const platform::Error &error) {
+            qInfo("SyncWorkoutlogComplete: Sync badges with server failed: %s", qPrintable(error.description));
+        });
 }
 
 std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::workoutAlreadyOnDevice(const QVariantMap &dictionary) const

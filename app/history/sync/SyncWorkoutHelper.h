@@ -23,8 +23,9 @@ class WorkoutLogRecord;
 // request until the prompt is answered and every upload has reported. A
 // server log that matches a completed log still waiting for upload (same
 // plan workout, end second and elapsed seconds) is that log, whose upload
-// answer was lost: it takes the server's id and counts as uploaded, so it
-// is neither imported nor sent again. Main thread only.
+// answer was lost: it takes the server's id and is not imported; it counts
+// as uploaded when the server's copy holds its current fields, and is sent
+// again (under that id) when it was edited since. Main thread only.
 class SyncWorkoutHelper : public WorkoutSynchronizer,
                           public platform::ui::AlertViewDelegate,
                           public std::enable_shared_from_this<SyncWorkoutHelper>
@@ -54,10 +55,12 @@ public:
     // Whether a pass of any sync object is running.
     static bool syncInProgress();
 
-    // Starts a pass when online, signed in and no pass runs; returns at once.
+    // Starts a pass when online, signed in, no pass runs and no "Clear
+    // history" waits for its server delete; returns at once.
     void synchWorkoutsToServer() override;
     // The import prompt's answer: 1 imports, 0 ("No thanks") does not;
-    // both go on to the uploads.
+    // both go on to the uploads. After a history reset while the prompt was
+    // open, 1 lists the server again and imports from that list.
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView &alert, int buttonIndex) override;
 
     std::shared_ptr<WorkoutLogRecord> workoutAlreadyOnDevice(const QVariantMap &dictionary) const;
@@ -74,6 +77,8 @@ public:
 
 private:
     void listArrived(const QVariant &answer);
+    // "OK": imports the offered logs, uploads and synchronises badges.
+    void importAccepted();
     void endPass();
     // Gives lost-answer logs their server id; answers the server logs
     // that are not on the device and not such a log.
@@ -84,6 +89,8 @@ private:
     std::shared_ptr<UserData> m_userData;
     std::shared_ptr<WorkoutNetworkHelper> m_networkHelper;
     QVariantList m_importable;
+    // DBDataHelperManager::historyResets() when the list was taken.
+    quint64 m_listedAtReset = 0;
     // Keeps this object alive while its prompt is open.
     std::shared_ptr<SyncWorkoutHelper> m_self;
 };

@@ -13,6 +13,7 @@
 #include "app/network/ApiSessionPolicy.h"
 #include "platform/codec/Json.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/network/HttpSessionManager.h"
 #include "platform/store/ObjectContext.h"
 
@@ -80,14 +81,20 @@ QString WorkoutNetworkHelper::filePathWithWorkoutlog(const LogPtr &log)
     return log ? RouteUploadFile::filePathWithWorkoutStartTime(log->workoutStartTime()) : QString();
 }
 
+namespace {
+
+QList<GpsRoutePoint> routePointsOf(const WorkoutLogRecord &log)
+{
+    if (const auto json = log.EntityByGpsRoute())
+        return decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>());
+    return {};
+}
+
+} // namespace
+
 bool WorkoutNetworkHelper::composeOldBinaryDataWithWorkoutLog(const LogPtr &log)
 {
-    if (!log)
-        return false;
-    QList<GpsRoutePoint> points;
-    if (const auto json = log->EntityByGpsRoute())
-        points = decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>());
-    return RouteUploadFile::compose(log->workoutStartTime(), points);
+    return log && RouteUploadFile::compose(log->workoutStartTime(), routePointsOf(*log));
 }
 
 void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure)
@@ -102,23 +109,45 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             platform::Error::make(kErrorDomain, kNotUploadable, QStringLiteral("Only completed logs are uploaded.")));
         return;
     }
+    if (DBDataHelperManager::isDeletingHistoryOnServer()) {
+        // It would land after the delete and put the run back; the log goes
+        // with the history, or waits for a later pass if the delete fails.
+        platform::HttpSessionManager::failLater(
+            [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
+                if (failure)
+                    failure(error);
+            },
+            platform::Error::make(kErrorDomain, kHistoryBeingCleared, QStringLiteral("The history is being cleared.")));
+        return;
+    }
     if (!WorkoutUploadsInFlight::shared().begin(log.get(), std::move(success), std::move(failure)))
         return;
 
     Snapshot sent{*fields, log->EntityByGpsRoute().value_or(QByteArray())};
     const QString path = filePathWithWorkoutlog(log);
-    composeOldBinaryDataWithWorkoutLog(log);
+    const bool hasRoute = !routePointsOf(*log).isEmpty();
+    const bool written = composeOldBinaryDataWithWorkoutLog(log);
     QByteArray route;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         route = file.readAll();
+    const WorkoutLogRecord *key = log.get();
+    if (hasRoute && (!written || route.isEmpty())) {
+        // Sent without its route, the log would be marked synced and the
+        // route never sent: it waits for a later upload instead.
+        qWarning("WorkoutNetworkHelper: the route file of an upload could not be written: %s", qPrintable(path));
+        const platform::Error error = platform::Error::make(
+            kErrorDomain, kRouteNotWritten, QStringLiteral("The route could not be prepared for the upload."));
+        platform::Dispatch::runOnMainThread(
+            [key, error] { WorkoutUploadsInFlight::shared().finishWithFailure(key, error); });
+        return;
+    }
     const QString fileName = QString::number(log->workoutStartTime(), 'f', QLocale::FloatingPointShortest);
     const auto part = MultipartFormData::initWithData(route, QStringLiteral("gpsData"), fileName,
                                                       MultipartFormData::mimeTypeForExtension(QString()));
 
     QVariantMap parameters = *fields;
     parameters.remove(QStringLiteral("appName"));   // the client base adds it
-    const WorkoutLogRecord *key = log.get();
     sendUploadRequestByPath(
         kUploadPath, {}, parameters, {part},
         [](const platform::Progress &progress) {
@@ -133,22 +162,47 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                 WorkoutUploadsInFlight::shared().finishWithFailure(key, refusal());
                 return;
             }
-            finishUpload(log, sent, answer);
-            WorkoutUploadsInFlight::shared().finishWithSuccess(key, answer);
+            if (!finishUpload(log, sent, answer)) {
+                WorkoutUploadsInFlight::shared().finishWithSuccess(key, answer);
+                return;
+            }
+            WorkoutUploadsInFlight::shared().finishWithSuccess(
+                key, answer, [log](WorkoutUploadsInFlight::Success success, WorkoutUploadsInFlight::Failure failure) {
+                    auto again = std::make_shared<WorkoutNetworkHelper>();
+                    again->syncWorkoutLog(
+                        log,
+                        [again, success](const QVariant &value) {
+                            if (success)
+                                success(value);
+                        },
+                        [again, failure](const platform::Error &error) {
+                            if (failure)
+                                failure(error);
+                        });
+                });
         },
         [key](const platform::Error &error) { WorkoutUploadsInFlight::shared().finishWithFailure(key, error); });
 }
 
-void WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer)
+bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer)
 {
     // A log deleted meanwhile stays deleted; one edited meanwhile keeps
     // waiting for its next upload, under the id the server gave it.
     if (!isStored(*log))
-        return;
+        return false;
     const QString guid = answer.toMap()
                              .value(QStringLiteral("results")).toMap()
                              .value(QStringLiteral("saveEnduranceWorkout")).toMap()
                              .value(QStringLiteral("workoutGuid")).toString();
+    // The server keeps a log by its (name, iteration): after an import, an
+    // upload can land on the copy of another local log and answer its id.
+    // Two local logs never share an id; this one keeps waiting.
+    const auto holder = WorkoutLogDBManager::sharedManager()->workoutLogsByWorkoutByUuid(guid);
+    if (holder && holder != log) {
+        qWarning("WorkoutNetworkHelper: the server answered the id %s of another log; the upload stays pending",
+                 qPrintable(guid));
+        return false;
+    }
     const auto now = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
     const bool unchanged = now && comparable(*now) == comparable(sent.fields)
                            && log->EntityByGpsRoute().value_or(QByteArray()) == sent.route;
@@ -159,6 +213,7 @@ void WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent,
     }
     WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);
     kovaAppDelegate::shared().userData()->setLastSyncDate(platform::Clock::current().currentDateTime());
+    return !unchanged;
 }
 
 void WorkoutNetworkHelper::getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure)

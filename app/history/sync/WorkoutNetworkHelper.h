@@ -20,6 +20,10 @@ public:
     static constexpr qint64 kServiceRefusal = 9999999;
     // Refused before sending: the log is not a completed one of the store.
     static constexpr qint64 kNotUploadable = 1;
+    // The temporary route file of a log with a route could not be written.
+    static constexpr qint64 kRouteNotWritten = 2;
+    // "Clear history" is deleting the user's logs on the server.
+    static constexpr qint64 kHistoryBeingCleared = 3;
 
     static inline const QString kUploadPath = QStringLiteral("/fitness/saveEnduranceWorkout");
     static inline const QString kListPath = QStringLiteral("/fitness/getEnduranceWorkoutsForUsers");
@@ -41,9 +45,12 @@ public:
     // takes that id, is marked uploaded and saved, the temporary route file
     // goes and the legacy data's last sync date is set; all of that only
     // while the log is still stored and unchanged since its form was built
-    // (an edit meanwhile is sent by a later upload). Anything else fails:
+    // (an edit meanwhile is sent by a later upload, at once when a caller
+    // attached to this one while it was away). Anything else fails:
     // a refusal as kErrorDomain/kServiceRefusal, a log not completed as
-    // kNotUploadable without a request. A log already on its way is not sent
+    // kNotUploadable without a request, a route whose temporary file cannot
+    // be written as kRouteNotWritten without a request, and any while "Clear
+    // history" has its server delete out as kHistoryBeingCleared. A log already on its way is not sent
     // again: the call hears that upload's outcome (WorkoutUploadsInFlight).
     void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     void getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure);
@@ -68,5 +75,6 @@ public:
 
 private:
     struct Snapshot;
-    static void finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer);
+    // True when the log is still stored but changed since its form was built.
+    static bool finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer);
 };

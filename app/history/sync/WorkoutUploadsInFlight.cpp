@@ -1,5 +1,7 @@
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 
+#include "app/history/sync/SyncQuiet.h"
+
 WorkoutUploadsInFlight &WorkoutUploadsInFlight::shared()
 {
     static WorkoutUploadsInFlight uploads;
@@ -20,12 +22,17 @@ QList<WorkoutUploadsInFlight::Waiter> WorkoutUploadsInFlight::take(const Workout
     return m_waiters.take(log);
 }
 
-void WorkoutUploadsInFlight::finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer)
+void WorkoutUploadsInFlight::finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer,
+                                               const Resend &resend)
 {
-    for (const Waiter &waiter : take(log)) {
-        if (waiter.success)
-            waiter.success(answer);
+    const QList<Waiter> waiters = take(log);
+    for (qsizetype i = 0; i < waiters.size(); ++i) {
+        if (i > 0 && resend)
+            resend(waiters[i].success, waiters[i].failure);
+        else if (waiters[i].success)
+            waiters[i].success(answer);
     }
+    SyncQuiet::check();
 }
 
 void WorkoutUploadsInFlight::finishWithFailure(const WorkoutLogRecord *log, const platform::Error &error)
@@ -34,4 +41,5 @@ void WorkoutUploadsInFlight::finishWithFailure(const WorkoutLogRecord *log, cons
         if (waiter.failure)
             waiter.failure(error);
     }
+    SyncQuiet::check();
 }

@@ -28,7 +28,14 @@ public:
     bool contains(const WorkoutLogRecord *log) const { return m_waiters.contains(log); }
     bool isEmpty() const { return m_waiters.isEmpty(); }
 
-    void finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer);
+    // Hands a new upload the blocks of a waiter: the upload that finished
+    // left its log changed (an edit made while it was away).
+    using Resend = std::function<void(Success success, Failure failure)>;
+
+    // The sender hears the answer; with `resend`, every block that attached
+    // meanwhile waits for a new upload instead, so an edit it waited for
+    // goes up now rather than with a later pass.
+    void finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer, const Resend &resend = {});
     void finishWithFailure(const WorkoutLogRecord *log, const platform::Error &error);
 
 private:

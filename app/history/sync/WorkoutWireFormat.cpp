@@ -40,6 +40,34 @@ double number(const QVariantMap &dictionary, const char *key, double fallback = 
 
 } // namespace
 
+bool WorkoutWireFormat::listedCopyMatches(const QVariantMap &listed, const QVariantMap &uploadFields)
+{
+    for (const char *key : {"message", "visibility"}) {
+        if (text(listed, key) != text(uploadFields, key))
+            return false;
+    }
+    // Half the last digit each number is sent with.
+    static const struct
+    {
+        const char *key;
+        double tolerance;
+    } numbers[] = {
+        {"distance", 0.005},           {"walkDistance", 0.005},      {"jogDistance", 0.005},
+        {"averagePace", 0.0000005},    {"averageWalkPace", 0.0000005}, {"averageJogPace", 0.0000005},
+        {"feeling", 0.5},              {"calories", 0.5},
+    };
+    const double nan = std::nan("");
+    for (const auto &field : numbers) {
+        const double theirs = number(listed, field.key, nan);
+        const double mine = number(uploadFields, field.key, nan);
+        if (!(std::fabs(theirs - mine) <= field.tolerance * 1.0001))
+            return false;
+    }
+    // The store keeps whole seconds.
+    return std::trunc(number(listed, "elapsedTime", nan) / 1000.0)
+           == std::trunc(number(uploadFields, "elapsedTime", nan) / 1000.0);
+}
+
 QString WorkoutWireFormat::completionDateText(const QDateTime &date)
 {
     return posixFormatter(QStringLiteral("yyyy-MM-dd HH:mm:ssZ")).stringFromDate(date);

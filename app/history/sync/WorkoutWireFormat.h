@@ -22,6 +22,11 @@ inline constexpr float kMilesPerMetre = 0.0006213712f;
 // completed logs of its plan index (by end time) is `iteration`.
 QVariantMap uploadFields(const WorkoutLogRecord &log, qint64 iteration, const QString &workoutName);
 
+// Whether a listed server log holds what the upload fields of a log would
+// send now: the same message, visibility, times, distances, paces, feeling
+// and calories (numbers to the precision they are sent with).
+bool listedCopyMatches(const QVariantMap &listed, const QVariantMap &uploadFields);
+
 // "yyyy-MM-dd HH:mm:ssZ" in en_US_POSIX (Gregorian, ASCII digits) and the
 // device's time zone, so the server reads the same text under any locale.
 QString completionDateText(const QDateTime &date);

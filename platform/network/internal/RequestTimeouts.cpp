@@ -108,4 +108,10 @@ void unwatch(const HttpTaskPrivate *task)
     std::erase_if(watchState().tasks, [task](const Watched &w) { return w.task == task; });
 }
 
+std::size_t runningCount()
+{
+    return std::size_t(std::count_if(watchState().tasks.cbegin(), watchState().tasks.cend(),
+                                     [](const Watched &w) { return !w.self.expired(); }));
+}
+
 } // namespace platform::detail::RequestTimeouts

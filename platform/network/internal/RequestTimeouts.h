@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace platform {
@@ -25,6 +26,8 @@ namespace RequestTimeouts {
 
 void watch(HttpTaskPrivate *task, const std::weak_ptr<HttpTask> &self);
 void unwatch(const HttpTaskPrivate *task);
+// Watched tasks still alive: the requests sent and not yet finished.
+std::size_t runningCount();
 
 } // namespace RequestTimeouts
 

@@ -254,6 +254,22 @@ TEST_F(BadgeSyncTest, AnAnswerWithoutBadgesChangesNothingAndStillSucceeds)
     EXPECT_EQ(storedCount(), 0);
 }
 
+// An upload answered with "success" false stored nothing: the badges stay
+// waiting, so the next synchronisation sends them again.
+TEST_F(BadgeSyncTest, ARefusedUploadLeavesTheBadgesWaiting)
+{
+    signIn();
+    addLog(utcAt(2023, 3, 1), 1.0f, 0.0f);
+    apiService.enqueue("POST", BadgeNetworkHelper::kSaveUserBadgesPath,
+                       ScriptedAnswer::json(QVariantMap{{"success", false}, {"errorString", "Not now"}}));
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(calls.completes, 0);
+    ASSERT_EQ(calls.failures.size(), 1);
+    EXPECT_EQ(calls.failures[0].domain, BadgeNetworkHelper::kErrorDomain);
+    EXPECT_EQ(badgeRequests(BadgeNetworkHelper::kSaveUserBadgesPath).size(), 1);
+    EXPECT_EQ(m_badges->badgesForSyncOfUser(kUser).size(), 1);
+}
+
 TEST_F(BadgeSyncTest, AnExpiredTokenIsRefreshedAndTheSyncGoesOn)
 {
     signIn();

@@ -111,21 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{Outcome::Success, Target::Run}, DeleteCase{Outcome::Success, Target::DayHeader}),
     caseName);
 
-// A run without an id on the server uses the iteration path.
-TEST_F(LogTabTest, ALogSyncedWithoutAnIdIsDeletedByIteration)
+// A run the server holds without telling its id is known there by the
+// position it was sent with: deleting the third run of a day removes the
+// third server log, not the first.
+TEST_F(LogTabTest, ARunSyncedWithoutAnIdIsDeletedByItsPosition)
 {
     signIn();
-    const auto log = makeLog(5, 10);
-    log->setWorkoutGuid(QString(""));
+    QList<std::shared_ptr<WorkoutLogRecord>> runs;
+    for (int i = 0; i < 3; ++i) {
+        workouts.seedLog(kUser, serverLog(5, QString::number(i + 1)));
+        runs << makeLog(5, 10 * (i + 1));
+        runs.last()->setWorkoutGuid(QString(""));
+    }
     m_logs->saveContext();
     openShell(true);
     apiService.clearRequests();
-    swipeDelete(*rowOf(log));
-    ASSERT_TRUE(waitUntil([&] { return m_logs->completeWorkoutLogsByWorkoutIndex(5).isEmpty(); }));
+    swipeDelete(*rowOf(runs[2]));
+    ASSERT_TRUE(waitUntil([&] { return m_logs->completeWorkoutLogsByWorkoutIndex(5).size() == 2; }));
     const auto sent = apiRequests("/fitness/deleteEnduranceWorkout");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(jsonOf(sent[0]).value("iteration").toString(), "1");
+    EXPECT_EQ(jsonOf(sent[0]).value("iteration").toString(), "3");
     EXPECT_EQ(jsonOf(sent[0]).value("workoutName").toString(), nameOf(5));
+    QStringList left;
+    for (const QVariant &log : workouts.logsOf(kUser))
+        left << log.toMap().value("iteration").toString();
+    EXPECT_EQ(left, (QStringList{"1", "2"}));
 }
 
 // A never-synced log has nothing on the server: it goes locally only.

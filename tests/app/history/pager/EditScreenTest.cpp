@@ -5,6 +5,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +39,26 @@ protected:
         return *editor;
     }
     bool editorShown() const { return navigation->presentedViewController() != nullptr; }
+    // A click through the window at the widget's centre: the window finds
+    // the view under it, as a touch would.
+    void tap(QWidget *widget)
+    {
+        ASSERT_TRUE(widget);
+        QWidget *top = widget->window();
+        const QPoint at = widget->mapTo(top, widget->rect().center());
+        QWidget *hit = top->childAt(at);
+        ASSERT_TRUE(hit == widget || widget->isAncestorOf(hit)) << "covered by another view";
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+    }
+    QAbstractButton *visibleButton(const QString &title) const
+    {
+        for (auto *button : window.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text() == title)
+                return button;
+        }
+        return nullptr;
+    }
     // Chooses a title in the "Share with" sheet.
     void choose(const QString &title)
     {
@@ -121,7 +142,7 @@ struct VisibilityCase
     QVariant stored;
     const char *label;
     const char *image;
-    const char *written;
+    const char *chosen;   // what Save would write
 };
 
 class EditVisibility : public EditScreen, public ::testing::WithParamInterface<VisibilityCase>
@@ -137,9 +158,11 @@ TEST_P(EditVisibility, OpensWithTheStoredVisibility)
     open(log);
     EXPECT_EQ(editor->shareTypeLabel()->text(), QString::fromUtf8(c.label));
     EXPECT_EQ(editor->shareTypeImgView()->image(), platform::ui::Image::named(QString::fromUtf8(c.image)));
-    EXPECT_EQ(log->visibility(), QString::fromUtf8(c.written));
+    EXPECT_EQ(log->value("visibility"), c.stored) << "opening writes nothing into the log";
     EXPECT_EQ(editor->workoutNameLabel()->text(), QStringLiteral("Week 1 Day 1"));
     EXPECT_EQ(editor->logDateLabel()->text(), QStringLiteral("07 MAR 2021"));
+    tap(editor->logWorkoutBtn());   // a log without a message is always saved
+    EXPECT_EQ(log->visibility(), QString::fromUtf8(c.chosen));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibilityCase{"None", QVariant(), "Friends", "feed_friend_white", "FRIENDS"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The sheet writes its choice into the shared log at once; Cancel puts the
-// opened visibility back (none too), so the pager's log is as it was.
+// The sheet's choice stays with the screen: Cancel leaves the log as it
+// was opened (no visibility too), so the pager's log is as it was.
 TEST_F(EditScreen, CancelAfterPublicLeavesTheLogUnchanged)
 {
     signIn();
@@ -164,7 +187,7 @@ TEST_F(EditScreen, CancelAfterPublicLeavesTheLogUnchanged)
         m_logs->saveWorkoutLog(log);
         open(log);
         choose(QStringLiteral("Public"));
-        EXPECT_EQ(log->visibility(), QStringLiteral("PUBLIC"));
+        EXPECT_EQ(log->value("visibility"), before);
         EXPECT_EQ(editor->shareTypeLabel()->text(), QStringLiteral("Public"));
         editor->messageTextView()->setPlainText(QStringLiteral("Changed my mind"));
         editor->cancelUpdateLog();
@@ -175,6 +198,42 @@ TEST_F(EditScreen, CancelAfterPublicLeavesTheLogUnchanged)
         EXPECT_TRUE(log->uploaded());
         EXPECT_TRUE(delegate->updated.isEmpty());
     }
+}
+
+// A pass that runs while the screen is open (the app came to the front)
+// uploads the log as stored: a run the user is about to keep private is
+// never published by a choice not yet saved.
+TEST_F(EditScreen, AnUploadWhileTheScreenIsOpenSendsNoUnsavedChoice)
+{
+    signIn();
+    auto log = makeLog(3, 0);
+    log->setMessage(QStringLiteral("Easy"));
+    log->setVisibility(QStringLiteral("PRIVATE"));
+    m_logs->saveWorkoutLog(log);
+    open(log);
+    tap(editor->shareTypeButton());
+    const auto sheets = window.findChildren<platform::ui::ActionSheet *>();
+    ASSERT_FALSE(sheets.isEmpty());
+    platform::ui::ActionSheet *sheet = sheets.last();
+    QWidget *publicButton = nullptr;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+        if (sheet->buttonTitleAtIndex(i) == QStringLiteral("Public"))
+            publicButton = sheet->buttonAtIndex(i);
+    }
+    tap(publicButton);   // the sheet closes and goes
+    ASSERT_EQ(editor->shareTypeLabel()->text(), QStringLiteral("Public"));
+    saveShot(QStringLiteral("edit-public-not-saved.png"));
+    EXPECT_EQ(log->visibility(), QStringLiteral("PRIVATE"));
+
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_EQ(uploads().size(), 1);
+    EXPECT_EQ(formOf(uploads()[0]).value("visibility").toString(), QStringLiteral("PRIVATE"));
+    EXPECT_TRUE(log->uploaded());
+
+    tap(visibleButton(QStringLiteral("Cancel")));
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(workouts.logsOf(kova::test::kUser).value(0).toMap().value("visibility").toString(), QStringLiteral("PRIVATE"));
+    EXPECT_TRUE(log->uploaded()) << "nothing left to send";
 }
 
 TEST_F(EditScreen, AChosenVisibilityIsSavedAndMarksTheLogForUpload)

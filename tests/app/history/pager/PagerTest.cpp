@@ -197,7 +197,7 @@ TEST_P(PagerServerDelete, ThePathFollowsTheGuid)
         const QVariantMap body = jsonOf(sent[0]);
         if (guid.isEmpty()) {
             EXPECT_EQ(body.value("workoutName"), nameOf(3));
-            EXPECT_FALSE(body.value("iteration").toString().isEmpty());
+            EXPECT_EQ(body.value("iteration").toString(), "2") << "the newer of two, oldest first";
         } else {
             EXPECT_EQ(body.value("guids"), QVariantList({QVariantMap{{"guid", guid}}}));
         }

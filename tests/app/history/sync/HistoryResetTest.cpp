@@ -1,8 +1,13 @@
 #include "app/history/badges/BadgeDBManager.h"
+#include "app/history/sync/KovaJournalAPIManager.h"
+#include "app/history/sync/WorkoutNetworkUploader.h"
 #include "platform/network/NetworkErrors.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
 #include <QFile>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace kova::test {
 namespace {
@@ -100,6 +105,154 @@ TEST_F(WorkoutSyncTest, ResetUserDataDeletesEveryLogAndLeavesTheAnnouncementToIt
     EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
     EXPECT_TRUE(logsAtNotification.isEmpty());
 }
+
+// ---- Deletes and resets meeting the sync -------------------------------------
+
+// Uploads that reach the service wait there until the test lets them go, so
+// a delete can overtake them.
+class HeldUploadTest : public WorkoutSyncTest
+{
+protected:
+    struct Held
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        int arrived = 0;
+    };
+    std::shared_ptr<Held> held = std::make_shared<Held>();
+
+    void SetUp() override
+    {
+        WorkoutSyncTest::SetUp();
+        apiService.setFaults([held = held](const RecordedRequest &request) {
+            if (request.path == WorkoutNetworkHelper::kUploadPath) {
+                std::unique_lock lock(held->mutex);
+                ++held->arrived;
+                held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
+            }
+            return LocalService::Fault::None;
+        });
+    }
+    void TearDown() override
+    {
+        release();
+        WorkoutSyncTest::TearDown();
+    }
+    int arrived()
+    {
+        std::lock_guard lock(held->mutex);
+        return held->arrived;
+    }
+    void release()
+    {
+        std::lock_guard lock(held->mutex);
+        held->released = true;
+        held->changed.notify_all();
+    }
+    // Runs the event loop for a while: long enough for a request sent now
+    // to be answered.
+    void letRequestsRun() { waitUntil([] { return false; }, 500); }
+};
+
+// "Clear history" while a finished run is still on its way up: the server's
+// delete waits for that upload, so the run does not land after it and come
+// back with the next pass.
+TEST_F(HeldUploadTest, ClearHistoryWaitsForAnUploadOnItsWay)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);   // the statistics screen
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    DBDataHelperManager::sharedManager().resetWorkoutLog(
+        [&](const std::optional<platform::Error> &error) { outcome = error; });
+    letRequestsRun();
+    release();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value() && WorkoutUploadsInFlight::shared().isEmpty(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty()) << "nothing lands after the delete";
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
+}
+
+// A run deleted from the Log tab or the pager while its first upload is on
+// its way: the delete waits for the upload's answer and then deletes the
+// server's copy by the id it gave.
+TEST_F(HeldUploadTest, ADeleteWaitsForTheUploadOfItsRun)
+{
+    signIn();
+    auto log = makeLog(4, 0);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {4, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    letRequestsRun();
+    release();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(log);   // what the screens do on success
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty()) << "the run does not come back";
+    EXPECT_EQ(apiRequests("/fitness/deleteEnduranceWorkoutsByGuid").size(), 1);
+}
+
+// The import prompt is open when the history is reset. "Clear history"
+// waits for the prompt (the import it agrees to is then cleared as well);
+// "Reset app" signs out, and "OK" asks the server again rather than import
+// the list taken before the reset.
+struct PromptResetCase
+{
+    const char *name;
+    bool clearHistory;   // else "Reset app"
+    bool serverKeepsIt;
+};
+
+class PromptResetTest : public WorkoutSyncTest, public ::testing::WithParamInterface<PromptResetCase>
+{
+};
+
+TEST_P(PromptResetTest, OkAfterAResetImportsNothingTheResetRemoved)
+{
+    const PromptResetCase &c = GetParam();
+    signIn();
+    ASSERT_FALSE(loadUser());
+    workouts.seedLog(kUser, serverLog(0, "1"));
+    makeLog(1, 0);
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    if (c.clearHistory) {
+        DBDataHelperManager::sharedManager().resetWorkoutLog(
+            [&](const std::optional<platform::Error> &error) { outcome = error; });
+        waitUntil([&] { return outcome.has_value(); }, 500);
+    } else {
+        // What the settings screen's "Reset app" does with the history and
+        // the sign-in.
+        DBDataHelperManager::sharedManager().resetUserData();
+        m_logs->removeAllWorkoutlogs();
+        Outcomes signedOut;
+        manager.logoutWithCompletion(signedOut.completion());
+        outcome.emplace(std::nullopt);
+    }
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([&] {
+        return outcome.has_value() && !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty();
+    }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty()) << "nothing imported after the reset";
+    EXPECT_EQ(workouts.logsOf(kUser).size(), c.serverKeepsIt ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(History, PromptResetTest,
+                         ::testing::Values(PromptResetCase{"ClearHistory", true, false},
+                                           PromptResetCase{"ResetApp", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kova::test

@@ -151,22 +151,70 @@ TEST_F(SyncPassTest, ARouteAnswered500LeavesTheImportWithoutRouteAndTheNumberSpe
     EXPECT_FALSE(QFile::exists(platform::AppFolders::documents() + QString::asprintf("/route_%04lld.dat", routeCounter + 1)));
 }
 
+// Two uploads reach the server but their answers are lost. The next pass
+// finds them in the list: the log left as it was sent takes the server's id
+// and is not sent again; the one edited since keeps waiting and sends the
+// edit under that id.
 TEST_F(SyncPassTest, AServerLogMatchingAPendingLogIsThatLogsLostAnswer)
 {
     signIn();
-    auto pending = makeLog(3, 0);
-    QVariantMap lost = serverLog(3, "1", WorkoutEndpoints::listDateFromUploadDate(
-                                             WorkoutWireFormat::completionDateText(QDateTime::fromSecsSinceEpoch(
-                                                 qint64(pending->workoutEndTime())))));
-    lost.insert("elapsedTime", QString::number(qint64(pending->workoutTime()) * 1000 + 400));
-    const QString guid = workouts.seedLog(kUser, lost);
+    auto kept = makeLog(3, 0);
+    auto edited = makeLog(4, 10);
+    // Every upload loses its answer, the client's quiet resends as well.
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath ? LocalService::Fault::DropAfterHandling
+                                                                 : LocalService::Fault::None;
+    });
+    SyncCalls lost;
+    for (const auto &log : {kept, edited})
+        helper->networkHelper()->syncWorkoutLog(log, lost.onAnswer(), lost.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return lost.total() == 2; }));
+    ASSERT_EQ(lost.failures.size(), 2);
+    apiService.setFaults({});
+    QMap<QString, QString> guidOf;
+    for (const QVariant &item : workouts.logsOf(kUser))
+        guidOf.insert(item.toMap().value("workoutName").toString(), item.toMap().value("guid").toString());
+    ASSERT_EQ(guidOf.size(), 2);
+    edited->setMessage("Edited after the answer was lost");
+    m_logs->saveWorkoutLog(edited);
+    apiService.clearRequests();
 
     ASSERT_TRUE(runPass(helper));
     EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "nothing to import";
-    EXPECT_TRUE(pending->uploaded());
-    EXPECT_EQ(pending->workoutGuid(), guid);
-    EXPECT_TRUE(uploads().isEmpty()) << "not sent again";
-    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    EXPECT_TRUE(kept->uploaded());
+    EXPECT_EQ(kept->workoutGuid(), guidOf.value(nameOf(3)));
+    EXPECT_TRUE(edited->uploaded());
+    EXPECT_EQ(edited->workoutGuid(), guidOf.value(nameOf(4)));
+    ASSERT_EQ(uploads().size(), 1) << "only the edit goes up";
+    EXPECT_EQ(formOf(uploads()[0]).value("message").toString(), "Edited after the answer was lost");
+    QStringList messages;
+    for (const QVariant &item : workouts.logsOf(kUser))
+        messages << item.toMap().value("message").toString();
+    messages.sort();
+    EXPECT_EQ(messages, (QStringList{"", "Edited after the answer was lost"}));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 2);
+}
+
+// The server keeps a log by (workout name, iteration). A pending run that
+// ended before an imported one of the same day is sent as iteration 1, lands
+// on the imported run's server copy and hears its id: it keeps waiting
+// rather than share that id with the imported log.
+TEST_F(SyncPassTest, AnUploadAnsweredWithAnImportedLogsIdLeavesTheLogPending)
+{
+    signIn();
+    auto pending = makeLog(2, 0);
+    const QString laterEnd = WorkoutEndpoints::listDateFromUploadDate(WorkoutWireFormat::completionDateText(
+        QDateTime::fromSecsSinceEpoch(qint64(pending->workoutEndTime()) + 3600)));
+    const QString imported = workouts.seedLog(kUser, serverLog(2, "1", laterEnd));
+    ASSERT_TRUE(runPass(helper, 1));
+    const auto all = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(all.size(), 2);
+    QStringList guids;
+    for (const auto &log : all)
+        guids << log->workoutGuid();
+    EXPECT_EQ(guids.count(imported), 1) << "one local log per server id";
+    EXPECT_FALSE(pending->uploaded());
+    EXPECT_NE(pending->workoutGuid(), imported);
 }
 
 TEST_F(SyncPassTest, OnlyCompletedLogsAreUploaded)

@@ -2,6 +2,7 @@
 #include "app/history/sync/KovaJournalAPIManager.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace kova::test {
@@ -175,6 +176,31 @@ TEST_F(WorkoutApiTest, ALogWithoutRouteSendsAnEmptyRoutePart)
     EXPECT_EQ(formOf(uploads()[0]).value("gpsData@file").toString(), QString());
 }
 
+// Sent with an empty route, the log would be marked synced and its route
+// never sent: a route that cannot be written fails the upload instead, and
+// the log goes up whole once the file can be written.
+TEST_F(WorkoutApiTest, ARouteThatCannotBeWrittenFailsTheUploadAndLeavesTheLogPending)
+{
+    signIn();
+    auto log = makeLog(0, 0, 2, 2);
+    const QString path = WorkoutNetworkHelper::filePathWithWorkoutlog(log);
+    ASSERT_TRUE(QDir().mkpath(path + "/in-the-way"));   // a folder where the file goes
+    api.syncWorkoutLog(log, calls.onAnswer(), calls.onFailure());
+    ASSERT_TRUE(waitForCalls(1));
+    ASSERT_EQ(calls.failures.size(), 1);
+    EXPECT_EQ(calls.failures[0].domain, WorkoutNetworkHelper::kErrorDomain);
+    EXPECT_FALSE(log->uploaded());
+    EXPECT_TRUE(uploads().isEmpty());
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    api.syncWorkoutLog(log, calls.onAnswer(), calls.onFailure());
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_EQ(calls.successes, 1);
+    EXPECT_TRUE(log->uploaded());
+    ASSERT_EQ(workouts.uploadsOf(kUser).size(), 1);
+    EXPECT_EQ(workouts.uploadsOf(kUser)[0].route.size(), 2 * 32 + 48);
+}
+
 TEST_F(WorkoutApiTest, ListRouteAndDeleteCallsReachTheirEndpoints)
 {
     signIn();
@@ -210,7 +236,7 @@ TEST_F(WorkoutApiTest, ListRouteAndDeleteCallsReachTheirEndpoints)
     journal.deleteWorkoutWithListLogModel({1, 1, 0, nullptr}, done);             // by name
     ASSERT_TRUE(waitUntil([&] { return deletes.size() == 2; }));
     log->setWorkoutGuid(QString(""));
-    journal.deleteWorkoutWithListLogModel({0, 0, 0, log}, done);                 // iteration "1"
+    journal.deleteWorkoutWithListLogModel({0, 0, 0, log}, done);                 // iteration "1", its position
     ASSERT_TRUE(waitUntil([&] { return deletes.size() == 3; }));
     for (const auto &error : deletes)
         EXPECT_FALSE(error);
@@ -298,8 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RowDeleteCase{"PlanDayRowDeletesByName", 4, 2, 0, QString("g1"), "/fitness/deleteEnduranceWorkoutsForName",
                       {{"workoutName", "WEEK 2 DAY 2"}, {"trainingPlan", "0"}, {"apiVersion", 3}}},
-        RowDeleteCase{"PlanLogWithoutIdDeletesIterationOne", 4, 0, 2, QString(""), "/fitness/deleteEnduranceWorkout",
-                      {{"iteration", "1"}, {"workoutName", "WEEK 2 DAY 2"}}},
+        RowDeleteCase{"PlanLogWithoutIdDeletesItsPosition", 4, 0, 2, QString(""), "/fitness/deleteEnduranceWorkout",
+                      {{"iteration", "3"}, {"workoutName", "WEEK 2 DAY 2"}}},
         RowDeleteCase{"FreeRunWithoutIdDeletesItsPosition", 27, 0, 2, QString(""), "/fitness/deleteEnduranceWorkout",
                       {{"iteration", "3"}}},
         RowDeleteCase{"SyncedLogDeletesByGuid", 4, 0, 0, QString("g-9"), "/fitness/deleteEnduranceWorkoutsByGuid",
@@ -371,6 +397,28 @@ TEST_F(WorkoutApiTest, ALogEditedWhileItsUploadIsAwayStaysPendingAndADeletedOneS
     const auto all = m_logs->getAllWorkoutLogs();
     ASSERT_EQ(all.size(), 1) << "the deleted log is not brought back";
     EXPECT_EQ(all[0], edited);
+}
+
+// The pager uploads a log after an edit; when that log's upload is still on
+// its way (the statistics screen sent it), the pager waits on it. The edit
+// then goes up once that upload is back, not with the next launch.
+TEST_F(WorkoutApiTest, AnEditThatWaitedOnAnUploadGoesUpOnceMore)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    api.syncWorkoutLog(log, calls.onAnswer(), calls.onFailure());
+    log->setMessage("Added while it was on its way");
+    log->setUploaded(false);
+    m_logs->saveObject(log);
+    WorkoutNetworkHelper pager;
+    pager.syncWorkoutLog(log, calls.onAnswer(), calls.onFailure());
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_EQ(calls.successes, 2);
+    EXPECT_TRUE(log->uploaded());
+    ASSERT_EQ(uploads().size(), 2);
+    const QVariantMap server = workouts.logsOf(kUser).value(0).toMap();
+    EXPECT_EQ(server.value("message").toString(), "Added while it was on its way");
+    EXPECT_EQ(log->workoutGuid(), server.value("guid").toString());
 }
 
 TEST_F(WorkoutApiTest, UnfinishedLogsAreRefusedWithoutARequest)
