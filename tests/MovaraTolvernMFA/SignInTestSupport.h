@@ -227,6 +227,23 @@ protected:
         ASSERT_TRUE(target == widget || widget->isAncestorOf(target)) << "something covers the widget";
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, inWindow));
     }
+    // Clicks the page's element with `id` at its centre, through the window,
+    // as a person does (the page tells links a person followed from ones a
+    // script followed).
+    void clickElementThroughWindow(const QString &id)
+    {
+        const QStringList centre =
+            evaluate(QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+                                    " return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2); })()")
+                         .arg(id))
+                .split(QLatin1Char(','));
+        ASSERT_EQ(centre.size(), 2) << "no element " << qPrintable(id);
+        const QPoint inWindow = screen()->webView()->mapTo(&window, QPoint(centre[0].toInt(), centre[1].toInt()));
+        QWidget *target = window.childAt(inWindow);
+        ASSERT_TRUE(target && (target == screen()->webView() || screen()->webView()->isAncestorOf(target)))
+            << "something covers " << qPrintable(id);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, inWindow));
+    }
     QPushButton *navigationButton(const QString &text)
     {
         for (QPushButton *button : window.findChildren<QPushButton *>()) {

@@ -224,13 +224,13 @@ TEST_F(WebSignInTest, LinksElsewhereOpenOutsideAndBlankTargetsStayInTheView)
 {
     signIn();
     ASSERT_TRUE(waitForSignInPage());
-    run(QStringLiteral("document.getElementById('other').click()"));
+    clickElementThroughWindow(QStringLiteral("other"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !opened.isEmpty(); }, kPageWaitMs));
     EXPECT_EQ(opened.first().host(), QStringLiteral("localhost"));
     EXPECT_TRUE(waitForElement(QStringLiteral("username"))) << "the page stays";
 
-    run(QStringLiteral("document.getElementById('plain').click()"));
-    run(QStringLiteral("document.getElementById('blank').click()"));
+    clickElementThroughWindow(QStringLiteral("plain"));
+    clickElementThroughWindow(QStringLiteral("blank"));
     ASSERT_TRUE(waitForElement(QStringLiteral("help")));
     EXPECT_EQ(opened.size(), 1) << "the plain-http link is refused";
     EXPECT_EQ(screen()->webView()->url().path(), SignOnPages::kHelpPath);

@@ -40,7 +40,8 @@ def visit_settings(j, label):
         settle_alerts(j, label, row)
         j.shot("%s-settings-%s" % (label, row))
         j.click("Back")
-        j.find("Workout Options")
+        # Back on the list, scrolled as it was left: the row just opened shows.
+        j.find(row)
     for row in SHEET_ROWS:
         j.scroll_to(row, (160, 300))
         j.click(row)
