@@ -8,6 +8,7 @@
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Switch.h"
 
 #include <QFont>
 
@@ -115,4 +116,15 @@ void EditWeightTableViewCell::layoutSubviews()
     m_weightLabel->setGeometry(15, 38, width - 60, 40);
     const QSize arrow = m_arrow->image().isNull() ? QSize(8, 13) : m_arrow->image().size().toSize();
     m_arrow->setGeometry(width - 15 - arrow.width(), (height() - arrow.height()) / 2, arrow.width(), arrow.height());
+}
+
+platform::ui::Switch *settingsRowSwitch(QObject *receiver, bool on, std::function<void(bool on)> changed)
+{
+    auto *toggle = new platform::ui::Switch;
+    toggle->setOn(on);
+    toggle->addTarget(receiver, platform::ui::ControlEventValueChanged,
+                      [changed = std::move(changed)](platform::ui::Control &sender) {
+                          changed(static_cast<platform::ui::Switch &>(sender).isOn());
+                      });
+    return toggle;
 }

@@ -10,7 +10,12 @@
 namespace platform::ui {
 class Button;
 class ImageView;
+class Switch;
 } // namespace platform::ui
+
+// The switch a settings row carries as its accessory, set to `on`; each
+// change by the user calls `changed` with the new state.
+platform::ui::Switch *settingsRowSwitch(QObject *receiver, bool on, std::function<void(bool on)> changed);
 
 // The signed-out account row: a rounded, bordered "Sign In" button that
 // calls `signIn` (the row itself does nothing).

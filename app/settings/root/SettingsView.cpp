@@ -335,13 +335,7 @@ TableViewCell *SettingsView::switchCell(TableView *tableView, const QString &tit
     cell->textLabel()->setFont(rowFont());
     cell->textLabel()->setText(title);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
-    auto *toggle = new platform::ui::Switch;
-    toggle->setOn(on);
-    toggle->addTarget(this, platform::ui::ControlEventValueChanged,
-                      [changed = std::move(changed)](platform::ui::Control &sender) {
-                          changed(static_cast<platform::ui::Switch &>(sender).isOn());
-                      });
-    cell->setAccessoryView(toggle);
+    cell->setAccessoryView(settingsRowSwitch(this, on, std::move(changed)));
     updateSeperoterInsetWithType(cell, 1);
     return cell;
 }

@@ -6,6 +6,7 @@
 #include "app/kovaAppDelegate.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/settings/forms/SettingsHeaderTableViewCell.h"
+#include "app/settings/root/SettingsCells.h"
 #include "app/settings/root/SettingsScreenLinks.h"
 #include "app/shell/TableViewCellUITabeViewCell_kova.h"
 #include "app/shell/ViewControllerUIViewController_UI.h"
@@ -136,13 +137,7 @@ TableViewCell *WorkoutSettingsViewController::switchCell(TableView *tableView, c
     if (QLabel *detail = cell->detailTextLabel())
         detail->clear();
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    auto *toggle = new platform::ui::Switch;
-    toggle->setOn(on);
-    toggle->addTarget(this, platform::ui::ControlEventValueChanged,
-                      [changed = std::move(changed)](platform::ui::Control &sender) {
-                          changed(static_cast<platform::ui::Switch &>(sender).isOn());
-                      });
-    cell->setAccessoryView(toggle);
+    cell->setAccessoryView(settingsRowSwitch(this, on, std::move(changed)));
     return cell;
 }
 
