@@ -78,9 +78,10 @@ platform::ui::AttributedString distanceText(bool gpsEnabled, double miles, bool 
 
 QString paceText(bool gpsEnabled, double paceSeconds)
 {
-    if (!gpsEnabled)
-        return QStringLiteral("--'--\"");
+    // No pace yet (no distance run, or no GPS) is not a pace of 00'00".
     const qint64 seconds = std::isfinite(paceSeconds) && paceSeconds > 0 ? qint64(paceSeconds) : 0;
+    if (!gpsEnabled || seconds == 0)
+        return QStringLiteral("--'--\"");
     return QString::asprintf("%02lld'%02lld\"", seconds / 60, seconds % 60);
 }
 

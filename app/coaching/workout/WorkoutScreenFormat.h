@@ -23,7 +23,7 @@ QString distanceNumber(double miles, bool metric);
 // The distance tile's text: the number (or "--" without GPS) in the system
 // font of 20, then the unit "mi" or "km" in 12, medium, white.
 platform::ui::AttributedString distanceText(bool gpsEnabled, double miles, bool metric);
-// mm'ss" of the pace in seconds per unit; --'--" without GPS.
+// mm'ss" of the pace in seconds per unit; --'--" without GPS or a pace.
 QString paceText(bool gpsEnabled, double paceSeconds);
 // The next tile's duration "m:ss".
 QString nextStepText(qint64 seconds);
