@@ -9,6 +9,7 @@
 #include "app/widgets/RefreshTableView.h"
 #include "app/widgets/SegmentedViewController.h"
 #include "tests/app/events/EventClientTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 #include "tests/support/ScriptedPositionSource.h"
 
 #include "platform/location/LocationAuthorization.h"
@@ -166,7 +167,7 @@ protected:
     void dismissAlertsTitled(const QString &title)
     {
         for (auto *alert : tabAlertsTitled(title))
-            QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+            EXPECT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
         settle();
     }
 

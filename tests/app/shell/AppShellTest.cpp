@@ -1,4 +1,5 @@
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/account/EventLogger.h"
 #include "app/coaching/TrainerManager.h"
@@ -173,7 +174,7 @@ TEST_F(ShellTest, AboveTheBarOnlyTheRaisedCentreTakesClicks)
     shell.window().resize(320, 568);
     shell.window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.window()));
-    QTest::mouseClick(shell.tabBar()->buttonAt(TabRoots::LogTab), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(shell.tabBar()->buttonAt(TabRoots::LogTab)));
     ASSERT_EQ(shell.tabBarController()->selectedIndex(), TabRoots::LogTab);
 
     // A control of the Log screen that reaches down to the bar's top edge.

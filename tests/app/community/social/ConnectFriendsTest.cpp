@@ -1,4 +1,5 @@
 #include "tests/app/community/friends/FriendsTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/Global.h"
 #include "app/community/friends/KovaCommunityConnectionsViewController.h"
@@ -375,7 +376,7 @@ TEST_F(ConnectFriendsTest, ARefusalIsUndoneFromTheSettingsTab)
     const auto turnOn = alertsTitled(QStringLiteral("Turn On Contacts"));
     ASSERT_EQ(turnOn.size(), 1);
     ASSERT_EQ(turnOn.first()->buttonTitleAtIndex(1), QStringLiteral("Settings"));
-    QTest::mouseClick(turnOn.first()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(turnOn.first()->buttonAtIndex(1)));
     settle();
     ASSERT_EQ(tabs->selectedIndex(), int(TabRoots::SettingsTab));
 
