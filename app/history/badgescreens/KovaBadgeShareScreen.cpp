@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/account/LoginManager.h"
 #include "app/account/MobileUser.h"
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 #include "app/community/sharing/SocialShareManager.h"
 #include "app/shell/KovaSuccessView.h"
 #include "platform/ui/NavigationController.h"

@@ -22,7 +22,7 @@
 #include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/SyncWorkoutHelper.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemShareSheet.h"
@@ -104,7 +104,7 @@ QString WorkoutLogsViewController::workoutNameForIndex(int index)
 {
     if (index == 27)
         return QStringLiteral("Free Run");
-    const auto appData = kovaAppDelegate::shared().appData();
+    const auto appData = AppContext::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     if (!plan || plan->getWorkoutItemCount() == 0)
         return QString();
@@ -534,7 +534,7 @@ void WorkoutLogsViewController::userWorkoutLogHasBeenUpdated(const LogPtr &log)
     helper->syncWorkoutLog(
         log,
         [helper, weakSelf](const QVariant &) {
-            kovaAppDelegate::shared().saveUserData();
+            AppContext::shared().saveUserData();
             if (auto self = std::static_pointer_cast<WorkoutLogsViewController>(weakSelf.lock()))
                 self->updateForLog(self->currentWorkoutLog());
         },

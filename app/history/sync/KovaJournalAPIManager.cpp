@@ -6,7 +6,7 @@
 #include "app/history/sync/WorkoutNetworkHelper.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/dispatch/Dispatch.h"
 
 KovaJournalAPIManager::KovaJournalAPIManager()
@@ -48,7 +48,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         return;
     }
     const QString action = QStringLiteral("delete workout");
-    const QString name = WorkoutWireFormat::workoutNameForIndex(*kovaAppDelegate::shared().appData(), row.index);
+    const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
     auto onAnswer = [completion, action](const QVariant &answer) {
         if (!completion)
             return;

@@ -9,7 +9,7 @@
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/network/ApiSessionPolicy.h"
 #include "platform/codec/Json.h"
 #include "platform/dispatch/Clock.h"
@@ -72,7 +72,7 @@ std::optional<QVariantMap> WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicF
     const qsizetype position = completed.indexOf(log);
     if (position < 0)
         return std::nullopt;
-    const auto appData = kovaAppDelegate::shared().appData();
+    const auto appData = AppContext::shared().appData();
     return WorkoutWireFormat::uploadFields(*log, position + 1, WorkoutWireFormat::workoutNameForIndex(*appData, index));
 }
 
@@ -212,7 +212,7 @@ bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent,
         QFile::remove(filePathWithWorkoutlog(log));
     }
     WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);
-    kovaAppDelegate::shared().userData()->setLastSyncDate(platform::Clock::current().currentDateTime());
+    AppContext::shared().userData()->setLastSyncDate(platform::Clock::current().currentDateTime());
     return !unchanged;
 }
 

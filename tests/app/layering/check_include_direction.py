@@ -5,7 +5,8 @@ including another (features reach each other through the storyboard
 registry). Each offending include is named as file:line.
 
 The layers, bottom up. A folder or file belongs to the entry with the
-longest path prefix it starts with; a layer may include itself and the layers below
+longest path prefix it starts with ("folder/*": only the files directly in
+the folder); a layer may include itself and the layers below
 it. Each feature is a layer of its own that may use every layer below the
 features, never another feature.
 """
@@ -16,8 +17,9 @@ import sys
 
 # (layer, path prefixes under app/), bottom up.
 LAYERS = [
-    ('base', ['foundation/', 'preferences/', 'network/', 'AppSettings.']),
-    ('services', ['account/', 'history/', 'coaching/', 'Global.', 'WorkoutAudioControl.']),
+    ('base', ['foundation/', 'preferences/', 'AppSettings.']),
+    ('services', ['network/', 'device/', 'account/', 'history/', 'coaching/', 'community/*', 'events/*', 'Global.',
+                  'AppContext.', 'DictionarySafeReadAlert.', 'WorkoutAudioControl.']),
     ('screen kit', ['shell/', 'global/', 'widgets/', 'coaching/route/']),
     ('features', []),
     ('program', ['startup/', 'kovaAppDelegate.', 'main.cpp']),
@@ -39,15 +41,20 @@ def place(path):
     """(layer, feature or None) of a path below app/: the entry with the
     longest prefix it starts with."""
     best = (0, None, None)
-    for feature, prefixes in FEATURES.items():
-        for prefix in prefixes:
-            if path.startswith(prefix) and len(prefix) > best[0]:
-                best = (len(prefix), 'features', feature)
-    for layer, prefixes in LAYERS:
-        for prefix in prefixes:
-            if path.startswith(prefix) and len(prefix) > best[0]:
-                best = (len(prefix), layer, None)
+    entries = [(prefix, 'features', feature) for feature, prefixes in FEATURES.items() for prefix in prefixes]
+    entries += [(prefix, layer, None) for layer, prefixes in LAYERS for prefix in prefixes]
+    for prefix, layer, feature in entries:
+        if matches(path, prefix) and len(prefix) > best[0]:
+            best = (len(prefix), layer, feature)
     return best[1], best[2]
+
+
+def matches(path, prefix):
+    """"folder/*" is the files directly in the folder, anything else a
+    prefix of the path."""
+    if prefix.endswith('/*'):
+        return os.path.dirname(path) == prefix[:-2]
+    return path.startswith(prefix)
 
 
 def upward_includes(root):

@@ -6,7 +6,7 @@
 #include "app/coaching/postworkout/UpdateDistanceView.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "app/onboarding/KovaRatePromptViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "platform/views/Button.h"
