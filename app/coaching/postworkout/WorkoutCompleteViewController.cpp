@@ -8,7 +8,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
-#include "app/community/sharing/SocialShareManager.h"
+#include "app/global/SocialShareManager.h"
 #include "app/coaching/widgets/KovaCircleProgressView.h"
 #include "app/coaching/PostWorkoutSeams.h"
 #include "app/global/Shared.h"

@@ -4,7 +4,7 @@
 #include "app/account/LoginManager.h"
 #include "app/account/MobileUser.h"
 #include "app/coaching/PostWorkoutSeams.h"
-#include "app/community/sharing/SocialShareManager.h"
+#include "app/global/SocialShareManager.h"
 #include "app/shell/KovaSuccessView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"

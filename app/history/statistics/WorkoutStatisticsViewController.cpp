@@ -10,7 +10,7 @@
 #include "app/coaching/WorkoutItem.h"
 #include "app/coaching/route/GPSRouteGenerator.h"
 #include "app/coaching/PostWorkoutSeams.h"
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/history/GpsRouteDataRecord.h"
 #include "app/history/PauseEventRecord.h"

@@ -3,7 +3,7 @@
 #include "app/coaching/VideoPlayer.h"
 #include "app/coaching/postworkout/TreadmillHelper.h"
 #include "app/coaching/postworkout/TreadmillUpdateDistanceViewController.h"
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/widgets/KovaEducationalPanelViewController.h"
