@@ -97,6 +97,8 @@ def share_feedback(j, label):
     desktop can take mail, is written in the app's composer, left with
     Cancel."""
     j.scroll_to("Share Your Feedback", (160, 300))
+    # The last row: to the end of the list, clear of the tab bar.
+    j.wheel((160, 300), 6)
     j.click("Share Your Feedback")
     texts = j.wait_until(lambda: j.dialogs(), "a word on the feedback mail")
     j.shot(label + "-settings-feedback-alert")
