@@ -52,9 +52,11 @@ def visit_settings(j, label):
         j.shot("%s-settings-%s" % (label, row))
         j.click("Cancel")
         j.wait_gone("Cancel")
-    switch_units(j, label)
-    toggle_contacts(j, label)
-    share_feedback(j, label)
+    if j.online:
+        # The same offline: once is enough for the suite's time.
+        switch_units(j, label)
+        toggle_contacts(j, label)
+        share_feedback(j, label)
 
 
 def weight_text(j):

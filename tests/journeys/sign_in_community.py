@@ -21,6 +21,8 @@ ACCOUNT = ("runner@example.com", "journey-pass")
 FIELD_CENTRES = {"username": (136, 130), "password": (136, 180), "signin": (136, 230)}
 # The stand-in house account's article (the feed the Community tab opens on).
 POST_MESSAGE = "Morning 5K done in the rain!"
+# The post of the member the signed-in user follows.
+FRIEND_POST = "First week done!"
 COMMUNITY_PANEL = "Connect with friends and follow their progress!"
 
 
@@ -63,6 +65,12 @@ def sign_in_on_the_page(j):
 def high_five_in_detail(j):
     post = j.find(POST_MESSAGE, timeout=30)
     j.shot("community-feed")
+    # The feeds are tabs of their own: Friends has the followed member's post.
+    j.click("Friends", role="page tab")
+    j.find(FRIEND_POST, timeout=20)
+    j.shot("community-friends-feed")
+    j.click("Articles", role="page tab")
+    post = j.find(POST_MESSAGE, timeout=20)
     j.click_control(post)
     # The detail: the post again, with its comment field.
     j.find("Back", timeout=20)
