@@ -335,7 +335,7 @@ TableViewCell *SettingsView::switchCell(TableView *tableView, const QString &tit
     cell->textLabel()->setFont(rowFont());
     cell->textLabel()->setText(title);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
-    cell->setAccessoryView(settingsRowSwitch(this, on, std::move(changed)));
+    cell->setAccessoryView(settingsRowSwitch(this, title, on, std::move(changed)));
     updateSeperoterInsetWithType(cell, 1);
     return cell;
 }
