@@ -14,8 +14,12 @@ constexpr double kFastestOnFoot = 12; // m/s
 // (a bicycle, a train, or the fix taken before was the wrong one): the
 // filter starts over from the new position.
 constexpr int kDropsBeforeRestart = 5;
-// How freely a runner's velocity changes (white acceleration, m²/s³).
-constexpr double kAccelerationNoise = 0.1;
+// How freely a runner's velocity changes (white acceleration, m²/s³): along
+// the way (speeding up, slowing down, stopping) and across it (turning).
+// Sideways wobble of the velocity is what lengthens a smoothed track, so
+// turning is held back until the fixes show a manoeuvre.
+constexpr double kAlongNoise = 1.5;
+constexpr double kAcrossNoise = 0.005;
 // How unsure the velocity is at the first fix (m/s).
 constexpr double kStartingSpeedSpread = 4;
 // A fix claiming a better accuracy than this is weighed as if it had this one.
@@ -27,17 +31,44 @@ constexpr double kBestAccuracy = 1; // m
 // variance. Clean fixes are then followed closely, noisy ones smoothed.
 constexpr double kInnovationAveraging = 0.05;
 constexpr double kSmallestNoiseShare = 0.03;
+// Manoeuvres: the innovations across the way are averaged over a few fixes;
+// while that average is further off than noise would put it (in multiples
+// of its variance) the noise across the way grows in proportion.
+constexpr double kManoeuvreAveraging = 0.3;
+constexpr double kManoeuvreThreshold = 3;
+constexpr double kManoeuvreGain = 5;
+// Below this speed (m/s) the velocity has no direction worth trusting.
+constexpr double kSlowestHeading = 1;
+// Bends: the rate the filtered velocity turns at (each step's turn taken up
+// to this many radians per second, so a corner hardly counts) is averaged
+// over about 30 fixes and turns the velocity in the prediction.
+constexpr double kTurnAveraging = 0.03;
+constexpr double kFastestBend = 0.2;
 // The delivered track advances with the filtered velocity and is pulled
 // towards the filtered position by this share at each fix: the filtered
 // position itself jumps by a part of every fix's error, and those jumps
 // add up to distance that was never run.
 constexpr double kTrackPull = 0.03;
+constexpr double kTrackHeadingAveraging = 0.3;
+// Slower than this (m/s), a velocity pointing back against the track's way
+// is the filter overshooting a stop, not the runner turning round: the
+// track does not step back.
+constexpr double kTurningRoundSpeed = 2.5;
+// After a gap in the fixes longer than this, or once the track is this far
+// from the filtered position (the first fixes were vague, say), the track
+// goes straight to the filtered position.
+constexpr double kLongestCoast = 5;   // s
+constexpr double kLostTrack = 40;     // m
 // Standing still: below this filtered speed the runner is taken to wait,
 // and the delivered position holds until the filtered one strays further
-// than this (or this many times its spread) from it.
+// than this (or this many times its spread) from it, or the innovations
+// keep pointing one way (this many times their noise).
 constexpr double kStandingSpeed = 0.8; // m/s
 constexpr double kStandingRadius = 12; // m
 constexpr double kStandingSpreads = 6;
+constexpr double kMovingAgain = 4;
+// While standing, the velocity is held close to nothing (m²/s³).
+constexpr double kStandingNoise = 0.01;
 // The plane is flat around its origin; past this distance the origin moves.
 constexpr double kPlaneExtent = 2000; // m
 
@@ -66,10 +97,7 @@ double statedVariance(const Location &location)
 
 } // namespace
 
-FitnessFixFilter::FitnessFixFilter()
-    : m_kalman(kAccelerationNoise)
-{
-}
+FitnessFixFilter::FitnessFixFilter() = default;
 
 void FitnessFixFilter::reset()
 {
@@ -92,30 +120,116 @@ std::optional<Location> FitnessFixFilter::filter(const Location &raw)
         }
         take(raw, measured);
     }
-    followStandingStill();
     return toLocation(m_track, raw);
 }
 
 void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
 {
     const double seconds = raw.timestamp - m_lastTaken.timestamp;
-    m_kalman.predict(seconds);
+    if (m_standing)
+        m_kalman.predict(seconds, kStandingNoise, kStandingNoise, 0);
+    else
+        m_kalman.predict(seconds, kAlongNoise, kAcrossNoise * m_acrossBoost, m_turnRate);
     const double stated = statedVariance(raw);
-    const double innovation = length(measured.east - m_kalman.east(), measured.north - m_kalman.north());
-    const double normalised = innovation * innovation / (2 * (m_kalman.positionVariance() + stated));
-    // One wild fix must not teach the filter that all fixes are wild.
-    m_noiseShare += kInnovationAveraging * (std::min(normalised, 10.0) - m_noiseShare);
-    m_kalman.update(measured.east, measured.north, stated * std::clamp(m_noiseShare, kSmallestNoiseShare, 1.0));
-    if (seconds > 0) {
-        m_track.east += m_kalman.velocityEast() * seconds;
-        m_track.north += m_kalman.velocityNorth() * seconds;
-    }
-    m_track.east += kTrackPull * (m_kalman.east() - m_track.east);
-    m_track.north += kTrackPull * (m_kalman.north() - m_track.north);
+    const double predictedEast = m_kalman.velocityEast();
+    const double predictedNorth = m_kalman.velocityNorth();
+    const double predictedVariance = m_kalman.positionVariance();
+    const double variance = stated * std::clamp(m_noiseShare, kSmallestNoiseShare, 1.0);
+    const PlanarKalmanFilter::Innovation innovation = m_kalman.update(measured.east, measured.north, variance);
+    learnNoise(innovation, predictedVariance + stated);
+    watchManoeuvres(innovation, predictedEast, predictedNorth);
+    learnTurnRate(seconds);
     m_lastTaken = raw;
     m_lastTakenAt = measured;
     m_dropsInARow = 0;
+    advanceTrack(seconds);
+    followStandingStill();
     moveOriginNearEstimate();
+}
+
+void FitnessFixFilter::learnNoise(const PlanarKalmanFilter::Innovation &innovation, double expectedVariance)
+{
+    const double normalised = (innovation.east * innovation.east + innovation.north * innovation.north)
+                              / (2 * expectedVariance);
+    // One wild fix must not teach the filter that all fixes are wild.
+    m_noiseShare += kInnovationAveraging * (std::min(normalised, 10.0) - m_noiseShare);
+}
+
+void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double velocityEast,
+                                       double velocityNorth)
+{
+    // An average of n innovations of variance S varies by S·a/(2-a).
+    constexpr double kAveragedShare = kManoeuvreAveraging / (2 - kManoeuvreAveraging);
+    m_innovation.east += kManoeuvreAveraging * (innovation.east - m_innovation.east);
+    m_innovation.north += kManoeuvreAveraging * (innovation.north - m_innovation.north);
+    const double meanVariance = (innovation.varianceEast + innovation.varianceNorth) / 2;
+    m_moving = (m_innovation.east * m_innovation.east + m_innovation.north * m_innovation.north)
+               / (2 * kAveragedShare * meanVariance);
+
+    const double speed = length(velocityEast, velocityNorth);
+    if (!(speed > kSlowestHeading)) {
+        m_sidewaysInnovation = 0;
+        m_acrossBoost = 1;
+        return;
+    }
+    const double ue = velocityEast / speed;
+    const double un = velocityNorth / speed;
+    const double sideways = -un * innovation.east + ue * innovation.north;
+    const double sidewaysVariance = un * un * innovation.varianceEast - 2 * un * ue * innovation.covariance
+                                    + ue * ue * innovation.varianceNorth;
+    m_sidewaysInnovation += kManoeuvreAveraging * (sideways - m_sidewaysInnovation);
+    const double off = m_sidewaysInnovation * m_sidewaysInnovation / (kAveragedShare * sidewaysVariance);
+    m_acrossBoost = 1 + kManoeuvreGain * std::max(0.0, off - kManoeuvreThreshold);
+}
+
+void FitnessFixFilter::learnTurnRate(double seconds)
+{
+    // How far the filtered velocity turned since the last fix, prediction
+    // included, so a bend followed well keeps its rate.
+    const PlanePoint before = m_lastVelocity;
+    m_lastVelocity = {m_kalman.velocityEast(), m_kalman.velocityNorth()};
+    if (!(seconds > 0))
+        return;
+    const double speedBefore = length(before.east, before.north);
+    const double speed = m_kalman.speed();
+    if (speedBefore > kSlowestHeading && speed > kSlowestHeading) {
+        const double turned = (before.east * m_lastVelocity.north - before.north * m_lastVelocity.east)
+                              / (speedBefore * speed) / seconds;
+        m_turnRate += kTurnAveraging * (std::clamp(turned, -kFastestBend, kFastestBend) - m_turnRate);
+    } else {
+        m_turnRate *= 1 - kTurnAveraging;
+    }
+}
+
+void FitnessFixFilter::advanceTrack(double seconds)
+{
+    const double east = m_kalman.east();
+    const double north = m_kalman.north();
+    if (seconds > kLongestCoast || length(east - m_track.east, north - m_track.north) > kLostTrack) {
+        m_track = {east, north};
+        if (m_standing)
+            m_standingAt = m_track;
+        return;
+    }
+    if (seconds > 0) {
+        // Sideways noise in the velocity lengthens it by its variance over
+        // twice the speed: take the speed without it.
+        const double speed = m_kalman.speed();
+        const double squared = speed * speed - m_kalman.crossTrackVelocityVariance();
+        const double share = speed > 0 && squared > 0 ? std::sqrt(squared) / speed : 0;
+        const double stepEast = share * m_kalman.velocityEast() * seconds;
+        const double stepNorth = share * m_kalman.velocityNorth() * seconds;
+        const bool backwards = stepEast * m_trackHeading.east + stepNorth * m_trackHeading.north < 0
+                               && speed < kTurningRoundSpeed;
+        if (!backwards) {
+            m_track.east += stepEast;
+            m_track.north += stepNorth;
+            m_trackHeading.east += kTrackHeadingAveraging * (stepEast - m_trackHeading.east);
+            m_trackHeading.north += kTrackHeadingAveraging * (stepNorth - m_trackHeading.north);
+        }
+    }
+    m_track.east += kTrackPull * (east - m_track.east);
+    m_track.north += kTrackPull * (north - m_track.north);
 }
 
 bool FitnessFixFilter::isJump(const Location &raw, const PlanePoint &to) const
@@ -134,11 +248,20 @@ void FitnessFixFilter::start(const Location &raw)
     m_kalman.start(0, 0, statedVariance(raw), kStartingSpeedSpread);
     m_lastTakenAt = {};
     m_noiseShare = 1;
+    m_sidewaysInnovation = 0;
+    m_innovation = {};
+    m_moving = 0;
+    m_acrossBoost = 1;
+    m_turnRate = 0;
+    m_lastVelocity = {};
     m_track = {};
+    m_trackHeading = {};
     m_lastTaken = raw;
     m_dropsInARow = 0;
     m_started = true;
-    m_standing = false;
+    // A run starts from a standstill.
+    m_standing = true;
+    m_standingAt = {};
 }
 
 void FitnessFixFilter::moveOriginNearEstimate()
@@ -174,15 +297,14 @@ void FitnessFixFilter::setOrigin(double latitude, double longitude)
 
 void FitnessFixFilter::followStandingStill()
 {
-    const double speed = length(m_kalman.velocityEast(), m_kalman.velocityNorth());
     if (m_standing) {
         const double radius = std::max(kStandingRadius, kStandingSpreads * std::sqrt(m_kalman.positionVariance()));
         const double strayed = length(m_kalman.east() - m_standingAt.east, m_kalman.north() - m_standingAt.north);
-        if (strayed > radius)
+        if (strayed > radius || m_moving > kMovingAgain)
             m_standing = false; // the track goes on from where the wait began
         else
             m_track = m_standingAt;
-    } else if (speed < kStandingSpeed) {
+    } else if (m_kalman.speed() < kStandingSpeed) {
         m_standing = true;
         m_standingAt = m_track;
     }
@@ -210,7 +332,7 @@ Location FitnessFixFilter::toLocation(const PlanePoint &point, const Location &r
         longitude += 360;
     location.longitude = longitude;
     if (!(raw.speed >= 0))
-        location.speed = m_standing ? 0 : length(m_kalman.velocityEast(), m_kalman.velocityNorth());
+        location.speed = m_standing ? 0 : m_kalman.speed();
     return location;
 }
 

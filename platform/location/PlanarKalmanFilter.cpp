@@ -1,6 +1,15 @@
 #include "platform/location/PlanarKalmanFilter.h"
 
+#include <cmath>
+
 namespace platform {
+
+namespace {
+
+// Below this speed (m/s) the velocity has no direction worth trusting.
+constexpr double kSlowestHeading = 1;
+
+} // namespace
 
 void PlanarKalmanFilter::start(double east, double north, double variance, double speedSpread)
 {
@@ -8,39 +17,108 @@ void PlanarKalmanFilter::start(double east, double north, double variance, doubl
     m_north = north;
     m_velocityEast = 0;
     m_velocityNorth = 0;
-    m_positionVariance = variance;
-    m_covariance = 0;
-    m_velocityVariance = speedSpread * speedSpread;
+    m_position = {variance, 0, 0, variance};
+    m_cross = {};
+    m_velocity = {speedSpread * speedSpread, 0, 0, speedSpread * speedSpread};
 }
 
-void PlanarKalmanFilter::predict(double seconds)
+double PlanarKalmanFilter::speed() const
+{
+    return std::sqrt(m_velocityEast * m_velocityEast + m_velocityNorth * m_velocityNorth);
+}
+
+void PlanarKalmanFilter::predict(double seconds, double alongNoise, double acrossNoise, double turnRate)
 {
     if (!(seconds > 0))
         return;
     const double t = seconds;
-    const double q = m_accelerationNoise;
+    if (turnRate != 0) {
+        // The turn of one step is small: a first-order rotation, with the
+        // position following the arc halfway.
+        const double angle = turnRate * t;
+        const double keep = 1 - angle * angle / 2;
+        const double east = keep * m_velocityEast - angle * m_velocityNorth;
+        const double north = angle * m_velocityEast + keep * m_velocityNorth;
+        m_east += (east - m_velocityEast) * t / 2;
+        m_north += (north - m_velocityNorth) * t / 2;
+        m_velocityEast = east;
+        m_velocityNorth = north;
+    }
     m_east += m_velocityEast * t;
     m_north += m_velocityNorth * t;
-    // P = F P Fᵀ + Q for F = [1 t; 0 1] and a white acceleration.
-    m_positionVariance += 2 * t * m_covariance + t * t * m_velocityVariance + q * t * t * t / 3;
-    m_covariance += t * m_velocityVariance + q * t * t / 2;
-    m_velocityVariance += q * t;
+
+    // The acceleration's covariance density on (east, north).
+    Block noise{alongNoise, 0, 0, alongNoise};
+    const double speed = this->speed();
+    if (speed > kSlowestHeading) {
+        const double ue = m_velocityEast / speed;
+        const double un = m_velocityNorth / speed;
+        noise = {alongNoise * ue * ue + acrossNoise * un * un, (alongNoise - acrossNoise) * ue * un,
+                 (alongNoise - acrossNoise) * ue * un, alongNoise * un * un + acrossNoise * ue * ue};
+    }
+    // P = F P Fᵀ + Q for F = [I tI; 0 I] and a white acceleration.
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    m_position.ee += t * 2 * m_cross.ee + t2 * m_velocity.ee + noise.ee * t3 / 3;
+    m_position.en += t * (m_cross.en + m_cross.ne) + t2 * m_velocity.en + noise.en * t3 / 3;
+    m_position.nn += t * 2 * m_cross.nn + t2 * m_velocity.nn + noise.nn * t3 / 3;
+    m_position.ne = m_position.en;
+    m_cross.ee += t * m_velocity.ee + noise.ee * t2 / 2;
+    m_cross.en += t * m_velocity.en + noise.en * t2 / 2;
+    m_cross.ne += t * m_velocity.ne + noise.ne * t2 / 2;
+    m_cross.nn += t * m_velocity.nn + noise.nn * t2 / 2;
+    m_velocity.ee += noise.ee * t;
+    m_velocity.en += noise.en * t;
+    m_velocity.ne = m_velocity.en;
+    m_velocity.nn += noise.nn * t;
 }
 
-void PlanarKalmanFilter::update(double east, double north, double variance)
+PlanarKalmanFilter::Innovation PlanarKalmanFilter::update(double east, double north, double variance)
 {
-    const double innovationVariance = m_positionVariance + variance;
-    const double positionGain = m_positionVariance / innovationVariance;
-    const double velocityGain = m_covariance / innovationVariance;
-    const double innovationEast = east - m_east;
-    const double innovationNorth = north - m_north;
-    m_east += positionGain * innovationEast;
-    m_north += positionGain * innovationNorth;
-    m_velocityEast += velocityGain * innovationEast;
-    m_velocityNorth += velocityGain * innovationNorth;
-    m_velocityVariance -= velocityGain * m_covariance;
-    m_positionVariance *= 1 - positionGain;
-    m_covariance *= 1 - positionGain;
+    Innovation innovation{east - m_east, north - m_north, m_position.ee + variance, m_position.nn + variance,
+                          m_position.en};
+    // S⁻¹ of the symmetric 2x2 innovation covariance.
+    const double determinant = innovation.varianceEast * innovation.varianceNorth
+                               - innovation.covariance * innovation.covariance;
+    const double ie = innovation.varianceNorth / determinant;
+    const double in = -innovation.covariance / determinant;
+    const double inn = innovation.varianceEast / determinant;
+    // Gains: position P_pos S⁻¹, velocity P_crossᵀ S⁻¹.
+    const Block position{m_position.ee * ie + m_position.en * in, m_position.ee * in + m_position.en * inn,
+                         m_position.ne * ie + m_position.nn * in, m_position.ne * in + m_position.nn * inn};
+    const Block velocity{m_cross.ee * ie + m_cross.ne * in, m_cross.ee * in + m_cross.ne * inn,
+                         m_cross.en * ie + m_cross.nn * in, m_cross.en * in + m_cross.nn * inn};
+    m_east += position.ee * innovation.east + position.en * innovation.north;
+    m_north += position.ne * innovation.east + position.nn * innovation.north;
+    m_velocityEast += velocity.ee * innovation.east + velocity.en * innovation.north;
+    m_velocityNorth += velocity.ne * innovation.east + velocity.nn * innovation.north;
+
+    // P = (I - K H) P, block by block.
+    const Block p = m_position;
+    const Block c = m_cross;
+    m_position.ee = p.ee - (position.ee * p.ee + position.en * p.ne);
+    m_position.en = p.en - (position.ee * p.en + position.en * p.nn);
+    m_position.nn = p.nn - (position.ne * p.en + position.nn * p.nn);
+    m_position.ne = m_position.en;
+    m_cross.ee = c.ee - (position.ee * c.ee + position.en * c.ne);
+    m_cross.en = c.en - (position.ee * c.en + position.en * c.nn);
+    m_cross.ne = c.ne - (position.ne * c.ee + position.nn * c.ne);
+    m_cross.nn = c.nn - (position.ne * c.en + position.nn * c.nn);
+    m_velocity.ee -= velocity.ee * c.ee + velocity.en * c.ne;
+    m_velocity.en -= velocity.ee * c.en + velocity.en * c.nn;
+    m_velocity.nn -= velocity.ne * c.en + velocity.nn * c.nn;
+    m_velocity.ne = m_velocity.en;
+    return innovation;
+}
+
+double PlanarKalmanFilter::crossTrackVelocityVariance() const
+{
+    const double speed = this->speed();
+    if (!(speed > 0))
+        return (m_velocity.ee + m_velocity.nn) / 2;
+    const double ue = m_velocityEast / speed;
+    const double un = m_velocityNorth / speed;
+    return un * un * m_velocity.ee - 2 * un * ue * m_velocity.en + ue * ue * m_velocity.nn;
 }
 
 void PlanarKalmanFilter::shiftOrigin(double east, double north)
