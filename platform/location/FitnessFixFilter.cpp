@@ -125,21 +125,24 @@ std::optional<Location> FitnessFixFilter::filter(const Location &raw)
 
 void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
 {
-    const double seconds = raw.timestamp - m_lastTaken.timestamp;
+    const double seconds = raw.timestamp - m_lastTakenTime;
     if (m_standing)
         m_kalman.predict(seconds, kStandingNoise, kStandingNoise, 0);
     else
         m_kalman.predict(seconds, kAlongNoise, kAcrossNoise * m_acrossBoost, m_turnRate);
     const double stated = statedVariance(raw);
-    const double predictedEast = m_kalman.velocityEast();
-    const double predictedNorth = m_kalman.velocityNorth();
+    // The way the runner was heading before this fix.
+    const double speed = m_kalman.speed();
+    const double headingEast = m_kalman.headingEast();
+    const double headingNorth = m_kalman.headingNorth();
     const double predictedVariance = m_kalman.positionVariance();
     const double variance = stated * std::clamp(m_noiseShare, kSmallestNoiseShare, 1.0);
     const PlanarKalmanFilter::Innovation innovation = m_kalman.update(measured.east, measured.north, variance);
     learnNoise(innovation, predictedVariance + stated);
-    watchManoeuvres(innovation, predictedEast, predictedNorth);
-    learnTurnRate(seconds);
-    m_lastTaken = raw;
+    watchManoeuvres(innovation, speed, headingEast, headingNorth);
+    learnTurnRate(speed, headingEast, headingNorth, seconds);
+    m_lastTakenTime = raw.timestamp;
+    m_lastTakenAccuracy = raw.horizontalAccuracy;
     m_lastTakenAt = measured;
     m_dropsInARow = 0;
     advanceTrack(seconds);
@@ -155,46 +158,41 @@ void FitnessFixFilter::learnNoise(const PlanarKalmanFilter::Innovation &innovati
     m_noiseShare += kInnovationAveraging * (std::min(normalised, 10.0) - m_noiseShare);
 }
 
-void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double velocityEast,
-                                       double velocityNorth)
+void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double speed,
+                                       double ue, double un)
 {
     // An average of n innovations of variance S varies by S·a/(2-a).
     constexpr double kAveragedShare = kManoeuvreAveraging / (2 - kManoeuvreAveraging);
     m_innovation.east += kManoeuvreAveraging * (innovation.east - m_innovation.east);
     m_innovation.north += kManoeuvreAveraging * (innovation.north - m_innovation.north);
     const double meanVariance = (innovation.varianceEast + innovation.varianceNorth) / 2;
-    m_moving = (m_innovation.east * m_innovation.east + m_innovation.north * m_innovation.north)
-               / (2 * kAveragedShare * meanVariance);
+    m_movingAgain = m_innovation.east * m_innovation.east + m_innovation.north * m_innovation.north
+                    > kMovingAgain * 2 * kAveragedShare * meanVariance;
 
-    const double speed = length(velocityEast, velocityNorth);
     if (!(speed > kSlowestHeading)) {
         m_sidewaysInnovation = 0;
         m_acrossBoost = 1;
         return;
     }
-    const double ue = velocityEast / speed;
-    const double un = velocityNorth / speed;
     const double sideways = -un * innovation.east + ue * innovation.north;
     const double sidewaysVariance = un * un * innovation.varianceEast - 2 * un * ue * innovation.covariance
                                     + ue * ue * innovation.varianceNorth;
     m_sidewaysInnovation += kManoeuvreAveraging * (sideways - m_sidewaysInnovation);
-    const double off = m_sidewaysInnovation * m_sidewaysInnovation / (kAveragedShare * sidewaysVariance);
-    m_acrossBoost = 1 + kManoeuvreGain * std::max(0.0, off - kManoeuvreThreshold);
+    const double squared = m_sidewaysInnovation * m_sidewaysInnovation;
+    const double noise = kAveragedShare * sidewaysVariance;
+    m_acrossBoost = squared > kManoeuvreThreshold * noise
+                        ? 1 + kManoeuvreGain * (squared / noise - kManoeuvreThreshold)
+                        : 1;
 }
 
-void FitnessFixFilter::learnTurnRate(double seconds)
+void FitnessFixFilter::learnTurnRate(double speedBefore, double ue, double un, double seconds)
 {
     // How far the filtered velocity turned since the last fix, prediction
     // included, so a bend followed well keeps its rate.
-    const PlanePoint before = m_lastVelocity;
-    m_lastVelocity = {m_kalman.velocityEast(), m_kalman.velocityNorth()};
     if (!(seconds > 0))
         return;
-    const double speedBefore = length(before.east, before.north);
-    const double speed = m_kalman.speed();
-    if (speedBefore > kSlowestHeading && speed > kSlowestHeading) {
-        const double turned = (before.east * m_lastVelocity.north - before.north * m_lastVelocity.east)
-                              / (speedBefore * speed) / seconds;
+    if (speedBefore > kSlowestHeading && m_kalman.speed() > kSlowestHeading) {
+        const double turned = (ue * m_kalman.headingNorth() - un * m_kalman.headingEast()) / seconds;
         m_turnRate += kTurnAveraging * (std::clamp(turned, -kFastestBend, kFastestBend) - m_turnRate);
     } else {
         m_turnRate *= 1 - kTurnAveraging;
@@ -205,7 +203,9 @@ void FitnessFixFilter::advanceTrack(double seconds)
 {
     const double east = m_kalman.east();
     const double north = m_kalman.north();
-    if (seconds > kLongestCoast || length(east - m_track.east, north - m_track.north) > kLostTrack) {
+    const double offEast = east - m_track.east;
+    const double offNorth = north - m_track.north;
+    if (seconds > kLongestCoast || offEast * offEast + offNorth * offNorth > kLostTrack * kLostTrack) {
         m_track = {east, north};
         if (m_standing)
             m_standingAt = m_track;
@@ -216,9 +216,9 @@ void FitnessFixFilter::advanceTrack(double seconds)
         // twice the speed: take the speed without it.
         const double speed = m_kalman.speed();
         const double squared = speed * speed - m_kalman.crossTrackVelocityVariance();
-        const double share = speed > 0 && squared > 0 ? std::sqrt(squared) / speed : 0;
-        const double stepEast = share * m_kalman.velocityEast() * seconds;
-        const double stepNorth = share * m_kalman.velocityNorth() * seconds;
+        const double step = squared > 0 ? std::sqrt(squared) * seconds : 0;
+        const double stepEast = step * m_kalman.headingEast();
+        const double stepNorth = step * m_kalman.headingNorth();
         const bool backwards = stepEast * m_trackHeading.east + stepNorth * m_trackHeading.north < 0
                                && speed < kTurningRoundSpeed;
         if (!backwards) {
@@ -235,8 +235,8 @@ void FitnessFixFilter::advanceTrack(double seconds)
 bool FitnessFixFilter::isJump(const Location &raw, const PlanePoint &to) const
 {
     // A fix stamped before the last one taken had no time to get anywhere.
-    const double seconds = std::max(0.0, raw.timestamp - m_lastTaken.timestamp);
-    const double reach = kFastestOnFoot * seconds + raw.horizontalAccuracy + m_lastTaken.horizontalAccuracy;
+    const double seconds = std::max(0.0, raw.timestamp - m_lastTakenTime);
+    const double reach = kFastestOnFoot * seconds + raw.horizontalAccuracy + m_lastTakenAccuracy;
     const double east = to.east - m_lastTakenAt.east;
     const double north = to.north - m_lastTakenAt.north;
     return east * east + north * north > reach * reach;
@@ -250,13 +250,13 @@ void FitnessFixFilter::start(const Location &raw)
     m_noiseShare = 1;
     m_sidewaysInnovation = 0;
     m_innovation = {};
-    m_moving = 0;
+    m_movingAgain = false;
     m_acrossBoost = 1;
     m_turnRate = 0;
-    m_lastVelocity = {};
     m_track = {};
     m_trackHeading = {};
-    m_lastTaken = raw;
+    m_lastTakenTime = raw.timestamp;
+    m_lastTakenAccuracy = raw.horizontalAccuracy;
     m_dropsInARow = 0;
     m_started = true;
     // A run starts from a standstill.
@@ -270,14 +270,15 @@ void FitnessFixFilter::moveOriginNearEstimate()
     const double north = m_kalman.north();
     if (east * east + north * north < kPlaneExtent * kPlaneExtent)
         return;
-    const Location here = toLocation({m_kalman.east(), m_kalman.north()}, m_lastTaken);
-    const Location track = toLocation(m_track, m_lastTaken);
-    const Location standingAt = toLocation(m_standingAt, m_lastTaken);
+    const Location here = toLocation({m_kalman.east(), m_kalman.north()}, {});
+    const Location track = toLocation(m_track, {});
+    const Location standingAt = toLocation(m_standingAt, {});
+    const Location lastTaken = toLocation(m_lastTakenAt, {});
     m_kalman.shiftOrigin(m_kalman.east(), m_kalman.north());
     setOrigin(here.latitude, here.longitude);
     m_track = toPlane(track.latitude, track.longitude);
     m_standingAt = toPlane(standingAt.latitude, standingAt.longitude);
-    m_lastTakenAt = toPlane(m_lastTaken.latitude, m_lastTaken.longitude);
+    m_lastTakenAt = toPlane(lastTaken.latitude, lastTaken.longitude);
 }
 
 void FitnessFixFilter::setOrigin(double latitude, double longitude)
@@ -298,9 +299,11 @@ void FitnessFixFilter::setOrigin(double latitude, double longitude)
 void FitnessFixFilter::followStandingStill()
 {
     if (m_standing) {
-        const double radius = std::max(kStandingRadius, kStandingSpreads * std::sqrt(m_kalman.positionVariance()));
-        const double strayed = length(m_kalman.east() - m_standingAt.east, m_kalman.north() - m_standingAt.north);
-        if (strayed > radius || m_moving > kMovingAgain)
+        const double radiusSquared = std::max(kStandingRadius * kStandingRadius,
+                                              kStandingSpreads * kStandingSpreads * m_kalman.positionVariance());
+        const double east = m_kalman.east() - m_standingAt.east;
+        const double north = m_kalman.north() - m_standingAt.north;
+        if (east * east + north * north > radiusSquared || m_movingAgain)
             m_standing = false; // the track goes on from where the wait began
         else
             m_track = m_standingAt;

@@ -53,8 +53,9 @@ private:
     void start(const Location &raw);
     void take(const Location &raw, const PlanePoint &at);
     void learnNoise(const PlanarKalmanFilter::Innovation &innovation, double statedVariance);
-    void watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double velocityEast, double velocityNorth);
-    void learnTurnRate(double seconds);
+    void watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double speed, double headingEast,
+                         double headingNorth);
+    void learnTurnRate(double speedBefore, double headingEast, double headingNorth, double seconds);
     void advanceTrack(double seconds);
     void moveOriginNearEstimate();
     void setOrigin(double latitude, double longitude);
@@ -64,7 +65,9 @@ private:
 
     PlanarKalmanFilter m_kalman;
     bool m_started = false;
-    Location m_lastTaken; // the last raw fix that was not dropped
+    // The last raw fix that was not dropped: its time, accuracy and place.
+    double m_lastTakenTime = 0;
+    double m_lastTakenAccuracy = 0;
     PlanePoint m_lastTakenAt;
     int m_dropsInARow = 0;
     double m_noiseShare = 1; // of the stated variance, learnt from the innovations
@@ -72,10 +75,9 @@ private:
     // the left) and on both axes.
     double m_sidewaysInnovation = 0;
     PlanePoint m_innovation;
-    double m_moving = 0;         // how far the innovations show the runner moving off a spot
+    bool m_movingAgain = false;  // the innovations show the runner moving off a spot
     double m_acrossBoost = 1;    // of the noise across the way, while manoeuvring
     double m_turnRate = 0;       // radians per second, counter-clockwise
-    PlanePoint m_lastVelocity;   // the filtered velocity at the last fix
     PlanePoint m_track;          // the position handed on
     PlanePoint m_trackHeading;   // its recent steps, averaged
     // The local plane: its origin and its metres per degree there.

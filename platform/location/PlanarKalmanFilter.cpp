@@ -20,11 +20,15 @@ void PlanarKalmanFilter::start(double east, double north, double variance, doubl
     m_position = {variance, 0, 0, variance};
     m_cross = {};
     m_velocity = {speedSpread * speedSpread, 0, 0, speedSpread * speedSpread};
+    measureSpeed();
 }
 
-double PlanarKalmanFilter::speed() const
+void PlanarKalmanFilter::measureSpeed()
 {
-    return std::sqrt(m_velocityEast * m_velocityEast + m_velocityNorth * m_velocityNorth);
+    m_speed = std::sqrt(m_velocityEast * m_velocityEast + m_velocityNorth * m_velocityNorth);
+    const double inverse = m_speed > 0 ? 1 / m_speed : 0;
+    m_headingEast = m_velocityEast * inverse;
+    m_headingNorth = m_velocityNorth * inverse;
 }
 
 void PlanarKalmanFilter::predict(double seconds, double alongNoise, double acrossNoise, double turnRate)
@@ -49,10 +53,9 @@ void PlanarKalmanFilter::predict(double seconds, double alongNoise, double acros
 
     // The acceleration's covariance density on (east, north).
     Block noise{alongNoise, 0, 0, alongNoise};
-    const double speed = this->speed();
-    if (speed > kSlowestHeading) {
-        const double ue = m_velocityEast / speed;
-        const double un = m_velocityNorth / speed;
+    if (m_speed > kSlowestHeading) {
+        const double ue = m_headingEast;
+        const double un = m_headingNorth;
         noise = {alongNoise * ue * ue + acrossNoise * un * un, (alongNoise - acrossNoise) * ue * un,
                  (alongNoise - acrossNoise) * ue * un, alongNoise * un * un + acrossNoise * ue * ue};
     }
@@ -78,11 +81,11 @@ PlanarKalmanFilter::Innovation PlanarKalmanFilter::update(double east, double no
     Innovation innovation{east - m_east, north - m_north, m_position.ee + variance, m_position.nn + variance,
                           m_position.en};
     // S⁻¹ of the symmetric 2x2 innovation covariance.
-    const double determinant = innovation.varianceEast * innovation.varianceNorth
-                               - innovation.covariance * innovation.covariance;
-    const double ie = innovation.varianceNorth / determinant;
-    const double in = -innovation.covariance / determinant;
-    const double inn = innovation.varianceEast / determinant;
+    const double inverse = 1 / (innovation.varianceEast * innovation.varianceNorth
+                                - innovation.covariance * innovation.covariance);
+    const double ie = innovation.varianceNorth * inverse;
+    const double in = -innovation.covariance * inverse;
+    const double inn = innovation.varianceEast * inverse;
     // Gains: position P_pos S⁻¹, velocity P_crossᵀ S⁻¹.
     const Block position{m_position.ee * ie + m_position.en * in, m_position.ee * in + m_position.en * inn,
                          m_position.ne * ie + m_position.nn * in, m_position.ne * in + m_position.nn * inn};
@@ -108,16 +111,16 @@ PlanarKalmanFilter::Innovation PlanarKalmanFilter::update(double east, double no
     m_velocity.en -= velocity.ee * c.en + velocity.en * c.nn;
     m_velocity.nn -= velocity.ne * c.en + velocity.nn * c.nn;
     m_velocity.ne = m_velocity.en;
+    measureSpeed();
     return innovation;
 }
 
 double PlanarKalmanFilter::crossTrackVelocityVariance() const
 {
-    const double speed = this->speed();
-    if (!(speed > 0))
+    if (!(m_speed > 0))
         return (m_velocity.ee + m_velocity.nn) / 2;
-    const double ue = m_velocityEast / speed;
-    const double un = m_velocityNorth / speed;
+    const double ue = m_headingEast;
+    const double un = m_headingNorth;
     return un * un * m_velocity.ee - 2 * un * ue * m_velocity.en + ue * ue * m_velocity.nn;
 }
 

@@ -40,7 +40,12 @@ public:
     double north() const { return m_north; }
     double velocityEast() const { return m_velocityEast; }
     double velocityNorth() const { return m_velocityNorth; }
-    double speed() const;
+    // The speed and the unit vector of the velocity's direction (nothing
+    // when it stands) as of the last measurement: a prediction turns the
+    // velocity only slightly and keeps its speed.
+    double speed() const { return m_speed; }
+    double headingEast() const { return m_headingEast; }
+    double headingNorth() const { return m_headingNorth; }
     // The variance of the position estimate, averaged over the two axes.
     double positionVariance() const { return (m_position.ee + m_position.nn) / 2; }
     // The variance of the velocity across its own direction (both axes'
@@ -48,6 +53,8 @@ public:
     double crossTrackVelocityVariance() const;
 
 private:
+    void measureSpeed();
+
     // A 2x2 matrix over (east, north).
     struct Block
     {
@@ -58,6 +65,9 @@ private:
     double m_north = 0;
     double m_velocityEast = 0;
     double m_velocityNorth = 0;
+    double m_speed = 0;
+    double m_headingEast = 0;
+    double m_headingNorth = 0;
     // The covariance of (position, velocity) in blocks: position, position
     // with velocity, velocity.
     Block m_position;
