@@ -76,13 +76,6 @@ constexpr double kPlaneExtent = 2000; // m
 constexpr double kSemiMajorAxis = 6'378'137.0;
 constexpr double kEccentricitySquared = 6.69437999014e-3;
 
-// std::hypot guards against overflow that metres on a local plane never
-// reach, at several times the cost.
-double length(double east, double north)
-{
-    return std::sqrt(east * east + north * north);
-}
-
 bool canFilter(const Location &location)
 {
     return location.hasValidCoordinate() && std::isfinite(location.horizontalAccuracy)
@@ -96,6 +89,9 @@ double statedVariance(const Location &location)
 }
 
 } // namespace
+
+// The steps of filter() below are declared inline: they run on every fix,
+// and a shared library may not inline a call to a function it exports.
 
 FitnessFixFilter::FitnessFixFilter() = default;
 
@@ -123,7 +119,7 @@ std::optional<Location> FitnessFixFilter::filter(const Location &raw)
     return toLocation(m_track, raw);
 }
 
-void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
+inline void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
 {
     const double seconds = raw.timestamp - m_lastTakenTime;
     if (m_standing)
@@ -150,7 +146,7 @@ void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
     moveOriginNearEstimate();
 }
 
-void FitnessFixFilter::learnNoise(const PlanarKalmanFilter::Innovation &innovation, double expectedVariance)
+inline void FitnessFixFilter::learnNoise(const PlanarKalmanFilter::Innovation &innovation, double expectedVariance)
 {
     const double normalised = (innovation.east * innovation.east + innovation.north * innovation.north)
                               / (2 * expectedVariance);
@@ -158,7 +154,7 @@ void FitnessFixFilter::learnNoise(const PlanarKalmanFilter::Innovation &innovati
     m_noiseShare += kInnovationAveraging * (std::min(normalised, 10.0) - m_noiseShare);
 }
 
-void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double speed,
+inline void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double speed,
                                        double ue, double un)
 {
     // An average of n innovations of variance S varies by S·a/(2-a).
@@ -185,7 +181,7 @@ void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovation &inn
                         : 1;
 }
 
-void FitnessFixFilter::learnTurnRate(double speedBefore, double ue, double un, double seconds)
+inline void FitnessFixFilter::learnTurnRate(double speedBefore, double ue, double un, double seconds)
 {
     // How far the filtered velocity turned since the last fix, prediction
     // included, so a bend followed well keeps its rate.
@@ -199,7 +195,7 @@ void FitnessFixFilter::learnTurnRate(double speedBefore, double ue, double un, d
     }
 }
 
-void FitnessFixFilter::advanceTrack(double seconds)
+inline void FitnessFixFilter::advanceTrack(double seconds)
 {
     const double east = m_kalman.east();
     const double north = m_kalman.north();
@@ -232,7 +228,7 @@ void FitnessFixFilter::advanceTrack(double seconds)
     m_track.north += kTrackPull * (north - m_track.north);
 }
 
-bool FitnessFixFilter::isJump(const Location &raw, const PlanePoint &to) const
+inline bool FitnessFixFilter::isJump(const Location &raw, const PlanePoint &to) const
 {
     // A fix stamped before the last one taken had no time to get anywhere.
     const double seconds = std::max(0.0, raw.timestamp - m_lastTakenTime);
@@ -242,7 +238,7 @@ bool FitnessFixFilter::isJump(const Location &raw, const PlanePoint &to) const
     return east * east + north * north > reach * reach;
 }
 
-void FitnessFixFilter::start(const Location &raw)
+inline void FitnessFixFilter::start(const Location &raw)
 {
     setOrigin(raw.latitude, raw.longitude);
     m_kalman.start(0, 0, statedVariance(raw), kStartingSpeedSpread);
@@ -264,7 +260,7 @@ void FitnessFixFilter::start(const Location &raw)
     m_standingAt = {};
 }
 
-void FitnessFixFilter::moveOriginNearEstimate()
+inline void FitnessFixFilter::moveOriginNearEstimate()
 {
     const double east = m_kalman.east();
     const double north = m_kalman.north();
@@ -281,7 +277,7 @@ void FitnessFixFilter::moveOriginNearEstimate()
     m_lastTakenAt = toPlane(lastTaken.latitude, lastTaken.longitude);
 }
 
-void FitnessFixFilter::setOrigin(double latitude, double longitude)
+inline void FitnessFixFilter::setOrigin(double latitude, double longitude)
 {
     m_originLatitude = latitude;
     m_originLongitude = longitude;
@@ -296,7 +292,7 @@ void FitnessFixFilter::setOrigin(double latitude, double longitude)
     m_degreesPerMetreLongitude = 1 / m_metresPerDegreeLongitude;
 }
 
-void FitnessFixFilter::followStandingStill()
+inline void FitnessFixFilter::followStandingStill()
 {
     if (m_standing) {
         const double radiusSquared = std::max(kStandingRadius * kStandingRadius,
@@ -313,7 +309,7 @@ void FitnessFixFilter::followStandingStill()
     }
 }
 
-FitnessFixFilter::PlanePoint FitnessFixFilter::toPlane(double latitude, double longitude) const
+inline FitnessFixFilter::PlanePoint FitnessFixFilter::toPlane(double latitude, double longitude) const
 {
     double degreesEast = longitude - m_originLongitude;
     // The short way round across the date line.
@@ -324,7 +320,7 @@ FitnessFixFilter::PlanePoint FitnessFixFilter::toPlane(double latitude, double l
     return {degreesEast * m_metresPerDegreeLongitude, (latitude - m_originLatitude) * m_metresPerDegreeLatitude};
 }
 
-Location FitnessFixFilter::toLocation(const PlanePoint &point, const Location &raw) const
+inline Location FitnessFixFilter::toLocation(const PlanePoint &point, const Location &raw) const
 {
     Location location = raw;
     location.latitude = std::clamp(m_originLatitude + point.north * m_degreesPerMetreLatitude, -90.0, 90.0);
