@@ -122,6 +122,7 @@ std::optional<Location> FitnessFixFilter::filter(const Location &raw)
 inline void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
 {
     const double seconds = raw.timestamp - m_lastTakenTime;
+    const double inverseSeconds = seconds > 0 ? 1 / seconds : 0;
     if (m_standing)
         m_kalman.predict(seconds, kStandingNoise, kStandingNoise, 0);
     else
@@ -136,7 +137,7 @@ inline void FitnessFixFilter::take(const Location &raw, const PlanePoint &measur
     const PlanarKalmanFilter::Innovation innovation = m_kalman.update(measured.east, measured.north, variance);
     learnNoise(innovation, predictedVariance + stated);
     watchManoeuvres(innovation, speed, headingEast, headingNorth);
-    learnTurnRate(speed, headingEast, headingNorth, seconds);
+    learnTurnRate(speed, headingEast, headingNorth, inverseSeconds);
     m_lastTakenTime = raw.timestamp;
     m_lastTakenAccuracy = raw.horizontalAccuracy;
     m_lastTakenAt = measured;
@@ -181,14 +182,14 @@ inline void FitnessFixFilter::watchManoeuvres(const PlanarKalmanFilter::Innovati
                         : 1;
 }
 
-inline void FitnessFixFilter::learnTurnRate(double speedBefore, double ue, double un, double seconds)
+inline void FitnessFixFilter::learnTurnRate(double speedBefore, double ue, double un, double inverseSeconds)
 {
     // How far the filtered velocity turned since the last fix, prediction
     // included, so a bend followed well keeps its rate.
-    if (!(seconds > 0))
+    if (!(inverseSeconds > 0))
         return;
     if (speedBefore > kSlowestHeading && m_kalman.speed() > kSlowestHeading) {
-        const double turned = (ue * m_kalman.headingNorth() - un * m_kalman.headingEast()) / seconds;
+        const double turned = (ue * m_kalman.headingNorth() - un * m_kalman.headingEast()) * inverseSeconds;
         m_turnRate += kTurnAveraging * (std::clamp(turned, -kFastestBend, kFastestBend) - m_turnRate);
     } else {
         m_turnRate *= 1 - kTurnAveraging;

@@ -55,7 +55,7 @@ private:
     void learnNoise(const PlanarKalmanFilter::Innovation &innovation, double statedVariance);
     void watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double speed, double headingEast,
                          double headingNorth);
-    void learnTurnRate(double speedBefore, double headingEast, double headingNorth, double seconds);
+    void learnTurnRate(double speedBefore, double headingEast, double headingNorth, double inverseSeconds);
     void advanceTrack(double seconds);
     void moveOriginNearEstimate();
     void setOrigin(double latitude, double longitude);
