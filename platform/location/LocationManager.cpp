@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -191,7 +192,10 @@ void LocationManager::deliverLocations(const QList<Location> &locations)
             m_lastDelivered = location;
             m_hasLastDelivered = true;
         }
-        passed.append(location);
+        if (smoothed)
+            passed.append(std::move(*smoothed));
+        else
+            passed.append(reported);
     }
     if (!passed.isEmpty() && m_delegate)
         m_delegate->didUpdateLocations(*this, passed);
