@@ -7,6 +7,7 @@
 #include "app/history/UserData.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
+#include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
 #include "app/kovaAppDelegate.h"
@@ -118,6 +119,17 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                     failure(error);
             },
             platform::Error::make(kErrorDomain, kHistoryBeingCleared, QStringLiteral("The history is being cleared.")));
+        return;
+    }
+    if (KovaJournalAPIManager::isDeletingOnServer(log.get())) {
+        // Landing after that delete, it would put the run back; the log
+        // goes with the delete, or waits for a later pass if it fails.
+        platform::HttpSessionManager::failLater(
+            [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
+                if (failure)
+                    failure(error);
+            },
+            platform::Error::make(kErrorDomain, kHistoryBeingCleared, QStringLiteral("The log is being deleted.")));
         return;
     }
     if (!WorkoutUploadsInFlight::shared().begin(log.get(), std::move(success), std::move(failure)))

@@ -396,7 +396,8 @@ protected:
         auto log = randomLocalLog();
         if (!log || log->workoutStatus() != 2)
             return;
-        log = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log->workoutIndex())).last();
+        if (!allFaults())
+            log = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log->workoutIndex())).last();
         const bool pager = pick(2);
         note(QString("delete %1 from the %2").arg(identityOf(*log), pager ? "pager" : "Log tab"));
         if (!signedIn) {
@@ -430,17 +431,22 @@ protected:
             }
         });
     }
+    // What the settings screen's "Reset App" does with the history, the
+    // badges and the sign-in, once the sync is quiet.
     void resetApp()
     {
         note("reset the app");
-        const auto logs = localLogs();
-        if (const auto user = manager.loggedInUser())
-            m_badges->clearAllBadgesForUser(user->userId().toString());
-        DBDataHelperManager::sharedManager().resetUserData();
-        m_logs->removeAllWorkoutlogs();
-        removedFromDevice(logs);
-        if (signedIn && online)
-            signOut();
+        DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this] {
+            note("  the reset runs");
+            const auto logs = localLogs();
+            if (const auto user = manager.loggedInUser())
+                m_badges->clearAllBadgesForUser(user->userId().toString());
+            DBDataHelperManager::sharedManager().resetUserData();
+            m_logs->removeAllWorkoutlogs();
+            removedFromDevice(logs);
+            if (signedIn && online)
+                signOut();
+        });
     }
     void answerPrompt()
     {
@@ -460,22 +466,16 @@ protected:
         static const Delivery menu[] = {Delivery::Answer, Delivery::Answer, Delivery::Answer, Delivery::Answer,
                                         Delivery::Answer, Delivery::LoseAnswer, Delivery::LoseAnswer,
                                         Delivery::ServerError, Delivery::Unauthorized, Delivery::Drop, Delivery::Refuse};
-        Delivery delivery = menu[pick(std::size(menu))];
-        if (delivery == Delivery::LoseAnswer && isDelete(request) && !allFaults())
-            delivery = Delivery::Answer;   // a known fault (see the top)
+        const Delivery delivery = menu[pick(std::size(menu))];
         note(QString("deliver \"%1\": %2").arg(request.key.left(160), deliveryName(delivery)));
         if (!gate.deliver(request.id, delivery))
             problems << "the service never finished a request";
     }
     static bool allFaults() { return qEnvironmentVariableIsSet("KOVA_SYNC_ALL_FAULTS"); }
-    static bool isDelete(const RequestGate::Waiting &request) { return request.key.startsWith("/fitness/delete"); }
     void timeOut()
     {
         const auto waiting = gate.waiting();
         if (waiting.isEmpty())
-            return;
-        // A known fault (see the top): requests that land late.
-        if (!allFaults())
             return;
         note("every waiting request times out");
         gate.abandonAll();
@@ -583,12 +583,16 @@ protected:
         note("-- the network comes back; passes run until quiet");
         gate.open();
         setOnline(true);
-        if (!signedIn)
-            signInAgain();
-        settle();
-        for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
-            prompt->dismissWithClickedButtonIndex(1, false);
-        settle();
+        // Twice: a reset waiting for the pass that an open prompt holds
+        // runs once it is answered, and signs out.
+        for (int round = 0; round < 2; ++round) {
+            if (!signedIn)
+                signInAgain();
+            settle();
+            for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
+                prompt->dismissWithClickedButtonIndex(1, false);
+            settle();
+        }
         for (int pass = 0; pass < 6; ++pass) {
             const qsizetype uploadsBefore = workouts.uploadsOf(serverUser()).size();
             launchSync->synchWorkoutsToServer();
@@ -706,8 +710,6 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 
 TEST_F(SyncRandomTest, EveryRunSurvivesTheSync)
 {
-    if (!qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") && !qEnvironmentVariableIsSet("KOVA_SYNC_SEED"))
-        GTEST_SKIP() << "set KOVA_SYNC_SEEDS (see the top of this file)";
     std::uint64_t first = envNumber("KOVA_SYNC_FIRST_SEED", 1);
     std::uint64_t count = envNumber("KOVA_SYNC_SEEDS", kDefaultSeeds);
     if (const std::uint64_t only = envNumber("KOVA_SYNC_SEED", 0)) {
