@@ -1,6 +1,7 @@
 #include "app/history/sync/WorkoutNetworkHelper.h"
 
 #include "app/Global.h"
+#include "app/account/LoginManager.h"
 #include "app/history/DBDataHelperManager.h"
 #include "app/history/GpsRoutePoint.h"
 #include "app/history/RouteUploadFile.h"
@@ -180,6 +181,14 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             }
             WorkoutUploadsInFlight::shared().finishWithSuccess(
                 key, answer, [log](WorkoutUploadsInFlight::Success success, WorkoutUploadsInFlight::Failure failure) {
+                    if (!LoginManager::sharedInstance().isLoggedIn()) {
+                        // Signed out meanwhile: the edit waits for a pass
+                        // after the next sign-in.
+                        if (failure)
+                            failure(platform::Error::make(kErrorDomain, kSignedOut,
+                                                          QStringLiteral("Signed out before the edit went up.")));
+                        return;
+                    }
                     auto again = std::make_shared<WorkoutNetworkHelper>();
                     again->syncWorkoutLog(
                         log,

@@ -25,6 +25,8 @@ public:
     // "Clear history" is deleting the user's logs on the server, or a
     // delete of this log is on its way there.
     static constexpr qint64 kHistoryBeingCleared = 3;
+    // An edit that waited on an upload is not sent: the user signed out.
+    static constexpr qint64 kSignedOut = 4;
 
     static inline const QString kUploadPath = QStringLiteral("/fitness/saveEnduranceWorkout");
     static inline const QString kListPath = QStringLiteral("/fitness/getEnduranceWorkoutsForUsers");

@@ -238,6 +238,28 @@ TEST_F(HeldUploadTest, ADeleteWaitsForTheUploadOfALaterRunOfItsDay)
     EXPECT_EQ(held.first().toMap().value("message").toString(), "Edited");
 }
 
+// An edit made while its log's upload is on its way goes up once that
+// upload has answered, but not after the user signed out meanwhile: a
+// signed-out device sends nothing.
+TEST_F(HeldUploadTest, AnEditWaitingOnAnUploadIsNotSentAfterSignOut)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+    log->setDistance(3.0f);
+    m_logs->saveWorkoutLog(log);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);   // the edit screen's Save
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    ASSERT_TRUE(waitUntil([&] { return !manager.isLoggedIn(); }));
+    release();
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    letRequestsRun();
+    EXPECT_EQ(arrived(), 1) << "nothing sent after the sign-out";
+    EXPECT_FALSE(log->uploaded()) << "the edit waits for the next sign-in";
+}
+
 // A run whose upload reached the server but whose answer was lost has no
 // server id on the device. Deleting it from the Log tab finds its copy on
 // the server and deletes that, so the next pass does not offer it back.
