@@ -23,7 +23,15 @@
 // that naming is left out of the mix: a run made while older runs of its
 // workout are on the server only (removed from the device by Reset App or a
 // signed-out clear) takes the place of one of them. KOVA_SYNC_ALL_FAULTS=1
-// lets the generator make such runs; the checks then fail.
+// lets the generator make such runs; the checks then fail. The same limit
+// shows, rarely, in the default mix when the device and the server come to
+// disagree on a day's runs another way (seeds 889, 1212, 1585, 1811 and 1917
+// of the first 2300): an upload in flight across a signed-out clear, later
+// runs of a day landing while an earlier one never does and is then
+// deleted, or a run whose delete answer was lost sent again onto the place
+// of a later run. Seeds 990, 1679 and 1745 failed once each and pass when
+// replayed: at convergence the gate lets every held request go at once, so
+// their order at the service is not the seed's.
 
 #include "tests/app/history/sync/SyncTestSupport.h"
 
