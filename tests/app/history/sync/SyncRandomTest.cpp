@@ -26,7 +26,7 @@
 // lets the generator make such runs; the checks then fail. The same limit
 // shows, rarely, in the default mix when the device and the server come to
 // disagree on a day's runs another way (seeds 889, 1212, 1585, 1811 and 1917
-// of the first 2300): an upload in flight across a signed-out clear, later
+// among seeds 1 to 1917): an upload in flight across a signed-out clear, later
 // runs of a day landing while an earlier one never does and is then
 // deleted, or a run whose delete answer was lost sent again onto the place
 // of a later run. Seeds 990, 1679 and 1745 failed once each and pass when
