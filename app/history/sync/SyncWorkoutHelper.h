@@ -25,7 +25,9 @@ class WorkoutLogRecord;
 // plan workout, end second and elapsed seconds) is that log, whose upload
 // answer was lost: it takes the server's id and is not imported; it counts
 // as uploaded when the server's copy holds its current fields, and is sent
-// again (under that id) when it was edited since. Main thread only.
+// again (under that id) when it was edited since. A log marked uploaded
+// whose server copy is gone (a delete whose answer was lost) is sent again.
+// Main thread only.
 class SyncWorkoutHelper : public WorkoutSynchronizer,
                           public platform::ui::AlertViewDelegate,
                           public std::enable_shared_from_this<SyncWorkoutHelper>
@@ -80,6 +82,8 @@ private:
     // "OK": imports the offered logs, uploads and synchronises badges.
     void importAccepted();
     void endPass();
+    // Marks for upload the uploaded logs whose server copy is gone.
+    void resendLostCopies(const QVariantList &listed);
     // Gives lost-answer logs their server id; answers the server logs
     // that are not on the device and not such a log.
     QVariantList adoptLostUploads(const QVariantList &downloaded);

@@ -510,6 +510,17 @@ void SettingsView::clearHistory()
 
 void SettingsView::resetApp()
 {
+    // After a sync pass or upload on its way (the settings screen is a
+    // tab's root and outlives it).
+    const std::weak_ptr<bool> alive = m_alive;
+    DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this, alive] {
+        if (!alive.expired())
+            resetAppNow();
+    });
+}
+
+void SettingsView::resetAppNow()
+{
     if (const auto user = LoginManager::sharedInstance().loggedInUser())
         BadgeDBManager::sharedManager()->clearAllBadgesForUser(user->userId().toString());
     DBDataHelperManager::sharedManager().resetUserData();

@@ -201,6 +201,95 @@ TEST_F(HeldUploadTest, ADeleteWaitsForTheUploadOfItsRun)
     EXPECT_EQ(apiRequests("/fitness/deleteEnduranceWorkoutsByGuid").size(), 1);
 }
 
+// The server knows a run by its place among its day's runs. Deleting the
+// older of two runs while the newer one's upload is on its way: the delete
+// waits for it, so that upload does not land at its old place after the
+// delete has moved the runs up, and a later edit replaces the one copy.
+TEST_F(HeldUploadTest, ADeleteWaitsForTheUploadOfALaterRunOfItsDay)
+{
+    signIn();
+    auto older = makeLog(0, 0);
+    older->setWorkoutGuid(workouts.seedLog(kUser, serverLog(0, "1")));
+    older->setUploaded(true);
+    m_logs->saveWorkoutLog(older);
+    auto newer = makeLog(0, 10);
+    WorkoutNetworkUploader().syncWorkoutLog(newer, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, older}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    letRequestsRun();
+    release();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(older);
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    newer->setMessage("Edited");
+    newer->setUploaded(false);
+    m_logs->saveWorkoutLog(newer);
+    SyncCalls edit;
+    helper->networkHelper()->syncWorkoutLog(newer, edit.onAnswer(), edit.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return edit.total() == 1; }));
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1) << "one copy of the newer run";
+    EXPECT_EQ(held.first().toMap().value("guid").toString(), newer->workoutGuid());
+    EXPECT_EQ(held.first().toMap().value("message").toString(), "Edited");
+}
+
+// An edit made while its log's upload is on its way goes up once that
+// upload has answered, but not after the user signed out meanwhile: a
+// signed-out device sends nothing.
+TEST_F(HeldUploadTest, AnEditWaitingOnAnUploadIsNotSentAfterSignOut)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+    log->setDistance(3.0f);
+    m_logs->saveWorkoutLog(log);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);   // the edit screen's Save
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    ASSERT_TRUE(waitUntil([&] { return !manager.isLoggedIn(); }));
+    release();
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    letRequestsRun();
+    EXPECT_EQ(arrived(), 1) << "nothing sent after the sign-out";
+    EXPECT_FALSE(log->uploaded()) << "the edit waits for the next sign-in";
+}
+
+// A run whose upload reached the server but whose answer was lost has no
+// server id on the device. Deleting it from the Log tab finds its copy on
+// the server and deletes that, so the next pass does not offer it back.
+TEST_F(WorkoutSyncTest, ADeleteAfterALostUploadAnswerDeletesTheServersCopy)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(1, "1"));   // another run, kept
+    auto log = makeLog(0, 0);
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath ? LocalService::Fault::DropAfterHandling
+                                                                 : LocalService::Fault::None;
+    });
+    SyncCalls lost;
+    helper->networkHelper()->syncWorkoutLog(log, lost.onAnswer(), lost.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return lost.total() == 1; }));
+    ASSERT_EQ(lost.failures.size(), 1);
+    apiService.setFaults({});
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2);
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(log);   // what the screens do on success
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    EXPECT_EQ(workouts.logsOf(kUser).first().toMap().value("workoutName").toString(), nameOf(1))
+        << "only the deleted run's copy goes";
+}
+
 // The import prompt is open when the history is reset. "Clear history"
 // waits for the prompt (the import it agrees to is then cleared as well);
 // "Reset app" signs out, and "OK" asks the server again rather than import
