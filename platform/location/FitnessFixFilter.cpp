@@ -104,19 +104,30 @@ void FitnessFixFilter::reset()
 
 std::optional<Location> FitnessFixFilter::filter(const Location &raw)
 {
-    if (!canFilter(raw))
-        return raw;
+    Location fix = raw;
+    if (!smooth(fix))
+        return std::nullopt;
+    return fix;
+}
+
+bool FitnessFixFilter::smooth(Location &fix)
+{
+    if (!canFilter(fix))
+        return true;
     if (!m_started || m_dropsInARow >= kDropsBeforeRestart) {
-        start(raw);
+        start(fix);
     } else {
-        const PlanePoint measured = toPlane(raw.latitude, raw.longitude);
-        if (isJump(raw, measured)) {
+        const PlanePoint measured = toPlane(fix.latitude, fix.longitude);
+        if (isJump(fix, measured)) {
             ++m_dropsInARow;
-            return std::nullopt;
+            return false;
         }
-        take(raw, measured);
+        take(fix, measured);
     }
-    return toLocation(m_track, raw);
+    toCoordinate(m_track, fix.latitude, fix.longitude);
+    if (!(fix.speed >= 0))
+        fix.speed = m_standing ? 0 : m_kalman.speed();
+    return true;
 }
 
 inline void FitnessFixFilter::take(const Location &raw, const PlanePoint &measured)
@@ -267,11 +278,17 @@ inline void FitnessFixFilter::moveOriginNearEstimate()
     const double north = m_kalman.north();
     if (east * east + north * north < kPlaneExtent * kPlaneExtent)
         return;
-    const Location here = toLocation({m_kalman.east(), m_kalman.north()}, {});
-    const Location track = toLocation(m_track, {});
-    const Location standingAt = toLocation(m_standingAt, {});
-    const Location lastTaken = toLocation(m_lastTakenAt, {});
-    m_kalman.shiftOrigin(m_kalman.east(), m_kalman.north());
+    struct Coordinate
+    {
+        double latitude = 0;
+        double longitude = 0;
+    };
+    Coordinate here, track, standingAt, lastTaken;
+    toCoordinate({east, north}, here.latitude, here.longitude);
+    toCoordinate(m_track, track.latitude, track.longitude);
+    toCoordinate(m_standingAt, standingAt.latitude, standingAt.longitude);
+    toCoordinate(m_lastTakenAt, lastTaken.latitude, lastTaken.longitude);
+    m_kalman.shiftOrigin(east, north);
     setOrigin(here.latitude, here.longitude);
     m_track = toPlane(track.latitude, track.longitude);
     m_standingAt = toPlane(standingAt.latitude, standingAt.longitude);
@@ -321,19 +338,14 @@ inline FitnessFixFilter::PlanePoint FitnessFixFilter::toPlane(double latitude, d
     return {degreesEast * m_metresPerDegreeLongitude, (latitude - m_originLatitude) * m_metresPerDegreeLatitude};
 }
 
-inline Location FitnessFixFilter::toLocation(const PlanePoint &point, const Location &raw) const
+inline void FitnessFixFilter::toCoordinate(const PlanePoint &point, double &latitude, double &longitude) const
 {
-    Location location = raw;
-    location.latitude = std::clamp(m_originLatitude + point.north * m_degreesPerMetreLatitude, -90.0, 90.0);
-    double longitude = m_originLongitude + point.east * m_degreesPerMetreLongitude;
+    latitude = std::clamp(m_originLatitude + point.north * m_degreesPerMetreLatitude, -90.0, 90.0);
+    longitude = m_originLongitude + point.east * m_degreesPerMetreLongitude;
     if (longitude > 180)
         longitude -= 360;
     else if (longitude < -180)
         longitude += 360;
-    location.longitude = longitude;
-    if (!(raw.speed >= 0))
-        location.speed = m_standing ? 0 : m_kalman.speed();
-    return location;
 }
 
 } // namespace platform

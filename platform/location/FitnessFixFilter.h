@@ -40,6 +40,10 @@ public:
     // fix's timestamp, accuracies, altitude, course and speed (the filter's
     // speed where the fix has none). nullopt when it is dropped.
     std::optional<Location> filter(const Location &raw);
+    // The same in place, for a caller that holds its own copy of the fix
+    // already: `fix` becomes the fix to hand on; false (and `fix` as it was)
+    // when it is dropped.
+    bool smooth(Location &fix);
     void reset();
 
 private:
@@ -61,7 +65,8 @@ private:
     void setOrigin(double latitude, double longitude);
     void followStandingStill();
     PlanePoint toPlane(double latitude, double longitude) const;
-    Location toLocation(const PlanePoint &point, const Location &raw) const;
+    // The coordinate of `point` (latitude, longitude in degrees).
+    void toCoordinate(const PlanePoint &point, double &latitude, double &longitude) const;
 
     PlanarKalmanFilter m_kalman;
     bool m_started = false;

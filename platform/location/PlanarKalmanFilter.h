@@ -134,16 +134,19 @@ inline void PlanarKalmanFilter::predict(double seconds, double alongNoise, doubl
                  (alongNoise - acrossNoise) * ue * un, alongNoise * un * un + acrossNoise * ue * ue};
     }
     // P = F P Fᵀ + Q for F = [I tI; 0 I] and a white acceleration.
+    // The noise's weights are taken once: a division by 3 is not exact as
+    // a multiplication and would be paid on every term.
     const double t2 = t * t;
-    const double t3 = t2 * t;
-    m_position.ee += t * 2 * m_cross.ee + t2 * m_velocity.ee + noise.ee * t3 / 3;
-    m_position.en += t * (m_cross.en + m_cross.ne) + t2 * m_velocity.en + noise.en * t3 / 3;
-    m_position.nn += t * 2 * m_cross.nn + t2 * m_velocity.nn + noise.nn * t3 / 3;
+    const double t3Third = t2 * t * (1.0 / 3);
+    const double t2Half = t2 * 0.5;
+    m_position.ee += t * 2 * m_cross.ee + t2 * m_velocity.ee + noise.ee * t3Third;
+    m_position.en += t * (m_cross.en + m_cross.ne) + t2 * m_velocity.en + noise.en * t3Third;
+    m_position.nn += t * 2 * m_cross.nn + t2 * m_velocity.nn + noise.nn * t3Third;
     m_position.ne = m_position.en;
-    m_cross.ee += t * m_velocity.ee + noise.ee * t2 / 2;
-    m_cross.en += t * m_velocity.en + noise.en * t2 / 2;
-    m_cross.ne += t * m_velocity.ne + noise.ne * t2 / 2;
-    m_cross.nn += t * m_velocity.nn + noise.nn * t2 / 2;
+    m_cross.ee += t * m_velocity.ee + noise.ee * t2Half;
+    m_cross.en += t * m_velocity.en + noise.en * t2Half;
+    m_cross.ne += t * m_velocity.ne + noise.ne * t2Half;
+    m_cross.nn += t * m_velocity.nn + noise.nn * t2Half;
     m_velocity.ee += noise.ee * t;
     m_velocity.en += noise.en * t;
     m_velocity.ne = m_velocity.en;
