@@ -25,8 +25,8 @@
 // signed-out clear) takes the place of one of them. KOVA_SYNC_ALL_FAULTS=1
 // lets the generator make such runs; the checks then fail. The same limit
 // shows, rarely, in the default mix when the device and the server come to
-// disagree on a day's runs another way (seeds 889, 1212, 1585, 1811 and 1917
-// among seeds 1 to 1917): an upload in flight across a signed-out clear, later
+// disagree on a day's runs another way (seeds 889, 1585, 1811 and 1917
+// among seeds 1 to 2000): an upload in flight across a signed-out clear, later
 // runs of a day landing while an earlier one never does and is then
 // deleted, or a run whose delete answer was lost sent again onto the place
 // of a later run. At convergence every request is answered, one at a time
