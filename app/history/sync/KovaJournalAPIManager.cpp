@@ -34,7 +34,18 @@ QHash<qint32, int> &deletesOut()
     return indexes;
 }
 
+quint64 &answeredDeletes()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 } // namespace
+
+quint64 KovaJournalAPIManager::deletesAnswered()
+{
+    return answeredDeletes();
+}
 
 bool KovaJournalAPIManager::isDeletingOnServer(const WorkoutLogRecord *log)
 {
@@ -99,6 +110,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     const auto done = [index = row.index] {
         if (--deletesOut()[index] <= 0)
             deletesOut().remove(index);
+        ++answeredDeletes();
     };
     auto onAnswer = [completion, action, done](const QVariant &answer) {
         done();

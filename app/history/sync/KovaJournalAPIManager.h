@@ -44,6 +44,10 @@ public:
     // on its way: an upload of it now would land after the delete, putting
     // the run back or landing on a place the delete moved.
     static bool isDeletingOnServer(const WorkoutLogRecord *log);
+    // How many server deletes have answered (or failed) so far. A server
+    // list asked for before one of them answered may have been taken
+    // before it landed and still hold what it deleted.
+    static quint64 deletesAnswered();
 
 private:
     void deleteListedCopyOf(const std::shared_ptr<WorkoutLogRecord> &log, NetworkHelperBase::SuccessBlock onAnswer,

@@ -69,6 +69,13 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
     // refresh; one made with this object may predate them (the sign-in
     // manager makes its sync object before the network is set up).
     m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    requestList();
+}
+
+void SyncWorkoutHelper::requestList()
+{
+    m_listedAtDeletes = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
     auto self = shared_from_this();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
         [self](const QVariant &answer) { self->listArrived(answer); },
@@ -91,6 +98,13 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
     if (!Global::isServiceSuccess(answer)) {
         EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
         endPass();
+        return;
+    }
+    if (m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered()) {
+        // A delete answered while the list was on its way: the server may
+        // have taken the list before the delete landed, and it would offer
+        // the deleted run back. Ask again.
+        requestList();
         return;
     }
     const QVariantList listed = WorkoutWireFormat::listedWorkoutsOf(answer);
@@ -182,22 +196,32 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
         uploadWorkoutsToServer();
         return;
     }
-    if (m_listedAtReset == DBDataHelperManager::historyResets()) {
+    if (m_listedAtReset == DBDataHelperManager::historyResets()
+        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()) {
         importAccepted();
         return;
     }
-    // The history was reset while the prompt was open: the list taken
-    // before it may hold what the reset deleted. Ask the server again.
+    // The history was reset while the prompt was open, or an upload
+    // reported since the list was asked for: the list may hold what the
+    // reset deleted, or an older copy of a run than the server now has.
+    // Ask the server again.
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
         endPass();
         return;
     }
     m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    const quint64 deletesAnswered = KovaJournalAPIManager::deletesAnswered();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
-        [self](const QVariant &answer) {
+        [self, deletesAnswered](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
                 self->endPass();
+                return;
+            }
+            if (deletesAnswered != KovaJournalAPIManager::deletesAnswered()) {
+                // The list may predate a delete: import nothing now; the
+                // next pass offers what the server still holds.
+                self->uploadWorkoutsToServer();
                 return;
             }
             self->m_importable = self->adoptLostUploads(WorkoutWireFormat::listedWorkoutsOf(answer));

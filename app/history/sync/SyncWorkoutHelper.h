@@ -62,7 +62,8 @@ public:
     void synchWorkoutsToServer() override;
     // The import prompt's answer: 1 imports, 0 ("No thanks") does not;
     // both go on to the uploads. After a history reset while the prompt was
-    // open, 1 lists the server again and imports from that list.
+    // open, or an upload that reported since the list was asked for, 1
+    // lists the server again and imports from that list.
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView &alert, int buttonIndex) override;
 
     std::shared_ptr<WorkoutLogRecord> workoutAlreadyOnDevice(const QVariantMap &dictionary) const;
@@ -78,6 +79,8 @@ public:
     QVariantList importableWorkouts() const { return m_importable; }
 
 private:
+    // Asks the server for its list; listArrived takes the answer.
+    void requestList();
     void listArrived(const QVariant &answer);
     // "OK": imports the offered logs, uploads and synchronises badges.
     void importAccepted();
@@ -95,6 +98,10 @@ private:
     QVariantList m_importable;
     // DBDataHelperManager::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
+    // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
+    quint64 m_listedAtDeletes = 0;
+    // WorkoutUploadsInFlight::finished() when the list was asked for.
+    quint64 m_listedAtUploads = 0;
     // Keeps this object alive while its prompt is open.
     std::shared_ptr<SyncWorkoutHelper> m_self;
 };

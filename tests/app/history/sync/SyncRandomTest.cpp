@@ -25,13 +25,12 @@
 // signed-out clear) takes the place of one of them. KOVA_SYNC_ALL_FAULTS=1
 // lets the generator make such runs; the checks then fail. The same limit
 // shows, rarely, in the default mix when the device and the server come to
-// disagree on a day's runs another way (seeds 889, 1212, 1585, 1811 and 1917
-// among seeds 1 to 1917): an upload in flight across a signed-out clear, later
+// disagree on a day's runs another way (seeds 889, 1585, 1811 and 1917
+// among seeds 1 to 2000): an upload in flight across a signed-out clear, later
 // runs of a day landing while an earlier one never does and is then
 // deleted, or a run whose delete answer was lost sent again onto the place
-// of a later run. Seeds 990, 1679 and 1745 failed once each and pass when
-// replayed: at convergence the gate lets every held request go at once, so
-// their order at the service is not the seed's.
+// of a later run. At convergence every request is answered, one at a time
+// in the seed's order, so a seed replays exactly.
 
 #include "tests/app/history/sync/SyncTestSupport.h"
 
@@ -576,34 +575,52 @@ protected:
         }
     }
 
+    // Answers every request the client sends, one at a time in an order the
+    // seed picks, until nothing waits: released together they would reach
+    // the service in an order of the threads' choosing.
+    void settleAnswering()
+    {
+        settle();
+        for (int round = 0; round < 10000; ++round) {
+            const auto waiting = gate.waiting();
+            if (waiting.isEmpty())
+                return;
+            const auto &request = waiting.at(qsizetype(pick(waiting.size())));
+            note(QString("  answer \"%1\"").arg(request.key.left(160)));
+            if (!gate.deliver(request.id, Delivery::Answer))
+                problems << "the service never finished a request";
+            settle();
+        }
+        problems << "the client never stopped sending";
+    }
+
     void converge()
     {
         note("-- the network comes back; passes run until quiet");
-        gate.open();
         setOnline(true);
         // Twice: a reset waiting for the pass that an open prompt holds
         // runs once it is answered, and signs out.
         for (int round = 0; round < 2; ++round) {
             if (!signedIn)
                 signInAgain();
-            settle();
+            settleAnswering();
             for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
                 prompt->dismissWithClickedButtonIndex(1, false);
-            settle();
+            settleAnswering();
         }
         for (int pass = 0; pass < 6; ++pass) {
             const qsizetype uploadsBefore = workouts.uploadsOf(serverUser()).size();
             launchSync->synchWorkoutsToServer();
-            settle();
+            settleAnswering();
             const bool prompted = !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
             for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
                 prompt->dismissWithClickedButtonIndex(1, false);
-            settle();
+            settleAnswering();
             if (!prompted && workouts.uploadsOf(serverUser()).size() == uploadsBefore)
                 break;
         }
         BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
-        settle();
+        settleAnswering();
     }
 
     static QVariantMap comparable(const QVariantMap &fields)
