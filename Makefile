@@ -28,7 +28,7 @@ run: build
 	$(BUILD_DIR)/bin/kova
 
 # --timeout is the limit of tests registered without one of their own (plain
-# add_test); kova_add_test gives each GoogleTest case its own.
+# add_test); kova_add_test gives each test program its own.
 test: build fuzz-corpus
 	@QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 120
 

@@ -283,6 +283,17 @@ void MovaraWebAuthenticationViewController::didFailMainFrameNavigation(platform:
     showError(error);
 }
 
+void MovaraWebAuthenticationViewController::didFailNavigation(platform::web::WebView &, const platform::Error &error)
+{
+    // The view's own failures (no answer within the load's time-out, no
+    // engine) end no navigation of the engine's: without this the screen
+    // would stay blank. The engine's failures come as main-frame ones.
+    if (error.domain != platform::web::kWebViewErrorDomain)
+        return;
+    m_progressView->hide();
+    showError(error);
+}
+
 void MovaraWebAuthenticationViewController::didChangeBackForwardState(platform::web::WebView &view)
 {
     m_goBackItem->setEnabled(view.canGoBack());

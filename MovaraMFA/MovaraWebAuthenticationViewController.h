@@ -121,6 +121,7 @@ private:
     void didStartProvisionalNavigation(platform::web::WebView &) override;
     void didFinishMainFrameNavigation(platform::web::WebView &) override;
     void didFailMainFrameNavigation(platform::web::WebView &, const platform::Error &error) override;
+    void didFailNavigation(platform::web::WebView &, const platform::Error &error) override;
     void didChangeEstimatedProgress(platform::web::WebView &, double progress) override;
     void didChangeBackForwardState(platform::web::WebView &) override;
     void didRequestNewWindow(platform::web::WebView &, const platform::web::NavigationAction &action) override;

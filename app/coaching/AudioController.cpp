@@ -2,6 +2,7 @@
 
 #include "app/coaching/CoachingLogging.h"
 #include "app/coaching/MusicPlayerController.h"
+#include "app/coaching/SpokenCueLog.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SystemServices.h"
 #include "platform/dispatch/Dispatch.h"
@@ -154,6 +155,7 @@ void AudioController::playSoundWithName(const QString &name)
     const AudioPlayerPtr clip = m_appSounds.value(name);
     if (!clip)
         return;
+    SpokenCueLog::record(name);
     if (m_enableSingleSfxPlayback && isSoundPlaying()) {
         m_queuedClips.append(clip);
         return;

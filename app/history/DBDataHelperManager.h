@@ -69,11 +69,16 @@ public:
     // "Reset app": every log on the device, going on past a failed delete;
     // the first failure is reported. Posts nothing: the caller announces.
     void resetUserData(ResetCompletion completion = {});
+    // "Reset app": runs `reset` (which deletes the device's logs and signs
+    // out) once no sync pass runs and no upload is on its way; no pass
+    // starts meanwhile. Runs it at once when the sync is quiet.
+    void resetAppWhenSyncQuiet(std::function<void()> reset);
     // How many times the device's logs were reset in this run of the app: a
     // server list taken before a reset no longer says what to import.
     static quint64 historyResets();
     // From a signed-in "Clear history" until its server delete has
-    // answered: the sync starts no pass meanwhile.
+    // answered, and from "Reset app" until it has run: the sync starts no
+    // pass meanwhile.
     static bool isClearingHistory();
     // While that server delete is out: no upload may land after it.
     static bool isDeletingHistoryOnServer();

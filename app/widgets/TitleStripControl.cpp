@@ -1,5 +1,7 @@
 #include "app/widgets/TitleStripControl.h"
 
+#include "app/widgets/TitleStripAccessible.h"
+
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ViewAnimation.h"
 
@@ -29,6 +31,7 @@ TitleStripControl::TitleStripControl(const QStringList &sectionTitles, QWidget *
 
 void TitleStripControl::applyDefaults()
 {
+    TitleStripAccessible::install();
     // The titles' face is the regular weight of the bundled font: it has no
     // light face, and letting the system pick one would make title widths,
     // and so a self-sizing strip, differ from machine to machine.

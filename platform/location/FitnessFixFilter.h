@@ -14,12 +14,20 @@ namespace platform {
 //   taken (allowing for both accuracies) is dropped;
 // - the rest go through a constant-velocity Kalman filter on a local
 //   east/north plane, each weighed by its own horizontal accuracy (scaled by
-//   how far the fixes have actually strayed from their predictions);
-// - the position handed on moves with the filtered velocity and is drawn
-//   gently towards the filtered position, so the steps between fixes are
-//   as even as the runner's;
-// - while the filtered speed stays within the noise the delivered position
-//   holds still, so no distance accrues while the runner waits.
+//   how far the fixes have actually strayed from their predictions). A
+//   runner's pace changes slowly but the way turns, so the filter lets the
+//   velocity change freely along the way and hardly across it, until the
+//   fixes keep falling to one side (a corner): then across as well. A steady
+//   bend is followed by turning the velocity at the rate it has been seen
+//   turning;
+// - the position handed on advances with the filtered velocity at the
+//   filtered speed less what sideways noise adds to it, and is drawn gently
+//   towards the filtered position, so the steps between fixes are as even
+//   and as long as the runner's;
+// - the runner is taken to stand once the filtered speed drops within the
+//   noise, and to move again once the fixes stray from the spot or keep
+//   falling to one side of it; meanwhile the position handed on holds still,
+//   so no distance accrues while the runner waits.
 // Fixes without a valid coordinate, accuracy or time pass unchanged: judging
 // them is the receiver's delegate's job. One filter follows one stream of
 // fixes; reset() before another.
@@ -32,6 +40,10 @@ public:
     // fix's timestamp, accuracies, altitude, course and speed (the filter's
     // speed where the fix has none). nullopt when it is dropped.
     std::optional<Location> filter(const Location &raw);
+    // The same in place, for a caller that holds its own copy of the fix
+    // already: `fix` becomes the fix to hand on; false (and `fix` as it was)
+    // when it is dropped.
+    bool smooth(Location &fix);
     void reset();
 
 private:
@@ -44,19 +56,35 @@ private:
     bool isJump(const Location &raw, const PlanePoint &at) const;
     void start(const Location &raw);
     void take(const Location &raw, const PlanePoint &at);
+    void learnNoise(const PlanarKalmanFilter::Innovation &innovation, double statedVariance);
+    void watchManoeuvres(const PlanarKalmanFilter::Innovation &innovation, double speed, double headingEast,
+                         double headingNorth);
+    void learnTurnRate(double speedBefore, double headingEast, double headingNorth, double inverseSeconds);
+    void advanceTrack(double seconds);
     void moveOriginNearEstimate();
     void setOrigin(double latitude, double longitude);
     void followStandingStill();
     PlanePoint toPlane(double latitude, double longitude) const;
-    Location toLocation(const PlanePoint &point, const Location &raw) const;
+    // The coordinate of `point` (latitude, longitude in degrees).
+    void toCoordinate(const PlanePoint &point, double &latitude, double &longitude) const;
 
     PlanarKalmanFilter m_kalman;
     bool m_started = false;
-    Location m_lastTaken; // the last raw fix that was not dropped
+    // The last raw fix that was not dropped: its time, accuracy and place.
+    double m_lastTakenTime = 0;
+    double m_lastTakenAccuracy = 0;
     PlanePoint m_lastTakenAt;
     int m_dropsInARow = 0;
     double m_noiseShare = 1; // of the stated variance, learnt from the innovations
-    PlanePoint m_track;      // the position handed on
+    // Averages of recent innovations: across the way (metres, positive to
+    // the left) and on both axes.
+    double m_sidewaysInnovation = 0;
+    PlanePoint m_innovation;
+    bool m_movingAgain = false;  // the innovations show the runner moving off a spot
+    double m_acrossBoost = 1;    // of the noise across the way, while manoeuvring
+    double m_turnRate = 0;       // radians per second, counter-clockwise
+    PlanePoint m_track;          // the position handed on
+    PlanePoint m_trackHeading;   // its recent steps, averaged
     // The local plane: its origin and its metres per degree there.
     double m_originLatitude = 0;
     double m_originLongitude = 0;

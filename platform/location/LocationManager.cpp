@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -176,22 +177,23 @@ void LocationManager::deliverLocations(const QList<Location> &locations)
 {
     QList<Location> passed;
     for (const Location &reported : locations) {
-        std::optional<Location> smoothed;
-        if (m_smoothing) {
-            smoothed = m_fixFilter.filter(reported);
-            if (!smoothed)
-                continue; // a jump no runner makes
+        // Each fix is copied once, into the batch handed on, and smoothed
+        // there; one that is not passed on leaves it again.
+        Location &location = passed.emplace_back(reported);
+        if (m_smoothing && !m_fixFilter.smooth(location)) {
+            passed.removeLast(); // a jump no runner makes
+            continue;
         }
-        const Location &location = smoothed ? *smoothed : reported;
         if (m_distanceFilter > 0 && location.hasValidCoordinate()) {
-            if (m_hasLastDelivered && location.distanceFromLocation(m_lastDelivered) < m_distanceFilter)
+            if (m_hasLastDelivered && location.distanceFromLocation(m_lastDelivered) < m_distanceFilter) {
+                passed.removeLast();
                 continue;
+            }
         }
         if (location.hasValidCoordinate()) {
             m_lastDelivered = location;
             m_hasLastDelivered = true;
         }
-        passed.append(location);
     }
     if (!passed.isEmpty() && m_delegate)
         m_delegate->didUpdateLocations(*this, passed);

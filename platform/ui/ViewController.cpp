@@ -381,7 +381,12 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
 
 void ViewController::dismissPresentedChain(bool animated, std::function<void()> completion)
 {
+    // Transitions under way end first: a screen of the chain that was
+    // sliding away is gone before the chain is taken, so the screen that
+    // stays on top of it is the one that leaves, and this one returns.
     finishModalTransition();
+    for (auto p = m_presented; p; p = p->m_presented)
+        p->finishModalTransition();
     if (!m_presented) {
         if (completion)
             completion();
@@ -391,8 +396,6 @@ void ViewController::dismissPresentedChain(bool animated, std::function<void()> 
     std::vector<std::shared_ptr<ViewController>> chain;
     for (auto p = m_presented; p; p = p->m_presented)
         chain.push_back(p);
-    for (const auto &entry : chain)
-        entry->finishModalTransition();
 
     const auto top = chain.back();
     const bool topOnScreen = top->isOnScreen();

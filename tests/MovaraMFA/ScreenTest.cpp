@@ -272,6 +272,37 @@ TEST_F(SignInScreenTest, UnreachableSignOnPageShowsThePlatformsMessageInFull)
     window.grab().toImage().save(dir + QStringLiteral("/error-view-unreachable.png"));
 }
 
+// A sign-on page that does not answer within the load's time-out: the
+// screen says so and offers the reload, as for any failed load, instead of
+// staying blank.
+TEST_F(SignInScreenTest, PageThatNeverAnswersShowsTheTimeOutAndItsGlyphReloads)
+{
+    platform::ScopedManualClock clock;
+    kova::test::ScriptedAnswer silent = kova::test::ScriptedAnswer::text("<html></html>", 200, QStringLiteral("text/html"));
+    silent.hold = true;
+    service.enqueue(QStringLiteral("GET"), QStringLiteral("/page"), silent);
+    present();
+    screen->startAuthentication(pageUrl());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return service.requestCount() >= 1; }, kScreenWaitMs));
+
+    clock.clock.advance(MovaraWebAuthenticationViewController::kLoadTimeoutSeconds + 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return errorShown(); }, 5000)) << "the time-out leaves the screen blank";
+    EXPECT_EQ(screen->errorView()->errorMessageLabel()->text(), QStringLiteral("The request timed out."));
+    EXPECT_FALSE(screen->progressView()->isVisible());
+    const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    window.grab().toImage().save(dir + QStringLiteral("/error-view-timed-out.png"));
+
+    const int before = service.requestCount();
+    servePage();
+    QPushButton *glyph = screen->errorView()->refreshButton();
+    QTest::mouseClick(glyph->window()->windowHandle(), Qt::LeftButton, {},
+                      glyph->mapTo(glyph->window(), glyph->rect().center()));
+    EXPECT_FALSE(errorShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
+    service.releaseHeld();
+}
+
 TEST_F(SignInScreenTest, CancelReportsOnceAndTheScreenStays)
 {
     present();

@@ -2,9 +2,13 @@
 // journeys that start kova as a separate process: every endpoint of the
 // mobile API on one https port, the app store's lookup on the same port
 // under "localhost", and the sign-on pages for the app's client with one
-// account, runner@example.com with the password "journey-pass". It writes its throw-away CA to the file named by its
-// one argument, prints "port <n>" on a line of its own, and serves until its
-// standard input closes (the journey that started it ends).
+// account, runner@example.com with the password "journey-pass". The
+// community has one more member, Maya Lind, public and followed by the
+// signed-in user, with one post, and the house account one article
+// (kPostMessage). It writes its throw-away CA
+// to the file named by its one argument, prints "port <n>" on a line of its
+// own, then "high-fives <article id> <count>" after each high five it takes, and
+// serves until its standard input closes (the journey that started it ends).
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/CommunityEndpoints.h"
 #include "tests/service/EventEndpoints.h"
@@ -16,14 +20,24 @@
 #include "tests/service/WorkoutEndpoints.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 using namespace kova::test;
+
+namespace {
+
+constexpr qint64 kMayaId = 40;
+const QString kPostMessage = QStringLiteral("Morning 5K done in the rain!");
+const QString kHighFivePath = QStringLiteral("postHighFive");
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -58,13 +72,27 @@ int main(int argc, char **argv)
         return CommunityEndpoints::kDefaultUserId;
     });
     events.setImageBaseUrl(service.baseUrl());
+    community.addMember({kMayaId, QStringLiteral("Maya Lind")});
+    community.setFollow(CommunityEndpoints::kDefaultUserId, kMayaId, 1);
+    community.addPost(kMayaId, QStringLiteral("BADGE"), QStringLiteral("First week done!"),
+                      QDateTime::currentDateTimeUtc().addSecs(-7200));
+    // The house account's article: the feed the Community tab opens on.
+    const qint64 post = community.addPost(CommunityEndpoints::kHouseAccountId, QStringLiteral("BADGE"), kPostMessage,
+                                          QDateTime::currentDateTimeUtc().addSecs(-3600));
+    std::mutex outputMutex;
 
     // The first endpoint set that knows a request answers it.
     service.setHandler([&](const RecordedRequest &request) {
         if (auto answer = events.answer(request))
             return *answer;
-        if (auto answer = community.answer(request))
+        if (auto answer = community.answer(request)) {
+            if (request.path.endsWith(kHighFivePath)) {
+                std::lock_guard lock(outputMutex);
+                std::printf("high-fives %lld %d\n", static_cast<long long>(post), community.highFiveCount(post));
+                std::fflush(stdout);
+            }
             return *answer;
+        }
         if (auto answer = workouts.answer(request))
             return *answer;
         if (auto answer = badges.answer(request))

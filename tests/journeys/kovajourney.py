@@ -96,6 +96,7 @@ class Journey:
         self.kova_log = None
         self.service = None
         self.service_port = None
+        self._service_out = b""
         self.home = tempfile.mkdtemp(prefix="kova-journey-")
         os.makedirs(self.shots_dir, exist_ok=True)
         for old in os.listdir(self.shots_dir):
@@ -165,6 +166,27 @@ class Journey:
         # The driver's own AT-SPI client finds the accessibility bus through it.
         for var in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
             os.environ[var] = self.env[var]
+        self._start_keyring()
+
+    def _start_keyring(self):
+        """The session's login keyring, unlocked as a desktop login unlocks
+        it: the keychain of a signed-in user lives there. (Left to the bus's
+        own start, the keyring would ask on screen for the password of a new
+        one.)"""
+        keyring = self._spawn(["gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"],
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        keyring.stdin.write(b"journey-keyring")
+        keyring.stdin.close()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            owner = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                    "string:org.freedesktop.secrets"],
+                                   env=self.env, capture_output=True, text=True)
+            if "boolean true" in owner.stdout:
+                return
+            time.sleep(0.1)
+        raise JourneyFailure("the keyring did not take the Secret Service name")
 
     def _start_service(self):
         ca_file = os.path.join(self.home, "service-ca.pem")
@@ -173,6 +195,17 @@ class Journey:
         line = self._read_line(self.service.stdout.fileno(), 20, "the stand-in did not start")
         self.service_port = int(line.split()[1])
         self.ca_file = ca_file
+
+    def service_output(self):
+        """What the stand-in printed after its port (what it took, as
+        "high-fives <post> <count>")."""
+        fd = self.service.stdout.fileno()
+        while select.select([fd], [], [], 0)[0]:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                break
+            self._service_out += chunk
+        return self._service_out.decode()
 
     @staticmethod
     def _read_line(fd, timeout, message):
@@ -216,6 +249,7 @@ class Journey:
         kova_env["QT_ACCESSIBILITY"] = "1"
         kova_env["QT_QPA_PLATFORM"] = "xcb"
         kova_env["KOVA_TEST_CLOCK_SCALE"] = str(self.clock_scale)
+        kova_env["KOVA_TEST_SPOKEN_CUES"] = self.spoken_cues_file()
         if self.online:
             # The stand-in's CA, trusted the way a user trusts one: a CA file
             # of their own for OpenSSL next to the system's roots.
@@ -234,6 +268,18 @@ class Journey:
         self._procs.append(self.kova)
         self._app = None
         self.wait_for_app()
+
+    def spoken_cues_file(self):
+        return os.path.join(self.home, "spoken-cues.txt")
+
+    def spoken_cues(self):
+        """The names of the clips the trainer spoke so far, in order (the
+        KOVA_TEST_SPOKEN_CUES test hook)."""
+        try:
+            with open(self.spoken_cues_file()) as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
 
     def quit(self, timeout=10):
         """Ends kova the way a desktop session does (SIGTERM) and waits."""
@@ -456,6 +502,20 @@ class Journey:
             return None
         active = [w for w in windows if w.getState().contains(self.pyatspi.STATE_ACTIVE)]
         return descend((active or windows)[-1])
+
+    def main_window_rect(self):
+        """The screen rectangle of the program's main window."""
+        mains = [w for w in self._windows() if not self._is_dialog(w)]
+        if not mains:
+            raise JourneyFailure("kova shows no window")
+        return _rect(mains[0])
+
+    def is_enabled(self, control):
+        """Whether the control takes input (not greyed out)."""
+        try:
+            return control.accessible.getState().contains(self.pyatspi.STATE_ENABLED)
+        except Exception:
+            return False
 
     def _is_dialog(self, window):
         return window.getRole() in (self.pyatspi.ROLE_DIALOG, self.pyatspi.ROLE_ALERT)

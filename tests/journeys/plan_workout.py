@@ -1,6 +1,6 @@
 """A plan workout from the Workout tab to the Log tab, and a relaunch that
 still lists it: the audio-cue panel, another trainer, START, the get-ready
-video, the clock and a change of step, pause and resume, the lock, the end
+video, the clock and a change of step with its spoken cue, pause and resume, the lock, the end
 (on the sped-up clock), the statistics, Log Workout and the completion."""
 
 import os
@@ -40,6 +40,7 @@ def plan_workout(args):
         j.shot("workout-running")
         j.wait_until(lambda: clock_texts(j) and clock_texts(j) != first, "the clock counting")
         step_names = set(j.names())
+        cues_in_first_step = j.spoken_cues()
         j.sleep(2)
 
         j.click("Pause")
@@ -57,6 +58,9 @@ def plan_workout(args):
         j.find("Lock")
         j.shot("unlocked")
         j.expect(set(j.names()) != step_names, "a step changed while the workout ran")
+        # The new step spoke its cue (the program's record of spoken clips).
+        j.wait_until(lambda: len(j.spoken_cues()) > len(cues_in_first_step), "the new step's cue spoken", 10)
+        print("cues spoken in the first step: %s; by the second: %s" % (cues_in_first_step, j.spoken_cues()))
 
         # The end comes on the sped-up clock.
         after_the_run(j, "plan-run")

@@ -14,6 +14,7 @@ from webpages import (NO_SANDBOX, ORDINARY_UID, engine_env, run_journey_process,
                       trust_stand_in_ca, use_stand_in_sign_on)
 
 
+FIRST_LOAD_FAILURES = ("Could not connect to the server.", "The request timed out.")
 ROOT_NOTICE = NO_SANDBOX + ": the engine refuses its sandbox to a program run as root."
 
 
@@ -65,11 +66,12 @@ def sign_in_offline(args):
         j.launch(env=engine_env())
         j.click("Sign In")
         j.find("Cancel", timeout=30)
-        j.sleep(5)
-        j.shot("sign-in-blank")
-        # A first load that fails shows no error view in the running
-        # program (a fault still open; the stand-in's page does show on a
-        # first load); the refresh item loads it again and the error shows.
+        # The first load fails (on the sped-up clock its time-out may come
+        # first): the screen says why and offers the reload at once.
+        first = j.wait_until(lambda: [m for m in FIRST_LOAD_FAILURES if j.exists(m)],
+                             "the error view of the first failed load", 60)
+        j.shot("sign-in-first-error")
+        print("the first load failed with %s" % first)
         j.click("\u21bb")
         j.find("Could not connect to the server.", timeout=60)
         j.shot("sign-in-error")

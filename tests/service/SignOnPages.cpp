@@ -11,8 +11,15 @@ ScriptedAnswer html(const QString &body, int status = 200)
 {
     return ScriptedAnswer::text(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                                                "<meta name=\"viewport\" content=\"width=device-width\"><title>Sign in</title>"
-                                               "<style>body{font-family:sans-serif;margin:16px}input,button{display:block;"
-                                               "margin:8px 0;font-size:16px}</style></head><body>%1</body></html>")
+                                               "<style>body{font-family:sans-serif;margin:16px}h1{font-size:24px}"
+                                               "input,button{display:block;margin:8px 0;font-size:16px}"
+                                               // The form's fields and buttons stand at fixed places, large,
+                                               // so a journey can press them where they are drawn.
+                                               "#username,#password,#signin,#cancel{position:absolute;left:16px;"
+                                               "width:240px;height:40px;margin:0;box-sizing:border-box}"
+                                               "#username{top:110px}#password{top:160px}#signin{top:210px}"
+                                               "#cancel{top:260px}#links{position:absolute;top:310px}"
+                                               "</style></head><body>%1</body></html>")
                                     .arg(body)
                                     .toUtf8(),
                                 status, QStringLiteral("text/html; charset=utf-8"));
@@ -115,7 +122,7 @@ ScriptedAnswer SignOnPages::formPage(const QString &sessionId, bool wrongPasswor
                                "<button id=\"signin\" type=\"submit\" name=\"action\" value=\"signin\">Sign in</button>"
                                "<button id=\"cancel\" type=\"submit\" name=\"action\" value=\"cancel\">Cancel</button>"
                                "</form>"
-                               "<p><a id=\"other\" href=\"%4\">Terms</a> <a id=\"plain\" href=\"%5\">Plain</a> "
+                               "<p id=\"links\"><a id=\"other\" href=\"%4\">Terms</a> <a id=\"plain\" href=\"%5\">Plain</a> "
                                "<a id=\"blank\" target=\"_blank\" href=\"%6\">Help</a></p>")
                     .arg(wrongPassword ? QStringLiteral("<p id=\"wrong\">Wrong e-mail or password.</p>") : QString(),
                          kLoginPath, sessionId, escaped(other), escaped(plain), kHelpPath));

@@ -23,6 +23,10 @@ namespace kova::test {
 //    "<redirect_uri>#state=…&code=…" with a code the token endpoint takes once.
 //  - The form page links to another origin (baseUrlForHost("localhost")),
 //    to plain http, and to kHelpPath with target=_blank.
+// The sign-in form's fields and buttons are 240 x 40 pixels at fixed places
+// of the page, 16 pixels from its left edge, with their tops at 110
+// (username), 160 (password), 210 (signin) and 260 (cancel): journeys press
+// them where they are drawn.
 // Element ids for test scripts: username, password, signin, cancel, otp,
 // verify, other, plain, blank. Codes look like "code-…" and are never printed.
 class SignOnPages

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <functional>
+
 namespace kova::test {
 
 namespace {
@@ -78,6 +81,30 @@ struct WorkoutEndpoints::State
         listed.insert(QStringLiteral("hasGpsData"), route.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
         held << StoredLog{listed, route};
         return listed.value(QStringLiteral("guid")).toString();
+    }
+
+    // Removes the user's logs `gone` picks. The iteration of a log is its
+    // place among the logs of its workout, as the app counts it: the logs
+    // after a removed one move up a place, so the device's positions and
+    // the server's iterations still agree after a delete on both sides.
+    void remove(const QString &user, const std::function<bool(const StoredLog &)> &gone)
+    {
+        QList<StoredLog> &held = logs[user];
+        QMap<QString, QList<int>> removedOf;   // workout name -> removed iterations
+        for (const StoredLog &log : held) {
+            if (gone(log))
+                removedOf[log.listed.value(QStringLiteral("workoutName")).toString()]
+                    << log.listed.value(QStringLiteral("iteration")).toInt();
+        }
+        held.removeIf([&](const StoredLog &log) { return gone(log); });
+        for (StoredLog &log : held) {
+            const QString name = log.listed.value(QStringLiteral("workoutName")).toString();
+            const int iteration = log.listed.value(QStringLiteral("iteration")).toInt();
+            const auto removed = removedOf.value(name);
+            const auto before = std::count_if(removed.cbegin(), removed.cend(), [&](int r) { return r < iteration; });
+            if (before > 0)
+                log.listed.insert(QStringLiteral("iteration"), QString::number(iteration - before));
+        }
     }
 
     bool holdsGuid(const QString &guid) const
@@ -263,7 +290,7 @@ std::optional<ScriptedAnswer> WorkoutEndpoints::answerFor(State &state, const Re
         return succeeded();
     case 5: {
         const QString key = name + QLatin1Char('\n') + body.value(QStringLiteral("iteration")).toString();
-        held.removeIf([&](const StoredLog &log) { return keyOf(log.listed) == key; });
+        state.remove(*user, [&](const StoredLog &log) { return keyOf(log.listed) == key; });
         return succeeded();
     }
     case 6: {
@@ -272,7 +299,9 @@ std::optional<ScriptedAnswer> WorkoutEndpoints::answerFor(State &state, const Re
             guids << item.toMap().value(QStringLiteral("guid")).toString();
         if (guids.isEmpty())
             return refused(QStringLiteral("guids is required"));
-        held.removeIf([&](const StoredLog &log) { return guids.contains(log.listed.value(QStringLiteral("guid")).toString()); });
+        state.remove(*user, [&](const StoredLog &log) {
+            return guids.contains(log.listed.value(QStringLiteral("guid")).toString());
+        });
         return succeeded();
     }
     default:

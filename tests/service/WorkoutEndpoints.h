@@ -20,7 +20,9 @@ namespace kova::test {
 // client refreshes its token):
 // - "/fitness/saveEnduranceWorkout" (multipart, route in the part
 //   "gpsData"): stores the log; a log is known by (workoutName, iteration),
-//   so an upload of a held pair replaces it and keeps its guid. Answers
+//   so an upload of a held pair replaces it and keeps its guid. The
+//   iteration is the log's place among its workout's logs: a delete moves
+//   the later logs of that workout up a place. Answers
 //   results.saveEnduranceWorkout.workoutGuid. Every upload is recorded.
 // - "/fitness/getEnduranceWorkoutsForUsers": the user's logs at
 //   results.enduranceWorkoutsForUsers.enduranceWorkoutsForUsers[0]

@@ -1,3 +1,4 @@
+#include "tests/support/CaseReporter.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -42,8 +43,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kova"));
 
-
     testing::InitGoogleMock(&argc, argv);
+    // ctest sets the limit (tests/CMakeLists.txt); by hand it is the same.
+    const int caseTimeLimit = qEnvironmentVariableIntValue("KOVA_TEST_CASE_TIMEOUT");
+    kova::test::installCaseReporter(caseTimeLimit > 0 ? caseTimeLimit : 120);
     const int result = RUN_ALL_TESTS();
     // Events the last test left queued (a decoder thread handing its last
     // references back to the main thread, a deferred delete) run now, as the

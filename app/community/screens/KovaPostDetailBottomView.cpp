@@ -5,4 +5,6 @@ KovaPostDetailBottomView::KovaPostDetailBottomView(QWidget *parent)
     , m_textView(new kovaPlaceHolderTextView(this))
     , m_likeButton(new platform::ui::Button(this))
 {
+    // A picture button: screen readers (and the journeys) know it by name.
+    m_likeButton->setAccessibleName(QStringLiteral("High Five"));
 }

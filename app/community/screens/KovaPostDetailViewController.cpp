@@ -112,6 +112,8 @@ void KovaPostDetailViewController::viewDidLoad()
     m_likeButton->setImage(Image::named(QStringLiteral("icLike")), ControlStateNormal);
     m_likeButton->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icLiked"), navColor()), ControlStateDisabled);
     m_likeButton->setEnabled(m_feedPostData && m_feedPostData->canIHighFive);
+    // A picture button: screen readers (and the journeys) know it by name.
+    m_likeButton->setAccessibleName(QStringLiteral("High Five"));
     connect(m_likeButton, &QAbstractButton::clicked, this, &KovaPostDetailViewController::didClickLikeButton);
 
     m_textView = new kovaPlaceHolderTextView(m_scrollView);

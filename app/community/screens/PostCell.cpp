@@ -136,6 +136,9 @@ PostCell::PostCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     m_likesButton->setImage(Image::named(QStringLiteral("icLike")), ControlStateNormal);
     m_commentsButton = new Button(m_buttonContainerView);
     m_commentsButton->setImage(Image::named(QStringLiteral("icComment")), ControlStateNormal);
+    // Picture buttons: screen readers (and the journeys) know them by name.
+    m_likesButton->setAccessibleName(QStringLiteral("High Five"));
+    m_commentsButton->setAccessibleName(QStringLiteral("Comment"));
     connect(m_likesButton, &QAbstractButton::clicked, this, &PostCell::didClickLikeButton);
     connect(m_commentsButton, &QAbstractButton::clicked, this, &PostCell::didClickCommentButton);
 }

@@ -61,6 +61,24 @@ void DBDataHelperManager::resetUserData(ResetCompletion completion)
         completion(failure);
 }
 
+void DBDataHelperManager::resetAppWhenSyncQuiet(std::function<void()> reset)
+{
+    // A pass running across the reset would offer and import, on a device
+    // just reset and signed out, the list it took before; the reset waits
+    // for it and keeps new passes away meanwhile.
+    if (SyncQuiet::isQuiet()) {
+        if (reset)
+            reset();
+        return;
+    }
+    ++g_clearsPending;
+    SyncQuiet::whenQuiet([reset = std::move(reset)] {
+        --g_clearsPending;
+        if (reset)
+            reset();
+    });
+}
+
 void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
 {
     if (!LoginManager::sharedInstance().isLoggedIn()) {

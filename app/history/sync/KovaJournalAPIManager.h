@@ -34,11 +34,24 @@ public:
     // A plan-day row deletes every log of its workout; a one-log row whose
     // log was uploaded without an id deletes by iteration (its position + 1,
     // the place it was sent with); any other synced log by
-    // its id. A log that was never synced (no id at all) has nothing on the
-    // server: success without a request. While an upload of a row's log is
-    // on its way, the delete waits for its answer.
+    // its id. A log without any id may have reached the server with its
+    // upload answer lost: the server's list is asked for its copy, which
+    // goes by its id; none there is success. While an upload of a run of
+    // the row's day is on its way, the delete waits for its answer.
     void deleteWorkoutWithListLogModel(const Row &row, Completion completion);
 
+    // Whether a server delete of the log, or of another run of its day, is
+    // on its way: an upload of it now would land after the delete, putting
+    // the run back or landing on a place the delete moved.
+    static bool isDeletingOnServer(const WorkoutLogRecord *log);
+    // How many server deletes have answered (or failed) so far. A server
+    // list asked for before one of them answered may have been taken
+    // before it landed and still hold what it deleted.
+    static quint64 deletesAnswered();
+
 private:
+    void deleteListedCopyOf(const std::shared_ptr<WorkoutLogRecord> &log, NetworkHelperBase::SuccessBlock onAnswer,
+                            NetworkHelperBase::FailureBlock onFailure);
+
     std::shared_ptr<JournalNetworkHelper> m_networkHelper;
 };

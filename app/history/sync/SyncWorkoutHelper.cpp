@@ -12,6 +12,7 @@
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/badges/BadgeManager.h"
+#include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/SyncQuiet.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QDir>
+#include <QSet>
 #include <QtDebug>
 
 #include <cmath>
@@ -28,17 +30,6 @@
 namespace {
 
 bool g_passRunning = false;
-
-QVariantList downloadedWorkoutsOf(const QVariant &answer)
-{
-    const QVariantList users = answer.toMap()
-                                   .value(QStringLiteral("results")).toMap()
-                                   .value(QStringLiteral("enduranceWorkoutsForUsers")).toMap()
-                                   .value(QStringLiteral("enduranceWorkoutsForUsers")).toList();
-    if (users.isEmpty())
-        return {};
-    return users.first().toMap().value(QStringLiteral("enduranceWorkouts")).toList();
-}
 
 QString textOf(const QVariantMap &dictionary, const char *key)
 {
@@ -78,6 +69,13 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
     // refresh; one made with this object may predate them (the sign-in
     // manager makes its sync object before the network is set up).
     m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    requestList();
+}
+
+void SyncWorkoutHelper::requestList()
+{
+    m_listedAtDeletes = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
     auto self = shared_from_this();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
         [self](const QVariant &answer) { self->listArrived(answer); },
@@ -102,7 +100,16 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         endPass();
         return;
     }
-    m_importable = adoptLostUploads(downloadedWorkoutsOf(answer));
+    if (m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered()) {
+        // A delete answered while the list was on its way: the server may
+        // have taken the list before the delete landed, and it would offer
+        // the deleted run back. Ask again.
+        requestList();
+        return;
+    }
+    const QVariantList listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+    resendLostCopies(listed);
+    m_importable = adoptLostUploads(listed);
     m_listedAtReset = DBDataHelperManager::historyResets();
     if (m_importable.isEmpty()) {
         uploadWorkoutsToServer();
@@ -135,17 +142,11 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
         const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(dictionary, "workoutName"));
         if (index < 0)
             continue;   // no plan item of that name: never importable
-        const auto end = WorkoutWireFormat::completionDateFromText(textOf(dictionary, "completionDate"));
-        const qint64 elapsed = qint64(std::trunc(dictionary.value(QStringLiteral("elapsedTime")).toDouble() / 1000.0));
         std::shared_ptr<WorkoutLogRecord> match;
-        if (end) {
-            const qint64 endSecond = end->toSecsSinceEpoch();
-            for (const auto &log : pending) {
-                if (log->workoutIndex() == index && qint64(std::floor(log->workoutEndTime())) == endSecond
-                    && log->workoutTime() == elapsed) {
-                    match = log;
-                    break;
-                }
+        for (const auto &log : pending) {
+            if (WorkoutWireFormat::isListedCopyOf(*plan, dictionary, *log)) {
+                match = log;
+                break;
             }
         }
         if (!match) {
@@ -166,6 +167,28 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
     return importable;
 }
 
+void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
+{
+    QSet<QString> held;
+    for (const QVariant &item : listed)
+        held << textOf(item.toMap(), "guid");
+    const auto store = WorkoutLogDBManager::sharedManager();
+    for (const auto &log : store->getAllCompletedWorkoutLogs()) {
+        const QString guid = log->workoutGuid();
+        if (!log->uploaded() || guid.isEmpty() || held.contains(guid)
+            || WorkoutUploadsInFlight::shared().contains(log.get())
+            || KovaJournalAPIManager::isDeletingOnServer(log.get()))
+            continue;
+        // Gone from the server though the device keeps it: a delete the user
+        // saw fail (its answer lost) went through after all. It goes up again
+        // as new; without an id, a delete before that upload has answered
+        // looks for its copy in the list.
+        log->setValue(QStringLiteral("workoutGuid"), QVariant());
+        log->setUploaded(false);
+        store->saveWorkoutLog(log);
+    }
+}
+
 void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertView &, int buttonIndex)
 {
     auto self = std::move(m_self);
@@ -173,25 +196,35 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
         uploadWorkoutsToServer();
         return;
     }
-    if (m_listedAtReset == DBDataHelperManager::historyResets()) {
+    if (m_listedAtReset == DBDataHelperManager::historyResets()
+        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()) {
         importAccepted();
         return;
     }
-    // The history was reset while the prompt was open: the list taken
-    // before it may hold what the reset deleted. Ask the server again.
+    // The history was reset while the prompt was open, or an upload
+    // reported since the list was asked for: the list may hold what the
+    // reset deleted, or an older copy of a run than the server now has.
+    // Ask the server again.
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
         endPass();
         return;
     }
     m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    const quint64 deletesAnswered = KovaJournalAPIManager::deletesAnswered();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
-        [self](const QVariant &answer) {
+        [self, deletesAnswered](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
                 self->endPass();
                 return;
             }
-            self->m_importable = self->adoptLostUploads(downloadedWorkoutsOf(answer));
+            if (deletesAnswered != KovaJournalAPIManager::deletesAnswered()) {
+                // The list may predate a delete: import nothing now; the
+                // next pass offers what the server still holds.
+                self->uploadWorkoutsToServer();
+                return;
+            }
+            self->m_importable = self->adoptLostUploads(WorkoutWireFormat::listedWorkoutsOf(answer));
             self->m_listedAtReset = DBDataHelperManager::historyResets();
             self->importAccepted();
         },

@@ -25,7 +25,9 @@ class WorkoutLogRecord;
 // plan workout, end second and elapsed seconds) is that log, whose upload
 // answer was lost: it takes the server's id and is not imported; it counts
 // as uploaded when the server's copy holds its current fields, and is sent
-// again (under that id) when it was edited since. Main thread only.
+// again (under that id) when it was edited since. A log marked uploaded
+// whose server copy is gone (a delete whose answer was lost) is sent again.
+// Main thread only.
 class SyncWorkoutHelper : public WorkoutSynchronizer,
                           public platform::ui::AlertViewDelegate,
                           public std::enable_shared_from_this<SyncWorkoutHelper>
@@ -60,7 +62,8 @@ public:
     void synchWorkoutsToServer() override;
     // The import prompt's answer: 1 imports, 0 ("No thanks") does not;
     // both go on to the uploads. After a history reset while the prompt was
-    // open, 1 lists the server again and imports from that list.
+    // open, or an upload that reported since the list was asked for, 1
+    // lists the server again and imports from that list.
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView &alert, int buttonIndex) override;
 
     std::shared_ptr<WorkoutLogRecord> workoutAlreadyOnDevice(const QVariantMap &dictionary) const;
@@ -76,10 +79,14 @@ public:
     QVariantList importableWorkouts() const { return m_importable; }
 
 private:
+    // Asks the server for its list; listArrived takes the answer.
+    void requestList();
     void listArrived(const QVariant &answer);
     // "OK": imports the offered logs, uploads and synchronises badges.
     void importAccepted();
     void endPass();
+    // Marks for upload the uploaded logs whose server copy is gone.
+    void resendLostCopies(const QVariantList &listed);
     // Gives lost-answer logs their server id; answers the server logs
     // that are not on the device and not such a log.
     QVariantList adoptLostUploads(const QVariantList &downloaded);
@@ -91,6 +98,10 @@ private:
     QVariantList m_importable;
     // DBDataHelperManager::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
+    // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
+    quint64 m_listedAtDeletes = 0;
+    // WorkoutUploadsInFlight::finished() when the list was asked for.
+    quint64 m_listedAtUploads = 0;
     // Keeps this object alive while its prompt is open.
     std::shared_ptr<SyncWorkoutHelper> m_self;
 };

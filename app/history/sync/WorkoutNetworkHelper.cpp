@@ -1,12 +1,14 @@
 #include "app/history/sync/WorkoutNetworkHelper.h"
 
 #include "app/Global.h"
+#include "app/account/LoginManager.h"
 #include "app/history/DBDataHelperManager.h"
 #include "app/history/GpsRoutePoint.h"
 #include "app/history/RouteUploadFile.h"
 #include "app/history/UserData.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
+#include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
 #include "app/AppContext.h"
@@ -120,6 +122,17 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             platform::Error::make(kErrorDomain, kHistoryBeingCleared, QStringLiteral("The history is being cleared.")));
         return;
     }
+    if (KovaJournalAPIManager::isDeletingOnServer(log.get())) {
+        // Landing after that delete, it would put the run back; the log
+        // goes with the delete, or waits for a later pass if it fails.
+        platform::HttpSessionManager::failLater(
+            [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
+                if (failure)
+                    failure(error);
+            },
+            platform::Error::make(kErrorDomain, kHistoryBeingCleared, QStringLiteral("The log is being deleted.")));
+        return;
+    }
     if (!WorkoutUploadsInFlight::shared().begin(log.get(), std::move(success), std::move(failure)))
         return;
 
@@ -168,6 +181,14 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             }
             WorkoutUploadsInFlight::shared().finishWithSuccess(
                 key, answer, [log](WorkoutUploadsInFlight::Success success, WorkoutUploadsInFlight::Failure failure) {
+                    if (!LoginManager::sharedInstance().isLoggedIn()) {
+                        // Signed out meanwhile: the edit waits for a pass
+                        // after the next sign-in.
+                        if (failure)
+                            failure(platform::Error::make(kErrorDomain, kSignedOut,
+                                                          QStringLiteral("Signed out before the edit went up.")));
+                        return;
+                    }
                     auto again = std::make_shared<WorkoutNetworkHelper>();
                     again->syncWorkoutLog(
                         log,

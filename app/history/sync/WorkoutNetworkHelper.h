@@ -22,8 +22,11 @@ public:
     static constexpr qint64 kNotUploadable = 1;
     // The temporary route file of a log with a route could not be written.
     static constexpr qint64 kRouteNotWritten = 2;
-    // "Clear history" is deleting the user's logs on the server.
+    // "Clear history" is deleting the user's logs on the server, or a
+    // delete of this log is on its way there.
     static constexpr qint64 kHistoryBeingCleared = 3;
+    // An edit that waited on an upload is not sent: the user signed out.
+    static constexpr qint64 kSignedOut = 4;
 
     static inline const QString kUploadPath = QStringLiteral("/fitness/saveEnduranceWorkout");
     static inline const QString kListPath = QStringLiteral("/fitness/getEnduranceWorkoutsForUsers");
@@ -50,7 +53,8 @@ public:
     // a refusal as kErrorDomain/kServiceRefusal, a log not completed as
     // kNotUploadable without a request, a route whose temporary file cannot
     // be written as kRouteNotWritten without a request, and any while "Clear
-    // history" has its server delete out as kHistoryBeingCleared. A log already on its way is not sent
+    // history" or a delete of the log has its server delete out as
+    // kHistoryBeingCleared. A log already on its way is not sent
     // again: the call hears that upload's outcome (WorkoutUploadsInFlight).
     void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     void getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure);

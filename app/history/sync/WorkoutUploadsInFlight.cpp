@@ -25,6 +25,7 @@ QList<WorkoutUploadsInFlight::Waiter> WorkoutUploadsInFlight::take(const Workout
 void WorkoutUploadsInFlight::finishWithSuccess(const WorkoutLogRecord *log, const QVariant &answer,
                                                const Resend &resend)
 {
+    ++m_finished;
     const QList<Waiter> waiters = take(log);
     for (qsizetype i = 0; i < waiters.size(); ++i) {
         if (i > 0 && resend)
@@ -37,6 +38,7 @@ void WorkoutUploadsInFlight::finishWithSuccess(const WorkoutLogRecord *log, cons
 
 void WorkoutUploadsInFlight::finishWithFailure(const WorkoutLogRecord *log, const platform::Error &error)
 {
+    ++m_finished;
     for (const Waiter &waiter : take(log)) {
         if (waiter.failure)
             waiter.failure(error);

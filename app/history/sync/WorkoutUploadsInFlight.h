@@ -27,6 +27,9 @@ public:
     bool begin(const WorkoutLogRecord *log, Success success, Failure failure);
     bool contains(const WorkoutLogRecord *log) const { return m_waiters.contains(log); }
     bool isEmpty() const { return m_waiters.isEmpty(); }
+    // How many uploads have reported so far. A server list taken before one
+    // of them landed may show an older copy of its log.
+    quint64 finished() const { return m_finished; }
 
     // Hands a new upload the blocks of a waiter: the upload that finished
     // left its log changed (an edit made while it was away).
@@ -47,4 +50,5 @@ private:
     QList<Waiter> take(const WorkoutLogRecord *log);
 
     QHash<const WorkoutLogRecord *, QList<Waiter>> m_waiters;
+    quint64 m_finished = 0;
 };

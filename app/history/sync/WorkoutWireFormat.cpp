@@ -73,6 +73,26 @@ QString WorkoutWireFormat::completionDateText(const QDateTime &date)
     return posixFormatter(QStringLiteral("yyyy-MM-dd HH:mm:ssZ")).stringFromDate(date);
 }
 
+QVariantList WorkoutWireFormat::listedWorkoutsOf(const QVariant &answer)
+{
+    const QVariantList users = answer.toMap()
+                                   .value(QStringLiteral("results")).toMap()
+                                   .value(QStringLiteral("enduranceWorkoutsForUsers")).toMap()
+                                   .value(QStringLiteral("enduranceWorkoutsForUsers")).toList();
+    if (users.isEmpty())
+        return {};
+    return users.first().toMap().value(QStringLiteral("enduranceWorkouts")).toList();
+}
+
+bool WorkoutWireFormat::isListedCopyOf(const AppData &appData, const QVariantMap &listed, const WorkoutLogRecord &log)
+{
+    if (workoutIndexForName(appData, text(listed, "workoutName")) != log.workoutIndex())
+        return false;
+    const auto end = completionDateFromText(text(listed, "completionDate"));
+    return end && end->toSecsSinceEpoch() == qint64(std::floor(log.workoutEndTime()))
+           && qint64(std::trunc(number(listed, "elapsedTime") / 1000.0)) == log.workoutTime();
+}
+
 std::optional<QDateTime> WorkoutWireFormat::completionDateFromText(const QString &text)
 {
     return posixFormatter(QStringLiteral("eee MMM dd HH:mm:ss zzz yyyy")).dateFromString(text);

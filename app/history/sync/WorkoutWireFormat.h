@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
@@ -26,6 +27,14 @@ QVariantMap uploadFields(const WorkoutLogRecord &log, qint64 iteration, const QS
 // send now: the same message, visibility, times, distances, paces, feeling
 // and calories (numbers to the precision they are sent with).
 bool listedCopyMatches(const QVariantMap &listed, const QVariantMap &uploadFields);
+
+// The user's logs in a list answer of the service.
+QVariantList listedWorkoutsOf(const QVariant &answer);
+
+// Whether a listed server log is the copy an upload of `log` made: the same
+// plan workout, end second and elapsed seconds. A log whose upload answer
+// was lost finds what the server made of it so.
+bool isListedCopyOf(const AppData &appData, const QVariantMap &listed, const WorkoutLogRecord &log);
 
 // "yyyy-MM-dd HH:mm:ssZ" in en_US_POSIX (Gregorian, ASCII digits) and the
 // device's time zone, so the server reads the same text under any locale.

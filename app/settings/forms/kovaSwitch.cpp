@@ -7,12 +7,40 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <mutex>
 
 using platform::ui::Button;
 
 namespace {
+
+const QString kPillOutlineName = QStringLiteral("pillOutline");
+
+// What assistive technology hears of the outline: nothing. It is drawing
+// only, and clicks pass through it, so it must not stand over the buttons
+// for a screen reader or a test that asks what is under a point.
+class PillOutlineAccessible : public QAccessibleWidget
+{
+public:
+    explicit PillOutlineAccessible(QWidget *outline) : QAccessibleWidget(outline, QAccessible::Graphic) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *pillOutlineAccessible(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->objectName() == kPillOutlineName && qobject_cast<kovaSwitch *>(widget->parentWidget()))
+        return new PillOutlineAccessible(widget);
+    return nullptr;
+}
 
 // The pill's outline over its buttons (a layer border is drawn above the
 // layer's content); clicks pass through to the buttons.
@@ -21,8 +49,10 @@ class PillOutline : public QWidget
 public:
     explicit PillOutline(QWidget *parent) : QWidget(parent)
     {
+        static std::once_flag accessible;
+        std::call_once(accessible, [] { QAccessible::installFactory(pillOutlineAccessible); });
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setObjectName(QStringLiteral("pillOutline"));
+        setObjectName(kPillOutlineName);
         setGeometry(parent->rect());
     }
 

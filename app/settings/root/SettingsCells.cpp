@@ -118,9 +118,12 @@ void EditWeightTableViewCell::layoutSubviews()
     m_arrow->setGeometry(width - 15 - arrow.width(), (height() - arrow.height()) / 2, arrow.width(), arrow.height());
 }
 
-platform::ui::Switch *settingsRowSwitch(QObject *receiver, bool on, std::function<void(bool on)> changed)
+platform::ui::Switch *settingsRowSwitch(QObject *receiver, const QString &title, bool on,
+                                        std::function<void(bool on)> changed)
 {
     auto *toggle = new platform::ui::Switch;
+    // Read out with its row's title, as the row is.
+    toggle->setAccessibleName(title);
     toggle->setOn(on);
     toggle->addTarget(receiver, platform::ui::ControlEventValueChanged,
                       [changed = std::move(changed)](platform::ui::Control &sender) {

@@ -15,7 +15,8 @@ class Switch;
 
 // The switch a settings row carries as its accessory, set to `on`; each
 // change by the user calls `changed` with the new state.
-platform::ui::Switch *settingsRowSwitch(QObject *receiver, bool on, std::function<void(bool on)> changed);
+platform::ui::Switch *settingsRowSwitch(QObject *receiver, const QString &title, bool on,
+                                        std::function<void(bool on)> changed);
 
 // The signed-out account row: a rounded, bordered "Sign In" button that
 // calls `signIn` (the row itself does nothing).

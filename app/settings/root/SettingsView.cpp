@@ -336,7 +336,7 @@ TableViewCell *SettingsView::switchCell(TableView *tableView, const QString &tit
     cell->textLabel()->setFont(rowFont());
     cell->textLabel()->setText(title);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
-    cell->setAccessoryView(settingsRowSwitch(this, on, std::move(changed)));
+    cell->setAccessoryView(settingsRowSwitch(this, title, on, std::move(changed)));
     updateSeperoterInsetWithType(cell, 1);
     return cell;
 }
@@ -510,6 +510,17 @@ void SettingsView::clearHistory()
 }
 
 void SettingsView::resetApp()
+{
+    // After a sync pass or upload on its way (the settings screen is a
+    // tab's root and outlives it).
+    const std::weak_ptr<bool> alive = m_alive;
+    DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this, alive] {
+        if (!alive.expired())
+            resetAppNow();
+    });
+}
+
+void SettingsView::resetAppNow()
 {
     if (const auto user = LoginManager::sharedInstance().loggedInUser())
         BadgeDBManager::sharedManager()->clearAllBadgesForUser(user->userId().toString());

@@ -93,6 +93,7 @@ private:
     void showSheet(const QString &title, const QString &destructive, int tag);
     void clearHistory();
     void resetApp();
+    void resetAppNow();
     void logout();
     void showFeedbackMail();
     void push(std::shared_ptr<platform::ui::ViewController> screen);

@@ -137,7 +137,7 @@ TableViewCell *WorkoutSettingsViewController::switchCell(TableView *tableView, c
     if (QLabel *detail = cell->detailTextLabel())
         detail->clear();
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    cell->setAccessoryView(settingsRowSwitch(this, on, std::move(changed)));
+    cell->setAccessoryView(settingsRowSwitch(this, title, on, std::move(changed)));
     return cell;
 }
 

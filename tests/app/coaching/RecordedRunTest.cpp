@@ -89,9 +89,9 @@ TEST(RecordedRunTest, ARealRunKeepsItsLengthAndEveryAcceptedFixInOrder)
         source->report(point.latitude, point.longitude, 5, point.timestamp);
     const double recorded = helper->distanceByType(WorkoutDataHelper::kCompleteType) / GPSRoute::kMilesPerMetre;
 
-    // The watch smoothed its track already; smoothing it again adds about
-    // 1.5 % (the aim is 1 %), where it would otherwise be exact.
-    EXPECT_NEAR(recorded / length - 1, 0, 0.02) << "recorded " << recorded << " m of a " << length << " m track";
+    // The watch smoothed its track already: smoothing it again must keep
+    // its length.
+    EXPECT_NEAR(recorded / length - 1, 0, 0.01) << "recorded " << recorded << " m of a " << length << " m track";
     // Every fix the route took is one of the track's, stamped as recorded,
     // in the track's order; only jumps may be missing.
     const QList<platform::Location> &points = helper->gpsRoute()->points();

@@ -103,10 +103,9 @@ struct DistanceCase
     double tolerance; // share of the course's length
 };
 
-// The aim is 1 % on clean fixes, 2 % with independent noise and 3 % with
-// drifting noise. Where independent noise meets turns the smoothing lags
-// through each corner and overshoots: those cases are held to what it
-// reaches (3.3 to 5 %), against 210 to 250 % unsmoothed.
+// 1 % on clean fixes, 2 % with independent noise (and a share of poor
+// fixes) and 3 % with drifting noise, on every course; a jump changes
+// nothing. Unsmoothed, independent noise reads 210 to 250 % long.
 
 class RunDistanceGoals : public RunDistanceTest, public ::testing::WithParamInterface<DistanceCase>
 {
@@ -118,7 +117,7 @@ TEST_P(RunDistanceGoals, TheRecordedDistanceStaysCloseToTheCourse)
     const QList<CoursePosition> positions = c.course().positions(kRunningSpeed);
     const double course = courseLength(positions);
     // A few seeds, so no case passes on one lucky draw.
-    for (std::uint64_t seed : {1, 2, 3}) {
+    for (std::uint64_t seed : {1, 2, 3, 4, 5}) {
         SimulatedGpsNoise noise = c.noise;
         noise.seed = seed;
         const double recorded = recordedMetres(kova::test::simulateFixes(positions, noise, kRunStart));
@@ -163,13 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DistanceCase{"CleanStreets", streetsCourse, clean(), 0.01},
                       DistanceCase{"CleanLoopWithStop", loopCourse, clean(), 0.01},
                       DistanceCase{"IndependentStraight", straightCourse, independent(), 0.02},
-                      DistanceCase{"IndependentStreets", streetsCourse, independent(), 0.04},
-                      DistanceCase{"IndependentLoopWithStop", loopCourse, independent(), 0.055},
+                      DistanceCase{"IndependentStreets", streetsCourse, independent(), 0.02},
+                      DistanceCase{"IndependentLoopWithStop", loopCourse, independent(), 0.02},
                       DistanceCase{"DriftingStraight", straightCourse, drifting(), 0.03},
                       DistanceCase{"DriftingStreets", streetsCourse, drifting(), 0.03},
                       DistanceCase{"DriftingLoopWithStop", loopCourse, drifting(), 0.03},
                       DistanceCase{"OneJumpOnCleanFixes", straightCourse, oneJump(0), 0.01},
-                      DistanceCase{"OneJumpInNoise", streetsCourse, oneJump(5), 0.04}),
+                      DistanceCase{"OneJumpInNoise", streetsCourse, oneJump(5), 0.02}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RunDistanceTest, WaitingTwoMinutesAtACrossingAddsAlmostNothing)
@@ -182,8 +181,8 @@ TEST_F(RunDistanceTest, WaitingTwoMinutesAtACrossingAddsAlmostNothing)
     // The filter takes a few fixes to see that the runner has stopped (the
     // track coasts on meanwhile, and holds back by as much when the run goes
     // on); from then on the position must not wander.
-    const double noticed = stopStart + 15;
-    for (std::uint64_t seed : {1, 2, 3}) {
+    const double noticed = stopStart + 5;
+    for (std::uint64_t seed : {1, 2, 3, 4, 5}) {
         recordedMetres(kova::test::simulateFixes(positions, {.sigma = 5, .seed = seed}, kRunStart));
         const QList<platform::Location> &points = helper->gpsRoute()->points();
         double waited = 0;

@@ -3,6 +3,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/views/FontMetrics.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,31 @@ TEST_F(TitleStripTest, TouchSelectsTheSegmentUnderItAndReportsOnceTheStripeArriv
     clock.clock.advance(0.25);
     EXPECT_EQ(strip->selectedIndex(), 0);
     EXPECT_EQ(listener.blockIndexes, QList<int>({1, 0}));
+}
+
+// The strip draws its titles itself: assistive technology gets one page tab
+// per title, named by it, at its section's place on screen, selected as the
+// strip is.
+TEST_F(TitleStripTest, EachTitleIsAPageTabForAssistiveTechnology)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 2);
+    const QPoint origin = strip->mapToGlobal(QPoint(0, 0));
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface *tab = list->child(i);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), kTitles[i]);
+        EXPECT_EQ(tab->rect(), QRect(origin + QPoint(160 * i, 0), QSize(160, 38)));
+        EXPECT_EQ(list->indexOfChild(tab), i);
+        EXPECT_EQ(list->childAt(origin.x() + 160 * i + 80, origin.y() + 20), tab);
+        EXPECT_EQ(tab->state().selected, i == 0);
+    }
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(170, 20));
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
 }
 
 struct NotifyCase

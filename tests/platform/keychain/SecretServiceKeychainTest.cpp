@@ -5,6 +5,7 @@
 #include "platform/keychain/Keychain.h"
 
 #include "platform/foundation/AppFolders.h"
+#include "tests/support/TempHome.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -133,6 +134,8 @@ protected:
     {
         if (!s_skip.empty())
             GTEST_SKIP() << s_skip;
+        // A fresh install: the file-store case leaves its folder behind.
+        kova::test::resetAppData();
         keychain.setKnownItemNames({QStringLiteral("MTTokenKey"), QStringLiteral("MTUserKey")});
         Keychain::useFileBackendForTests(std::nullopt);
         ASSERT_EQ(keychain.backend(), Keychain::Backend::SecretService);

@@ -161,6 +161,25 @@ TEST(FitnessFixFilterTest, AfterFiveJumpsInARowItStartsOverWhereTheFixesAreNow)
     EXPECT_NEAR(metresNorth(*restarted), 1090, 1e-6);
 }
 
+TEST(FitnessFixFilterTest, AVagueFirstFixFarOffAddsNoDistanceOnceTheFixesAreGood)
+{
+    // The run starts on a fix 100 m off with an accuracy of 100 m (the route
+    // never records it), then good fixes of a runner at 3 m/s come in.
+    FitnessFixFilter filter;
+    ASSERT_TRUE(filter.filter(fix(-100, 0, 100)));
+    QList<Location> delivered;
+    for (int second = 1; second <= 120; ++second) {
+        const std::optional<Location> out = filter.filter(fix(3.0 * second, second));
+        ASSERT_TRUE(out) << second;
+        delivered.append(*out);
+    }
+    double travelled = 0;
+    for (int i = 1; i < delivered.size(); ++i)
+        travelled += delivered[i - 1].distanceFromLocation(delivered[i]);
+    EXPECT_NEAR(travelled, 3.0 * 119, 10) << "not the way from the vague fix as well";
+    EXPECT_NEAR(metresNorth(delivered.last()), 360, 5);
+}
+
 TEST(FitnessFixFilterTest, StandingStillTheDeliveredPositionDoesNotMove)
 {
     FitnessFixFilter filter;

@@ -202,6 +202,36 @@ TEST_F(ViewControllerTest, DismissingFromTheBottomRemovesTheWholeChain)
     EXPECT_EQ(c->presentingViewController(), nullptr);
 }
 
+// The top of a chain sliding away (a sign-in screen leaving once its page
+// is done) when the whole chain is dismissed from the bottom at once (the
+// onboarding under it ending): the root comes back on screen, and takes the
+// next presentation.
+TEST_F(ViewControllerTest, DismissingTheChainWhileItsTopSlidesAwayBringsTheRootBack)
+{
+    platform::ScopedManualClock clock;
+    Window window;
+    auto a = showRoot(window);
+    auto b = make(QStringLiteral("B"));
+    auto c = make(QStringLiteral("C"));
+    a->presentViewController(b, false);
+    b->presentViewController(c, false);
+    c->dismissViewControllerAnimated(true);
+    log->clear();
+
+    a->dismissViewControllerAnimated(false);
+    EXPECT_TRUE(log->contains(QStringLiteral("A:willAppear"))) << log->join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(log->contains(QStringLiteral("A:didAppear"))) << log->join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_TRUE(a->view()->isVisible());
+    EXPECT_FALSE(b->view()->isVisible());
+
+    auto d = make(QStringLiteral("D"));
+    a->presentViewController(d, false);
+    EXPECT_EQ(window.topMostController(), d.get());
+    clock.clock.advance(1.0);
+    EXPECT_EQ(window.topMostController(), d.get());
+}
+
 TEST_F(ViewControllerTest, ScreensInsideAPresentedNavigationAnswerForIt)
 {
     Window window;

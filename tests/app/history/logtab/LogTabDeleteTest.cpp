@@ -138,7 +138,8 @@ TEST_F(LogTabTest, ARunSyncedWithoutAnIdIsDeletedByItsPosition)
     EXPECT_EQ(left, (QStringList{"1", "2"}));
 }
 
-// A never-synced log has nothing on the server: it goes locally only.
+// A never-synced log has nothing on the server: the server's list shows no
+// copy of it, and it goes locally only.
 TEST_F(LogTabTest, ALogNeverSyncedIsDeletedLocallyOnly)
 {
     signIn();
@@ -147,7 +148,8 @@ TEST_F(LogTabTest, ALogNeverSyncedIsDeletedLocallyOnly)
     apiService.clearRequests();
     swipeDelete(*rowOf(log));
     ASSERT_TRUE(waitUntil([&] { return m_logs->completeWorkoutLogsByWorkoutIndex(5).isEmpty(); }));
-    EXPECT_TRUE(apiService.requests().isEmpty());
+    for (const RecordedRequest &request : apiService.requests())
+        EXPECT_EQ(request.path, WorkoutNetworkHelper::kListPath);
 }
 
 // Two deletes in flight: each answer removes the run it was asked for, not

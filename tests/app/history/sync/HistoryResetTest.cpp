@@ -201,6 +201,186 @@ TEST_F(HeldUploadTest, ADeleteWaitsForTheUploadOfItsRun)
     EXPECT_EQ(apiRequests("/fitness/deleteEnduranceWorkoutsByGuid").size(), 1);
 }
 
+// The server knows a run by its place among its day's runs. Deleting the
+// older of two runs while the newer one's upload is on its way: the delete
+// waits for it, so that upload does not land at its old place after the
+// delete has moved the runs up, and a later edit replaces the one copy.
+TEST_F(HeldUploadTest, ADeleteWaitsForTheUploadOfALaterRunOfItsDay)
+{
+    signIn();
+    auto older = makeLog(0, 0);
+    older->setWorkoutGuid(workouts.seedLog(kUser, serverLog(0, "1")));
+    older->setUploaded(true);
+    m_logs->saveWorkoutLog(older);
+    auto newer = makeLog(0, 10);
+    WorkoutNetworkUploader().syncWorkoutLog(newer, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, older}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    letRequestsRun();
+    release();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(older);
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    newer->setMessage("Edited");
+    newer->setUploaded(false);
+    m_logs->saveWorkoutLog(newer);
+    SyncCalls edit;
+    helper->networkHelper()->syncWorkoutLog(newer, edit.onAnswer(), edit.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return edit.total() == 1; }));
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1) << "one copy of the newer run";
+    EXPECT_EQ(held.first().toMap().value("guid").toString(), newer->workoutGuid());
+    EXPECT_EQ(held.first().toMap().value("message").toString(), "Edited");
+}
+
+// An edit made while its log's upload is on its way goes up once that
+// upload has answered, but not after the user signed out meanwhile: a
+// signed-out device sends nothing.
+TEST_F(HeldUploadTest, AnEditWaitingOnAnUploadIsNotSentAfterSignOut)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+    log->setDistance(3.0f);
+    m_logs->saveWorkoutLog(log);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);   // the edit screen's Save
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    ASSERT_TRUE(waitUntil([&] { return !manager.isLoggedIn(); }));
+    release();
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    letRequestsRun();
+    EXPECT_EQ(arrived(), 1) << "nothing sent after the sign-out";
+    EXPECT_FALSE(log->uploaded()) << "the edit waits for the next sign-in";
+}
+
+// A run removed from the device while signed out, with an edit of it still
+// on its way: the import prompt opens on a list taken before that edit
+// landed. "OK" imports the server's copy as it is now, not the older one
+// the list showed, so the device and the server agree.
+TEST_F(HeldUploadTest, AnImportAfterAnUploadLandedTakesTheServersCopyAsItIsNow)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    const QString guid = workouts.seedLog(kUser, serverLog(0, "1", WorkoutEndpoints::listDateFromUploadDate(
+                                                                      WorkoutWireFormat::completionDateText(
+                                                                          QDateTime::fromSecsSinceEpoch(
+                                                                              qint64(log->workoutEndTime()))))));
+    log->setWorkoutGuid(guid);
+    log->setDistance(5.0f);
+    m_logs->saveWorkoutLog(log);
+    WorkoutNetworkUploader().syncWorkoutLog(log, nullptr, nullptr);   // the edit screen's Save
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    ASSERT_TRUE(waitUntil([&] { return !manager.isLoggedIn(); }));
+    m_logs->removeWorkoutLog(log);   // the signed-out delete
+    restoreSignedIn();
+
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    release();
+    ASSERT_TRUE(waitUntil([] { return WorkoutUploadsInFlight::shared().isEmpty(); }));
+    const QString landed = workouts.logsOf(kUser).value(0).toMap().value("distance").toString();
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+
+    const auto all = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(all.size(), 1);
+    const auto fields = WorkoutWireFormat::uploadFields(*all.first(), 1, nameOf(0));
+    EXPECT_EQ(fields.value("distance").toString(), landed) << "the copy the edit left on the server";
+}
+
+// A run whose upload reached the server but whose answer was lost has no
+// server id on the device. Deleting it from the Log tab finds its copy on
+// the server and deletes that, so the next pass does not offer it back.
+TEST_F(WorkoutSyncTest, ADeleteAfterALostUploadAnswerDeletesTheServersCopy)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(1, "1"));   // another run, kept
+    auto log = makeLog(0, 0);
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath ? LocalService::Fault::DropAfterHandling
+                                                                 : LocalService::Fault::None;
+    });
+    SyncCalls lost;
+    helper->networkHelper()->syncWorkoutLog(log, lost.onAnswer(), lost.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return lost.total() == 1; }));
+    ASSERT_EQ(lost.failures.size(), 1);
+    apiService.setFaults({});
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2);
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(log);   // what the screens do on success
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    EXPECT_EQ(workouts.logsOf(kUser).first().toMap().value("workoutName").toString(), nameOf(1))
+        << "only the deleted run's copy goes";
+}
+
+// A pass's list the server took before a delete of a run landed, answered
+// only after the delete: the list still holds the deleted run, and the pass
+// must not offer it back for import.
+TEST_F(WorkoutSyncTest, AListTakenBeforeADeleteLandsDoesNotOfferTheDeletedRunBack)
+{
+    signIn();
+    auto log = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(log->uploaded());
+    // The first list is taken at once, and its answer held until released.
+    struct Held
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool taken = false;
+        bool released = false;
+    };
+    auto held = std::make_shared<Held>();
+    apiService.setHandler([this, held](const RecordedRequest &request) {
+        const ScriptedAnswer answer =
+            workouts.answer(request).value_or(ScriptedAnswer::json(QVariantMap{{"success", false}}, 404));
+        if (request.path == WorkoutNetworkHelper::kListPath) {
+            std::unique_lock lock(held->mutex);
+            if (!std::exchange(held->taken, true))
+                held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
+        }
+        return answer;
+    });
+    const auto taken = [held] {
+        std::lock_guard lock(held->mutex);
+        return held->taken;
+    };
+
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil(taken));
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(log);   // what the screens do on success
+    {
+        std::lock_guard lock(held->mutex);
+        held->released = true;
+        held->changed.notify_all();
+    }
+    ASSERT_TRUE(waitUntil([] {
+        return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty() || !SyncWorkoutHelper::syncInProgress();
+    }));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is not offered back";
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty());
+}
+
 // The import prompt is open when the history is reset. "Clear history"
 // waits for the prompt (the import it agrees to is then cleared as well);
 // "Reset app" signs out, and "OK" asks the server again rather than import

@@ -1,5 +1,6 @@
 #include "app/history/GpsRoutePoint.h"
 #include "app/history/RouteUploadFile.h"
+#include "app/history/sync/KovaJournalAPIManager.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
@@ -199,6 +200,34 @@ TEST_F(SyncPassTest, AServerLogMatchingAPendingLogIsThatLogsLostAnswer)
 // ended before an imported one of the same day is sent as iteration 1, lands
 // on the imported run's server copy and hears its id: it keeps waiting
 // rather than share that id with the imported log.
+// A delete whose answer was lost: the user saw it fail and keeps the run,
+// but the server deleted its copy. The next pass finds the copy gone and
+// sends the run again.
+TEST_F(SyncPassTest, ARunWhoseDeleteAnswerWasLostGoesUpAgain)
+{
+    signIn();
+    auto log = makeLog(2, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(log->uploaded());
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path.startsWith("/fitness/delete") ? LocalService::Fault::DropAfterHandling
+                                                          : LocalService::Fault::None;
+    });
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {2, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome) << "the user sees the delete fail";
+    apiService.setFaults({});
+    ASSERT_TRUE(workouts.logsOf(kUser).isEmpty());
+
+    ASSERT_TRUE(runPass(helper));
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1) << "the run is on the server again";
+    EXPECT_TRUE(log->uploaded());
+    EXPECT_EQ(log->workoutGuid(), held.first().toMap().value("guid").toString());
+}
+
 TEST_F(SyncPassTest, AnUploadAnsweredWithAnImportedLogsIdLeavesTheLogPending)
 {
     signIn();

@@ -9,32 +9,29 @@
 // After every step the device is checked; at the end the network comes back,
 // passes run until quiet and the device and the server are compared.
 //
-// Seeds to run, or one seed again (300 seeds take about 20 s):
-//   KOVA_SYNC_SEEDS=300 build/bin/app_history_sync_tests --gtest_filter='SyncRandom*'
-//   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='SyncRandom*'
+// The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
+// an idle machine). More seeds, or one seed again:
+//   KOVA_SYNC_SEEDS=2000 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
+//   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs.) A failing seed prints its
-// steps, ready to be written down as a plain test. Without KOVA_SYNC_SEEDS
-// or KOVA_SYNC_SEED the test is skipped: it still finds a fault that is not
-// mended yet (below), and the suite must pass.
+// steps, ready to be written down as a plain test.
 //
-// Not mended yet: a run whose upload answer was lost has no server id on
-// the device, so deleting it deletes nothing on the server and the next
-// pass offers it back (seed 47 of the first 300 shows it).
-//
-// Two faults are known and not mended yet, so the suite keeps clear of
-// them and KOVA_SYNC_ALL_FAULTS=1 brings them in: a delete whose answer is
-// lost (the service deleted the run, the device keeps it marked uploaded),
-// and timed-out requests that still reach the service later (an upload the
-// device gave up on lands after a delete and puts the run back).
-//
-// The service knows a log by (workout name, iteration), and the iteration
-// is the log's position among the completed logs of its workout: a delete
-// of an older log, or a new run made while older ones of its workout are on
-// the server only, moves the position later uploads are sent with onto
-// another log's copy. The generator stays clear of that: it deletes the
-// newest log of a workout only, and makes no run of a workout whose older
-// runs were removed from the device only until they are back.
+// The service knows a log by (workout name, iteration), the iteration being
+// the log's place among its workout's logs, and moves the later logs of a
+// workout up a place when one is deleted, as the device does. One limit of
+// that naming is left out of the mix: a run made while older runs of its
+// workout are on the server only (removed from the device by Reset App or a
+// signed-out clear) takes the place of one of them. KOVA_SYNC_ALL_FAULTS=1
+// lets the generator make such runs; the checks then fail. The same limit
+// shows, rarely, in the default mix when the device and the server come to
+// disagree on a day's runs another way (seeds 889, 1585, 1811 and 1917
+// among seeds 1 to 2000): an upload in flight across a signed-out clear, later
+// runs of a day landing while an earlier one never does and is then
+// deleted, or a run whose delete answer was lost sent again onto the place
+// of a later run. At convergence every request is answered, one at a time
+// in the seed's order, so a seed replays exactly.
+
 #include "tests/app/history/sync/SyncTestSupport.h"
 
 #include "app/history/BadgeRecord.h"
@@ -59,7 +56,9 @@
 namespace kova::test {
 namespace {
 
-constexpr int kDefaultSeeds = 300;
+// The suite runs kBlocks * kSeedsPerBlock seeds.
+constexpr int kBlocks = 6;
+constexpr int kSeedsPerBlock = 50;
 constexpr int kStepsPerSeed = 40;
 // HTTP/1.1 connections the client opens to one host.
 constexpr int kConnectionsPerHost = 6;
@@ -367,7 +366,7 @@ protected:
         if (localLogs().size() >= 8)
             return;
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
-        if (awayFromTheDevice().contains(index))
+        if (!allFaults() && awayFromTheDevice().contains(index))
             return;
         auto log = makeLog(index, 100.0 * ++runsMade, 2, pick(2) ? 3 : 0);
         fates[identityOf(*log)] = Fate::Kept;
@@ -396,7 +395,6 @@ protected:
         auto log = randomLocalLog();
         if (!log || log->workoutStatus() != 2)
             return;
-        log = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log->workoutIndex())).last();
         const bool pager = pick(2);
         note(QString("delete %1 from the %2").arg(identityOf(*log), pager ? "pager" : "Log tab"));
         if (!signedIn) {
@@ -430,17 +428,22 @@ protected:
             }
         });
     }
+    // What the settings screen's "Reset App" does with the history, the
+    // badges and the sign-in, once the sync is quiet.
     void resetApp()
     {
         note("reset the app");
-        const auto logs = localLogs();
-        if (const auto user = manager.loggedInUser())
-            m_badges->clearAllBadgesForUser(user->userId().toString());
-        DBDataHelperManager::sharedManager().resetUserData();
-        m_logs->removeAllWorkoutlogs();
-        removedFromDevice(logs);
-        if (signedIn && online)
-            signOut();
+        DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this] {
+            note("  the reset runs");
+            const auto logs = localLogs();
+            if (const auto user = manager.loggedInUser())
+                m_badges->clearAllBadgesForUser(user->userId().toString());
+            DBDataHelperManager::sharedManager().resetUserData();
+            m_logs->removeAllWorkoutlogs();
+            removedFromDevice(logs);
+            if (signedIn && online)
+                signOut();
+        });
     }
     void answerPrompt()
     {
@@ -460,22 +463,16 @@ protected:
         static const Delivery menu[] = {Delivery::Answer, Delivery::Answer, Delivery::Answer, Delivery::Answer,
                                         Delivery::Answer, Delivery::LoseAnswer, Delivery::LoseAnswer,
                                         Delivery::ServerError, Delivery::Unauthorized, Delivery::Drop, Delivery::Refuse};
-        Delivery delivery = menu[pick(std::size(menu))];
-        if (delivery == Delivery::LoseAnswer && isDelete(request) && !allFaults())
-            delivery = Delivery::Answer;   // a known fault (see the top)
+        const Delivery delivery = menu[pick(std::size(menu))];
         note(QString("deliver \"%1\": %2").arg(request.key.left(160), deliveryName(delivery)));
         if (!gate.deliver(request.id, delivery))
             problems << "the service never finished a request";
     }
     static bool allFaults() { return qEnvironmentVariableIsSet("KOVA_SYNC_ALL_FAULTS"); }
-    static bool isDelete(const RequestGate::Waiting &request) { return request.key.startsWith("/fitness/delete"); }
     void timeOut()
     {
         const auto waiting = gate.waiting();
         if (waiting.isEmpty())
-            return;
-        // A known fault (see the top): requests that land late.
-        if (!allFaults())
             return;
         note("every waiting request times out");
         gate.abandonAll();
@@ -578,30 +575,52 @@ protected:
         }
     }
 
+    // Answers every request the client sends, one at a time in an order the
+    // seed picks, until nothing waits: released together they would reach
+    // the service in an order of the threads' choosing.
+    void settleAnswering()
+    {
+        settle();
+        for (int round = 0; round < 10000; ++round) {
+            const auto waiting = gate.waiting();
+            if (waiting.isEmpty())
+                return;
+            const auto &request = waiting.at(qsizetype(pick(waiting.size())));
+            note(QString("  answer \"%1\"").arg(request.key.left(160)));
+            if (!gate.deliver(request.id, Delivery::Answer))
+                problems << "the service never finished a request";
+            settle();
+        }
+        problems << "the client never stopped sending";
+    }
+
     void converge()
     {
         note("-- the network comes back; passes run until quiet");
-        gate.open();
         setOnline(true);
-        if (!signedIn)
-            signInAgain();
-        settle();
-        for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
-            prompt->dismissWithClickedButtonIndex(1, false);
-        settle();
+        // Twice: a reset waiting for the pass that an open prompt holds
+        // runs once it is answered, and signs out.
+        for (int round = 0; round < 2; ++round) {
+            if (!signedIn)
+                signInAgain();
+            settleAnswering();
+            for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
+                prompt->dismissWithClickedButtonIndex(1, false);
+            settleAnswering();
+        }
         for (int pass = 0; pass < 6; ++pass) {
             const qsizetype uploadsBefore = workouts.uploadsOf(serverUser()).size();
             launchSync->synchWorkoutsToServer();
-            settle();
+            settleAnswering();
             const bool prompted = !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
             for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
                 prompt->dismissWithClickedButtonIndex(1, false);
-            settle();
+            settleAnswering();
             if (!prompted && workouts.uploadsOf(serverUser()).size() == uploadsBefore)
                 break;
         }
         BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
-        settle();
+        settleAnswering();
     }
 
     static QVariantMap comparable(const QVariantMap &fields)
@@ -681,7 +700,8 @@ protected:
     QStringList runSeed(std::uint64_t seed)
     {
         m_trace.start();
-        rng.seed(seed);
+        std::seed_seq scrambled{seed};
+        rng.seed(scrambled);
         signIn();
         signedIn = true;
         loadUser();
@@ -704,12 +724,23 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
     return ok ? number : fallback;
 }
 
-TEST_F(SyncRandomTest, EveryRunSurvivesTheSync)
+// The suite's seeds in blocks, which run side by side; with the variables
+// above set, the first block runs what they say and the others skip.
+class SyncRandomSeeds : public SyncRandomTest, public ::testing::WithParamInterface<int>
 {
-    if (!qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") && !qEnvironmentVariableIsSet("KOVA_SYNC_SEED"))
-        GTEST_SKIP() << "set KOVA_SYNC_SEEDS (see the top of this file)";
-    std::uint64_t first = envNumber("KOVA_SYNC_FIRST_SEED", 1);
-    std::uint64_t count = envNumber("KOVA_SYNC_SEEDS", kDefaultSeeds);
+};
+
+TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
+{
+    const bool chosen = qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") || qEnvironmentVariableIsSet("KOVA_SYNC_SEED");
+    if (chosen && GetParam() > 0)
+        GTEST_SKIP() << "the first block runs the seeds chosen";
+    std::uint64_t first = 1 + std::uint64_t(GetParam()) * kSeedsPerBlock;
+    std::uint64_t count = kSeedsPerBlock;
+    if (chosen) {
+        first = envNumber("KOVA_SYNC_FIRST_SEED", 1);
+        count = envNumber("KOVA_SYNC_SEEDS", kSeedsPerBlock * kBlocks);
+    }
     if (const std::uint64_t only = envNumber("KOVA_SYNC_SEED", 0)) {
         first = only;
         count = 1;
@@ -725,6 +756,12 @@ TEST_F(SyncRandomTest, EveryRunSurvivesTheSync)
         startAfresh();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SyncRandomSeeds, ::testing::Range(0, kBlocks),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Seeds" + std::to_string(1 + info.param * kSeedsPerBlock) + "To"
+                                    + std::to_string((info.param + 1) * kSeedsPerBlock);
+                         });
 
 } // namespace
 } // namespace kova::test

@@ -243,7 +243,9 @@ TEST_F(WorkoutApiTest, ListRouteAndDeleteCallsReachTheirEndpoints)
     QStringList left;
     for (const QVariant &item : workouts.logsOf(kUser))
         left << item.toMap().value("workoutName").toString() + "#" + item.toMap().value("iteration").toString();
-    EXPECT_EQ(left, (QStringList{nameOf(0) + "#2", nameOf(2) + "#1"}));
+    // The second run of the first day took the first place when the first
+    // went, and went by that place.
+    EXPECT_EQ(left, (QStringList{nameOf(2) + "#1"}));
 
     api.deleteAllWorkoutsSuccess(calls.onAnswer(), calls.onFailure());
     ASSERT_TRUE(waitForCalls(3));
@@ -307,7 +309,9 @@ TEST_P(RowDeleteTest, RowPicksItsDelete)
                                           });
     ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
     EXPECT_FALSE(outcomes[0]);
-    const auto sent = apiService.requests();
+    QList<RecordedRequest> sent = apiService.requests();
+    // A log without an id looks for a copy its lost upload answer left.
+    sent.removeIf([](const RecordedRequest &request) { return request.path == WorkoutNetworkHelper::kListPath; });
     if (row.path.isEmpty()) {
         EXPECT_TRUE(sent.isEmpty());
         return;
@@ -330,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"iteration", "3"}}},
         RowDeleteCase{"SyncedLogDeletesByGuid", 4, 0, 0, QString("g-9"), "/fitness/deleteEnduranceWorkoutsByGuid",
                       {{"guids", QVariantList{QVariantMap{{"guid", "g-9"}}}}}},
-        RowDeleteCase{"NeverSyncedLogSendsNothing", 4, 0, 0, std::nullopt, QString(), {}}),
+        RowDeleteCase{"LogNeverSyncedDeletesNothingOnTheServer", 4, 0, 0, std::nullopt, QString(), {}}),
     [](const ::testing::TestParamInfo<RowDeleteCase> &info) { return std::string(info.param.name); });
 
 TEST_F(WorkoutApiTest, RowDeleteRefusedIsAJournalRefusal)

@@ -210,7 +210,10 @@ TEST(PatternMatch, BrokenPatternFailsEveryTextAndIsLoggedOnce)
 {
     g_brokenPatternLogs = 0;
     g_previousHandler = qInstallMessageHandler(countBrokenPatternLogs);
-    const QString broken = QStringLiteral("([a-z]+");
+    // Compiled patterns are kept for the process, so each run of this case
+    // (--gtest_repeat) uses one the process has not seen.
+    static int runs = 0;
+    const QString broken = QStringLiteral("([a-z]+%1").arg(++runs);
     EXPECT_FALSE(Validate::stringMatchesRegEx(QStringLiteral("abc"), broken));
     EXPECT_FALSE(Validate::stringMatchesRegEx(QString(), broken));
     EXPECT_FALSE(Validate::stringMatchesRegEx(QStringLiteral("(abc"), broken));

@@ -44,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
 namespace kova::test {
 namespace {
 
@@ -512,7 +514,11 @@ TEST_F(ProfileScreen, TheAvatarRowUploadsTheCroppedPictureAndReloadsTheProfile)
 
     const QStringList lines = requestLines();
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(0, 2), (QStringList{"POST /fitness/uploadUserAvatar", "POST /fitness/getLoggedInUser"}));
+    // After the upload the signed-in user and the profile reload side by
+    // side: either may reach the service first.
+    EXPECT_EQ(lines.first(), QStringLiteral("POST /fitness/uploadUserAvatar"));
+    EXPECT_THAT(lines.mid(1, 2), testing::UnorderedElementsAre(QStringLiteral("POST /fitness/getLoggedInUser"),
+                                                               QStringLiteral("POST /api?action=getUserProfile")));
     const auto uploads = users.avatarUploads();
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.first().partName, QStringLiteral("profilePhoto"));

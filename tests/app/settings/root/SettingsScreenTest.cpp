@@ -10,6 +10,7 @@
 #include "app/kovaAppDelegate.h"
 #include "app/global/WaitView.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
+#include "app/history/sync/WorkoutWireFormat.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
 #include "app/settings/forms/SettingsHeaderTableViewCell.h"
@@ -26,6 +27,8 @@
 #include "platform/views/RemoteImageLoader.h"
 
 #include <QBuffer>
+#include <condition_variable>
+#include <mutex>
 #include <QFileInfo>
 #include <QPushButton>
 #include "platform/dispatch/Dispatch.h"
@@ -700,6 +703,68 @@ TEST_F(SettingsScreenTest, ResetAppOfflineWarnsThenResetsTheRestAndStaysSignedIn
     EXPECT_TRUE(manager.isLoggedIn());
     EXPECT_EQ(logCount(), 0);
     EXPECT_EQ(workoutsChanged, 1);
+}
+
+// A sync pass waiting for the server's list when Reset App is chosen: the
+// reset waits for the pass, so the list taken before it imports nothing
+// onto the reset, signed-out device.
+TEST_F(SettingsScreenTest, ResetAppWaitsForASyncPassOnItsWay)
+{
+    signInAndLoad();
+    addLogs(1);
+    struct Held
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool released = false;
+    };
+    auto held = std::make_shared<Held>();
+    const QString listPath = WorkoutNetworkHelper::kListPath;
+    apiService.setFaults([held, listPath](const kova::test::RecordedRequest &request) {
+        if (request.path == listPath) {
+            std::unique_lock lock(held->mutex);
+            held->arrived = true;
+            held->changed.notify_all();
+            held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
+        }
+        return kova::test::LocalService::Fault::None;
+    });
+    const auto release = [held] {
+        std::lock_guard lock(held->mutex);
+        held->released = true;
+        held->changed.notify_all();
+    };
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [release](void *) { release(); });
+    const QVariantMap serverRun{{"workoutName", WorkoutWireFormat::workoutNameForIndex(*kovaAppDelegate::shared().appData(), 0)}, {"iteration", "1"},
+                                {"completionDate", "Tue Nov 14 20:13:20 UTC 2023"}, {"elapsedTime", "1800000"},
+                                {"distance", "3218.69"}, {"guid", "srv-1"}, {"visibility", "PUBLIC"}};
+    apiService.enqueue(QStringLiteral("POST"), listPath,
+                       ScriptedAnswer::json(QVariantMap{
+                           {"success", true},
+                           {"results", QVariantMap{{"enduranceWorkoutsForUsers",
+                                                    QVariantMap{{"enduranceWorkoutsForUsers",
+                                                                 QVariantList{QVariantMap{{"enduranceWorkouts",
+                                                                                           QVariantList{serverRun}}}}}}}}}}));
+    apiService.enqueue(QStringLiteral("POST"), QStringLiteral("/secure_notification/unregisterIosForApp"),
+                       ScriptedAnswer::json(kSuccess));
+    open();
+    auto sync = std::make_shared<SyncWorkoutHelper>();
+    sync->synchWorkoutsToServer();   // the app come to the foreground
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(held->mutex);
+        return held->arrived;
+    }));
+
+    ui.tapRow(table(), 1, 4);
+    chooseInSheet(QStringLiteral("Reset app"));
+    release();
+    ASSERT_TRUE(waitFor([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }));
+    ui.saveScreenshot(QStringLiteral("settings-reset-after-sync-prompt"));
+    ui.tapAlertButton(QStringLiteral("OK"));
+    ASSERT_TRUE(waitFor([&] { return !manager.isLoggedIn() && !SyncWorkoutHelper::syncInProgress(); }));
+
+    EXPECT_EQ(logCount(), 0) << "nothing imported onto the reset device";
 }
 
 // --- Feedback mail ---
