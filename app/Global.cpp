@@ -1,12 +1,11 @@
 #include "app/Global.h"
 
+#include "app/AppContext.h"
 #include "app/AppSettings.h"
 #include "app/account/EventLogger.h"
 #include "app/account/LoginManager.h"
 #include "app/coaching/AppData.h"
 #include "app/foundation/DictionarySafeRead.h"
-#include "app/global/Alert.h"
-#include "app/kovaAppDelegate.h"
 #include "app/network/DeviceIdentifier.h"
 #include "app/preferences/UserDefaultsExtension.h"
 
@@ -20,6 +19,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/views/AlertView.h"
 #include "platform/views/Image.h"
 
 
@@ -55,40 +55,6 @@ QString reachabilityName(platform::Reachability::Status status)
         return QStringLiteral("ReachableViaWiFi");
     }
     return QStringLiteral("InvalidValue");
-}
-
-struct PermissionTexts
-{
-    QString title;
-    QString message;
-};
-
-PermissionTexts permissionTexts(int type)
-{
-    switch (type) {
-    case DeniedPermissionTypeNotifications:
-        return {QStringLiteral("Turn On Notifications"),
-                QStringLiteral("You disabled Notifications. To hear training cues while your phone is locked or "
-                               "another app is in use, please turn on all Notifications, including Sounds.")};
-    case DeniedPermissionTypeLocation:
-        return {QStringLiteral("Turn On Location"),
-                QStringLiteral("You disabled Location Services. To measure your distance and pace while you run, "
-                               "please set Location to Always.")};
-    case DeniedPermissionTypeBackgroundAppRefresh:
-        return {QStringLiteral("Turn On Background App Refresh"),
-                QStringLiteral("Please turn on Background App Refresh. %1 needs to run in the background the entire "
-                               "time you train.")};
-    case DeniedPermissionTypeContacts:
-        return {QStringLiteral("Turn On Contacts"),
-                QStringLiteral("Please turn on Contacts. %1 needs to access contact list in order to follow and "
-                               "invite by phone contacts.")};
-    case DeniedPermissionTypeMediaAndMusic:
-        return {QStringLiteral("Turn On Media & Apple Music"),
-                QStringLiteral("Please turn on Media & Apple Music. %1 needs to access to your music files to play "
-                               "your playlists during your workout.")};
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -163,15 +129,6 @@ void Global::alertNeedInternetConnection()
 {
     alertWithTitle(QStringLiteral("No Internet Connection"),
                    QStringLiteral("Please connect to the Internet via WiFi or a cellular network."));
-}
-
-Alert *Global::deniedPermissionAlertWithType(int type)
-{
-    const PermissionTexts texts = permissionTexts(type);
-    // The app name goes in as an argument, never as part of the pattern.
-    const QString message = texts.message.contains(QStringLiteral("%1")) ? texts.message.arg(appDisplayName())
-                                                                         : texts.message;
-    return new Alert(texts.title, message, QStringLiteral("Not Now"), {QStringLiteral("Settings")});
 }
 
 bool Global::openSettingsUrl()
@@ -251,14 +208,9 @@ void Global::transparentNavbar(platform::ui::NavigationBar *navBar, bool transpa
 
 // --- App and account ---
 
-kovaAppDelegate &Global::appDelegate()
-{
-    return kovaAppDelegate::shared();
-}
-
 QString Global::appName()
 {
-    return kovaAppDelegate::shared().appData()->valueForKey(QStringLiteral("app_name"));
+    return AppContext::shared().appData()->valueForKey(QStringLiteral("app_name"));
 }
 
 QString Global::appDisplayName()

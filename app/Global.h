@@ -52,7 +52,8 @@ public:
     // show it with Alert::showWithHandler and open the settings when the
     // tapped button is not the cancel button. An unknown type gives the two
     // buttons with no title and no message. Main thread only (it is a
-    // widget); it deletes itself once dismissed.
+    // widget); it deletes itself once dismissed. Defined with the app's
+    // alerts (app/global/GlobalPermissionAlert.cpp).
     static Alert *deniedPermissionAlertWithType(int type);
 
     // Where a denied permission is turned back on. A desktop has no per-app
@@ -80,6 +81,8 @@ public:
 
     // --- App and account ---
 
+    // The application delegate; defined with the program, so only the
+    // program may ask for it (what it loaded is in AppContext).
     static kovaAppDelegate &appDelegate();
     // The app text "app_name"; the "appName" of every web request.
     static QString appName();

@@ -1,5 +1,6 @@
 #include "app/kovaAppDelegate.h"
 
+#include "app/AppContext.h"
 #include "app/WorkoutAudioControl.h"
 #include "app/coaching/AppData.h"
 #include "app/coaching/TrainerManager.h"
@@ -9,7 +10,7 @@
 #include "app/history/sync/SyncWorkoutHelper.h"
 #include "platform/foundation/AppFolders.h"
 #include "app/global/AnalyticsText.h"
-#include "app/onboarding/DeviceHardware.h"
+#include "app/device/DeviceHardware.h"
 #include "app/account/LoginManager.h"
 #include "app/onboarding/OnboardNavigationController.h"
 #include "app/onboarding/WeightQuestion.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/Window.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/startup/BlurCover.h"
 #include "app/startup/PendingNotifications.h"
 #include "platform/network/Reachability.h"
@@ -44,37 +45,31 @@ kovaAppDelegate::~kovaAppDelegate()
     }
 }
 
+// What the app loads and creates once lives in AppContext, below every
+// screen, so that screens and services reach it without the delegate.
 std::shared_ptr<AppData> kovaAppDelegate::appData()
 {
-    if (!m_appData)
-        m_appData = std::make_shared<AppData>();
-    return m_appData;
+    return AppContext::shared().appData();
 }
 
 void kovaAppDelegate::setAppData(std::shared_ptr<AppData> appData)
 {
-    m_appData = std::move(appData);
+    AppContext::shared().setAppData(std::move(appData));
 }
 
 std::shared_ptr<UserData> kovaAppDelegate::userData()
 {
-    if (!m_userData)
-        m_userData = UserData::loadFromFile();
-    return m_userData;
+    return AppContext::shared().userData();
 }
 
 void kovaAppDelegate::setUserData(std::shared_ptr<UserData> userData)
 {
-    m_userData = std::move(userData);
+    AppContext::shared().setUserData(std::move(userData));
 }
 
 void kovaAppDelegate::saveUserData(const QString &path)
 {
-    const QString target = path.isEmpty() ? UserData::archiveFilePath() : path;
-    if (target.isEmpty())
-        return;
-    if (const auto bytes = userData()->archivedData())
-        platform::FileProtection::writeFile(target, *bytes, platform::FileProtection::Write::Atomic);
+    AppContext::shared().saveUserData(path);
 }
 
 std::shared_ptr<SyncWorkoutHelper> kovaAppDelegate::syncWorkoutHelper()
@@ -86,22 +81,17 @@ std::shared_ptr<SyncWorkoutHelper> kovaAppDelegate::syncWorkoutHelper()
 
 bool kovaAppDelegate::gpsEnabledDevice()
 {
-    // The marketing name, not the raw identifier: a phone-sized simulator
-    // ("x86_64") is named "iPhone Simulator" and counts as a phone.
-    return DeviceHardware::modelName().contains(QStringLiteral("iPhone"));
+    return AppContext::gpsEnabledDevice();
 }
 
 platform::ui::ViewController *kovaAppDelegate::tabBarController() const
 {
-    if (auto controller = m_tabBarController.lock())
-        return controller.get();
-    platform::ui::Window *window = platform::ui::Window::keyWindow();
-    return window ? window->rootViewController().get() : nullptr;
+    return AppContext::shared().tabBarController();
 }
 
 void kovaAppDelegate::setTabBarController(std::weak_ptr<platform::ui::ViewController> controller)
 {
-    m_tabBarController = std::move(controller);
+    AppContext::shared().setTabBarController(std::move(controller));
 }
 
 void kovaAppDelegate::presentWelcomeScreen()
@@ -126,8 +116,8 @@ void kovaAppDelegate::presentWelcomeScreen()
 void kovaAppDelegate::applicationDidBecomeActive()
 {
     PendingNotifications::removeAll();
-    if (m_audCtrl)
-        m_audCtrl->endPlayWorkoutAudio();
+    if (const auto audio = audCtrl())
+        audio->endPlayWorkoutAudio();
     if (LoginManager::sharedInstance().isLoggedIn()) {
         LoginManager::sharedInstance().getLoggedInUser([](const std::optional<platform::Error> &) {});
         registerForPushNotifications();
@@ -160,7 +150,7 @@ void kovaAppDelegate::onbardNavigationControllerDismissed()
 
 void kovaAppDelegate::initAudio()
 {
-    if (m_audCtrl)
+    if (audCtrl())
         return;
     auto controller = std::make_shared<AudioController>();
     controller->setEnableSfxDucking(true);
@@ -171,11 +161,10 @@ void kovaAppDelegate::initAudio()
     if (const auto trainer = trainers.currentTrainer())
         trainer->registerAudioClips(controller.get());
     trainers.registerTrainerIntroAudio(controller.get());
-    m_audCtrl = std::move(controller);
+    setAudCtrl(std::move(controller));
 }
 
 QString kovaAppDelegate::getTexNameByTrainerTexType(int texType) const
 {
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->getTexByType(texType) : QString();
+    return AppContext::shared().getTexNameByTrainerTexType(texType);
 }

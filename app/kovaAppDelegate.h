@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppContext.h"
 #include "app/coaching/AudioController.h"
 #include "app/onboarding/OnboardNavigationController.h"
 
@@ -36,9 +37,11 @@ class ViewController;
 class Window;
 }
 
-// The application delegate: the one place the app keeps what it loads and
-// creates at launch (the plan and app texts, the audio controller) and
-// what it knows of the device. Main thread only.
+// The application delegate: the launch and the life cycle, pushes and the
+// icon badge. What it loads and creates at launch (the plan and app texts,
+// the audio controller) and what it knows of the device it keeps in
+// AppContext, where the layers below the program read them; its accessors
+// hand out the same objects. Main thread only.
 class kovaAppDelegate : public OnboardNavigationControllerDelegate
 {
 public:
@@ -67,8 +70,8 @@ public:
 
     // The audio controller; nullptr until the app has created one, and
     // callers then skip what they would have asked of it.
-    std::shared_ptr<AudioController> audCtrl() const { return m_audCtrl; }
-    void setAudCtrl(std::shared_ptr<AudioController> controller) { m_audCtrl = std::move(controller); }
+    std::shared_ptr<AudioController> audCtrl() const { return AppContext::shared().audCtrl(); }
+    void setAudCtrl(std::shared_ptr<AudioController> controller) { AppContext::shared().setAudCtrl(std::move(controller)); }
     // Creates the audio controller once (nothing when there is one): clips
     // ducked and one at a time, the trainer volume, the shuffle preference,
     // the current trainer's clips and the trainers' intro clips registered.
@@ -254,11 +257,7 @@ private:
     kovaAppDelegate();
     ~kovaAppDelegate();
 
-    std::shared_ptr<AppData> m_appData;
-    std::shared_ptr<UserData> m_userData;
     std::shared_ptr<SyncWorkoutHelper> m_syncWorkoutHelper;
-    std::shared_ptr<AudioController> m_audCtrl;
-    std::weak_ptr<platform::ui::ViewController> m_tabBarController;
 
     // Push notifications: routes the push service's answers and pushes here.
     void connectPushService();

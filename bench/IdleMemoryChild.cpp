@@ -6,7 +6,7 @@
 // idles until its standard input closes.
 
 #ifdef KOVA_IDLE_MEMORY_SHELL
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/FontMetrics.h"

@@ -35,7 +35,7 @@
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/badges/BadgeDBManager.h"
 #include "app/kovaAppDelegate.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"

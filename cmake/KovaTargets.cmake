@@ -13,6 +13,13 @@ function(kova_add_library name kind)
   add_library(${name} ${kind} ${ARG_SOURCES})
   kova_target_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  # A shared library finds every symbol it uses in itself and the libraries
+  # it links, or fails to link: a layer that calls into one above it does
+  # not build. (The sanitizers' runtime of the fuzz tree is left to the
+  # program.)
+  if(kind STREQUAL "SHARED" AND NOT KOVA_BUILD_FUZZ)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KOVA_LIBRARIES ${name})
 endfunction()
 

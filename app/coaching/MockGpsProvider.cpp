@@ -1,6 +1,6 @@
 #include "app/coaching/MockGpsProvider.h"
 
-#include "app/foundation/JsonHelper.h"
+#include "app/coaching/JsonHelper.h"
 #include "app/coaching/GpsDataEntity.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/history/ExerciseLogRecord.h"
 #include "app/history/PauseEventRecord.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/preferences/UserDefaultsExtension.h"
 
 #include <QLoggingCategory>
@@ -29,7 +29,7 @@ std::shared_ptr<WorkoutDataHelper> WorkoutDataHelper::create()
 
 bool WorkoutDataHelper::isEnableGps() const
 {
-    return UserDefaultsExtension::isUseGPS() && kovaAppDelegate::gpsEnabledDevice();
+    return UserDefaultsExtension::isUseGPS() && AppContext::gpsEnabledDevice();
 }
 
 void WorkoutDataHelper::startGPsByStatusDelegate(const std::weak_ptr<GpsStatusDelegate> &statusDelegate)

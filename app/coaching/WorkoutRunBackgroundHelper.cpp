@@ -4,7 +4,7 @@
 #include "app/coaching/WorkoutRunHelper.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -14,7 +14,7 @@ constexpr qint32 kLogStarted = 1;
 
 void WorkoutRunBackgroundHelper::swichToBackground()
 {
-    if (const auto audio = kovaAppDelegate::shared().audCtrl())
+    if (const auto audio = AppContext::shared().audCtrl())
         audio->starPlayWorkoutAudio();
 }
 

@@ -15,7 +15,7 @@
 #include "app/history/ExerciseLogRecord.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
 #include "platform/dispatch/Clock.h"
@@ -53,7 +53,7 @@ bool isFreeRunIndex(qint64 index)
 
 // The workout a run would use, read with the clamped read; nullptr when the
 // plan has none.
-std::shared_ptr<WorkoutItem> pickWorkout(kovaAppDelegate &app, qint64 workoutIndex,
+std::shared_ptr<WorkoutItem> pickWorkout(AppContext &app, qint64 workoutIndex,
                                          const std::optional<WorkoutRunHelper::WorkoutItems> &workoutItems)
 {
     WorkoutRunHelper::WorkoutItems items;
@@ -77,7 +77,7 @@ bool hasRunnableStep(const std::shared_ptr<WorkoutItem> &workout)
 
 } // namespace
 
-WorkoutRunHelper::WorkoutRunHelper(Private, kovaAppDelegate &app)
+WorkoutRunHelper::WorkoutRunHelper(Private, AppContext &app)
     : m_app(app)
     , m_workoutDbManager(WorkoutLogDBManager::sharedManager())
     , m_workoutDataHelper(WorkoutDataHelper::create())
@@ -95,7 +95,7 @@ void WorkoutRunHelper::attachWatchHelper()
 std::shared_ptr<WorkoutRunHelper> WorkoutRunHelper::initWithWorkoutIndex(qint64 workoutIndex,
                                                                          const std::optional<WorkoutItems> &workoutItems)
 {
-    kovaAppDelegate &app = kovaAppDelegate::shared();
+    AppContext &app = AppContext::shared();
     // Checked before the log is made, so a plan that cannot be run leaves
     // no empty log behind.
     if (!hasRunnableStep(pickWorkout(app, workoutIndex, workoutItems))) {
@@ -119,7 +119,7 @@ std::shared_ptr<WorkoutRunHelper> WorkoutRunHelper::initWithWorkoutIndex(qint64 
 std::shared_ptr<WorkoutRunHelper> WorkoutRunHelper::initWithWorkoutUUID(const QString &uuid,
                                                                         const std::optional<WorkoutItems> &workoutItems)
 {
-    kovaAppDelegate &app = kovaAppDelegate::shared();
+    AppContext &app = AppContext::shared();
     const auto manager = WorkoutLogDBManager::sharedManager();
     const auto log = manager ? manager->workoutLogsByWorkoutByUuid(uuid) : nullptr;
     if (!log || !hasRunnableStep(pickWorkout(app, log->workoutIndex(), workoutItems)))

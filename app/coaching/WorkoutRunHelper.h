@@ -19,7 +19,7 @@ class WorkoutItem;
 class WorkoutLogDBManager;
 class WorkoutLogRecord;
 class WorkoutRunTimerProvider;
-class kovaAppDelegate;
+class AppContext;
 
 // Runs one workout from start to finish: owns its log in the log store,
 // steps through the plan workout's steps second by second (or counts up
@@ -57,7 +57,7 @@ public:
     static std::shared_ptr<WorkoutRunHelper> initWithWorkoutUUID(const QString &uuid,
                                                                  const std::optional<WorkoutItems> &workoutItems = {});
 
-    explicit WorkoutRunHelper(Private, kovaAppDelegate &app);
+    explicit WorkoutRunHelper(Private, AppContext &app);
     ~WorkoutRunHelper() override;
 
     // Workout screen controls.
@@ -149,7 +149,7 @@ private:
     qint64 currentStepLength() const { return lengthOfStep(m_currentExercise); }
 
     qint64 m_workoutIndex = 0;
-    kovaAppDelegate &m_app;
+    AppContext &m_app;
     std::shared_ptr<WorkoutItem> m_workoutItem;
     std::shared_ptr<WorkoutLogDBManager> m_workoutDbManager;
     std::shared_ptr<WorkoutRunTimerProvider> m_timeProvider;

@@ -1,7 +1,5 @@
 #include "app/foundation/DictionarySafeRead.h"
 
-#include "app/Global.h"
-
 #include "platform/codec/Json.h"
 
 namespace DictionarySafeRead {
@@ -13,15 +11,6 @@ QVariant safeObjectForKey(const QVariantMap &dictionary, const QString &key,
     if (it == dictionary.constEnd() || !it->isValid() || platform::Json::isNull(*it))
         return defaultValue;
     return *it;
-}
-
-bool isServiceSuccessOtherwiseAlertAndLogFailureForAction(const QVariantMap &answer, const QString &action,
-                                                          const QString &location)
-{
-    if (Global::isServiceSuccess(answer))
-        return true;
-    Global::alertAndLogFailureForServiceAction(action, location, false);
-    return false;
 }
 
 } // namespace DictionarySafeRead

@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
-// Defensive reads of decoded web answers.
+// Defensive reads of decoded web answers. The read that also alerts on a
+// failed answer is in app/DictionarySafeReadAlert.h, beside Global.
 namespace DictionarySafeRead {
 
 // The value for key; defaultValue when the key is missing or holds nil (an
@@ -12,11 +13,5 @@ namespace DictionarySafeRead {
 // zeros are values and come back as they are.
 QVariant safeObjectForKey(const QVariantMap &dictionary, const QString &key,
                           const QVariant &defaultValue = QVariant());
-
-// Whether the decoded service answer reports success (Global::isServiceSuccess).
-// When it does not, shows the "Service Problem" failure alert for `action`
-// and logs its analytics event before answering false.
-bool isServiceSuccessOtherwiseAlertAndLogFailureForAction(const QVariantMap &answer, const QString &action,
-                                                          const QString &location = QString());
 
 } // namespace DictionarySafeRead

@@ -1,8 +1,14 @@
 #include "app/network/AlertPresenter.h"
 
-#include "app/global/GlobalAlertPresenter.h"
-
 namespace {
+
+// Shows nothing: what the app does before the program has installed its
+// alerts.
+class NoAlertPresenter : public AlertPresenter
+{
+public:
+    void presentAlert(const QString &, const QString &, const QList<Action> &) override {}
+};
 
 std::shared_ptr<AlertPresenter> &installed()
 {
@@ -10,17 +16,26 @@ std::shared_ptr<AlertPresenter> &installed()
     return presenter;
 }
 
+std::shared_ptr<AlertPresenter> &installedDefault()
+{
+    static std::shared_ptr<AlertPresenter> presenter = std::make_shared<NoAlertPresenter>();
+    return presenter;
+}
+
 } // namespace
 
 std::shared_ptr<AlertPresenter> AlertPresenter::current()
 {
-    auto &presenter = installed();
-    if (!presenter)
-        presenter = std::make_shared<GlobalAlertPresenter>();
-    return presenter;
+    const auto &presenter = installed();
+    return presenter ? presenter : installedDefault();
 }
 
 void AlertPresenter::setCurrent(std::shared_ptr<AlertPresenter> presenter)
 {
     installed() = std::move(presenter);
+}
+
+void AlertPresenter::setDefault(std::shared_ptr<AlertPresenter> presenter)
+{
+    installedDefault() = presenter ? std::move(presenter) : std::make_shared<NoAlertPresenter>();
 }

@@ -7,7 +7,8 @@
 #include <memory>
 
 // Where the non-screen code of the app hands an alert to be shown. The
-// default presenter shows it as the app's own alert (GlobalAlertPresenter);
+// default presenter shows it as the app's own alert (GlobalAlertPresenter,
+// of the screen kit above this layer, installed by the program at launch);
 // tests install one that records.
 class AlertPresenter
 {
@@ -28,4 +29,6 @@ public:
     static std::shared_ptr<AlertPresenter> current();
     // nullptr restores the default.
     static void setCurrent(std::shared_ptr<AlertPresenter> presenter);
+    // The default presenter; until one is installed, alerts are dropped.
+    static void setDefault(std::shared_ptr<AlertPresenter> presenter);
 };

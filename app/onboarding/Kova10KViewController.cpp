@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/network/UrlOpener.h"
-#include "app/onboarding/OnboardingStyle.h"
+#include "app/widgets/OnboardingStyle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"

@@ -9,16 +9,18 @@
 #include "app/coaching/AppData.h"
 #include "app/coaching/WatchConnectivityManager.h"
 #include "app/coaching/WorkoutData.h"
-#include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/startup/WorkoutStartupWiring.h"
 #include "app/events/EventsStartupWiring.h"
+#include "app/global/GlobalAlertPresenter.h"
 #include "app/history/UserData.h"
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/sync/SyncWorkoutHelper.h"
+#include "app/network/AlertPresenter.h"
 #include "app/network/AppNetworkSetup.h"
 #include "app/network/AppUpgradeManager.h"
 #include "app/network/NotificationManagerNetworkHelper.h"
 #include "app/preferences/UserDefaultsExtension.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "app/startup/BlurCover.h"
 #include "app/startup/FirstFrame.h"
@@ -125,6 +127,8 @@ void kovaAppDelegate::loadAppData()
 
 void kovaAppDelegate::installFeatureWiring()
 {
+    // The web clients' alerts are the app's own alerts.
+    AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
     WorkoutStartupWiring::install();
     EventsStartupWiring::install();
 }
@@ -143,16 +147,16 @@ void kovaAppDelegate::selectWorkoutTab()
 
 void kovaAppDelegate::loadUserData()
 {
-    if (!m_userData) {
+    if (!AppContext::shared().loadedUserData()) {
         UserData::setWorkoutLogCount(appData()->workoutData()->getWorkoutItemCount());
-        m_userData = LegacyArchiveLoad::load(UserData::archiveFilePath());
+        setUserData(LegacyArchiveLoad::load(UserData::archiveFilePath()));
     }
     platform::Application::shared().setIdleTimerDisabled(UserDefaultsExtension::isDisableScreenLock());
 }
 
 void kovaAppDelegate::migrateOldData()
 {
-    OldDataMigration::runOnce(*m_userData, UserData::archiveFilePath());
+    OldDataMigration::runOnce(*AppContext::shared().loadedUserData(), UserData::archiveFilePath());
 }
 
 void kovaAppDelegate::titleEventsTab()
@@ -224,7 +228,7 @@ void kovaAppDelegate::createSyncWorkoutHelper()
     if (!m_syncWorkoutHelper)
         m_syncWorkoutHelper = std::make_shared<SyncWorkoutHelper>();
     m_syncWorkoutHelper->setAppData(appData());
-    m_syncWorkoutHelper->setUserData(m_userData);
+    m_syncWorkoutHelper->setUserData(AppContext::shared().loadedUserData());
 }
 
 void kovaAppDelegate::syncBadgesIfSignedIn()

@@ -6,7 +6,7 @@
 #include "app/Global.h"
 #include "app/history/WorkoutLogDBManager.h"
 #include "app/preferences/UserDefaultsExtension.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/startup/BlurCover.h"
 #include "app/startup/PendingNotifications.h"
 #include "app/startup/VisibleViewController.h"
@@ -77,9 +77,9 @@ void kovaAppDelegate::tearDown()
     m_shell.reset();
     m_firstFrameShown = false;
     m_reachability.reset();
-    m_audCtrl.reset();
+    setAudCtrl(nullptr);
     m_syncWorkoutHelper.reset();
-    m_userData.reset();
+    setUserData(nullptr);
 }
 
 platform::ui::Window *kovaAppDelegate::window() const

@@ -4,7 +4,7 @@
 #include "app/account/EventLogger.h"
 #include "app/coaching/music/MusicLibrary.h"
 #include "app/coaching/music/MusicSelectorViewController.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/NibRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
@@ -126,7 +126,7 @@ void MusicControlView::setOutlets(platform::ui::ImageView *nowPlayingImage, QLab
 void MusicControlView::awakeFromNib()
 {
     m_enabled = true;
-    if (const auto controller = Global::appDelegate().audCtrl())
+    if (const auto controller = AppContext::shared().audCtrl())
         controller->setMusicCollection(Global::mediaItemCollectionFromUserDefaults());
 }
 

@@ -6,7 +6,7 @@
 #include "app/coaching/music/MusicLibrary.h"
 #include "app/coaching/music/MusicTableStyle.h"
 #include "app/global/Alert.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "platform/media/MediaLibrary.h"
 #include "platform/tables/TableView.h"
@@ -183,7 +183,7 @@ void MusicSelectorViewController::didSelectRowAtIndexPath(TableView *tableView, 
 void MusicSelectorViewController::repeatSwitchChanged(bool on)
 {
     UserDefaultsExtension::saveIsRepeatAudio(on);
-    if (const auto controller = Global::appDelegate().audCtrl())
+    if (const auto controller = AppContext::shared().audCtrl())
         controller->setRepeatFlag(UserDefaultsExtension::isRepeatAudio(), kRepeatThreshold);
 }
 

@@ -2,11 +2,11 @@
 
 #include "app/Global.h"
 #include "app/account/LoginManager.h"
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 #include "app/coaching/postworkout/SignUpEventPrompt.h"
 #include "app/global/Shared.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/onboarding/Kova10KViewController.h"
 #include "app/onboarding/KovaRatePromptViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
@@ -77,7 +77,7 @@ void KovaWorkoutBasePopModalViewController::dismissModalView()
     }
 
     if (Global::isOnline()) {
-        if (auto *tabs = qobject_cast<platform::ui::TabBarController *>(Global::appDelegate().tabBarController()))
+        if (auto *tabs = qobject_cast<platform::ui::TabBarController *>(AppContext::shared().tabBarController()))
             tabs->setSelectedIndex(kCommunityTab);
     }
 }

@@ -1,7 +1,7 @@
 #include "app/coaching/postworkout/SignUpEventPrompt.h"
 
 #include "app/coaching/postworkout/KovaWorkoutBasePopModalViewController.h"
-#include "app/onboarding/OnboardingStyle.h"
+#include "app/widgets/OnboardingStyle.h"
 #include "app/shell/KovaTabPlaceholderViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"

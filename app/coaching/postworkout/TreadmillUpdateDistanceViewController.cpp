@@ -6,8 +6,8 @@
 #include "app/coaching/VideoPlayer.h"
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
-#include "app/kovaAppDelegate.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/AppContext.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 
@@ -38,7 +38,7 @@ void TreadmillUpdateDistanceViewController::viewDidAppear(bool animated)
     UpdateDistanceView::viewDidAppear(animated);
     if (!VideoPlayer::enbleTrainerVideo() || !m_needShowCompleteVideo)
         return;
-    if (auto audio = Global::appDelegate().audCtrl(); audio && audio->isSoundPlaying())
+    if (auto audio = AppContext::shared().audCtrl(); audio && audio->isSoundPlaying())
         audio->stopSound();
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QUrl url = trainer ? trainer->videoUrlWithType(kCompletionVideoType) : QUrl();

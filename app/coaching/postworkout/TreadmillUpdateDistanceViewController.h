@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/coaching/VideoPlayerDelegate.h"
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 
 #include <QVariantMap>
 

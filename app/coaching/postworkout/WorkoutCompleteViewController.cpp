@@ -8,15 +8,15 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
-#include "app/community/sharing/SocialShareManager.h"
+#include "app/global/SocialShareManager.h"
 #include "app/coaching/widgets/KovaCircleProgressView.h"
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 #include "app/global/Shared.h"
 #include "app/history/DBDataHelperManager.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/network/NotificationManagerNetworkHelper.h"
-#include "app/onboarding/OnboardingStyle.h"
+#include "app/widgets/OnboardingStyle.h"
 #include "app/shell/ButtonBadge.h"
 #include "app/shell/KovaSuccessView.h"
 #include "platform/foundation/UserDefaults.h"
@@ -69,7 +69,7 @@ platform::ui::Button *makeButton(QWidget *parent, const QString &title)
 
 std::shared_ptr<WorkoutData> plan()
 {
-    const auto appData = Global::appDelegate().appData();
+    const auto appData = AppContext::shared().appData();
     return appData ? appData->workoutData() : nullptr;
 }
 

@@ -9,8 +9,8 @@
 #include "app/coaching/selector/TrainerSelectorCollectionViewCell.h"
 #include "app/coaching/selector/TrainerSelectorCollectionViewFlowLayout.h"
 #include "app/coaching/selector/TrainerSelectorProtocol.h"
-#include "app/kovaAppDelegate.h"
-#include "app/onboarding/ApplicationGlobal.h"
+#include "app/AppContext.h"
+#include "app/device/ApplicationGlobal.h"
 #include "app/shell/NibRegistry.h"
 #include "app/shell/ViewGlobal.h"
 
@@ -452,14 +452,14 @@ void TrainerSelectorViewController::setupForTrainer(std::int32_t type)
     TrainerManager &manager = TrainerManager::sharedManager();
     manager.setCurrentTrainerType(type);
     if (const auto current = manager.currentTrainer())
-        current->registerAudioClips(kovaAppDelegate::shared().audCtrl().get());
+        current->registerAudioClips(AppContext::shared().audCtrl().get());
 }
 
 void TrainerSelectorViewController::playVolumeForTrainer(const std::shared_ptr<TrainerData> &trainer)
 {
     if (!trainer)
         return;
-    AudioController *audio = kovaAppDelegate::shared().audCtrl().get();
+    AudioController *audio = AppContext::shared().audCtrl().get();
     if (audio && audio->isSoundPlaying())
         audio->stopSound();
     trainer->registerAudioClips(audio);

@@ -1,7 +1,7 @@
 #include "app/coaching/tab/KovaSmallPointView.h"
 
 #include "app/coaching/TrainerManager.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/ImageGlobal.h"
 
 namespace {
@@ -22,7 +22,7 @@ KovaSmallPointView::KovaSmallPointView(double side, QWidget *parent)
 
 platform::ui::Image KovaSmallPointView::imageForStyle(int style)
 {
-    const kovaAppDelegate &app = kovaAppDelegate::shared();
+    AppContext &app = AppContext::shared();
     switch (style) {
     case Selected: {
         const auto trainer = TrainerManager::sharedManager().currentTrainer();

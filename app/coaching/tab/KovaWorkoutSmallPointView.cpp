@@ -3,7 +3,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/tab/KovaSmallPointView.h"
 #include "app/coaching/tab/CompletedWorkoutDays.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/ImageGlobal.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -114,7 +114,7 @@ void KovaWorkoutSmallPointView::changeTrainerColor()
     m_freeRunButton->setBackgroundImage(filled, ControlStateSelected);
     m_freeRunButton->setBackgroundImage(filled, ControlStateHighlighted);
 
-    const QString cursorName = kovaAppDelegate::shared().getTexNameByTrainerTexType(kCursorTexture);
+    const QString cursorName = AppContext::shared().getTexNameByTrainerTexType(kCursorTexture);
     const Image cursor = ImageGlobal::imageWithImageName(cursorName, highlight);
     m_progressCursor->setImage(cursor);
     const QSizeF size = cursor.isNull() ? QSizeF(0, 0) : cursor.size();

@@ -10,8 +10,8 @@
 #include "app/coaching/tab/WorkoutDetailViewController.h"
 #include "app/coaching/workout/KovaWorkoutProgressViewController.h"
 #include "app/history/DBDataHelperManager.h"
-#include "app/kovaAppDelegate.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/AppContext.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/TabRoots.h"
 #include "platform/app/Application.h"
@@ -39,7 +39,7 @@ constexpr double kSpeechMinGap = 10;
 
 QList<std::shared_ptr<WorkoutItem>> planItems()
 {
-    const auto appData = kovaAppDelegate::shared().appData();
+    const auto appData = AppContext::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     return plan ? plan->workoutItems() : QList<std::shared_ptr<WorkoutItem>>{};
 }
@@ -294,7 +294,7 @@ void KovaWorkoutViewController::stopAudio()
         m_audioCueTimer->invalidate();
         m_audioCueTimer.reset();
     }
-    const auto audio = kovaAppDelegate::shared().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     if (audio && audio->isSoundPlaying())
         audio->stopSound();
 }
@@ -311,7 +311,7 @@ void KovaWorkoutViewController::playTrainerCue()
     if (!clip || clip->sfxName().isEmpty() || m_lastAudioClip == m_currentWorkoutIndex)
         return;
     m_lastAudioClip = m_currentWorkoutIndex;
-    trainer->playStartClipWithIndex(m_currentWorkoutIndex, kovaAppDelegate::shared().audCtrl().get());
+    trainer->playStartClipWithIndex(m_currentWorkoutIndex, AppContext::shared().audCtrl().get());
 }
 
 // ---- Starting ----

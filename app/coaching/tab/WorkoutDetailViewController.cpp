@@ -7,7 +7,7 @@
 #include "app/coaching/WorkoutItem.h"
 #include "app/coaching/tab/WorkoutDetailTableViewCell.h"
 #include "app/coaching/tab/WorkoutDetailsModel.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/ImageGlobal.h"
 #include "app/shell/ViewGlobal.h"
 #include "platform/dispatch/Dispatch.h"
@@ -137,7 +137,7 @@ void WorkoutDetailViewController::showDetailForWorkout(quint64 index, double car
     if (index > kLastIndex)
         return;
 
-    const auto appData = Global::appDelegate().appData();
+    const auto appData = AppContext::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     const auto items = plan ? plan->workoutItems() : QList<std::shared_ptr<WorkoutItem>>{};
     const auto workout = qsizetype(index) < items.size() ? items.at(qsizetype(index)) : nullptr;

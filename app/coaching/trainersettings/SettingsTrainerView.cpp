@@ -5,7 +5,7 @@
 #include "app/coaching/TrainerContentTypes.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/trainersettings/TrainerTableViewCell.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/ImageGlobal.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -109,7 +109,7 @@ void SettingsTrainerView::viewWillAppear(bool animated)
 
 void SettingsTrainerView::viewWillDisappear(bool animated)
 {
-    const auto audio = Global::appDelegate().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     if (m_isDirty) {
         const auto trainer = TrainerManager::sharedManager().currentTrainer();
         EventLogger::logEvent(kSelectEvent,
@@ -188,7 +188,7 @@ void SettingsTrainerView::didSelectRowAtIndexPath(TableView *, const IndexPath &
 {
     TrainerManager &manager = TrainerManager::sharedManager();
     manager.setCurrentTrainerType(getTrainerTypeWithRow(indexPath.row));
-    const auto audio = Global::appDelegate().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     if (audio && audio->isSoundPlaying())
         audio->stopSound();
     // The introduction clips of every trainer were registered at launch.

@@ -13,9 +13,9 @@
 #include "app/coaching/workout/WorkoutScreenFormat.h"
 #include "app/global/Alert.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
-#include "app/onboarding/PermissionManager.h"
+#include "app/AppContext.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
+#include "app/device/PermissionManager.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/NibRegistry.h"
 #include "app/shell/ViewGlobal.h"
@@ -277,7 +277,7 @@ void KovaWorkoutProgressViewController::viewDidLoad()
 
     UserDefaultsExtension::saveIsChangeTrainer(true);
 
-    if (const auto audio = kovaAppDelegate::shared().audCtrl(); audio && m_workoutRunHelper)
+    if (const auto audio = AppContext::shared().audCtrl(); audio && m_workoutRunHelper)
         audio->setRepeatFlag(UserDefaultsExtension::isRepeatAudio(), float(m_workoutRunHelper->totalSecondsLeft()));
 
     requestMediaAuthorization([](int) {});
@@ -328,7 +328,7 @@ void KovaWorkoutProgressViewController::initMusicUI()
         m_musicControlView.setEnabled(true);
     bar->setParent(view());
     bar->show();
-    if (const auto audio = kovaAppDelegate::shared().audCtrl())
+    if (const auto audio = AppContext::shared().audCtrl())
         audio->setDelegate(m_musicControlView.delegate);
     setMusicBarBackgroundAlpha(0.0);
 }
@@ -345,7 +345,7 @@ void KovaWorkoutProgressViewController::setMusicBarBackgroundAlpha(double alpha)
 
 void KovaWorkoutProgressViewController::setupMusic()
 {
-    const auto audio = kovaAppDelegate::shared().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     if (!audio)
         return;
     audio->setMusicCollection(Global::mediaItemCollectionFromUserDefaults());
@@ -392,7 +392,7 @@ void KovaWorkoutProgressViewController::viewDidAppear(bool animated)
     if (UserDefaultsExtension::isChangeTrainer() && m_workoutRunHelper
         && m_workoutRunHelper->totalSecondsLeft() == m_workoutRunHelper->workoutTotalTime()) {
         if (!isOnSelectTrainerPage()) {
-            const auto audio = kovaAppDelegate::shared().audCtrl();
+            const auto audio = AppContext::shared().audCtrl();
             if (const TrainerManager::TrainerPtr trainer = currentTrainer(); trainer && audio)
                 trainer->playClipOfTrainerType(kAudioTypeGetReady, audio.get(), false);
         }
@@ -403,7 +403,7 @@ void KovaWorkoutProgressViewController::viewDidAppear(bool animated)
 void KovaWorkoutProgressViewController::viewWillDisappear(bool animated)
 {
     KovaTrainerBackgroundViewController::viewWillDisappear(animated);
-    if (const auto audio = kovaAppDelegate::shared().audCtrl();
+    if (const auto audio = AppContext::shared().audCtrl();
         audio && m_musicControlView.delegate && audio->delegate().lock() == m_musicControlView.delegate)
         audio->setDelegate({});
     // As on quitting, the overlay goes with the video: stopped in place, its
@@ -581,7 +581,7 @@ bool KovaWorkoutProgressViewController::isAppBackgroundMode()
 
 void KovaWorkoutProgressViewController::stopAudCtrl()
 {
-    if (const auto audio = kovaAppDelegate::shared().audCtrl()) {
+    if (const auto audio = AppContext::shared().audCtrl()) {
         audio->stopSound();
         audio->queuedClips().clear();
     }
@@ -757,7 +757,7 @@ void KovaWorkoutProgressViewController::didClickSettingButton()
     settings->setHidesBottomBarWhenPushed(true);
     if (auto *navigation = navigationController())
         navigation->pushViewController(settings, true);
-    if (const auto audio = kovaAppDelegate::shared().audCtrl()) {
+    if (const auto audio = AppContext::shared().audCtrl()) {
         if (const auto clip = audio->sfxPlayer())
             clip->stop();
         audio->queuedClips().clear();
@@ -835,7 +835,7 @@ void KovaWorkoutProgressViewController::didCompletedWorkout()
 {
     const auto log = m_workoutRunHelper ? m_workoutRunHelper->workoutLog() : nullptr;
     if ((!log || !log->isForceQuitWorkout()) && isAppBackgroundMode()) {
-        const auto audio = kovaAppDelegate::shared().audCtrl();
+        const auto audio = AppContext::shared().audCtrl();
         if (const TrainerManager::TrainerPtr trainer = currentTrainer(); trainer && audio)
             trainer->playClipOfTrainerType(kAudioTypeComplete, audio.get(), TrainerManager::sharedManager().vibration());
     }

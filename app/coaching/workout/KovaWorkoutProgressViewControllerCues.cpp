@@ -15,7 +15,7 @@
 #include "app/coaching/widgets/KovaWorkoutRealTimeView.h"
 #include "app/coaching/workout/WorkoutScreenFormat.h"
 #include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "platform/dispatch/Random.h"
 #include "platform/views/Button.h"
@@ -89,7 +89,7 @@ void KovaWorkoutProgressViewController::showCurrenStepInfo()
 
 void KovaWorkoutProgressViewController::playCurrentExerciseAudio()
 {
-    const auto audio = kovaAppDelegate::shared().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     const TrainerManager::TrainerPtr trainer = currentTrainer();
     if (!audio || !trainer || !m_workoutRunHelper || !m_workoutRunHelper->currentExercise())
         return;
@@ -106,7 +106,7 @@ void KovaWorkoutProgressViewController::updateAudioCuesWithTotalExercisedTime(qu
     if (!m_workoutRunHelper || totalTime == 0)
         return;
     const float left = float(qint64(totalTime) - qint64(totalExercisedTime)) / float(totalTime);
-    const auto audio = kovaAppDelegate::shared().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     const bool clipPlaying = audio && audio->isSoundPlaying();
     const bool audioMode = isAppBackgroundMode() || !VideoPlayer::enbleTrainerVideo();
     auto &trainers = TrainerManager::sharedManager();

@@ -6,7 +6,7 @@
 #include "app/coaching/selector/GPSStatusViewManager.h"
 #include "app/coaching/selector/TrainerSelectorViewController.h"
 #include "app/history/statistics/WorkoutStatisticsViewController.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/settings/root/WorkoutSettingsViewController.h"
 #include "app/shell/NibRegistry.h"
 
@@ -85,7 +85,7 @@ MusicBar makeMusicBar(platform::ui::NavigationController *navigation)
     auto *bar = ViewGlobal::firstViewFromNib<MusicControlView>();
     if (!bar)
         return {};
-    bar->setAudioController(kovaAppDelegate::shared().audCtrl());
+    bar->setAudioController(AppContext::shared().audCtrl());
     bar->setNavController(navigation);
     QPointer<MusicControlView> guarded(bar);
     MusicBar link;

@@ -8,7 +8,7 @@
 #include "app/community/friends/SearchFriendsBar.h"
 #include "app/global/ActionSheet.h"
 #include "app/global/WaitView.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/ImageGlobal.h"
 #include "app/shell/ViewControllerGlobal.h"
 #include "platform/tables/TableView.h"
@@ -522,7 +522,7 @@ void KovaFollowInviteViewController::inviteViaEmail(const QStringList &addresses
     else
         m_composer->setBccRecipients(addresses);
     m_composer->setSubject(Global::appNameWithTrademark());
-    const auto appData = Global::appDelegate().appData();
+    const auto appData = AppContext::shared().appData();
     m_composer->setMessageBody(appData ? appData->valueForKey(QStringLiteral("buddy_email_invite")) : QString(), true);
     m_composer->setMailComposeDelegate(this);
     ViewControllerGlobal::presentComposeViewController(this, m_composer);

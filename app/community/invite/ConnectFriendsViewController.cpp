@@ -8,7 +8,7 @@
 #include "app/community/friends/SearchFriendsBar.h"
 #include "app/community/invite/ConnectFriendsSectionHeader.h"
 #include "app/global/Alert.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/ImageGlobal.h"
 #include "app/shell/ViewControllerGlobal.h"
 #include "Quillon/SecurityEventKinds.h"
@@ -372,7 +372,7 @@ void ConnectFriendsViewController::inviteViaText()
                                QStringLiteral("This device cannot send text at this time. Please try again later."));
         return;
     }
-    const auto appData = Global::appDelegate().appData();
+    const auto appData = AppContext::shared().appData();
     const QString body = appData ? appData->valueForKey(QStringLiteral("buddy_text_invite")) : QString();
     composer->compose(this, {}, body, [this, alive = m_alive](platform::mail::MessageComposeResult result) {
         if (*alive)
@@ -389,7 +389,7 @@ void ConnectFriendsViewController::inviteViaEmail()
     }
     m_mailComposer = std::make_shared<platform::mail::MailComposeViewController>();
     m_mailComposer->setSubject(Global::appNameWithTrademark());
-    const auto appData = Global::appDelegate().appData();
+    const auto appData = AppContext::shared().appData();
     m_mailComposer->setMessageBody(appData ? appData->valueForKey(QStringLiteral("buddy_email_invite")) : QString(),
                                    true);
     m_mailComposer->setMailComposeDelegate(this);

@@ -16,7 +16,7 @@
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/badgescreens/KovaBadgeListViewController.h"
 #include "app/kovaAppDelegate.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/ImageGlobal.h"
 #include "app/shell/NavigationBarAppearance.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 
 // The community's share sheet and post composer behind ShareSheetProvider:
 // a new DXShareView over the key window for each share (its choice reported

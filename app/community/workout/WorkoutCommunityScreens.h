@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/history/pager/LogCommunityScreens.h"
+#include "app/shell/LogCommunityScreens.h"
 
 // The log pages' comments and high fives of a synced workout: the two
 // screens of app/community/workout, given the workout's guid.

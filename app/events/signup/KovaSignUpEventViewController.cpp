@@ -9,8 +9,8 @@
 #include "app/events/signup/KovaEventNameView.h"
 #include "app/global/Shared.h"
 #include "app/history/UserData.h"
-#include "app/kovaAppDelegate.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/AppContext.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/ui/NavigationController.h"
@@ -318,7 +318,7 @@ void KovaSignUpEventViewController::didClickSignUpButton()
         return;
     }
     qint64 nextWorkout = 0;
-    if (const auto userData = kovaAppDelegate::shared().userData())
+    if (const auto userData = AppContext::shared().userData())
         nextWorkout = userData->getIndexOfFirstWorkoutNotStarted();
     EventLogger::logEvent(QStringLiteral("5K_SINGLE_REGISTRATION"),
                           {{QStringLiteral("nextWorkoutIndex"), QString::number(nextWorkout)},

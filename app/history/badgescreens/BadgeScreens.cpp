@@ -1,7 +1,7 @@
 #include "app/history/badgescreens/BadgeScreens.h"
 
 #include "app/Global.h"
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/badgescreens/KovaBadgeCongratulationViewController.h"
 #include "app/history/badgescreens/KovaBadgeDetailViewController.h"

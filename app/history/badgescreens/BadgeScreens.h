@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 
 #include <memory>
 

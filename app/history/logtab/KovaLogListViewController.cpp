@@ -15,7 +15,7 @@
 #include "app/history/logtab/LogListSectionHeaderView.h"
 #include "app/history/logtab/WorkoutLogsScreenFactory.h"
 #include "app/history/sync/KovaJournalAPIManager.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/shell/TabRoots.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/TableView.h"
@@ -465,7 +465,7 @@ void KovaLogListViewController::deleteWorkoutForTableView(const std::shared_ptr<
         m_logListDataManager->deleteWorkoutLog(model->log());
     else if (const auto manager = WorkoutLogDBManager::sharedManager())
         manager->deleteWorklogAtIndex(model->index());
-    kovaAppDelegate::shared().saveUserData();
+    AppContext::shared().saveUserData();
     if (m_deleteLogListModel == model)
         m_deleteLogListModel.reset();
     processLogList();

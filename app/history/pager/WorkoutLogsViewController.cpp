@@ -7,7 +7,7 @@
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 #include "app/coaching/route/GPSRouteGenerator.h"
 #include "app/history/GpsRouteDataRecord.h"
 #include "app/history/PauseEventRecord.h"
@@ -15,14 +15,14 @@
 #include "app/history/WorkoutLogRecord.h"
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/logtab/WorkoutLogsScreenFactory.h"
-#include "app/history/pager/LogCommunityScreens.h"
+#include "app/shell/LogCommunityScreens.h"
 #include "app/history/pager/UpdateWorkoutLogViewController.h"
 #include "app/history/pager/WorkoutLogDetailCollectionViewCell.h"
 #include "app/history/pager/WorkoutLogGPSView.h"
 #include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/SyncWorkoutHelper.h"
 #include "app/history/sync/WorkoutNetworkHelper.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemShareSheet.h"
@@ -104,7 +104,7 @@ QString WorkoutLogsViewController::workoutNameForIndex(int index)
 {
     if (index == 27)
         return QStringLiteral("Free Run");
-    const auto appData = kovaAppDelegate::shared().appData();
+    const auto appData = AppContext::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     if (!plan || plan->getWorkoutItemCount() == 0)
         return QString();
@@ -534,7 +534,7 @@ void WorkoutLogsViewController::userWorkoutLogHasBeenUpdated(const LogPtr &log)
     helper->syncWorkoutLog(
         log,
         [helper, weakSelf](const QVariant &) {
-            kovaAppDelegate::shared().saveUserData();
+            AppContext::shared().saveUserData();
             if (auto self = std::static_pointer_cast<WorkoutLogsViewController>(weakSelf.lock()))
                 self->updateForLog(self->currentWorkoutLog());
         },

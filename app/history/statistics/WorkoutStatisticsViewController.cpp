@@ -9,8 +9,8 @@
 #include "app/coaching/WorkoutData.h"
 #include "app/coaching/WorkoutItem.h"
 #include "app/coaching/route/GPSRouteGenerator.h"
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/coaching/PostWorkoutSeams.h"
+#include "app/widgets/UpdateDistanceView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/history/GpsRouteDataRecord.h"
 #include "app/history/PauseEventRecord.h"
@@ -19,7 +19,7 @@
 #include "app/history/statistics/ExerciseStatisticGPSView.h"
 #include "app/history/statistics/ExerciseStatisticsViewProtocol.h"
 #include "app/history/statistics/StatisticsFigures.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/onboarding/WeightQuestion.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
@@ -101,7 +101,7 @@ void WorkoutStatisticsViewController::viewDidLoad()
     m_backgroundImgView->setVisible(!m_backgroundImgView->image().isNull());
 
     m_workoutNameLabel = makeWhiteLabel(root, BundledFont::boldSystemFont(20));
-    const auto appData = Global::appDelegate().appData();
+    const auto appData = AppContext::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     const qint32 index = workoutLog() ? workoutLog()->workoutIndex() : -1;
     if (plan && index >= 0 && index < plan->getWorkoutItemCount())
@@ -204,7 +204,7 @@ void WorkoutStatisticsViewController::playCompleteVideo()
 {
     if (!VideoPlayer::enbleTrainerVideo() || !m_needShowCompleteVideo)
         return;
-    if (auto audio = Global::appDelegate().audCtrl(); audio && audio->isSoundPlaying())
+    if (auto audio = AppContext::shared().audCtrl(); audio && audio->isSoundPlaying())
         audio->stopSound();
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QUrl url = trainer ? trainer->videoUrlWithType(kCompletionVideoType) : QUrl();

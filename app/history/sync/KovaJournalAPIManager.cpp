@@ -6,7 +6,7 @@
 #include "app/history/sync/WorkoutNetworkHelper.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/dispatch/Dispatch.h"
 
 #include <QHash>
@@ -64,7 +64,7 @@ void KovaJournalAPIManager::deleteListedCopyOf(const std::shared_ptr<WorkoutLogR
                 onAnswer(answer);   // the refusal
                 return;
             }
-            const auto plan = kovaAppDelegate::shared().appData();
+            const auto plan = AppContext::shared().appData();
             for (const QVariant &item : WorkoutWireFormat::listedWorkoutsOf(answer)) {
                 const QVariantMap listed = item.toMap();
                 const QString guid = listed.value(QStringLiteral("guid")).toString();
@@ -104,7 +104,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         return;
     }
     const QString action = QStringLiteral("delete workout");
-    const QString name = WorkoutWireFormat::workoutNameForIndex(*kovaAppDelegate::shared().appData(), row.index);
+    const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
     ++deletesOut()[row.index];
     // Taken off before the completion runs, which removes the logs.
     const auto done = [index = row.index] {

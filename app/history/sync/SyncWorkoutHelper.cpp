@@ -16,7 +16,7 @@
 #include "app/history/sync/SyncQuiet.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -46,12 +46,12 @@ SyncWorkoutHelper::SyncWorkoutHelper()
 
 std::shared_ptr<AppData> SyncWorkoutHelper::appData() const
 {
-    return m_appData ? m_appData : kovaAppDelegate::shared().appData();
+    return m_appData ? m_appData : AppContext::shared().appData();
 }
 
 std::shared_ptr<UserData> SyncWorkoutHelper::userData() const
 {
-    return m_userData ? m_userData : kovaAppDelegate::shared().userData();
+    return m_userData ? m_userData : AppContext::shared().userData();
 }
 
 bool SyncWorkoutHelper::syncInProgress()
@@ -282,7 +282,7 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
     const qint64 number = legacy->getWorkoutRouteNum();
     // The number is spent now: saved at once, so no later run hands it out
     // again even if this one ends before the archive is next written.
-    kovaAppDelegate::shared().saveUserData();
+    AppContext::shared().saveUserData();
     const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
     const QString path = QDir(platform::AppFolders::documents()).filePath(name);
     m_networkHelper->getBinaryRouteData(
@@ -330,7 +330,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         helper->syncWorkoutLog(
             log,
             [helper, reported](const QVariant &) {
-                kovaAppDelegate::shared().saveUserData();
+                AppContext::shared().saveUserData();
                 reported();
             },
             [helper, tally, reported](const platform::Error &error) {

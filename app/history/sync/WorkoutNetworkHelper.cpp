@@ -11,7 +11,7 @@
 #include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/network/ApiSessionPolicy.h"
 #include "platform/codec/Json.h"
 #include "platform/dispatch/Clock.h"
@@ -74,7 +74,7 @@ std::optional<QVariantMap> WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicF
     const qsizetype position = completed.indexOf(log);
     if (position < 0)
         return std::nullopt;
-    const auto appData = kovaAppDelegate::shared().appData();
+    const auto appData = AppContext::shared().appData();
     return WorkoutWireFormat::uploadFields(*log, position + 1, WorkoutWireFormat::workoutNameForIndex(*appData, index));
 }
 
@@ -233,7 +233,7 @@ bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent,
         QFile::remove(filePathWithWorkoutlog(log));
     }
     WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);
-    kovaAppDelegate::shared().userData()->setLastSyncDate(platform::Clock::current().currentDateTime());
+    AppContext::shared().userData()->setLastSyncDate(platform::Clock::current().currentDateTime());
     return !unchanged;
 }
 

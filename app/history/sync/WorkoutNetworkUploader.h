@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 
 // The post-workout screens' upload of a finished log: the web API's upload
 // (WorkoutNetworkHelper::syncWorkoutLog), which marks the log uploaded.

@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Global.h"
-#include "app/onboarding/DeviceHardware.h"
+#include "app/device/DeviceHardware.h"
 #include "app/shell/ViewControllerGlobal.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/Bundle.h"

@@ -1,6 +1,6 @@
 #include "app/settings/options/EditWeightViewcontroller.h"
 
-#include "app/account/ViewControllerSignIn.h"
+#include "app/shell/ViewControllerSignIn.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"

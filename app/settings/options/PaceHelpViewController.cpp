@@ -4,7 +4,7 @@
 #include "app/coaching/AudioController.h"
 #include "app/coaching/TrainerContentTypes.h"
 #include "app/coaching/TrainerManager.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -79,7 +79,7 @@ void PaceHelpViewController::viewWillAppear(bool animated)
 
 void PaceHelpViewController::viewDidDisappear(bool animated)
 {
-    if (const auto audio = Global::appDelegate().audCtrl())
+    if (const auto audio = AppContext::shared().audCtrl())
         audio->stopSound();
     ViewController::viewDidDisappear(animated);
 }
@@ -120,7 +120,7 @@ double PaceHelpViewController::heightForRowAtIndexPath(TableView *, const IndexP
 void PaceHelpViewController::didSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    const auto audio = Global::appDelegate().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     if (!audio)
         return;
     audio->stopSound();

@@ -13,11 +13,12 @@
 #include "app/history/badges/BadgeDBManager.h"
 #include "app/history/badgescreens/KovaBadgeListViewController.h"
 #include "app/history/sync/SyncWorkoutHelper.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
+#include "app/network/PushToken.h"
 #include "app/network/NotificationManagerNetworkHelper.h"
 #include "app/network/UrlOpener.h"
-#include "app/onboarding/DeviceHardware.h"
-#include "app/onboarding/WriteFile.h"
+#include "app/device/DeviceHardware.h"
+#include "app/device/WriteFile.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/preferences/kovaUserDefaultStorage.h"
 #include "app/settings/options/WeightText.h"
@@ -529,7 +530,7 @@ void SettingsView::resetAppNow()
     TrainerManager &trainers = TrainerManager::sharedManager();
     trainers.reset();
     UserDefaultsExtension::reset();
-    if (const auto audio = kovaAppDelegate::shared().audCtrl())
+    if (const auto audio = AppContext::shared().audCtrl())
         audio->setSoundVolume(trainers.trainerAudioVolume());
     WorkoutLogDBManager::sharedManager()->removeAllWorkoutlogs();
     trainers.updateSkin();
@@ -562,7 +563,7 @@ void SettingsView::clearLoginData()
                                "when you have internet access."));
         return;
     }
-    const QString token = kovaAppDelegate::shared().devToken();
+    const QString token = PushToken::deviceToken();
     if (token.isEmpty()) {
         logout();
         return;

@@ -3,7 +3,7 @@
 #include "app/Global.h"
 #include "app/coaching/TrainerManager.h"
 #include "app/coaching/selector/TrainerSelectorViewController.h"
-#include "app/kovaAppDelegate.h"
+#include "app/AppContext.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/settings/forms/SettingsHeaderTableViewCell.h"
 #include "app/settings/root/SettingsCells.h"
@@ -70,7 +70,7 @@ void WorkoutSettingsViewController::meterSwitchChanged(bool on)
 
 void WorkoutSettingsViewController::sliderStopped()
 {
-    const auto audio = kovaAppDelegate::shared().audCtrl();
+    const auto audio = AppContext::shared().audCtrl();
     if (const auto trainer = TrainerManager::sharedManager().currentTrainer())
         trainer->playClipOfExerciseType(-1, audio.get(), false);
 }

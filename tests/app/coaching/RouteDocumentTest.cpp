@@ -1,6 +1,6 @@
 #include "app/coaching/GpsDataEntity.h"
 #include "app/coaching/LocationExtension.h"
-#include "app/foundation/JsonHelper.h"
+#include "app/coaching/JsonHelper.h"
 #include "app/history/GpsRoutePoint.h"
 #include "app/history/LegacyRouteDocument.h"
 #include "platform/codec/Json.h"

@@ -2,7 +2,7 @@
 #include "app/coaching/GPSRoute.h"
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/WorkoutDataHelper.h"
-#include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/startup/WorkoutStartupWiring.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "platform/app/Device.h"
 #include "platform/codec/PropertyList.h"

@@ -1,8 +1,9 @@
 #include "app/Global.h"
 #include "app/account/EventLogger.h"
-#include "app/foundation/DictionarySafeRead.h"
+#include "app/DictionarySafeReadAlert.h"
 #include "app/global/ActionSheet.h"
 #include "app/global/Alert.h"
+#include "app/global/GlobalAlertPresenter.h"
 #include "app/global/TextAlertView.h"
 #include "app/network/AlertPresenter.h"
 #include "tests/app/global/GlobalTestSupport.h"
@@ -261,6 +262,8 @@ TEST_F(AlertsTest, HandlersHearTheDismissingButtonOnceAndAnEmptyHandlerIsSkipped
 
 TEST_F(AlertsTest, DefaultAlertPresenterShowsTheAppAlertAndRunsTheTappedActionOnly)
 {
+    // As the launch installs it.
+    AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
     AlertPresenter::setCurrent(nullptr);
     int dismissed = 0;
     int updated = 0;

@@ -1,7 +1,7 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "app/onboarding/OnboardNavigationController.h"
 #include "app/onboarding/WelcomeViewController.h"
 #include "platform/ui/NavigationBar.h"

@@ -6,7 +6,7 @@
 #include "app/account/EventLogger.h"
 #include "app/kovaAppDelegate.h"
 #include "app/network/UrlOpener.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/AlertView.h"

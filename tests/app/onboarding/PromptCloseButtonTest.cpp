@@ -2,7 +2,7 @@
 
 #include "app/onboarding/Kova10KViewController.h"
 #include "app/onboarding/KovaRatePromptViewController.h"
-#include "app/onboarding/OnboardingStyle.h"
+#include "app/widgets/OnboardingStyle.h"
 #include "app/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/views/Button.h"

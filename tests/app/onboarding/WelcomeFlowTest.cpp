@@ -1,7 +1,7 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
 
 #include "app/Global.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "app/onboarding/OnboardNavigationController.h"
 #include "app/onboarding/WeightQuestion.h"
 #include "app/onboarding/WelcomeViewController.h"

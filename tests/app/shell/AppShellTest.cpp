@@ -3,7 +3,7 @@
 
 #include "app/account/EventLogger.h"
 #include "app/coaching/TrainerManager.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/BarTheming.h"
 #include "app/shell/KOVATabBar.h"
 #include "app/events/screens/SearchViewController.h"

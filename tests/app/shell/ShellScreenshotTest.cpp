@@ -1,7 +1,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
 #include "app/coaching/TrainerManager.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"

@@ -2,7 +2,7 @@
 
 #include "app/kovaAppDelegate.h"
 #include "app/network/PushToken.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "platform/app/Application.h"
 #include "platform/app/BackgroundTasks.h"

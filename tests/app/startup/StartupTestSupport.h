@@ -14,7 +14,7 @@
 #include "app/history/sync/SyncWorkoutHelper.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/kovaAppDelegate.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "app/startup/PendingNotifications.h"
 #include "platform/app/Application.h"

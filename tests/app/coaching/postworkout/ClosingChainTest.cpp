@@ -2,7 +2,7 @@
 
 #include "app/coaching/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/events/signup/KovaSignUpEventViewController.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "app/onboarding/Kova10KViewController.h"
 #include "app/onboarding/KovaRatePromptViewController.h"
 #include "app/preferences/UserDefaultsExtension.h"

@@ -10,7 +10,7 @@
 #include "app/coaching/tab/KovaWorkoutViewController.h"
 #include "app/coaching/tab/WorkoutDetailViewController.h"
 #include "app/history/DBDataHelperManager.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/ScrollView.h"

@@ -12,7 +12,7 @@
 #include "app/coaching/widgets/KovaWorkoutRealTimeView.h"
 #include "app/history/ExerciseLogRecord.h"
 #include "app/history/PauseEventRecord.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "platform/dispatch/Random.h"
 #include "platform/views/Button.h"
 #include "platform/views/View.h"

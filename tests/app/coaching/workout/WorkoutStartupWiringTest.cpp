@@ -2,7 +2,7 @@
 
 #include "app/coaching/SystemGpsProvider.h"
 #include "app/coaching/TrainerManager.h"
-#include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/startup/WorkoutStartupWiring.h"
 #include "app/community/sharing/SocialShareProvider.h"
 #include "app/community/workout/WorkoutCommunityScreens.h"
 #include "app/kovaAppDelegate.h"

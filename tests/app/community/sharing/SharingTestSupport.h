@@ -7,7 +7,7 @@
 #include "app/community/sharing/DXShareButton.h"
 #include "app/community/sharing/DXShareView.h"
 #include "app/community/sharing/KovaShareViewController.h"
-#include "app/community/sharing/SocialShareManager.h"
+#include "app/global/SocialShareManager.h"
 #include "app/community/sharing/SocialShareProvider.h"
 #include "app/global/ActionSheet.h"
 #include "app/history/badges/BadgeNetworkHelper.h"

@@ -2,7 +2,7 @@
 #include "app/events/screens/EventDetailScreen.h"
 #include "app/events/signup/KovaEventNameView.h"
 #include "app/events/signup/KovaSignUpEventViewController.h"
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 #include "tests/app/events/registration/RegistrationTestSupport.h"
 
 #include <QLabel>

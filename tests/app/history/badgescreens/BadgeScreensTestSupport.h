@@ -4,7 +4,7 @@
 #include "app/global/WaitView.h"
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/badgescreens/BadgeScreens.h"
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoShareDialog.h"

@@ -12,7 +12,7 @@
 #include "app/history/logtab/LogListSectionHeaderView.h"
 #include "app/history/logtab/WorkoutLogsScreenFactory.h"
 #include "app/preferences/UserDefaultsExtension.h"
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 #include "app/shell/TabRoots.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationController.h"

@@ -1,9 +1,9 @@
 #include "tests/app/history/pager/PagerTestSupport.h"
 
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 #include "app/history/GpsRouteDataRecord.h"
 #include "app/history/UserData.h"
-#include "app/history/pager/LogCommunityScreens.h"
+#include "app/shell/LogCommunityScreens.h"
 #include "platform/store/StoreReadCounter.h"
 #include "platform/ui/SystemShareSheet.h"
 #include "platform/ui/ViewSnapshot.h"

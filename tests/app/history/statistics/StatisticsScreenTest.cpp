@@ -2,7 +2,7 @@
 #include "tests/app/history/statistics/FakeStatisticsPanel.h"
 
 #include "app/coaching/VideoPlayer.h"
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 #include "app/coaching/postworkout/WorkoutCompleteViewController.h"
 #include "app/history/PauseEventRecord.h"
 #include "app/coaching/route/GPSRouteGenerator.h"

@@ -1,4 +1,4 @@
-#include "app/coaching/postworkout/PostWorkoutSeams.h"
+#include "app/coaching/PostWorkoutSeams.h"
 
 #include "app/history/sync/WorkoutNetworkUploader.h"
 

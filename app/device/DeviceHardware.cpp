@@ -1,4 +1,4 @@
-#include "app/onboarding/DeviceHardware.h"
+#include "app/device/DeviceHardware.h"
 
 #include "platform/app/Device.h"
 

@@ -1,4 +1,4 @@
-#include "app/coaching/workout/WorkoutStartupWiring.h"
+#include "app/startup/WorkoutStartupWiring.h"
 
 #include "app/AppSettings.h"
 #include "app/Global.h"

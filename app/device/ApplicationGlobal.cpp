@@ -1,4 +1,4 @@
-#include "app/onboarding/ApplicationGlobal.h"
+#include "app/device/ApplicationGlobal.h"
 
 #include "platform/dispatch/Dispatch.h"
 

@@ -1,7 +1,7 @@
-#include "app/onboarding/KovaEducationalPanelViewController.h"
+#include "app/widgets/KovaEducationalPanelViewController.h"
 
 #include "app/global/Shared.h"
-#include "app/onboarding/OnboardingStyle.h"
+#include "app/widgets/OnboardingStyle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"

@@ -1,4 +1,4 @@
-#include "app/coaching/postworkout/DistanceWheels.h"
+#include "app/widgets/DistanceWheels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/foundation/JsonHelper.h"
+#include "app/coaching/JsonHelper.h"
 
 #include "app/coaching/GpsDataEntity.h"
 #include "platform/foundation/Bundle.h"

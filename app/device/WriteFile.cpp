@@ -1,4 +1,4 @@
-#include "app/onboarding/WriteFile.h"
+#include "app/device/WriteFile.h"
 
 #include "platform/foundation/AppFolders.h"
 

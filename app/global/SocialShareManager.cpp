@@ -1,4 +1,4 @@
-#include "app/community/sharing/SocialShareManager.h"
+#include "app/global/SocialShareManager.h"
 
 #include "platform/mail/MailShareActivity.h"
 #include "platform/ui/Window.h"

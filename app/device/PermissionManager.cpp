@@ -1,4 +1,4 @@
-#include "app/onboarding/PermissionManager.h"
+#include "app/device/PermissionManager.h"
 
 #include "app/coaching/LocalNotificationManager.h"
 #include "platform/app/LocalNotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "app/onboarding/OnboardingStyle.h"
+#include "app/widgets/OnboardingStyle.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"

@@ -1,4 +1,4 @@
-#include "app/account/ViewControllerSignIn.h"
+#include "app/shell/ViewControllerSignIn.h"
 
 #include "app/shell/ButtonBadge.h"
 #include "app/shell/NavigationBarAppearance.h"

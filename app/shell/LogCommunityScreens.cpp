@@ -1,4 +1,4 @@
-#include "app/history/pager/LogCommunityScreens.h"
+#include "app/shell/LogCommunityScreens.h"
 
 namespace {
 std::shared_ptr<LogCommunityScreens> &installed()

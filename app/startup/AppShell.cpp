@@ -1,4 +1,4 @@
-#include "app/shell/AppShell.h"
+#include "app/startup/AppShell.h"
 
 #include "app/account/EventLogger.h"
 #include "app/account/LoginManager.h"

@@ -1,7 +1,7 @@
-#include "app/coaching/postworkout/UpdateDistanceView.h"
+#include "app/widgets/UpdateDistanceView.h"
 
 #include "app/coaching/TrainerManager.h"
-#include "app/coaching/postworkout/DistanceWheels.h"
+#include "app/widgets/DistanceWheels.h"
 #include "app/history/WorkoutLogRecord.h"
 #include "app/preferences/UserDefaultsExtension.h"
 #include "app/shell/ButtonBadge.h"

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Reads every #include "app/..." of app/ and fails on one that runs up the
+table of layers: a lower layer including a higher one, or one feature
+including another (features reach each other through the storyboard
+registry). Each offending include is named as file:line.
+
+The layers, bottom up. A folder or file belongs to the entry with the
+longest path prefix it starts with ("folder/*": only the files directly in
+the folder); a layer may include itself and the layers below
+it. Each feature is a layer of its own that may use every layer below the
+features, never another feature.
+"""
+import argparse
+import os
+import re
+import sys
+
+# (layer, path prefixes under app/), bottom up.
+LAYERS = [
+    ('base', ['foundation/', 'preferences/', 'AppSettings.']),
+    ('services', ['network/', 'device/', 'account/', 'history/', 'coaching/', 'community/*', 'events/*', 'Global.',
+                  'AppContext.', 'DictionarySafeReadAlert.', 'WorkoutAudioControl.']),
+    ('screen kit', ['shell/', 'global/', 'widgets/', 'coaching/route/']),
+    ('features', []),
+    ('program', ['startup/', 'kovaAppDelegate.', 'main.cpp']),
+]
+FEATURES = {
+    'workout screens': ['coaching/music/', 'coaching/postworkout/', 'coaching/selector/', 'coaching/tab/',
+                        'coaching/trainersettings/', 'coaching/widgets/', 'coaching/workout/'],
+    'history screens': ['history/badgescreens/', 'history/logtab/', 'history/pager/', 'history/statistics/'],
+    'onboarding': ['onboarding/'],
+    'settings': ['settings/'],
+    'community': ['community/'],
+    'events': ['events/'],
+}
+ORDER = [name for name, _ in LAYERS]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"app/([^"]+)"')
+
+
+def place(path):
+    """(layer, feature or None) of a path below app/: the entry with the
+    longest prefix it starts with."""
+    best = (0, None, None)
+    entries = [(prefix, 'features', feature) for feature, prefixes in FEATURES.items() for prefix in prefixes]
+    entries += [(prefix, layer, None) for layer, prefixes in LAYERS for prefix in prefixes]
+    for prefix, layer, feature in entries:
+        if matches(path, prefix) and len(prefix) > best[0]:
+            best = (len(prefix), layer, feature)
+    return best[1], best[2]
+
+
+def matches(path, prefix):
+    """"folder/*" is the files directly in the folder, anything else a
+    prefix of the path."""
+    if prefix.endswith('/*'):
+        return os.path.dirname(path) == prefix[:-2]
+    return path.startswith(prefix)
+
+
+def upward_includes(root):
+    """Yields (file, line number, included path, reason) for every include
+    that runs up the table."""
+    app = os.path.join(root, 'app')
+    for folder, _, names in sorted(os.walk(app)):
+        for name in sorted(names):
+            if not name.endswith(('.h', '.cpp')):
+                continue
+            path = os.path.relpath(os.path.join(folder, name), app).replace(os.sep, '/')
+            layer, feature = place(path)
+            with open(os.path.join(folder, name), encoding='utf-8', errors='replace') as source:
+                for number, text in enumerate(source, 1):
+                    match = INCLUDE.match(text)
+                    if not match:
+                        continue
+                    included = match.group(1)
+                    if layer is None:
+                        yield path, number, included, 'app/%s is in no layer of the table' % path
+                        continue
+                    target, target_feature = place(included)
+                    if target is None:
+                        yield path, number, included, 'app/%s is in no layer of the table' % included
+                    elif ORDER.index(target) > ORDER.index(layer):
+                        yield path, number, included, '%s includes %s' % (layer, target)
+                    elif feature and target_feature and feature != target_feature:
+                        yield path, number, included, 'feature %s includes feature %s' % (feature, target_feature)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..', '..'))
+    parser.add_argument('--known', help='file of known upward includes ("app/a.cpp -> app/b.h"), '
+                                        'each of which must still exist')
+    args = parser.parse_args()
+
+    known = set()
+    if args.known:
+        with open(args.known, encoding='utf-8') as listing:
+            for line in listing:
+                line = line.split('#', 1)[0].strip()
+                if line:
+                    known.add(line)
+
+    failures = []
+    seen = set()
+    for path, number, included, reason in upward_includes(args.root):
+        key = 'app/%s -> app/%s' % (path, included)
+        seen.add(key)
+        if key not in known:
+            failures.append('app/%s:%d: includes "app/%s" (%s)' % (path, number, included, reason))
+    for key in sorted(known - seen):
+        failures.append('%s: listed as a known upward include, but no longer there: take it off the list' % key)
+
+    for failure in failures:
+        print(failure)
+    print('%d upward includes, %d of them known' % (len(seen), len(seen & known)))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
