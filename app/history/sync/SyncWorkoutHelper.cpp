@@ -111,6 +111,7 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
     }
     const QVariantList listed = WorkoutWireFormat::listedWorkoutsOf(answer);
     m_listed = listed;
+    m_listTaken = true;
     resendLostCopies(listed);
     m_importable = adoptLostUploads(listed);
     m_listedAtReset = DBDataHelperManager::historyResets();
@@ -348,13 +349,15 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
 {
     // The places are compared with the list only while it is current: an
     // upload or a delete that answered since it was asked for may have
-    // moved them. Then the server is listed again first.
-    if (m_listedAtUploads != WorkoutUploadsInFlight::shared().finished()
-        || m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered()) {
+    // moved them. Then the server is listed again first. Uploads started
+    // without a pass's list go as they are.
+    if (m_listTaken
+        && (m_listedAtUploads != WorkoutUploadsInFlight::shared().finished()
+            || m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered())) {
         listAgainBeforeUploads();
         return;
     }
-    const auto held = WorkoutDayPlaces::align(*appData(), m_listed);
+    const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : QSet<const WorkoutLogRecord *>();
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
         if (log->workoutStatus() == 2 && !held.contains(log.get()))

@@ -103,6 +103,7 @@ private:
     QVariantList m_importable;
     // The server's latest list in this pass, for the places of the uploads.
     QVariantList m_listed;
+    bool m_listTaken = false;
     // DBDataHelperManager::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
