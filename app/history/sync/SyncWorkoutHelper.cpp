@@ -14,6 +14,7 @@
 #include "app/history/badges/BadgeManager.h"
 #include "app/history/sync/KovaJournalAPIManager.h"
 #include "app/history/sync/SyncQuiet.h"
+#include "app/history/sync/WorkoutDayPlaces.h"
 #include "app/history/sync/WorkoutUploadsInFlight.h"
 #include "app/history/sync/WorkoutWireFormat.h"
 #include "app/AppContext.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -108,6 +110,8 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         return;
     }
     const QVariantList listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+    m_listed = listed;
+    m_listTaken = true;
     resendLostCopies(listed);
     m_importable = adoptLostUploads(listed);
     m_listedAtReset = DBDataHelperManager::historyResets();
@@ -150,7 +154,11 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
             }
         }
         if (!match) {
-            importable << dictionary;
+            // A copy of a run the device keeps under another id (an upload
+            // that landed on a place the device counts differently) is no
+            // run to import: the places are set right before the uploads.
+            if (!copiesLocalRun(dictionary))
+                importable << dictionary;
             continue;
         }
         pending.removeOne(match);
@@ -165,6 +173,18 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
         store->saveWorkoutLog(match);
     }
     return importable;
+}
+
+bool SyncWorkoutHelper::copiesLocalRun(const QVariantMap &listed) const
+{
+    const auto plan = appData();
+    const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
+    if (index < 0)
+        return false;
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    return std::any_of(day.cbegin(), day.cend(), [&](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return WorkoutWireFormat::isListedCopyOf(*plan, listed, *log);
+    });
 }
 
 void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
@@ -211,6 +231,8 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
     }
     m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
     const quint64 deletesAnswered = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtDeletes = deletesAnswered;
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
         [self, deletesAnswered](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
@@ -224,7 +246,8 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
                 self->uploadWorkoutsToServer();
                 return;
             }
-            self->m_importable = self->adoptLostUploads(WorkoutWireFormat::listedWorkoutsOf(answer));
+            self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            self->m_importable = self->adoptLostUploads(self->m_listed);
             self->m_listedAtReset = DBDataHelperManager::historyResets();
             self->importAccepted();
         },
@@ -299,11 +322,45 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
         [](const platform::Error &) {});
 }
 
+void SyncWorkoutHelper::listAgainBeforeUploads()
+{
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
+        endPass();
+        return;
+    }
+    m_listedAtDeletes = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    auto self = shared_from_this();
+    m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
+        [self](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
+                self->endPass();
+                return;
+            }
+            self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            self->uploadWorkoutsToServer();
+        },
+        [self](const platform::Error &) { self->endPass(); });
+}
+
 void SyncWorkoutHelper::uploadWorkoutsToServer()
 {
+    // The places are compared with the list only while it is current: an
+    // upload or a delete that answered since it was asked for may have
+    // moved them. Then the server is listed again first. Uploads started
+    // without a pass's list go as they are.
+    if (m_listTaken
+        && (m_listedAtUploads != WorkoutUploadsInFlight::shared().finished()
+            || m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered())) {
+        listAgainBeforeUploads();
+        return;
+    }
+    const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : QSet<const WorkoutLogRecord *>();
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() == 2)
+        if (log->workoutStatus() == 2 && !held.contains(log.get()))
             logs << log;
     }
     if (logs.isEmpty()) {

@@ -85,17 +85,25 @@ private:
     // "OK": imports the offered logs, uploads and synchronises badges.
     void importAccepted();
     void endPass();
+    // Lists the server again when the list predates an upload or a delete
+    // that answered since, then uploads.
+    void listAgainBeforeUploads();
     // Marks for upload the uploaded logs whose server copy is gone.
     void resendLostCopies(const QVariantList &listed);
     // Gives lost-answer logs their server id; answers the server logs
     // that are not on the device and not such a log.
     QVariantList adoptLostUploads(const QVariantList &downloaded);
+    // Whether a listed run is a copy of a completed log on the device.
+    bool copiesLocalRun(const QVariantMap &listed) const;
     void downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary);
 
     std::shared_ptr<AppData> m_appData;
     std::shared_ptr<UserData> m_userData;
     std::shared_ptr<WorkoutNetworkHelper> m_networkHelper;
     QVariantList m_importable;
+    // The server's latest list in this pass, for the places of the uploads.
+    QVariantList m_listed;
+    bool m_listTaken = false;
     // DBDataHelperManager::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.

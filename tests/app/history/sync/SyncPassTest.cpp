@@ -196,10 +196,6 @@ TEST_F(SyncPassTest, AServerLogMatchingAPendingLogIsThatLogsLostAnswer)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 2);
 }
 
-// The server keeps a log by (workout name, iteration). A pending run that
-// ended before an imported one of the same day is sent as iteration 1, lands
-// on the imported run's server copy and hears its id: it keeps waiting
-// rather than share that id with the imported log.
 // A delete whose answer was lost: the user saw it fail and keeps the run,
 // but the server deleted its copy. The next pass finds the copy gone and
 // sends the run again.
@@ -228,7 +224,55 @@ TEST_F(SyncPassTest, ARunWhoseDeleteAnswerWasLostGoesUpAgain)
     EXPECT_EQ(log->workoutGuid(), held.first().toMap().value("guid").toString());
 }
 
-TEST_F(SyncPassTest, AnUploadAnsweredWithAnImportedLogsIdLeavesTheLogPending)
+// The server keeps a run under its place among its day's runs. The older of
+// two runs is deleted with the answer lost: the server moved the newer one up
+// to place 1, while the device still counts the older one there. Sent again
+// as new to place 1, the older run must not overwrite the newer one: the
+// day's runs go up again, each to its own place, and end with their own ids.
+TEST_F(SyncPassTest, ARunSentAgainAfterALostDeleteAnswerDoesNotOverwriteALaterRunOfItsDay)
+{
+    signIn();
+    auto older = makeLog(2, 0);
+    auto newer = makeLog(2, 10);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(older->uploaded() && newer->uploaded());
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path.startsWith("/fitness/delete") ? LocalService::Fault::DropAfterHandling
+                                                          : LocalService::Fault::None;
+    });
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {2, 0, 0, older}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome) << "the user sees the delete fail";
+    apiService.setFaults({});
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    ASSERT_EQ(workouts.logsOf(kUser).first().toMap().value("iteration").toString(), "1") << "the newer run moved up";
+
+    for (int pass = 0; pass < 3; ++pass)
+        ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "nothing of our own is offered back";
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 2) << "both runs on the server";
+    for (const auto &log : {older, newer}) {
+        EXPECT_TRUE(log->uploaded());
+        const auto form = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+        const auto copy = std::find_if(held.cbegin(), held.cend(), [&](const QVariant &item) {
+            return item.toMap().value("iteration") == form->value("iteration");
+        });
+        ASSERT_NE(copy, held.cend());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy->toMap(), *log)) << "each run at its own place";
+        EXPECT_EQ(log->workoutGuid(), copy->toMap().value("guid").toString());
+    }
+    EXPECT_NE(older->workoutGuid(), newer->workoutGuid());
+}
+
+// The server keeps a log by (workout name, iteration). A pending run that
+// ended before an imported one of the same day counts as iteration 1, where
+// the server keeps the imported run: the pending run takes that place and
+// its id, the imported run goes up again to its own place, and no two local
+// logs ever share an id.
+TEST_F(SyncPassTest, APendingRunEndedBeforeAnImportedOneTakesItsPlaceAndTheImportedOneMovesUp)
 {
     signIn();
     auto pending = makeLog(2, 0);
@@ -239,11 +283,21 @@ TEST_F(SyncPassTest, AnUploadAnsweredWithAnImportedLogsIdLeavesTheLogPending)
     const auto all = m_logs->getAllWorkoutLogs();
     ASSERT_EQ(all.size(), 2);
     QStringList guids;
-    for (const auto &log : all)
+    for (const auto &log : all) {
+        EXPECT_TRUE(log->uploaded());
         guids << log->workoutGuid();
+    }
     EXPECT_EQ(guids.count(imported), 1) << "one local log per server id";
-    EXPECT_FALSE(pending->uploaded());
-    EXPECT_NE(pending->workoutGuid(), imported);
+    EXPECT_EQ(pending->workoutGuid(), imported) << "the place and the id the server keeps there";
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 2) << "both runs on the server";
+    for (const auto &log : all) {
+        const auto copy = std::find_if(held.cbegin(), held.cend(), [&](const QVariant &item) {
+            return item.toMap().value("guid").toString() == log->workoutGuid();
+        });
+        ASSERT_NE(copy, held.cend());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy->toMap(), *log));
+    }
 }
 
 TEST_F(SyncPassTest, OnlyCompletedLogsAreUploaded)

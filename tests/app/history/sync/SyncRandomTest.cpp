@@ -19,17 +19,17 @@
 //
 // The service knows a log by (workout name, iteration), the iteration being
 // the log's place among its workout's logs, and moves the later logs of a
-// workout up a place when one is deleted, as the device does. One limit of
-// that naming is left out of the mix: a run made while older runs of its
-// workout are on the server only (removed from the device by Reset App or a
-// signed-out clear) takes the place of one of them. KOVA_SYNC_ALL_FAULTS=1
-// lets the generator make such runs; the checks then fail. The same limit
-// shows, rarely, in the default mix when the device and the server come to
-// disagree on a day's runs another way (seeds 889, 1585, 1811 and 1917
-// among seeds 1 to 2000): an upload in flight across a signed-out clear, later
-// runs of a day landing while an earlier one never does and is then
-// deleted, or a run whose delete answer was lost sent again onto the place
-// of a later run. At convergence every request is answered, one at a time
+// workout up a place when one is deleted, as the device does. A pass
+// compares each place with the list before it uploads, so an upload never
+// replaces another run. Runs of a workout kept on the server only (removed
+// from the device by Reset App or a signed-out clear) hold back the later
+// uploads of that workout until they are imported; KOVA_SYNC_ALL_FAULTS=1
+// lets the generator make runs then. One limit remains, rarely, in the
+// default mix (seeds 1585 and 1811 among seeds 1 to 2000; 1585 with all
+// faults): later runs of a day land while an earlier one never does and is
+// then deleted, so the server counts one place more; the runs go up again
+// to their own places, and the server keeps an old copy of the last one at
+// the extra place. At convergence every request is answered, one at a time
 // in the seed's order, so a seed replays exactly.
 
 #include "tests/app/history/sync/SyncTestSupport.h"
