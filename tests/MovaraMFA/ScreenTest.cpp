@@ -8,6 +8,7 @@
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/service/LocalService.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/PressAtPlace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,7 +178,7 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
 
     const int before = service.requestCount();
     servePage();
-    QTest::mouseClick(errors.refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(errors.refreshButton()));
     EXPECT_FALSE(errorShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
 }
@@ -295,9 +296,7 @@ TEST_F(SignInScreenTest, PageThatNeverAnswersShowsTheTimeOutAndItsGlyphReloads)
 
     const int before = service.requestCount();
     servePage();
-    QPushButton *glyph = screen->errorView()->refreshButton();
-    QTest::mouseClick(glyph->window()->windowHandle(), Qt::LeftButton, {},
-                      glyph->mapTo(glyph->window(), glyph->rect().center()));
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->errorView()->refreshButton()));
     EXPECT_FALSE(errorShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > before; }, kScreenWaitMs)) << "the page is loaded again";
     service.releaseHeld();
