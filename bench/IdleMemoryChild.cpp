@@ -1,13 +1,13 @@
 // The child programs of bench_idle_memory. Built twice: as
 // idle_memory_shell (KOVA_IDLE_MEMORY_SHELL, linking the app core like
-// the kova program) it starts the way app/main.cpp does and shows the shell;
+// the kova program) it starts the way app/program/main.cpp does and shows the shell;
 // as idle_memory_bare (Qt Widgets only) it shows one plain 320 x 568
 // window. Either prints "shown" once its window has had its first paint, then
 // idles until its standard input closes.
 
 #ifdef KOVA_IDLE_MEMORY_SHELL
-#include "app/startup/AppShell.h"
-#include "app/shell/TabRoots.h"
+#include "app/program/startup/AppShell.h"
+#include "app/screenkit/shell/TabRoots.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/FontMetrics.h"
 #endif
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     });
 
 #ifdef KOVA_IDLE_MEMORY_SHELL
-    // As app/main.cpp, without its display check.
+    // As app/program/main.cpp, without its display check.
     QApplication::setApplicationName(QStringLiteral("kova"));
     if (platform::ui::BundledFont::load())
         QApplication::setFont(platform::ui::BundledFont::systemFont(14));

@@ -11,13 +11,13 @@
 // time is the step's; the counter "ratio" is step time over fetch time,
 // both measured in the same run.
 
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/WorkoutLogDBManager.h"
-#include "app/history/WorkoutLogRecord.h"
-#include "app/history/badges/BadgeDBManager.h"
-#include "app/history/badges/BadgeGenerator.h"
-#include "app/history/badges/BadgeManager.h"
-#include "app/history/badges/BadgeSynchronizer.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/history/badges/BadgeDBManager.h"
+#include "app/services/history/badges/BadgeGenerator.h"
+#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/history/badges/BadgeSynchronizer.h"
 #include "platform/dispatch/ManualClock.h"
 
 #include "bench/BenchSupport.h"

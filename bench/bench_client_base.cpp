@@ -10,11 +10,11 @@
 // machine's speed cancels out.
 
 #include "bench/BenchSupport.h"
-#include "app/AppSettings.h"
-#include "app/Global.h"
-#include "app/network/AppNetworkSetup.h"
-#include "app/network/AuthorizationProvider.h"
-#include "app/network/NetworkHelperBase.h"
+#include "app/base/AppSettings.h"
+#include "app/services/Global.h"
+#include "app/services/network/AppNetworkSetup.h"
+#include "app/services/network/AuthorizationProvider.h"
+#include "app/services/network/NetworkHelperBase.h"
 
 #include "platform/codec/Json.h"
 #include "platform/network/TlsTrust.h"

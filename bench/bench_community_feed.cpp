@@ -12,11 +12,11 @@
 // The reported time is the feed's; the counter "ratio" is feed time over
 // list time, measured in the same run so the machine's speed cancels out.
 
-#include "app/community/FeedPostData.h"
-#include "app/community/KovaAuthor.h"
-#include "app/community/KovaWorkoutSummary.h"
-#include "app/community/screens/KovaCommunityBaseViewController.h"
-#include "app/community/screens/PostCell.h"
+#include "app/services/community/FeedPostData.h"
+#include "app/services/community/KovaAuthor.h"
+#include "app/services/community/KovaWorkoutSummary.h"
+#include "app/features/community/screens/KovaCommunityBaseViewController.h"
+#include "app/features/community/screens/PostCell.h"
 #include "platform/codec/Json.h"
 #include "platform/network/TlsTrust.h"
 #include "platform/tables/TableView.h"

@@ -15,14 +15,14 @@
 // reported time is the list's; the counter "ratio" is list time over sort
 // time, so the machine's speed cancels out.
 
-#include "app/AppSettings.h"
-#include "app/account/LoginManager.h"
-#include "app/community/KovaCommunityAPIManager.h"
-#include "app/community/friends/KovaFollowInviteViewController.h"
-#include "app/community/invite/ConnectFriendsViewController.h"
-#include "app/global/WaitView.h"
-#include "app/network/AppNetworkSetup.h"
-#include "app/network/AuthorizationProvider.h"
+#include "app/base/AppSettings.h"
+#include "app/services/account/LoginManager.h"
+#include "app/services/community/KovaCommunityAPIManager.h"
+#include "app/features/community/friends/KovaFollowInviteViewController.h"
+#include "app/features/community/invite/ConnectFriendsViewController.h"
+#include "app/screenkit/global/WaitView.h"
+#include "app/services/network/AppNetworkSetup.h"
+#include "app/services/network/AuthorizationProvider.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/TlsTrust.h"

@@ -14,11 +14,11 @@
 // bare time, measured in the same run so the machine's speed cancels out.
 // The *_cpu_ms counters are the main thread's CPU time of each path.
 
-#include "app/AppSettings.h"
-#include "app/events/MovaraSearchSettings.h"
-#include "app/events/screens/KovaEventListViewController.h"
-#include "app/network/AppNetworkSetup.h"
-#include "app/widgets/RefreshTableView.h"
+#include "app/base/AppSettings.h"
+#include "app/services/events/MovaraSearchSettings.h"
+#include "app/features/events/screens/KovaEventListViewController.h"
+#include "app/services/network/AppNetworkSetup.h"
+#include "app/screenkit/widgets/RefreshTableView.h"
 #include "platform/codec/Json.h"
 #include "platform/network/HttpSessionManager.h"
 #include "platform/network/Reachability.h"

@@ -10,10 +10,10 @@
 // Both use WAL with full syncs. The reported time is the store's; the counter
 // "ratio" is store time over C API time, measured in the same run.
 
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/ExerciseLogRecord.h"
-#include "app/history/KovaModel.h"
-#include "app/history/WorkoutLogRecord.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/ExerciseLogRecord.h"
+#include "app/services/history/KovaModel.h"
+#include "app/services/history/WorkoutLogRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>

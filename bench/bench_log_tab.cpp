@@ -11,12 +11,12 @@
 // The reported time is the tab's; the counter "ratio" is tab time over C
 // API time, measured in the same run.
 
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/KovaModel.h"
-#include "app/history/WorkoutLogDBManager.h"
-#include "app/history/WorkoutLogRecord.h"
-#include "app/history/logtab/KovaLogListViewController.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/services/history/KovaModel.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/features/history/logtab/KovaLogListViewController.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"

@@ -12,9 +12,9 @@
 // process CPU time of each per paint and "ratio", map over baseline,
 // measured in the same run.
 
-#include "app/coaching/GpsDataEntity.h"
-#include "app/coaching/TrainerManager.h"
-#include "app/coaching/route/GPSRouteGenerator.h"
+#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/screenkit/route/GPSRouteGenerator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/map/MapView.h"
 

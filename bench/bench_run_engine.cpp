@@ -19,17 +19,17 @@
 // (the whole plan, about 15 simulated hours) is already an average over
 // many hours of runs; ask for --benchmark_repetitions to see the spread.
 
-#include "app/coaching/AppData.h"
-#include "app/coaching/GPSProviderHelper.h"
-#include "app/coaching/GpsProvider.h"
-#include "app/coaching/MockGpsProvider.h"
-#include "app/coaching/WorkoutData.h"
-#include "app/coaching/WorkoutRunHelper.h"
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/WorkoutLogDBManager.h"
-#include "app/history/WorkoutLogRecord.h"
-#include "app/kovaAppDelegate.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/coaching/AppData.h"
+#include "app/services/coaching/GPSProviderHelper.h"
+#include "app/services/coaching/GpsProvider.h"
+#include "app/services/coaching/MockGpsProvider.h"
+#include "app/services/coaching/WorkoutData.h"
+#include "app/services/coaching/WorkoutRunHelper.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/program/kovaAppDelegate.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/dispatch/ManualClock.h"
 

@@ -2,7 +2,7 @@
 // input to the version detection and the record reader.
 #include "FuzzSupport.h"
 
-#include "app/history/UserRouteData.h"
+#include "app/services/history/UserRouteData.h"
 #include "platform/foundation/AppFolders.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // without reading outside the data, and writer and reader must agree.
 #include "FuzzSupport.h"
 
-#include "app/history/RouteGPSDataSyncHelper.h"
+#include "app/services/history/RouteGPSDataSyncHelper.h"
 
 #include <cstddef>
 #include <cstdint>

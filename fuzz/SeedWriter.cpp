@@ -2,8 +2,8 @@
 //   fuzz_seed_writer <corpus folder>
 #include "FuzzSupport.h"
 
-#include "app/history/RouteGPSDataSyncHelper.h"
-#include "app/history/UserRouteData.h"
+#include "app/services/history/RouteGPSDataSyncHelper.h"
+#include "app/services/history/UserRouteData.h"
 #include "platform/foundation/AppFolders.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the profile form's country table, app/settings/forms/CountryTable.cpp.
+"""Writes the profile form's country table, app/features/settings/forms/CountryTable.cpp.
 
 The table holds 252 (name, code) pairs: "None" with no code, then "United
 States" and "Canada" at the top, then every ISO 3166-1 alpha-2 territory
@@ -111,7 +111,7 @@ def render(rows):
     lines = [
         "// Written by scripts/make-countries.py from ISO 3166-1 (Debian iso-codes);",
         "// do not edit by hand.",
-        '#include "app/settings/forms/CountryTable.h"',
+        '#include "app/features/settings/forms/CountryTable.h"',
         "",
         "const QList<CountryTable::Country> &CountryTable::countries()",
         "{",

@@ -1,12 +1,12 @@
 #include "tests/MovaraTolvernMFA/SignInTestSupport.h"
 
-#include "app/AppSettings.h"
-#include "app/account/LoginManager.h"
-#include "app/account/SignOnStartup.h"
-#include "app/kovaAppDelegate.h"
-#include "app/network/AppNetworkSetup.h"
-#include "app/network/AuthorizationProvider.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/base/AppSettings.h"
+#include "app/services/account/LoginManager.h"
+#include "app/services/account/SignOnStartup.h"
+#include "app/program/kovaAppDelegate.h"
+#include "app/services/network/AppNetworkSetup.h"
+#include "app/services/network/AuthorizationProvider.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/views/Button.h"
 
 namespace kova::test {

@@ -1,6 +1,6 @@
-#include "app/Global.h"
-#include "app/account/UserNetworkHelper.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/Global.h"
+#include "app/services/account/UserNetworkHelper.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/dispatch/ManualClock.h"

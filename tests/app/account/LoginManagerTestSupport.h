@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "app/account/EventLogger.h"
-#include "app/account/LoginManager.h"
-#include "app/network/AppNetworkSetup.h"
-#include "app/network/AuthorizationProvider.h"
+#include "app/base/AppSettings.h"
+#include "app/services/account/EventLogger.h"
+#include "app/services/account/LoginManager.h"
+#include "app/services/network/AppNetworkSetup.h"
+#include "app/services/network/AuthorizationProvider.h"
 
 #include "MVNetworkiOS/02HttpClass/MVGlobalNetworkSetting.h"
 #include "platform/codec/Json.h"

@@ -1,6 +1,6 @@
-#include "app/Global.h"
-#include "app/account/UserNetworkHelper.h"
-#include "app/account/UserProfile.h"
+#include "app/services/Global.h"
+#include "app/services/account/UserNetworkHelper.h"
+#include "app/services/account/UserProfile.h"
 
 #include "tests/app/network/AppNetworkTestSupport.h"
 #include "tests/service/UserEndpoints.h"

@@ -1,8 +1,8 @@
-#include "app/Global.h"
-#include "app/coaching/AppData.h"
-#include "app/coaching/ExerciseType.h"
-#include "app/foundation/ArrayMap.h"
-#include "app/coaching/WorkoutData.h"
+#include "app/services/Global.h"
+#include "app/services/coaching/AppData.h"
+#include "app/services/coaching/ExerciseType.h"
+#include "app/base/foundation/ArrayMap.h"
+#include "app/services/coaching/WorkoutData.h"
 
 #include "platform/foundation/Bundle.h"
 

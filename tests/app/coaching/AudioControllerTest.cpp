@@ -1,5 +1,5 @@
-#include "app/coaching/AudioController.h"
-#include "app/coaching/MusicPlayerController.h"
+#include "app/services/coaching/AudioController.h"
+#include "app/services/coaching/MusicPlayerController.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SystemServices.h"
 #include "platform/foundation/Bundle.h"

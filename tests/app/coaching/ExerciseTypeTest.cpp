@@ -1,5 +1,5 @@
-#include "app/coaching/ExerciseItem.h"
-#include "app/coaching/ExerciseType.h"
+#include "app/services/coaching/ExerciseItem.h"
+#include "app/services/coaching/ExerciseType.h"
 
 #include <gtest/gtest.h>
 

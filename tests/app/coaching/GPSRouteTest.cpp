@@ -1,6 +1,6 @@
-#include "app/coaching/GPSRoute.h"
-#include "app/coaching/LocationExtension.h"
-#include "app/coaching/MockGpsProvider.h"
+#include "app/services/coaching/GPSRoute.h"
+#include "app/services/coaching/LocationExtension.h"
+#include "app/services/coaching/MockGpsProvider.h"
 #include "platform/dispatch/ManualClock.h"
 #include "tests/app/coaching/GpsTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/coaching/GpsDelegates.h"
+#include "app/services/coaching/GpsDelegates.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "app/coaching/JsonHelper.h"
+#include "app/services/coaching/JsonHelper.h"
 
 #include "platform/foundation/Bundle.h"
 

@@ -1,4 +1,4 @@
-#include "app/coaching/MusicPlayerController.h"
+#include "app/services/coaching/MusicPlayerController.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SystemServices.h"
 #include "platform/dispatch/Random.h"

@@ -1,7 +1,7 @@
-#include "app/coaching/ExerciseItem.h"
-#include "app/coaching/ExerciseType.h"
-#include "app/coaching/WorkoutData.h"
-#include "app/coaching/WorkoutItem.h"
+#include "app/services/coaching/ExerciseItem.h"
+#include "app/services/coaching/ExerciseType.h"
+#include "app/services/coaching/WorkoutData.h"
+#include "app/services/coaching/WorkoutItem.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -1,8 +1,8 @@
-#include "app/coaching/GpsDataEntity.h"
-#include "app/coaching/LocationExtension.h"
-#include "app/coaching/JsonHelper.h"
-#include "app/history/GpsRoutePoint.h"
-#include "app/history/LegacyRouteDocument.h"
+#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/coaching/LocationExtension.h"
+#include "app/services/coaching/JsonHelper.h"
+#include "app/services/history/GpsRoutePoint.h"
+#include "app/services/history/LegacyRouteDocument.h"
 #include "platform/codec/Json.h"
 
 #include <gtest/gtest.h>

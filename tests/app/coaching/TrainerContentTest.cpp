@@ -1,7 +1,7 @@
 #include "TrainerTestSupport.h"
 
-#include "app/coaching/TrainerAudio.h"
-#include "app/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerAudio.h"
+#include "app/services/coaching/TrainerData.h"
 
 #include "platform/foundation/Bundle.h"
 

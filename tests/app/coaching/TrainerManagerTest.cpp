@@ -1,6 +1,6 @@
 #include "TrainerTestSupport.h"
 
-#include "app/coaching/TrainerManager.h"
+#include "app/services/coaching/TrainerManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

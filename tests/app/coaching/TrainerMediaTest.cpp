@@ -1,9 +1,9 @@
 // The media the shipped trainers name must all be in the app package, as
 // files of the kind the player expects: every voice clip, video, texture and
 // skin image, the background loop and the picture behind the video key.
-#include "app/coaching/TrainerClipOutput.h"
-#include "app/coaching/TrainerContentTypes.h"
-#include "app/coaching/TrainerManager.h"
+#include "app/services/coaching/TrainerClipOutput.h"
+#include "app/services/coaching/TrainerContentTypes.h"
+#include "app/services/coaching/TrainerManager.h"
 
 #include "platform/foundation/Bundle.h"
 

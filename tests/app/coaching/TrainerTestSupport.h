@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/coaching/TrainerClipOutput.h"
+#include "app/services/coaching/TrainerClipOutput.h"
 
 #include "platform/dispatch/Random.h"
 

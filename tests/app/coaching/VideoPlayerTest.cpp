@@ -1,4 +1,4 @@
-#include "app/coaching/VideoPlayer.h"
+#include "app/services/coaching/VideoPlayer.h"
 
 #include "platform/app/Application.h"
 #include "platform/audio/AudioPlayer.h"

@@ -1,7 +1,7 @@
 #include "tests/app/coaching/RunEngineSupport.h"
 
-#include "app/coaching/ExerciseType.h"
-#include "app/coaching/WorkoutRunBackgroundHelper.h"
+#include "app/services/coaching/ExerciseType.h"
+#include "app/services/coaching/WorkoutRunBackgroundHelper.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace kova::test {

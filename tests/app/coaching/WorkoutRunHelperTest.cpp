@@ -1,10 +1,10 @@
 #include "tests/app/coaching/RunEngineSupport.h"
 
-#include "app/coaching/ExerciseType.h"
-#include "app/coaching/WorkoutRunTimerProvider.h"
-#include "app/history/ExerciseLogRecord.h"
-#include "app/history/PauseEventRecord.h"
-#include "app/preferences/kovaUserDefaultStorage.h"
+#include "app/services/coaching/ExerciseType.h"
+#include "app/services/coaching/WorkoutRunTimerProvider.h"
+#include "app/services/history/ExerciseLogRecord.h"
+#include "app/services/history/PauseEventRecord.h"
+#include "app/base/preferences/kovaUserDefaultStorage.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/coaching/WorkoutRunTimerProvider.h"
+#include "app/services/coaching/WorkoutRunTimerProvider.h"
 #include "platform/dispatch/ManualClock.h"
 
 #include <gtest/gtest.h>

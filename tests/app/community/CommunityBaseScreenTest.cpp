@@ -1,8 +1,8 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
 
-#include "app/community/CommunityNetworkHelper.h"
-#include "app/history/badgescreens/BadgeScreens.h"
-#include "app/history/badgescreens/KovaBadgeCongratulationViewController.h"
+#include "app/services/community/CommunityNetworkHelper.h"
+#include "app/features/history/badgescreens/BadgeScreens.h"
+#include "app/features/history/badgescreens/KovaBadgeCongratulationViewController.h"
 
 using namespace kova::test;
 

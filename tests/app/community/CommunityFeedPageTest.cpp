@@ -1,9 +1,9 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
 
-#include "app/community/CommunityNetworkHelper.h"
-#include "app/community/screens/KovaCommunityFeedViewController.h"
-#include "app/community/screens/KovaCommunityNotLoginTableViewCell.h"
-#include "app/community/screens/KovaSigninHeaderView.h"
+#include "app/services/community/CommunityNetworkHelper.h"
+#include "app/features/community/screens/KovaCommunityFeedViewController.h"
+#include "app/features/community/screens/KovaCommunityNotLoginTableViewCell.h"
+#include "app/features/community/screens/KovaSigninHeaderView.h"
 
 using namespace kova::test;
 

@@ -1,5 +1,5 @@
-#include "app/account/MobileUser.h"
-#include "app/community/KovaCommunityAPIManager.h"
+#include "app/services/account/MobileUser.h"
+#include "app/services/community/KovaCommunityAPIManager.h"
 
 #include "tests/app/community/CommunityTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/community/CommunityNetworkHelper.h"
+#include "app/services/community/CommunityNetworkHelper.h"
 
 #include "tests/app/community/CommunityTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
 
-#include "app/community/CommunityNetworkHelper.h"
-#include "app/community/screens/CommunityColors.h"
-#include "app/community/screens/KovaCommunityNewsListViewController.h"
-#include "app/community/screens/KovaCommunityNewsTableViewCell.h"
+#include "app/services/community/CommunityNetworkHelper.h"
+#include "app/features/community/screens/CommunityColors.h"
+#include "app/features/community/screens/KovaCommunityNewsListViewController.h"
+#include "app/features/community/screens/KovaCommunityNewsTableViewCell.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 

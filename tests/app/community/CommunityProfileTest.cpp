@@ -1,8 +1,8 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
 
-#include "app/community/CommunityNetworkHelper.h"
-#include "app/community/screens/KovaCommunityProfileViewController.h"
-#include "app/history/badgescreens/KovaBadgeListViewController.h"
+#include "app/services/community/CommunityNetworkHelper.h"
+#include "app/features/community/screens/KovaCommunityProfileViewController.h"
+#include "app/features/history/badgescreens/KovaBadgeListViewController.h"
 #include "platform/views/ActionSheet.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "app/community/Buddy.h"
-#include "app/community/FeedPostData.h"
-#include "app/community/UserSummary.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/community/Buddy.h"
+#include "app/services/community/FeedPostData.h"
+#include "app/services/community/UserSummary.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/community/KovaCommunityAPIManager.h"
+#include "app/services/community/KovaCommunityAPIManager.h"
 
 #include "tests/app/account/LoginManagerTestSupport.h"
 #include "tests/service/CommunityEndpoints.h"

@@ -1,4 +1,4 @@
-#include "app/community/KovaCommunityAPIManager.h"
+#include "app/services/community/KovaCommunityAPIManager.h"
 
 #include "tests/app/community/CommunityTestSupport.h"
 #include "tests/app/history/LogStoreFixture.h"

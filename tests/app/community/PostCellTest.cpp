@@ -1,11 +1,11 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
 
-#include "app/coaching/TrainerManager.h"
-#include "app/community/screens/BadgePostCell.h"
-#include "app/community/screens/CommunityColors.h"
-#include "app/community/screens/CommunityText.h"
-#include "app/community/screens/ImagePostCell.h"
-#include "app/community/screens/WorkoutPostCell.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/features/community/screens/BadgePostCell.h"
+#include "app/features/community/screens/CommunityColors.h"
+#include "app/features/community/screens/CommunityText.h"
+#include "app/features/community/screens/ImagePostCell.h"
+#include "app/features/community/screens/WorkoutPostCell.h"
 #include "platform/text/TextAttributes.h"
 #include "tests/service/CommunityEndpoints.h"
 

@@ -1,8 +1,8 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
 
-#include "app/community/CommunityNetworkHelper.h"
-#include "app/community/screens/BadgePostCell.h"
-#include "app/community/screens/CommentTableViewCell.h"
+#include "app/services/community/CommunityNetworkHelper.h"
+#include "app/features/community/screens/BadgePostCell.h"
+#include "app/features/community/screens/CommentTableViewCell.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/KeyboardNotifications.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/events/KovaEventSearchNetwork.h"
-#include "app/events/MovaraSearchSettings.h"
+#include "app/services/events/KovaEventSearchNetwork.h"
+#include "app/services/events/MovaraSearchSettings.h"
 #include "tests/app/account/LoginManagerTestSupport.h"
 #include "tests/app/events/EventsTestSupport.h"
 #include "tests/service/EventEndpoints.h"

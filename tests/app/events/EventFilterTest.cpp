@@ -1,8 +1,8 @@
-#include "app/events/screens/KovaFilterViewController.h"
-#include "app/events/screens/StepSliderControl.h"
+#include "app/features/events/screens/KovaFilterViewController.h"
+#include "app/features/events/screens/StepSliderControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
-#include "app/events/screens/LocationSettingsViewController.h"
+#include "app/features/events/screens/LocationSettingsViewController.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/SlideTransition.h"

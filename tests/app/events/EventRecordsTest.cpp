@@ -1,6 +1,6 @@
-#include "app/events/KovaEvent.h"
-#include "app/events/MovaraEvent.h"
-#include "app/events/Pagination.h"
+#include "app/services/events/KovaEvent.h"
+#include "app/services/events/MovaraEvent.h"
+#include "app/services/events/Pagination.h"
 #include "tests/app/events/EventsTestSupport.h"
 
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "app/events/NetworkEventActionCounter.h"
+#include "app/services/events/NetworkEventActionCounter.h"
 #include "tests/app/events/EventClientTestSupport.h"
 
 namespace kova::test {

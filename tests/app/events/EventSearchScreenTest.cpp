@@ -1,6 +1,6 @@
-#include "app/events/KovaSearchHistory.h"
-#include "app/events/screens/KovaHistoryTableViewCell.h"
-#include "app/events/screens/KovaSearchViewController.h"
+#include "app/services/events/KovaSearchHistory.h"
+#include "app/features/events/screens/KovaHistoryTableViewCell.h"
+#include "app/features/events/screens/KovaSearchViewController.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/events/EventsStartupWiring.h"
-#include "app/events/LocalPlaceGeocoder.h"
-#include "app/events/NetworkEventActionCounter.h"
+#include "app/services/events/EventsStartupWiring.h"
+#include "app/services/events/LocalPlaceGeocoder.h"
+#include "app/services/events/NetworkEventActionCounter.h"
 #include "tests/app/events/EventClientTestSupport.h"
 
 namespace kova::test {

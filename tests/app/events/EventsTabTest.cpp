@@ -1,7 +1,7 @@
-#include "app/events/screens/KovaEventListEmptyTableViewCell.h"
-#include "app/events/screens/KovaFilterViewController.h"
-#include "app/events/screens/MovaraSearchResultTableViewCell.h"
-#include "app/widgets/TitleStripControl.h"
+#include "app/features/events/screens/KovaEventListEmptyTableViewCell.h"
+#include "app/features/events/screens/KovaFilterViewController.h"
+#include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
+#include "app/screenkit/widgets/TitleStripControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
 #include "MovaraTolvernCore/MTError.h"

@@ -1,5 +1,5 @@
-#include "app/Global.h"
-#include "app/events/screens/LocationSettingsViewController.h"
+#include "app/services/Global.h"
+#include "app/features/events/screens/LocationSettingsViewController.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
 #include "platform/ui/TabBarController.h"

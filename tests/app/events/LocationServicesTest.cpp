@@ -1,7 +1,7 @@
-#include "app/events/GPSLocationPicker.h"
-#include "app/events/GeolocationLoader.h"
-#include "app/events/LocalPlaceGeocoder.h"
-#include "app/events/MapLocationSearch.h"
+#include "app/services/events/GPSLocationPicker.h"
+#include "app/services/events/GeolocationLoader.h"
+#include "app/services/events/LocalPlaceGeocoder.h"
+#include "app/services/events/MapLocationSearch.h"
 #include "tests/app/events/EventClientTestSupport.h"
 #include "tests/support/ScriptedPositionSource.h"
 

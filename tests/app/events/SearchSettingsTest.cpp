@@ -1,7 +1,7 @@
-#include "app/events/KovaFilter.h"
-#include "app/events/KovaSearchHistory.h"
-#include "app/events/MapLocation.h"
-#include "app/events/MovaraSearchSettings.h"
+#include "app/services/events/KovaFilter.h"
+#include "app/services/events/KovaSearchHistory.h"
+#include "app/services/events/MapLocation.h"
+#include "app/services/events/MovaraSearchSettings.h"
 #include "tests/app/events/EventsTestSupport.h"
 
 #include "platform/archive/KeyedArchiver.h"

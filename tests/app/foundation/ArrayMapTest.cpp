@@ -1,4 +1,4 @@
-#include "app/foundation/ArrayMap.h"
+#include "app/base/foundation/ArrayMap.h"
 
 #include <QStringList>
 

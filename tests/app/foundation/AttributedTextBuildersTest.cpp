@@ -1,5 +1,5 @@
-#include "app/foundation/AttributedStringSPXAdditions.h"
-#include "app/foundation/MutableAttributedStringSPXAdditions.h"
+#include "app/base/foundation/AttributedStringSPXAdditions.h"
+#include "app/base/foundation/MutableAttributedStringSPXAdditions.h"
 
 #include "platform/text/AttributedTextRendering.h"
 #include "platform/text/SystemFont.h"

@@ -1,4 +1,4 @@
-#include "app/foundation/DataGlobal.h"
+#include "app/base/foundation/DataGlobal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/DateFormatterExtension.h"
+#include "app/base/foundation/DateFormatterExtension.h"
 
 #include <gtest/gtest.h>
 

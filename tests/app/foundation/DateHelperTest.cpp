@@ -1,4 +1,4 @@
-#include "app/foundation/DateHelper.h"
+#include "app/base/foundation/DateHelper.h"
 
 #include "platform/dispatch/ManualClock.h"
 

@@ -1,4 +1,4 @@
-#include "app/foundation/DictionarySafeRead.h"
+#include "app/base/foundation/DictionarySafeRead.h"
 
 #include "platform/codec/Json.h"
 

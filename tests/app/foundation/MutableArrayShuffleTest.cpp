@@ -1,4 +1,4 @@
-#include "app/foundation/MutableArrayShuffle.h"
+#include "app/base/foundation/MutableArrayShuffle.h"
 
 #include "platform/dispatch/Random.h"
 

@@ -1,4 +1,4 @@
-#include "app/foundation/StringGlobal.h"
+#include "app/base/foundation/StringGlobal.h"
 
 #include <gtest/gtest.h>
 

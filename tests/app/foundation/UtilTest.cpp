@@ -1,6 +1,6 @@
-#include "app/foundation/IndexPath.h"
-#include "app/foundation/NumberOrZero.h"
-#include "app/foundation/Util.h"
+#include "app/base/foundation/IndexPath.h"
+#include "app/base/foundation/NumberOrZero.h"
+#include "app/base/foundation/Util.h"
 
 #include <gtest/gtest.h>
 

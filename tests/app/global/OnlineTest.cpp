@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "app/services/Global.h"
 #include "tests/app/global/GlobalTestSupport.h"
 
 #include <QCoreApplication>

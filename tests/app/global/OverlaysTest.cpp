@@ -1,5 +1,5 @@
-#include "app/global/IndicatorView.h"
-#include "app/global/WaitView.h"
+#include "app/screenkit/global/IndicatorView.h"
+#include "app/screenkit/global/WaitView.h"
 #include "tests/app/global/GlobalTestSupport.h"
 
 #include "platform/ui/ViewController.h"

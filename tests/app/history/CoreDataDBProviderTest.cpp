@@ -1,5 +1,5 @@
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/WorkoutLogRecord.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogRecord.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/store/StoreErrors.h"
 #include "tests/support/TempHome.h"

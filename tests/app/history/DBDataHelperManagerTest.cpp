@@ -1,4 +1,4 @@
-#include "app/history/DBDataHelperManager.h"
+#include "app/services/history/DBDataHelperManager.h"
 #include "tests/app/history/LogStoreFixture.h"
 
 #include <gmock/gmock.h>

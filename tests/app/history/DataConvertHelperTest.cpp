@@ -1,10 +1,10 @@
 #include "LegacyArchiveWriter.h"
 #include "LogStoreFixture.h"
 
-#include "app/history/DataConvertHelper.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/LegacyTrainerSettings.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/history/DataConvertHelper.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/services/history/LegacyTrainerSettings.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,6 +1,6 @@
-#include "app/history/CoreDataDBProvider.h"
+#include "app/services/history/CoreDataDBProvider.h"
 #include "platform/location/Location.h"
-#include "app/history/GpsRouteDataRecord.h"
+#include "app/services/history/GpsRouteDataRecord.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/history/UserRouteData.h"
+#include "app/services/history/UserRouteData.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/foundation/AppFolders.h"
 

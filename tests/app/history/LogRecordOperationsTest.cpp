@@ -1,7 +1,7 @@
-#include "app/history/ExerciseLogRecord.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/PauseEventRecord.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/history/ExerciseLogRecord.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/services/history/PauseEventRecord.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "tests/app/history/LogStoreFixture.h"
 
 #include <gmock/gmock.h>

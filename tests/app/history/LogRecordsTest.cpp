@@ -1,10 +1,10 @@
-#include "app/history/BadgeRecord.h"
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/ExerciseLogRecord.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/KovaModel.h"
-#include "app/history/PauseEventRecord.h"
-#include "app/history/WorkoutLogRecord.h"
+#include "app/services/history/BadgeRecord.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/ExerciseLogRecord.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/services/history/KovaModel.h"
+#include "app/services/history/PauseEventRecord.h"
+#include "app/services/history/WorkoutLogRecord.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/WorkoutLogDBManager.h"
-#include "app/history/WorkoutLogRecord.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
 #include "platform/dispatch/ManualClock.h"
 #include "tests/support/TempHome.h"
 

@@ -1,5 +1,5 @@
 #include "platform/location/Location.h"
-#include "app/history/UserRouteData.h"
+#include "app/services/history/UserRouteData.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/support/TempHome.h"
 

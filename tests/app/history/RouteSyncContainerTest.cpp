@@ -1,6 +1,6 @@
-#include "app/history/RouteGPSDataSyncHelper.h"
-#include "app/history/RouteUploadFile.h"
-#include "app/history/UserRouteData.h"
+#include "app/services/history/RouteGPSDataSyncHelper.h"
+#include "app/services/history/RouteUploadFile.h"
+#include "app/services/history/UserRouteData.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/support/TempHome.h"
 

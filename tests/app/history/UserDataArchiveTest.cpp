@@ -1,8 +1,8 @@
 #include "LegacyArchiveWriter.h"
 
 #include "platform/location/Location.h"
-#include "app/history/UserData.h"
-#include "app/history/UserRouteData.h"
+#include "app/services/history/UserData.h"
+#include "app/services/history/UserRouteData.h"
 #include "tests/support/TempHome.h"
 
 #include <QFileInfo>

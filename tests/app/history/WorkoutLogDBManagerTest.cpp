@@ -1,6 +1,6 @@
-#include "app/history/ExerciseLogRecord.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/PauseEventRecord.h"
+#include "app/services/history/ExerciseLogRecord.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/services/history/PauseEventRecord.h"
 #include "platform/store/StoreErrors.h"
 #include "tests/app/history/LogStoreFixture.h"
 

@@ -4,34 +4,31 @@ table of layers: a lower layer including a higher one, or one feature
 including another (features reach each other through the storyboard
 registry). Each offending include is named as file:line.
 
-The layers, bottom up. A folder or file belongs to the entry with the
-longest path prefix it starts with ("folder/*": only the files directly in
-the folder); a layer may include itself and the layers below
-it. Each feature is a layer of its own that may use every layer below the
-features, never another feature.
+The layers, bottom up, are the folders of app/; a layer may include itself
+and the layers below it. Each folder of features/ is a feature of its own
+that may use every layer below the features, never another feature.
 """
 import argparse
 import os
 import re
 import sys
 
-# (layer, path prefixes under app/), bottom up.
+# (layer, path prefixes under app/), bottom up: each layer is a folder.
 LAYERS = [
-    ('base', ['foundation/', 'preferences/', 'AppSettings.']),
-    ('services', ['network/', 'device/', 'account/', 'history/', 'coaching/', 'community/*', 'events/*', 'Global.',
-                  'AppContext.', 'DictionarySafeReadAlert.', 'WorkoutAudioControl.']),
-    ('screen kit', ['shell/', 'global/', 'widgets/', 'coaching/route/']),
-    ('features', []),
-    ('program', ['startup/', 'kovaAppDelegate.', 'main.cpp']),
+    ('base', ['base/']),
+    ('services', ['services/']),
+    ('screen kit', ['screenkit/']),
+    ('features', ['features/']),
+    ('program', ['program/']),
 ]
+# Each folder of features/ is a feature of its own.
 FEATURES = {
-    'workout screens': ['coaching/music/', 'coaching/postworkout/', 'coaching/selector/', 'coaching/tab/',
-                        'coaching/trainersettings/', 'coaching/widgets/', 'coaching/workout/'],
-    'history screens': ['history/badgescreens/', 'history/logtab/', 'history/pager/', 'history/statistics/'],
-    'onboarding': ['onboarding/'],
-    'settings': ['settings/'],
-    'community': ['community/'],
-    'events': ['events/'],
+    'workout screens': ['features/workout/'],
+    'history screens': ['features/history/'],
+    'onboarding': ['features/onboarding/'],
+    'settings': ['features/settings/'],
+    'community': ['features/community/'],
+    'events': ['features/events/'],
 }
 ORDER = [name for name, _ in LAYERS]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"app/([^"]+)"')
@@ -44,17 +41,9 @@ def place(path):
     entries = [(prefix, 'features', feature) for feature, prefixes in FEATURES.items() for prefix in prefixes]
     entries += [(prefix, layer, None) for layer, prefixes in LAYERS for prefix in prefixes]
     for prefix, layer, feature in entries:
-        if matches(path, prefix) and len(prefix) > best[0]:
+        if path.startswith(prefix) and len(prefix) > best[0]:
             best = (len(prefix), layer, feature)
     return best[1], best[2]
-
-
-def matches(path, prefix):
-    """"folder/*" is the files directly in the folder, anything else a
-    prefix of the path."""
-    if prefix.endswith('/*'):
-        return os.path.dirname(path) == prefix[:-2]
-    return path.startswith(prefix)
 
 
 def upward_includes(root):

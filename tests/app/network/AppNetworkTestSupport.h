@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "app/network/AlertPresenter.h"
-#include "app/network/AppNetworkSetup.h"
-#include "app/network/AuthorizationProvider.h"
-#include "app/network/UrlOpener.h"
+#include "app/base/AppSettings.h"
+#include "app/services/network/AlertPresenter.h"
+#include "app/services/network/AppNetworkSetup.h"
+#include "app/services/network/AuthorizationProvider.h"
+#include "app/services/network/UrlOpener.h"
 
 #include "MVNetworkiOS/02HttpClass/MVGlobalNetworkSetting.h"
 #include "platform/codec/Json.h"

@@ -1,6 +1,6 @@
-#include "app/network/MultipartFormData.h"
-#include "app/network/NetworkHelperBase.h"
-#include "app/network/NetworkSettingSource.h"
+#include "app/services/network/MultipartFormData.h"
+#include "app/services/network/NetworkHelperBase.h"
+#include "app/services/network/NetworkSettingSource.h"
 
 #include "tests/app/network/AppNetworkTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/network/NetworkHelperBase.h"
+#include "app/services/network/NetworkHelperBase.h"
 
 #include "platform/network/NetworkErrors.h"
 #include "tests/app/network/AppNetworkTestSupport.h"

@@ -1,5 +1,5 @@
-#include "app/AppSettings.h"
-#include "app/Global.h"
+#include "app/base/AppSettings.h"
+#include "app/services/Global.h"
 
 #include "platform/codec/Json.h"
 #include "platform/codec/PropertyList.h"

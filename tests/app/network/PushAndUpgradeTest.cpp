@@ -1,8 +1,8 @@
-#include "app/Global.h"
-#include "app/network/AppUpgradeManager.h"
-#include "app/network/AppUpgradeNetworkHelper.h"
-#include "app/network/NotificationManagerNetworkHelper.h"
-#include "app/network/PushToken.h"
+#include "app/services/Global.h"
+#include "app/services/network/AppUpgradeManager.h"
+#include "app/services/network/AppUpgradeNetworkHelper.h"
+#include "app/services/network/NotificationManagerNetworkHelper.h"
+#include "app/services/network/PushToken.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/network/UrlOpener.h"
+#include "app/services/network/UrlOpener.h"
 
 #include <QList>
 #include <QUrl>

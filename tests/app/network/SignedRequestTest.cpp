@@ -1,7 +1,7 @@
-#include "app/network/APISignHelper.h"
-#include "app/network/ApiSessionPolicy.h"
-#include "app/network/HTTPManager.h"
-#include "app/network/LPBaseAPIManager.h"
+#include "app/services/network/APISignHelper.h"
+#include "app/services/network/ApiSessionPolicy.h"
+#include "app/services/network/HTTPManager.h"
+#include "app/services/network/LPBaseAPIManager.h"
 
 #include "platform/network/NetworkErrors.h"
 #include "tests/app/network/AppNetworkTestSupport.h"

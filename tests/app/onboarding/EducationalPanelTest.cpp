@@ -1,6 +1,6 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
 
-#include "app/widgets/KovaEducationalPanelViewController.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"

@@ -1,9 +1,9 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/widgets/KovaEducationalPanelViewController.h"
-#include "app/onboarding/OnboardNavigationController.h"
-#include "app/onboarding/WelcomeViewController.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
+#include "app/features/onboarding/OnboardNavigationController.h"
+#include "app/features/onboarding/WelcomeViewController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"

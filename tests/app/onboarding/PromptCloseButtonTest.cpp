@@ -1,9 +1,9 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
 
-#include "app/onboarding/Kova10KViewController.h"
-#include "app/onboarding/KovaRatePromptViewController.h"
-#include "app/widgets/OnboardingStyle.h"
-#include "app/shell/KovaTrainerBackgroundViewController.h"
+#include "app/features/onboarding/Kova10KViewController.h"
+#include "app/features/onboarding/KovaRatePromptViewController.h"
+#include "app/screenkit/widgets/OnboardingStyle.h"
+#include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"

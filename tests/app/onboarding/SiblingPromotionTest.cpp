@@ -1,7 +1,7 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
 
-#include "app/AppSettings.h"
-#include "app/onboarding/Kova10KViewController.h"
+#include "app/base/AppSettings.h"
+#include "app/features/onboarding/Kova10KViewController.h"
 #include "platform/views/Button.h"
 
 using kova::test::OnboardingTest;

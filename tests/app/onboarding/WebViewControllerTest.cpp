@@ -1,6 +1,6 @@
-#include "app/onboarding/WebViewController.h"
+#include "app/features/onboarding/WebViewController.h"
 
-#include "app/network/UrlOpener.h"
+#include "app/services/network/UrlOpener.h"
 #include "tests/app/network/RecordingUrlOpener.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/Window.h"

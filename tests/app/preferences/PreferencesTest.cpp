@@ -1,5 +1,5 @@
-#include "app/preferences/UserDefaultsExtension.h"
-#include "app/preferences/kovaUserDefaultStorage.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
+#include "app/base/preferences/kovaUserDefaultStorage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TempHome.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/coaching/TrainerData.h"
-#include "app/coaching/TrainerManager.h"
-#include "app/shell/BarTheming.h"
+#include "app/services/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/screenkit/shell/BarTheming.h"
 #include "platform/ui/NavigationBar.h"
 
 namespace kova::test {

@@ -1,8 +1,8 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "app/coaching/TrainerManager.h"
-#include "app/startup/AppShell.h"
-#include "app/shell/TabRoots.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/program/startup/AppShell.h"
+#include "app/screenkit/shell/TabRoots.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"

@@ -1,7 +1,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "app/coaching/TrainerManager.h"
-#include "app/shell/KovaTrainerBackgroundViewController.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/ui/Window.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The sign-in helpers every screen has, driven by clicks on an offscreen
 // window and checked in what the window shows.
-#include "app/shell/ViewControllerSignIn.h"
+#include "app/screenkit/shell/ViewControllerSignIn.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"

@@ -1,4 +1,4 @@
-#include "app/shell/ImageGlobal.h"
+#include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Table code only: the table and view kits each define EdgeInsets.
-#include "app/shell/TableViewCellUITabeViewCell_kova.h"
-#include "app/shell/TableviewEditCalculator.h"
+#include "app/screenkit/shell/TableViewCellUITabeViewCell_kova.h"
+#include "app/screenkit/shell/TableviewEditCalculator.h"
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/Window.h"

@@ -1,5 +1,5 @@
-#include "app/shell/NibRegistry.h"
-#include "app/shell/ViewGlobal.h"
+#include "app/screenkit/shell/NibRegistry.h"
+#include "app/screenkit/shell/ViewGlobal.h"
 #include "platform/ui/ViewController.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"

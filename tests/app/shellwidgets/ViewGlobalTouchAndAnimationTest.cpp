@@ -1,4 +1,4 @@
-#include "app/shell/ViewGlobal.h"
+#include "app/screenkit/shell/ViewGlobal.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"

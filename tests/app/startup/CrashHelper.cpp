@@ -3,8 +3,8 @@
 // outside any event; "event": thrown from an event handler inside the
 // application's event loop.
 
-#include "app/startup/KovaApplication.h"
-#include "app/startup/UncaughtExceptionLog.h"
+#include "app/program/startup/KovaApplication.h"
+#include "app/program/startup/UncaughtExceptionLog.h"
 
 #include <QEvent>
 #include <QTimer>

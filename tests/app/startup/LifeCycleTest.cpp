@@ -1,8 +1,8 @@
 #include "tests/app/startup/StartupTestSupport.h"
 
-#include "app/history/WorkoutLogRecord.h"
-#include "app/onboarding/OnboardNavigationController.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/features/onboarding/OnboardNavigationController.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/app/LocalNotification.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/kovaAppDelegate.h"
-#include "app/network/PushToken.h"
-#include "app/startup/AppShell.h"
-#include "app/shell/TabRoots.h"
+#include "app/program/kovaAppDelegate.h"
+#include "app/services/network/PushToken.h"
+#include "app/program/startup/AppShell.h"
+#include "app/screenkit/shell/TabRoots.h"
 #include "platform/app/Application.h"
 #include "platform/app/BackgroundTasks.h"
 #include "platform/app/Device.h"

@@ -3,7 +3,7 @@
 
 #include "tests/app/startup/NotificationsTestSupport.h"
 
-#include "app/account/LoginManager.h"
+#include "app/services/account/LoginManager.h"
 #include "tests/app/network/AppNetworkTestSupport.h"
 
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "app/widgets/LoadingMoreView.h"
-#include "app/widgets/RefreshTableView.h"
-#include "app/widgets/RefreshTableViewDelegate.h"
+#include "app/screenkit/widgets/LoadingMoreView.h"
+#include "app/screenkit/widgets/RefreshTableView.h"
+#include "app/screenkit/widgets/RefreshTableViewDelegate.h"
 
 #include "tests/platform/tables/TableTestSupport.h"
 

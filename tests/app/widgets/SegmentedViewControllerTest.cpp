@@ -1,5 +1,5 @@
-#include "app/widgets/SegmentedViewController.h"
-#include "app/widgets/TitleStripControl.h"
+#include "app/screenkit/widgets/SegmentedViewController.h"
+#include "app/screenkit/widgets/TitleStripControl.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/tables/ScrollView.h"

@@ -1,6 +1,6 @@
-#include "app/widgets/TapLinkLabel.h"
+#include "app/screenkit/widgets/TapLinkLabel.h"
 
-#include "app/shell/FontGlobal.h"
+#include "app/screenkit/shell/FontGlobal.h"
 #include "platform/text/SystemFont.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/widgets/TitleStripControl.h"
+#include "app/screenkit/widgets/TitleStripControl.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/views/FontMetrics.h"

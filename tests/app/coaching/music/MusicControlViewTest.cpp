@@ -2,10 +2,10 @@
 #include "tests/app/coaching/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/Global.h"
-#include "app/coaching/music/MusicChoice.h"
-#include "app/coaching/music/MusicLibrary.h"
-#include "app/coaching/music/MusicSelectorViewController.h"
+#include "app/services/Global.h"
+#include "app/features/workout/music/MusicChoice.h"
+#include "app/features/workout/music/MusicLibrary.h"
+#include "app/features/workout/music/MusicSelectorViewController.h"
 #include "platform/views/FontMetrics.h"
 
 #include <QLabel>

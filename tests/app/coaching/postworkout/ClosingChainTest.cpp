@@ -1,11 +1,11 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 
-#include "app/coaching/postworkout/KovaWorkoutBasePopModalViewController.h"
-#include "app/events/signup/KovaSignUpEventViewController.h"
-#include "app/widgets/KovaEducationalPanelViewController.h"
-#include "app/onboarding/Kova10KViewController.h"
-#include "app/onboarding/KovaRatePromptViewController.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/features/events/signup/KovaSignUpEventViewController.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
+#include "app/features/onboarding/Kova10KViewController.h"
+#include "app/features/onboarding/KovaRatePromptViewController.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/views/Button.h"
 

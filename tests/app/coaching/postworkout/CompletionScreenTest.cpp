@@ -1,9 +1,9 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/coaching/widgets/KovaCircleProgressView.h"
-#include "app/coaching/postworkout/WorkoutCompleteViewController.h"
-#include "app/shell/KovaSuccessView.h"
+#include "app/features/workout/widgets/KovaCircleProgressView.h"
+#include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
+#include "app/screenkit/shell/KovaSuccessView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"

@@ -1,8 +1,8 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 #include "tests/app/network/AppNetworkTestSupport.h"
 
-#include "app/Global.h"
-#include "app/coaching/postworkout/WorkoutCompleteViewController.h"
+#include "app/services/Global.h"
+#include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
 #include "MVNetworkiOS/02HttpClass/MVGlobalNetworkSetting.h"
 
 namespace {

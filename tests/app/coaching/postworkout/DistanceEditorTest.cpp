@@ -1,14 +1,14 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 
-#include "app/coaching/VideoPlayer.h"
-#include "app/coaching/postworkout/TreadmillHelper.h"
-#include "app/coaching/postworkout/TreadmillUpdateDistanceViewController.h"
-#include "app/widgets/UpdateDistanceView.h"
-#include "app/history/statistics/WorkoutStatisticsViewController.h"
-#include "app/coaching/postworkout/WorkoutCompleteViewController.h"
-#include "app/widgets/KovaEducationalPanelViewController.h"
-#include "app/onboarding/KovaRatePromptViewController.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/services/coaching/VideoPlayer.h"
+#include "app/features/workout/postworkout/TreadmillHelper.h"
+#include "app/features/workout/postworkout/TreadmillUpdateDistanceViewController.h"
+#include "app/screenkit/widgets/UpdateDistanceView.h"
+#include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
+#include "app/features/onboarding/KovaRatePromptViewController.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/views/Button.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "tests/support/ColorNear.h"
 #include "tests/support/TempHome.h"
 
-#include "app/coaching/TrainerManager.h"
-#include "app/history/GpsRoutePoint.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/services/history/GpsRoutePoint.h"
 #include "platform/map/MapOverlayRenderer.h"
 #include "platform/map/MapView.h"
 

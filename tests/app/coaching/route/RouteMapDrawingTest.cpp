@@ -2,7 +2,7 @@
 #include "tests/support/ColorNear.h"
 #include "tests/support/TempHome.h"
 
-#include "app/coaching/TrainerManager.h"
+#include "app/services/coaching/TrainerManager.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/map/MapView.h"
 

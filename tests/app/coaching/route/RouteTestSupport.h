@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/coaching/GPSRoute.h"
-#include "app/coaching/GpsDataEntity.h"
-#include "app/coaching/route/GPSRouteGenerator.h"
+#include "app/services/coaching/GPSRoute.h"
+#include "app/services/coaching/GpsDataEntity.h"
+#include "app/screenkit/route/GPSRouteGenerator.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QFile>

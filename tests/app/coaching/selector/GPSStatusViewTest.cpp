@@ -1,8 +1,8 @@
 #include "tests/app/coaching/selector/SelectorScreenshot.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/coaching/selector/GPSStatusViewManager.h"
-#include "app/shell/NibRegistry.h"
+#include "app/features/workout/selector/GPSStatusViewManager.h"
+#include "app/screenkit/shell/NibRegistry.h"
 
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"

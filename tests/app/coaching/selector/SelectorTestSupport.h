@@ -3,12 +3,12 @@
 #include "tests/app/coaching/AudioTestSupport.h"
 #include "tests/support/TempHome.h"
 
-#include "app/coaching/TrainerData.h"
-#include "app/coaching/TrainerManager.h"
-#include "app/coaching/selector/TrainerSelectorCollectionViewCell.h"
-#include "app/coaching/selector/TrainerSelectorCollectionViewFlowLayout.h"
-#include "app/coaching/selector/TrainerSelectorProtocol.h"
-#include "app/coaching/selector/TrainerSelectorViewController.h"
+#include "app/services/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/features/workout/selector/TrainerSelectorCollectionViewCell.h"
+#include "app/features/workout/selector/TrainerSelectorCollectionViewFlowLayout.h"
+#include "app/features/workout/selector/TrainerSelectorProtocol.h"
+#include "app/features/workout/selector/TrainerSelectorViewController.h"
 
 #include "platform/app/Application.h"
 #include "platform/audio/AudioPlayer.h"

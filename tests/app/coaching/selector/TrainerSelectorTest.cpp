@@ -3,8 +3,8 @@
 #include "tests/support/ColorNear.h"
 #include "tests/support/PressAtPlace.h"
 
-#include "app/coaching/VideoPlayer.h"
-#include "app/coaching/selector/GPSStatusViewManager.h"
+#include "app/services/coaching/VideoPlayer.h"
+#include "app/features/workout/selector/GPSStatusViewManager.h"
 
 #include "platform/views/Button.h"
 #include "platform/views/ViewLayer.h"

@@ -1,6 +1,6 @@
-#include "app/coaching/ExerciseItem.h"
-#include "app/coaching/WorkoutItem.h"
-#include "app/coaching/tab/WorkoutDetailsModel.h"
+#include "app/services/coaching/ExerciseItem.h"
+#include "app/services/coaching/WorkoutItem.h"
+#include "app/features/workout/tab/WorkoutDetailsModel.h"
 
 #include <gtest/gtest.h>
 

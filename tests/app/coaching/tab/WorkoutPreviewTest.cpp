@@ -1,7 +1,7 @@
 #include "tests/app/coaching/tab/TabTestSupport.h"
 
-#include "app/coaching/tab/WorkoutDetailTableViewCell.h"
-#include "app/coaching/tab/WorkoutDetailsModel.h"
+#include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
+#include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "platform/views/ViewTag.h"
 
 namespace kova::test {

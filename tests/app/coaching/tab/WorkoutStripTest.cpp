@@ -1,6 +1,6 @@
 #include "tests/app/coaching/tab/TabTestSupport.h"
 
-#include "app/shell/ImageGlobal.h"
+#include "app/screenkit/shell/ImageGlobal.h"
 
 namespace kova::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "tests/app/coaching/tab/TabTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/coaching/tab/WorkoutDetailsModel.h"
+#include "app/features/workout/tab/WorkoutDetailsModel.h"
 
 #include <QDir>
 #include <QFileInfo>

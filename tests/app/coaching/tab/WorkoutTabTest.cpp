@@ -1,6 +1,6 @@
 #include "tests/app/coaching/tab/TabTestSupport.h"
 
-#include "app/widgets/KovaEducationalPanelViewController.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 
 namespace kova::test {
 namespace {

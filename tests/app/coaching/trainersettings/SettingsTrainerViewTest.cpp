@@ -1,7 +1,7 @@
 #include "tests/app/coaching/trainersettings/TrainerSettingsTestSupport.h"
 
-#include "app/coaching/SystemGpsProvider.h"
-#include "app/startup/WorkoutStartupWiring.h"
+#include "app/services/coaching/SystemGpsProvider.h"
+#include "app/program/startup/WorkoutStartupWiring.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardRegistry.h"

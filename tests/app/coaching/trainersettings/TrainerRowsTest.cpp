@@ -1,7 +1,7 @@
 #include "tests/app/coaching/trainersettings/TrainerSettingsTestSupport.h"
 
-#include "app/coaching/trainersettings/KovaTrainerSettingTableViewCell.h"
-#include "app/coaching/trainersettings/TrainerSkinView.h"
+#include "app/features/workout/trainersettings/KovaTrainerSettingTableViewCell.h"
+#include "app/features/workout/trainersettings/TrainerSkinView.h"
 
 #include "platform/views/ImageView.h"
 

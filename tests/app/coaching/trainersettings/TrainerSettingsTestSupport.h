@@ -3,12 +3,12 @@
 #include "tests/app/coaching/AudioTestSupport.h"
 #include "tests/support/TempHome.h"
 
-#include "app/account/EventLogger.h"
-#include "app/coaching/AudioController.h"
-#include "app/coaching/TrainerManager.h"
-#include "app/coaching/trainersettings/SettingsTrainerView.h"
-#include "app/coaching/trainersettings/TrainerTableViewCell.h"
-#include "app/kovaAppDelegate.h"
+#include "app/services/account/EventLogger.h"
+#include "app/services/coaching/AudioController.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/features/workout/trainersettings/SettingsTrainerView.h"
+#include "app/features/workout/trainersettings/TrainerTableViewCell.h"
+#include "app/program/kovaAppDelegate.h"
 
 #include "platform/audio/AudioSession.h"
 #include "platform/dispatch/ManualClock.h"

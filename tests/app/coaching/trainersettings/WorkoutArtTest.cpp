@@ -1,11 +1,11 @@
 #include "tests/support/TempHome.h"
 
-#include "app/coaching/AppData.h"
-#include "app/coaching/ExerciseItem.h"
-#include "app/coaching/WorkoutData.h"
-#include "app/coaching/WorkoutItem.h"
-#include "app/kovaAppDelegate.h"
-#include "app/shell/ImageGlobal.h"
+#include "app/services/coaching/AppData.h"
+#include "app/services/coaching/ExerciseItem.h"
+#include "app/services/coaching/WorkoutData.h"
+#include "app/services/coaching/WorkoutItem.h"
+#include "app/program/kovaAppDelegate.h"
+#include "app/screenkit/shell/ImageGlobal.h"
 
 #include "platform/views/Image.h"
 

@@ -1,9 +1,9 @@
 #include "tests/support/ColorNear.h"
 #include "tests/support/TempHome.h"
 
-#include "app/coaching/widgets/KovaCircleProgressView.h"
-#include "app/coaching/widgets/KovaUnlockView.h"
-#include "app/coaching/widgets/KovaWorkoutRealTimeView.h"
+#include "app/features/workout/widgets/KovaCircleProgressView.h"
+#include "app/features/workout/widgets/KovaUnlockView.h"
+#include "app/features/workout/widgets/KovaWorkoutRealTimeView.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"

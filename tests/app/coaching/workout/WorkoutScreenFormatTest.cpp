@@ -1,4 +1,4 @@
-#include "app/coaching/workout/WorkoutScreenFormat.h"
+#include "app/features/workout/workout/WorkoutScreenFormat.h"
 #include "platform/views/FontMetrics.h"
 
 #include <QFont>

@@ -3,7 +3,7 @@
 
 #include "tests/app/history/LogStoreFixture.h"
 
-#include "app/history/ExerciseLogRecord.h"
+#include "app/services/history/ExerciseLogRecord.h"
 
 #include <QProcessEnvironment>
 

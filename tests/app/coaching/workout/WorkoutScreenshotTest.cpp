@@ -4,9 +4,9 @@
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 #include "tests/support/ColorNear.h"
 
-#include "app/coaching/widgets/KovaCircleProgressView.h"
-#include "app/coaching/widgets/KovaUnlockView.h"
-#include "app/coaching/widgets/KovaWorkoutRealTimeView.h"
+#include "app/features/workout/widgets/KovaCircleProgressView.h"
+#include "app/features/workout/widgets/KovaUnlockView.h"
+#include "app/features/workout/widgets/KovaWorkoutRealTimeView.h"
 #include "platform/views/Button.h"
 #include "platform/views/View.h"
 

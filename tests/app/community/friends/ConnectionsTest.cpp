@@ -1,10 +1,10 @@
 #include "tests/app/community/friends/FriendsTestSupport.h"
 
-#include "app/community/friends/KovaCommunityConnectionsViewController.h"
-#include "app/community/friends/KovaCommunityFollowTableViewCell.h"
-#include "app/community/friends/KovaCommunityFollowViewController.h"
-#include "app/widgets/SegmentedViewController.h"
-#include "app/widgets/TitleStripControl.h"
+#include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
+#include "app/features/community/friends/KovaCommunityFollowTableViewCell.h"
+#include "app/features/community/friends/KovaCommunityFollowViewController.h"
+#include "app/screenkit/widgets/SegmentedViewController.h"
+#include "app/screenkit/widgets/TitleStripControl.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardRegistry.h"
 

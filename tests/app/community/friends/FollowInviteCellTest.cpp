@@ -1,5 +1,5 @@
-#include "app/community/friends/FollowInviteTableViewCell.h"
-#include "app/community/friends/KovaConnectionFollowInviteTableViewCell.h"
+#include "app/features/community/friends/FollowInviteTableViewCell.h"
+#include "app/features/community/friends/KovaConnectionFollowInviteTableViewCell.h"
 
 #include "platform/views/Button.h"
 

@@ -1,8 +1,8 @@
 #include "tests/app/community/friends/FriendsTestSupport.h"
 
-#include "app/community/friends/KovaConnectionFollowInviteTableViewCell.h"
-#include "app/community/friends/KovaFollowInviteViewController.h"
-#include "app/community/friends/SearchFriendsBar.h"
+#include "app/features/community/friends/KovaConnectionFollowInviteTableViewCell.h"
+#include "app/features/community/friends/KovaFollowInviteViewController.h"
+#include "app/features/community/friends/SearchFriendsBar.h"
 #include "platform/ui/SocialSession.h"
 #include "platform/ui/NavigationItem.h"
 

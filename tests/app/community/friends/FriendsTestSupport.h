@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/app/shell/AppBarTheme.h"
-#include "app/account/MobileUser.h"
-#include "app/global/WaitView.h"
+#include "app/services/account/MobileUser.h"
+#include "app/screenkit/global/WaitView.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/network/Reachability.h"

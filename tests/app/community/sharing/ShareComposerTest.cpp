@@ -1,6 +1,6 @@
 #include "tests/app/community/sharing/SharingTestSupport.h"
 
-#include "app/shell/kovaPlaceHolderTextView.h"
+#include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/Button.h"

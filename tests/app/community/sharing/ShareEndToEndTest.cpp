@@ -1,12 +1,12 @@
 #include "tests/app/community/sharing/SharingTestSupport.h"
 
-#include "app/coaching/postworkout/WorkoutCompleteViewController.h"
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/WorkoutLogDBManager.h"
-#include "app/history/WorkoutLogRecord.h"
-#include "app/history/badges/Badge.h"
-#include "app/history/badgescreens/KovaBadgeDetailViewController.h"
-#include "app/shell/kovaPlaceHolderTextView.h"
+#include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/history/badges/Badge.h"
+#include "app/features/history/badgescreens/KovaBadgeDetailViewController.h"
+#include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/views/Button.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "tests/app/community/sharing/SharingTestSupport.h"
 
-#include "app/Global.h"
+#include "app/services/Global.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/views/ViewLayer.h"
 

@@ -2,11 +2,11 @@
 
 #include "tests/app/history/pager/PagerTestSupport.h"
 
-#include "app/community/screens/CommunityScreenSeams.h"
-#include "app/community/workout/BuddyCommentTableCell.h"
-#include "app/community/workout/WorkoutCommentViewController.h"
-#include "app/community/workout/WorkoutCommunityScreens.h"
-#include "app/community/workout/WorkoutHighFiveViewController.h"
+#include "app/features/community/screens/CommunityScreenSeams.h"
+#include "app/features/community/workout/BuddyCommentTableCell.h"
+#include "app/features/community/workout/WorkoutCommentViewController.h"
+#include "app/features/community/workout/WorkoutCommunityScreens.h"
+#include "app/features/community/workout/WorkoutHighFiveViewController.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardRegistry.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/coaching/TrainerManager.h"
-#include "app/events/NetworkEventActionCounter.h"
-#include "app/events/detail/KovaEventDetailViewController.h"
-#include "app/events/screens/EventDetailScreen.h"
-#include "app/history/badgescreens/BadgeScreens.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/services/events/NetworkEventActionCounter.h"
+#include "app/features/events/detail/KovaEventDetailViewController.h"
+#include "app/features/events/screens/EventDetailScreen.h"
+#include "app/features/history/badgescreens/BadgeScreens.h"
 #include "tests/app/events/EventClientTestSupport.h"
 #include "tests/app/history/badges/BadgeTestSupport.h"
 #include "tests/app/network/RecordingUrlOpener.h"

@@ -1,4 +1,4 @@
-#include "app/events/signup/KovaEventNameView.h"
+#include "app/features/events/signup/KovaEventNameView.h"
 
 #include "platform/text/TextAttributes.h"
 #include "platform/views/FontMetrics.h"

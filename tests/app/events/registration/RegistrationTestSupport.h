@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/account/EventLogger.h"
-#include "app/events/registration/RegistrationViewController.h"
-#include "app/widgets/TitleStripControl.h"
+#include "app/services/account/EventLogger.h"
+#include "app/features/events/registration/RegistrationViewController.h"
+#include "app/screenkit/widgets/TitleStripControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
 #include "platform/ui/StoryboardRegistry.h"

@@ -1,8 +1,8 @@
-#include "app/coaching/postworkout/SignUpEventPrompt.h"
-#include "app/events/screens/EventDetailScreen.h"
-#include "app/events/signup/KovaEventNameView.h"
-#include "app/events/signup/KovaSignUpEventViewController.h"
-#include "app/widgets/KovaEducationalPanelViewController.h"
+#include "app/features/workout/postworkout/SignUpEventPrompt.h"
+#include "app/features/events/screens/EventDetailScreen.h"
+#include "app/features/events/signup/KovaEventNameView.h"
+#include "app/features/events/signup/KovaSignUpEventViewController.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "tests/app/events/registration/RegistrationTestSupport.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "app/history/BadgeRecord.h"
-#include "app/history/badges/BadgeModelsMapper.h"
-#include "app/history/badges/BadgeSynchronizer.h"
-#include "app/preferences/kovaUserDefaultStorage.h"
+#include "app/services/history/BadgeRecord.h"
+#include "app/services/history/badges/BadgeModelsMapper.h"
+#include "app/services/history/badges/BadgeSynchronizer.h"
+#include "app/base/preferences/kovaUserDefaultStorage.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "tests/app/history/badges/BadgeTestSupport.h"

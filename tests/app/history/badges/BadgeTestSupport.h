@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/WorkoutLogDBManager.h"
-#include "app/history/WorkoutLogRecord.h"
-#include "app/history/badges/Badge.h"
-#include "app/history/badges/BadgeDBManager.h"
-#include "app/history/badges/BadgeResourceManager.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/history/badges/Badge.h"
+#include "app/services/history/badges/BadgeDBManager.h"
+#include "app/services/history/badges/BadgeResourceManager.h"
 #include "platform/codec/Json.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/account/MobileUser.h"
-#include "app/global/WaitView.h"
-#include "app/history/badges/BadgeManager.h"
-#include "app/history/badgescreens/BadgeScreens.h"
-#include "app/coaching/PostWorkoutSeams.h"
+#include "app/services/account/MobileUser.h"
+#include "app/screenkit/global/WaitView.h"
+#include "app/services/history/badges/BadgeManager.h"
+#include "app/features/history/badgescreens/BadgeScreens.h"
+#include "app/services/coaching/PostWorkoutSeams.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoShareDialog.h"

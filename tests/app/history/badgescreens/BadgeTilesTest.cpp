@@ -1,5 +1,5 @@
-#include "app/history/badgescreens/KovaBadgeListView.h"
-#include "app/history/badgescreens/KovaBadgeView.h"
+#include "app/features/history/badgescreens/KovaBadgeListView.h"
+#include "app/features/history/badgescreens/KovaBadgeView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/ViewLayer.h"
 #include "tests/app/history/badgescreens/BadgeScreensTestSupport.h"

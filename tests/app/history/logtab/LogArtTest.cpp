@@ -1,4 +1,4 @@
-#include "app/shell/ImageGlobal.h"
+#include "app/screenkit/shell/ImageGlobal.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/TempHome.h"
 

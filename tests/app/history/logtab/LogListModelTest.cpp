@@ -1,6 +1,6 @@
-#include "app/history/logtab/KovaLogListDataManager.h"
+#include "app/features/history/logtab/KovaLogListDataManager.h"
 
-#include "app/history/WorkoutLogRecord.h"
+#include "app/services/history/WorkoutLogRecord.h"
 #include "tests/app/history/LogStoreFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/app/history/logtab/LogTabTestSupport.h"
 
-#include "app/history/logtab/KovaPlotView.h"
+#include "app/features/history/logtab/KovaPlotView.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/views/PageControl.h"
 #include "tests/support/ColorNear.h"

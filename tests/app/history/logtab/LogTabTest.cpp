@@ -1,8 +1,8 @@
 #include "tests/app/history/logtab/LogTabTestSupport.h"
 
-#include "app/history/CoreDataDBProvider.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/pager/WorkoutLogsViewController.h"
+#include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/features/history/pager/WorkoutLogsViewController.h"
 #include "platform/store/StoreReadCounter.h"
 
 namespace kova::test {

@@ -1,5 +1,5 @@
-#include "app/history/logtab/WorkoutLogStatistics.h"
-#include "app/preferences/UserDefaultsExtension.h"
+#include "app/features/history/logtab/WorkoutLogStatistics.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "tests/app/history/LogStoreFixture.h"
 
 #include <gtest/gtest.h>

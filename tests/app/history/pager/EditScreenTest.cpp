@@ -1,6 +1,6 @@
 #include "tests/app/history/pager/PagerTestSupport.h"
 
-#include "app/shell/kovaPlaceHolderTextView.h"
+#include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"

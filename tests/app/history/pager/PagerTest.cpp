@@ -1,9 +1,9 @@
 #include "tests/app/history/pager/PagerTestSupport.h"
 
-#include "app/widgets/UpdateDistanceView.h"
-#include "app/history/GpsRouteDataRecord.h"
-#include "app/history/UserData.h"
-#include "app/shell/LogCommunityScreens.h"
+#include "app/screenkit/widgets/UpdateDistanceView.h"
+#include "app/services/history/GpsRouteDataRecord.h"
+#include "app/services/history/UserData.h"
+#include "app/screenkit/shell/LogCommunityScreens.h"
 #include "platform/store/StoreReadCounter.h"
 #include "platform/ui/SystemShareSheet.h"
 #include "platform/ui/ViewSnapshot.h"

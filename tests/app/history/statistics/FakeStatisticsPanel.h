@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/history/statistics/ExerciseStatisticsViewProtocol.h"
-#include "app/shell/NibRegistry.h"
+#include "app/features/history/statistics/ExerciseStatisticsViewProtocol.h"
+#include "app/screenkit/shell/NibRegistry.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "app/history/badges/BadgeDBManager.h"
-#include "app/history/sync/KovaJournalAPIManager.h"
-#include "app/history/sync/WorkoutNetworkUploader.h"
+#include "app/services/history/badges/BadgeDBManager.h"
+#include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/history/sync/WorkoutNetworkUploader.h"
 #include "platform/network/NetworkErrors.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 

@@ -34,10 +34,10 @@
 
 #include "tests/app/history/sync/SyncTestSupport.h"
 
-#include "app/history/BadgeRecord.h"
-#include "app/history/badges/BadgeManager.h"
-#include "app/history/sync/KovaJournalAPIManager.h"
-#include "app/history/sync/WorkoutNetworkUploader.h"
+#include "app/services/history/BadgeRecord.h"
+#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/history/sync/WorkoutNetworkUploader.h"
 #include "platform/network/HttpSessionManager.h"
 
 #include <QElapsedTimer>

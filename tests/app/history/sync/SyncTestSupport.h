@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/coaching/AppData.h"
-#include "app/history/DBDataHelperManager.h"
-#include "app/history/UserData.h"
-#include "app/history/WorkoutLogRecord.h"
-#include "app/history/sync/SyncWorkoutHelper.h"
-#include "app/history/sync/WorkoutNetworkHelper.h"
-#include "app/history/sync/WorkoutUploadsInFlight.h"
-#include "app/history/sync/WorkoutWireFormat.h"
-#include "app/kovaAppDelegate.h"
+#include "app/services/coaching/AppData.h"
+#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/UserData.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/history/sync/SyncWorkoutHelper.h"
+#include "app/services/history/sync/WorkoutNetworkHelper.h"
+#include "app/services/history/sync/WorkoutUploadsInFlight.h"
+#include "app/services/history/sync/WorkoutWireFormat.h"
+#include "app/program/kovaAppDelegate.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -3,11 +3,11 @@
 #include "tests/app/network/AppNetworkTestSupport.h"
 #include "tests/service/UserEndpoints.h"
 
-#include "app/global/WaitView.h"
-#include "app/settings/forms/FormPhotoSource.h"
-#include "app/settings/forms/FormViewController.h"
+#include "app/screenkit/global/WaitView.h"
+#include "app/features/settings/forms/FormPhotoSource.h"
+#include "app/features/settings/forms/FormViewController.h"
 
-#include "app/account/UserNetworkHelper.h"
+#include "app/services/account/UserNetworkHelper.h"
 #include "platform/network/Reachability.h"
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"

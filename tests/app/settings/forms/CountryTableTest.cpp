@@ -1,7 +1,7 @@
 // The committed country table: its size and order, the two countries listed
 // twice, and names written with accents, without articles or as the app has
 // always shown them.
-#include "app/settings/forms/CountryTable.h"
+#include "app/features/settings/forms/CountryTable.h"
 
 #include <QSet>
 

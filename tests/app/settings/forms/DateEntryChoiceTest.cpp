@@ -1,7 +1,7 @@
 // What the date panel starts on and hands back: month and year rows from the
 // field's text, the defaults of an empty or too short text, and the latest
 // date a plain date field offers.
-#include "app/settings/forms/DateEntryChoice.h"
+#include "app/features/settings/forms/DateEntryChoice.h"
 
 #include <QTimeZone>
 

@@ -3,9 +3,9 @@
 // and the queued slides.
 #include "tests/app/settings/forms/FormScreenTestSupport.h"
 
-#include "app/settings/forms/DateEntryViewController.h"
-#include "app/settings/forms/FieldNavigationBar.h"
-#include "app/settings/forms/ListEntryViewController.h"
+#include "app/features/settings/forms/DateEntryViewController.h"
+#include "app/features/settings/forms/FieldNavigationBar.h"
+#include "app/features/settings/forms/ListEntryViewController.h"
 
 #include "platform/views/DatePicker.h"
 #include "platform/views/TextField.h"

@@ -1,9 +1,9 @@
 // The form model: sections and fields by id, a repeated id refused without a
 // change, rollups composing their sub-fields, and the date texts fields hold
 // whatever the device's locale.
-#include "app/settings/forms/Form.h"
-#include "app/settings/forms/FormDates.h"
-#include "app/settings/forms/Validate.h"
+#include "app/features/settings/forms/Form.h"
+#include "app/features/settings/forms/FormDates.h"
+#include "app/features/settings/forms/Validate.h"
 
 #include <QDateTime>
 #include <QLocale>

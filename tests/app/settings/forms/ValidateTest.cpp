@@ -1,8 +1,8 @@
 // The form engine's checks as tables: field kinds, patterns (ICU, case
 // ignored), lengths, dates and years on the manual clock, expiry across the
 // turn of a year, and a pattern that does not compile.
-#include "app/settings/forms/FormField.h"
-#include "app/settings/forms/Validate.h"
+#include "app/features/settings/forms/FormField.h"
+#include "app/features/settings/forms/Validate.h"
 #include "platform/dispatch/ManualClock.h"
 
 #include <QDateTime>

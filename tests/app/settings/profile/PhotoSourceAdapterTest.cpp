@@ -4,9 +4,9 @@
 // picker at all.
 #include "tests/app/settings/forms/FormScreenTestSupport.h"
 
-#include "app/settings/forms/FieldNavigationBar.h"
-#include "app/settings/forms/FormViewController.h"
-#include "app/settings/profile/ImagePickerPhotoSource.h"
+#include "app/features/settings/forms/FieldNavigationBar.h"
+#include "app/features/settings/forms/FormViewController.h"
+#include "app/features/settings/profile/ImagePickerPhotoSource.h"
 
 #include "platform/network/Reachability.h"
 #include "platform/photos/DesktopImagePickerController.h"

@@ -2,8 +2,8 @@
 // look-ups, the address rule, the save dictionary and the service-message
 // clean-up. No screen and no network.
 
-#include "app/settings/profile/UserProfileForm.h"
-#include "app/settings/profile/UserProfileSave.h"
+#include "app/features/settings/profile/UserProfileForm.h"
+#include "app/features/settings/profile/UserProfileSave.h"
 
 #include "platform/views/Image.h"
 

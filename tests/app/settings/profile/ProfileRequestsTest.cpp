@@ -5,10 +5,10 @@
 
 #include "tests/app/account/LoginManagerTestSupport.h"
 
-#include "app/global/WaitView.h"
-#include "app/settings/profile/UserProfileController.h"
-#include "app/settings/profile/UserProfileForm.h"
-#include "app/settings/profile/UserProfileSave.h"
+#include "app/screenkit/global/WaitView.h"
+#include "app/features/settings/profile/UserProfileController.h"
+#include "app/features/settings/profile/UserProfileForm.h"
+#include "app/features/settings/profile/UserProfileSave.h"
 
 #include "platform/network/Reachability.h"
 #include "platform/views/AlertView.h"

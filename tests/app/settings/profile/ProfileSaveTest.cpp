@@ -1,8 +1,8 @@
 // What Save sends for a form the user edited, and the readable form of a
 // service's refusal.
 
-#include "app/settings/profile/UserProfileForm.h"
-#include "app/settings/profile/UserProfileSave.h"
+#include "app/features/settings/profile/UserProfileForm.h"
+#include "app/features/settings/profile/UserProfileSave.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/TempHome.h"
 
-#include "app/settings/root/SettingsScreenLinks.h"
+#include "app/features/settings/root/SettingsScreenLinks.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/tables/TableView.h"

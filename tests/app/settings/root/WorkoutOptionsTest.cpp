@@ -1,12 +1,12 @@
 #include "tests/app/shell/AppBarTheme.h"
 #include "tests/app/settings/root/SettingsRootTestSupport.h"
 
-#include "app/coaching/TrainerManager.h"
-#include "app/coaching/selector/TrainerSelectorViewController.h"
-#include "app/coaching/workout/WorkoutScreenLinks.h"
-#include "app/preferences/UserDefaultsExtension.h"
-#include "app/settings/forms/SettingsHeaderTableViewCell.h"
-#include "app/settings/root/WorkoutSettingsViewController.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/features/workout/selector/TrainerSelectorViewController.h"
+#include "app/features/workout/workout/WorkoutScreenLinks.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
+#include "app/features/settings/forms/SettingsHeaderTableViewCell.h"
+#include "app/features/settings/root/WorkoutSettingsViewController.h"
 
 #include "platform/app/Application.h"
 

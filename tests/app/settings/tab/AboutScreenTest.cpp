@@ -1,9 +1,9 @@
 #include "tests/app/settings/tab/SettingsTabTestSupport.h"
 
-#include "app/AppSettings.h"
-#include "app/Global.h"
-#include "app/settings/about/AboutTexts.h"
-#include "app/settings/about/SettingsAboutView.h"
+#include "app/base/AppSettings.h"
+#include "app/services/Global.h"
+#include "app/features/settings/about/AboutTexts.h"
+#include "app/features/settings/about/SettingsAboutView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/coaching/TrainerManager.h"
-#include "app/kovaAppDelegate.h"
-#include "app/network/UrlOpener.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/program/kovaAppDelegate.h"
+#include "app/services/network/UrlOpener.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/network/Reachability.h"

@@ -1,9 +1,9 @@
 #include "tests/app/settings/tab/SettingsTabTestSupport.h"
 
-#include "app/coaching/AudioController.h"
-#include "app/coaching/TrainerContentTypes.h"
-#include "app/settings/options/KovaUnitSwitch.h"
-#include "app/settings/options/PaceHelpViewController.h"
+#include "app/services/coaching/AudioController.h"
+#include "app/services/coaching/TrainerContentTypes.h"
+#include "app/features/settings/options/KovaUnitSwitch.h"
+#include "app/features/settings/options/PaceHelpViewController.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/NavigationItem.h"
 #include "tests/app/coaching/AudioTestSupport.h"

@@ -3,9 +3,9 @@
 
 #include "tests/app/settings/units/UnitsEndToEndTestSupport.h"
 
-#include "app/history/statistics/StatisticsFigures.h"
-#include "app/preferences/kovaUserDefaultStorage.h"
-#include "app/settings/options/EditWeightViewcontroller.h"
+#include "app/features/history/statistics/StatisticsFigures.h"
+#include "app/base/preferences/kovaUserDefaultStorage.h"
+#include "app/features/settings/options/EditWeightViewcontroller.h"
 
 #include <cmath>
 

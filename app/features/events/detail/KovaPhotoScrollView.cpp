@@ -1,0 +1,141 @@
+#include "app/features/events/detail/KovaPhotoScrollView.h"
+
+#include "app/features/events/detail/EventDetailStyle.h"
+
+#include "platform/tables/ScrollView.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/PageControl.h"
+
+#include <QLabel>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kPageControlHeight = 20;
+constexpr int kIndexLabelHeight = 18;
+} // namespace
+
+KovaPhotoScrollView::KovaPhotoScrollView(QWidget *parent) : platform::ui::View(parent)
+{
+    m_scrollView = new platform::ui::ScrollView(this);
+    m_scrollView->setPagingEnabled(true);
+    m_scrollView->setShowsHorizontalScrollIndicator(false);
+    m_scrollView->setShowsVerticalScrollIndicator(false);
+    m_scrollView->setDelegate(this);
+
+    m_indexLabel = new QLabel(this);
+    m_indexLabel->setTextFormat(Qt::PlainText);
+    m_indexLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_indexLabel->setFont(platform::ui::BundledFont::systemFont(12));
+    QPalette palette = m_indexLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_indexLabel->setPalette(palette);
+
+    m_pageControl = new platform::ui::PageControl(this);
+    m_pageControl->addTarget(this, platform::ui::ControlEventValueChanged,
+                             [this](platform::ui::Control &) { didClickPageControl(); });
+}
+
+KovaPhotoScrollView::~KovaPhotoScrollView()
+{
+    m_scrollView->setDelegate(nullptr);
+}
+
+QList<platform::ui::ImageView *> KovaPhotoScrollView::photoViews() const
+{
+    QList<platform::ui::ImageView *> views;
+    for (const auto &view : m_photoViews) {
+        if (view)
+            views << view;
+    }
+    return views;
+}
+
+void KovaPhotoScrollView::setAssetImages(const QList<std::shared_ptr<KovaAssetImages>> &assetImages)
+{
+    m_assetImages = assetImages;
+    for (const auto &view : std::as_const(m_photoViews))
+        delete view.data();
+    for (const auto &shade : std::as_const(m_shades))
+        delete shade.data();
+    m_photoViews.clear();
+    m_shades.clear();
+    if (m_assetImages.isEmpty()) {
+        resize(width(), 0);
+        hide();
+        return;
+    }
+    for (const auto &asset : std::as_const(m_assetImages)) {
+        auto *photo = new platform::ui::ImageView(m_scrollView->contentView());
+        photo->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+        photo->setBorder(1, EventDetailStyle::frameGrey());
+        photo->setClipsToBounds(true);
+        if (asset)
+            photo->setImageWithURL(QUrl(asset->imageUrlAdr, QUrl::StrictMode));
+        auto *shade = new platform::ui::View(photo);
+        platform::ui::Gradient gradient;
+        gradient.colors = {QColor(0, 0, 0, 0), QColor(0, 0, 0, 128), EventDetailStyle::white()};
+        gradient.locations = {0.0, 0.5, 1.0};
+        shade->setGradient(gradient);
+        shade->setAttribute(Qt::WA_TransparentForMouseEvents);
+        photo->show();
+        shade->show();
+        m_photoViews << photo;
+        m_shades << shade;
+    }
+    m_pageControl->setNumberOfPages(int(m_assetImages.size()));
+    m_pageControl->setCurrentPage(0);
+    layoutPages();
+    m_scrollView->setContentOffset(QPointF(0, 0));
+    setIndexLabelWithIndex(0);
+}
+
+void KovaPhotoScrollView::scrollViewDidScroll(platform::ui::ScrollView *scrollView)
+{
+    const double pageWidth = scrollView->width();
+    if (pageWidth <= 0)
+        return;
+    const int page = int(std::floor((pageWidth / 2 + scrollView->contentOffset().x()) / pageWidth));
+    m_pageControl->setCurrentPage(page);
+    setIndexLabelWithIndex(m_pageControl->currentPage());
+}
+
+void KovaPhotoScrollView::didClickPageControl()
+{
+    const int page = m_pageControl->currentPage();
+    setIndexLabelWithIndex(page);
+    m_scrollView->setContentOffset(QPointF(double(m_scrollView->width()) * page, 0), true);
+}
+
+void KovaPhotoScrollView::setIndexLabelWithIndex(int index)
+{
+    m_indexLabel->setText(QStringLiteral("%1 of %2").arg(index + 1).arg(m_pageControl->numberOfPages()));
+}
+
+void KovaPhotoScrollView::resizeEvent(QResizeEvent *event)
+{
+    platform::ui::View::resizeEvent(event);
+    layoutPages();
+}
+
+void KovaPhotoScrollView::layoutPages()
+{
+    const int w = width();
+    const int h = height();
+    m_scrollView->setGeometry(0, 0, w, h);
+    for (qsizetype i = 0; i < m_photoViews.size(); ++i) {
+        if (!m_photoViews.at(i))
+            continue;
+        m_photoViews.at(i)->setGeometry(int(w * i), 0, w, h);
+        if (m_shades.value(i))
+            m_shades.at(i)->setGeometry(0, h / 2, w, h - h / 2);
+    }
+    m_scrollView->setContentSize(QSizeF(std::max<double>(w, double(w) * m_photoViews.size()), 0));
+    m_pageControl->setGeometry(0, h - kPageControlHeight - 4, w, kPageControlHeight);
+    m_indexLabel->setGeometry(w - 110, h - kPageControlHeight - 4 - kIndexLabelHeight, 100, kIndexLabelHeight);
+    m_pageControl->raise();
+    m_indexLabel->raise();
+}

@@ -1,0 +1,131 @@
+#include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
+
+#include "app/base/foundation/DateHelper.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/View.h"
+
+#include <QFontMetrics>
+
+using platform::ui::BundledFont;
+
+namespace {
+constexpr qint32 kMonthDayYearFormat = 8; // "MMM dd yyyy"
+
+QLabel *plainLabel(QWidget *parent, double fontSize)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(BundledFont::systemFont(fontSize));
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+} // namespace
+
+MovaraSearchResultTableViewCell::MovaraSearchResultTableViewCell(Style style, const QString &reuseIdentifier,
+                                                                 QWidget *parent)
+    : TableViewCell(style, reuseIdentifier, parent)
+{
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(Qt::transparent);
+    QWidget *content = contentView();
+    m_bgView = new platform::ui::View(content);
+    m_bgView->setBackgroundColor(Qt::white);
+    m_bgView->setCornerRadius(4);
+    m_bgView->setClipsToBounds(true);
+    m_dateLabel = new QLabel(m_bgView);
+    m_dateLabel->setAlignment(Qt::AlignCenter);
+    m_dateLabel->setAutoFillBackground(true);
+    m_titleLabel = plainLabel(m_bgView, 15);
+    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_locationImageView = new platform::ui::ImageView(platform::ui::Image::named(QStringLiteral("icLocationGray")), m_bgView);
+    m_locationLabel = plainLabel(m_bgView, 12);
+    setTextColor(m_locationLabel, QColor::fromRgbF(0.5412f, 0.5412f, 0.6133f));
+}
+
+QColor MovaraSearchResultTableViewCell::textColor(bool open)
+{
+    return open ? QColor::fromRgbF(0.1176f, 0.5020f, 0.9022f) : QColor::fromRgbF(0.5412f, 0.5412f, 0.6133f);
+}
+
+QColor MovaraSearchResultTableViewCell::dateBackgroundColor(bool open)
+{
+    // The design's blue component 1.0756 is beyond 1; a colour saturates there.
+    return open ? QColor::fromRgbF(0.6941f, 0.9961f, 0.0f) : QColor::fromRgbF(0.9490f, 0.9490f, 1.0f);
+}
+
+void MovaraSearchResultTableViewCell::setEvent(const MovaraEventPtr &event)
+{
+    if (event == m_event)
+        return;
+    m_event = event;
+    if (!event)
+        return;
+    const bool open = event->registerButtonEnabled();
+    const QColor color = textColor(open);
+
+    const QStringList parts = event->eventDate.isValid()
+                                  ? DateHelper::dateStringWithFormat(event->eventDate, kMonthDayYearFormat)
+                                        .split(QLatin1Char(' '))
+                                  : QStringList();
+    if (parts.size() >= 3) {
+        // Our own date text (month names and digits), drawn in three sizes.
+        m_dateLabel->setTextFormat(Qt::RichText);
+        m_dateLabel->setText(QStringLiteral("<div style=\"color:%1\"><span style=\"font-size:10px\">%2</span><br/>"
+                                            "<span style=\"font-size:14px;font-weight:bold\">%3</span><br/>"
+                                            "<span style=\"font-size:10px\">%4</span></div>")
+                                 .arg(color.name(), parts.at(0).toHtmlEscaped(), parts.at(1).toHtmlEscaped(),
+                                      parts.at(2).toHtmlEscaped()));
+    } else {
+        m_dateLabel->clear();
+    }
+    applyDateBackground();
+
+    m_titleLabel->setText(event->eventName);
+    setTextColor(m_titleLabel, color);
+    QStringList place;
+    if (!event->eventCity.isEmpty())
+        place << event->eventCity;
+    if (!event->eventState.isEmpty())
+        place << event->eventState;
+    m_locationLabel->setText(place.join(QStringLiteral(", ")));
+    layoutSubviews();
+}
+
+void MovaraSearchResultTableViewCell::setHighlighted(bool highlighted, bool animated)
+{
+    TableViewCell::setHighlighted(highlighted, animated);
+    applyDateBackground(); // the default highlight would clear it
+}
+
+void MovaraSearchResultTableViewCell::applyDateBackground()
+{
+    QPalette palette = m_dateLabel->palette();
+    palette.setColor(QPalette::Window, dateBackgroundColor(m_event && m_event->registerButtonEnabled()));
+    m_dateLabel->setPalette(palette);
+}
+
+void MovaraSearchResultTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const QRect bounds = contentView()->rect();
+    m_bgView->setGeometry(bounds.adjusted(8, 4, -8, -4));
+    m_dateLabel->setGeometry(10, 12, 56, 66);
+    const int titleLeft = 78;
+    const int titleWidth = qMax(0, m_bgView->width() - titleLeft - 10);
+    const QRect measured = QFontMetrics(m_titleLabel->font())
+                               .boundingRect(QRect(0, 0, titleWidth, 10000), Qt::TextWordWrap, m_titleLabel->text());
+    const int titleHeight = qMin(measured.height(), kTitleMaxHeight);
+    m_titleLabel->setGeometry(titleLeft, 14, titleWidth, titleHeight);
+    const int locationTop = m_titleLabel->geometry().bottom() + 1 + 5;
+    m_locationLabel->setGeometry(titleLeft + 16, locationTop, titleWidth - 16, 16);
+    m_locationImageView->setGeometry(titleLeft, locationTop + 1, 11, 14);
+}

@@ -1,0 +1,107 @@
+#include "app/features/history/logtab/LogListDayInstanceTableViewCell.h"
+
+#include "app/services/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/base/foundation/DateHelper.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/features/history/logtab/KovaLogListModel.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
+#include "app/screenkit/shell/ImageGlobal.h"
+#include "platform/views/CornerMask.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/views/ImageView.h"
+
+#include <QDateTime>
+#include <QLabel>
+
+using platform::ui::BundledFont;
+using platform::ui::Image;
+using platform::ui::ImageView;
+
+LogListDayInstanceTableViewCell::LogListDayInstanceTableViewCell(Style style, const QString &reuseIdentifier,
+                                                                 QWidget *parent)
+    : LogListBaseTableViewCell(style, reuseIdentifier, parent)
+{
+    setBackgroundColor(Qt::white);
+    const auto label = [this](double size) {
+        auto *l = new QLabel(contentView());
+        l->setFont(BundledFont::systemFont(size));
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, QColor(60, 60, 60));
+        l->setPalette(palette);
+        return l;
+    };
+    m_logDateLabel = label(13);
+    m_distanceLabel = label(13);
+    m_timeLabel = label(13);
+    m_bestTopImgView = new ImageView(Image::named(QStringLiteral("log_best_medal")), contentView());
+    m_bestBottomImgView = new ImageView(contentView());
+    m_discoverImgView = new ImageView(contentView());
+}
+
+void LogListDayInstanceTableViewCell::layoutSubviews()
+{
+    LogListBaseTableViewCell::layoutSubviews();
+    const int h = height();
+    m_logDateLabel->setGeometry(12, 0, 96, h);
+    m_distanceLabel->setGeometry(110, 0, 70, h);
+    m_timeLabel->setGeometry(180, 0, 50, h);
+    m_bestTopImgView->setGeometry(228, (h - 20) / 2, 14, 20);
+    m_bestBottomImgView->setGeometry(245, (h - 18) / 2, 18, 18);
+    m_discoverImgView->setGeometry(width() - 18, (h - 14) / 2, 9, 14);
+}
+
+void LogListDayInstanceTableViewCell::showBottomRoundCorners(bool show)
+{
+    using namespace platform::ui;
+    if (show)
+        updateCellRoundingCorners(RoundedCornerBottomLeft | RoundedCornerBottomRight);
+    else
+        CornerMask::remove(this); // also on old devices: a reused row drops its mask
+}
+
+QString LogListDayInstanceTableViewCell::dateText(double endTime)
+{
+    const QString formatted =
+        DateHelper::dateStringWithFormat(QDateTime::fromMSecsSinceEpoch(qint64(endTime * 1000.0)), 9);
+    const QStringList parts = formatted.split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return formatted;
+    return parts[0] + QLatin1Char('/') + parts[1].toUpper() + QLatin1Char('/') + parts[2];
+}
+
+QString LogListDayInstanceTableViewCell::distanceText(float miles, bool metric)
+{
+    // A run without a measured distance (no GPS) reads "--", not "0.00".
+    if (!(miles > 0))
+        return QStringLiteral("-- %1").arg(metric ? QStringLiteral("km") : QStringLiteral("mi"));
+    if (metric)
+        return QString::asprintf("%.2f %s", double(miles * 1.609344f), "km");
+    return QString::asprintf("%.2f %s", double(miles), "mi");
+}
+
+QString LogListDayInstanceTableViewCell::timeText(qint32 seconds)
+{
+    const long minutes = seconds / 60;
+    const long rest = seconds - 60 * minutes;
+    return QString::asprintf("%02ld'%02ld\"", minutes, rest);
+}
+
+void LogListDayInstanceTableViewCell::didSetLogListModel()
+{
+    const auto &model = logListModel();
+    if (!model || model->cellType() != LogListCellTypeRun || !model->log())
+        return;
+    const WorkoutLogRecord &log = *model->log();
+    m_logDateLabel->setText(dateText(log.workoutEndTime()));
+    showBottomRoundCorners(model->isLastInnerCell());
+    m_distanceLabel->setText(distanceText(log.distance(), UserDefaultsExtension::isUseMeters()));
+    m_timeLabel->setText(timeText(log.workoutTime()));
+    m_bestTopImgView->setVisible(model->showMedal());
+    m_bestBottomImgView->setVisible(model->showMedal());
+    // Without a current trainer, the fixed colour the Log tab falls back to.
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    const QColor tint = trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
+    m_bestBottomImgView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("log_best_trophy"), tint));
+    m_discoverImgView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("cell_discover"), tint));
+}

@@ -1,0 +1,225 @@
+#include "app/features/history/pager/UpdateWorkoutLogViewController.h"
+
+#include "app/services/account/LoginManager.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/screenkit/shell/ButtonBadge.h"
+#include "app/screenkit/shell/kovaPlaceHolderTextView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/views/ImageView.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+using platform::ui::BundledFont;
+
+namespace {
+
+struct ShareTypeLook
+{
+    const char *visibility;
+    const char *label;
+    const char *image;
+};
+
+constexpr ShareTypeLook kLooks[] = {
+    {"FRIENDS", "Friends", "feed_friend_white"},
+    {"PUBLIC", "Public", "feed_public_white"},
+    {"PRIVATE", "Private", "feed_private_white"},
+};
+
+QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+UpdateWorkoutLogViewController::UpdateWorkoutLogViewController() = default;
+UpdateWorkoutLogViewController::~UpdateWorkoutLogViewController() = default;
+
+unsigned UpdateWorkoutLogViewController::shareTypeForVisibility(const QString &visibility)
+{
+    if (visibility == QLatin1String("PUBLIC"))
+        return ShareTypePublic;
+    if (visibility == QLatin1String("PRIVATE"))
+        return ShareTypePrivate;
+    return ShareTypeFriends;
+}
+
+void UpdateWorkoutLogViewController::viewDidLoad()
+{
+    KovaTrainerBackgroundViewController::viewDidLoad();
+    QWidget *root = view();
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withTitle(QStringLiteral("Cancel"), [weakSelf] {
+        if (auto self = std::static_pointer_cast<UpdateWorkoutLogViewController>(weakSelf.lock()))
+            self->cancelUpdateLog();
+    }));
+
+    m_workoutNameLabel = makeWhiteLabel(root, BundledFont::boldSystemFont(20));
+    m_workoutNameLabel->setText(m_workoutName);
+    m_logDateLabel = makeWhiteLabel(root, BundledFont::systemFont(14));
+    m_logDateLabel->setText(m_logDate);
+    m_messageTextView = new kovaPlaceHolderTextView(root);
+    m_messageTextView->setPlaceholder(QStringLiteral("How did it go?"));
+    m_messageTextView->setPlainText(m_workoutLog ? m_workoutLog->message() : QString());
+    m_messageTextView->installEventFilter(this);
+
+    m_bottomView = new QWidget(root);
+    m_shareTypeButton = new platform::ui::Button(m_bottomView);
+    m_shareTypeButton->setAccessibleName(QStringLiteral("Share with"));
+    connect(m_shareTypeButton, &QAbstractButton::clicked, this, [this] { changeShareType(); });
+    m_shareTypeImgView = new platform::ui::ImageView(m_shareTypeButton);
+    m_shareTypeImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+    m_shareTypeImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shareTypeLabel = makeWhiteLabel(m_shareTypeButton, BundledFont::systemFont(16));
+    m_shareTypeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_shareTypeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shareTypeLabel->setStyleSheet(QStringLiteral("color: white"));
+
+    m_logWorkoutBtn = new platform::ui::Button(m_bottomView);
+    m_logWorkoutBtn->setTitle(QStringLiteral("Save"));
+    m_logWorkoutBtn->setTitleFont(BundledFont::boldSystemFont(18));
+    connect(m_logWorkoutBtn, &QAbstractButton::clicked, this, [this] { logWorkout(); });
+    m_notLoginLogWorkoutBtn = new platform::ui::Button(root);
+    m_notLoginLogWorkoutBtn->setTitle(QStringLiteral("Save"));
+    m_notLoginLogWorkoutBtn->setTitleFont(BundledFont::boldSystemFont(18));
+    connect(m_notLoginLogWorkoutBtn, &QAbstractButton::clicked, this, [this] { logWorkout(); });
+
+    m_originalVisibility = m_workoutLog ? m_workoutLog->visibility() : QString();
+    updateUIForShareType(shareTypeForVisibility(m_originalVisibility));
+    // A tap anywhere on the screen closes the keyboard.
+    root->installEventFilter(this);
+}
+
+void UpdateWorkoutLogViewController::viewDidLayoutSubviews()
+{
+    KovaTrainerBackgroundViewController::viewDidLayoutSubviews();
+    const int w = view()->width();
+    const double h = rateHeight();
+    m_workoutNameLabel->setGeometry(20, int(70 * h), w - 40, 30);
+    m_logDateLabel->setGeometry(20, int(100 * h), w - 40, 22);
+    m_messageTextView->setGeometry(20, int(136 * h), w - 40, int(150 * h));
+    m_bottomView->setGeometry(0, int(300 * h), w, int(130 * h));
+    m_shareTypeButton->setGeometry(40, 8, w - 80, 40);
+    m_shareTypeImgView->setGeometry(20, 8, 24, 24);
+    m_shareTypeLabel->setGeometry(54, 0, m_shareTypeButton->width() - 60, 40);
+    m_logWorkoutBtn->setGeometry(40, 64, w - 80, 48);
+    m_notLoginLogWorkoutBtn->setGeometry(40, int(300 * h) + 64, w - 80, 48);
+    setupBottomeView();
+}
+
+void UpdateWorkoutLogViewController::setupBottomeView()
+{
+    const bool signedIn = LoginManager::sharedInstance().isLoggedIn();
+    m_notLoginLogWorkoutBtn->setVisible(!signedIn);
+    m_bottomView->setVisible(signedIn);
+    m_logWorkoutBtn->setVisible(signedIn);
+    ButtonBadge::setupButtonForCurrentTrainer(signedIn ? m_logWorkoutBtn.data() : m_notLoginLogWorkoutBtn.data());
+}
+
+void UpdateWorkoutLogViewController::changeShareType()
+{
+    auto *sheet = new platform::ui::ActionSheet(kShareSheetTitle, this, QStringLiteral("Cancel"), QString(),
+                                                {QStringLiteral("Public"), QStringLiteral("Friends"),
+                                                 QStringLiteral("Private")});
+    sheet->showInView(view());
+}
+
+void UpdateWorkoutLogViewController::actionSheetClickedButtonAtIndex(platform::ui::ActionSheet &sheet, int buttonIndex)
+{
+    if (buttonIndex == sheet.cancelButtonIndex())
+        return;
+    static constexpr unsigned kTypeForButton[] = {ShareTypePublic, ShareTypeFriends, ShareTypePrivate};
+    const int choice = buttonIndex - sheet.firstOtherButtonIndex();
+    if (choice >= 0 && choice < 3)
+        updateUIForShareType(kTypeForButton[choice]);
+}
+
+void UpdateWorkoutLogViewController::updateUIForShareType(unsigned type)
+{
+    // The choice stays with the screen until Save: the log is shared with
+    // the pager and the uploads, which must not send a choice not yet made.
+    m_shareType = type;
+    const ShareTypeLook *look = type <= ShareTypePrivate ? &kLooks[type] : nullptr;
+    m_shareTypeLabel->setText(look ? QString::fromLatin1(look->label) : QString());
+    m_shareTypeImgView->setImage(look ? platform::ui::Image::named(QString::fromLatin1(look->image))
+                                      : platform::ui::Image());
+}
+
+bool UpdateWorkoutLogViewController::textViewShouldChangeTextInRange(const QString &replacementText)
+{
+    if (replacementText == QLatin1String("\n")) {
+        m_messageTextView->clearFocus();
+        return false;
+    }
+    return true;
+}
+
+bool UpdateWorkoutLogViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_messageTextView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return !textViewShouldChangeTextInRange(QStringLiteral("\n"));
+    }
+    if (watched == view() && event->type() == QEvent::MouseButtonPress)
+        tapGestureRecongnized();
+    return KovaTrainerBackgroundViewController::eventFilter(watched, event);
+}
+
+void UpdateWorkoutLogViewController::tapGestureRecongnized()
+{
+    if (m_messageTextView)
+        m_messageTextView->clearFocus();
+}
+
+void UpdateWorkoutLogViewController::saveWorkoutInfo()
+{
+    const QString text = m_messageTextView->toPlainText();
+    // An emptied text leaves the stored message in place.
+    if (!text.isEmpty())
+        m_workoutLog->setMessage(text);
+    m_workoutLog->setVisibility(chosenVisibility());
+    m_workoutLog->setUploaded(false);
+    if (auto manager = WorkoutLogDBManager::sharedManager())
+        manager->saveObject(m_workoutLog);
+    if (auto delegate = m_updateDelegate.lock())
+        delegate->userWorkoutLogHasBeenUpdated(m_workoutLog);
+}
+
+void UpdateWorkoutLogViewController::logWorkout()
+{
+    if (m_workoutLog) {
+        const QVariant message = m_workoutLog->value(QStringLiteral("message"));
+        const QVariant visibility = m_workoutLog->value(QStringLiteral("visibility"));
+        const bool messageChanged = message.isNull() || m_messageTextView->toPlainText() != message.toString();
+        const bool visibilityChanged = visibility.isNull() || visibility.toString() != chosenVisibility();
+        if (messageChanged || visibilityChanged)
+            saveWorkoutInfo();
+    }
+    dismissViewControllerAnimated(true);
+}
+
+QString UpdateWorkoutLogViewController::chosenVisibility() const
+{
+    return QString::fromLatin1(m_shareType <= ShareTypePrivate ? kLooks[m_shareType].visibility : "FRIENDS");
+}
+
+void UpdateWorkoutLogViewController::cancelUpdateLog()
+{
+    m_shareType = shareTypeForVisibility(m_originalVisibility);
+    dismissViewControllerAnimated(true);
+}

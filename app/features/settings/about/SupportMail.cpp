@@ -1,0 +1,74 @@
+#include "app/features/settings/about/SupportMail.h"
+
+#include "app/base/AppSettings.h"
+#include "app/services/Global.h"
+#include "app/services/device/DeviceHardware.h"
+#include "app/screenkit/shell/ViewControllerGlobal.h"
+#include "platform/app/Device.h"
+#include "platform/foundation/Bundle.h"
+
+namespace SupportMail {
+
+using platform::mail::MailComposeResult;
+using platform::mail::MailComposeViewController;
+
+QString supportAddress()
+{
+    return AppSettings::stringValue(AppSettings::kSupportEmail);
+}
+
+QString subject()
+{
+    return QStringLiteral("%1 Feedback").arg(Global::appNameWithTrademark());
+}
+
+QString body()
+{
+    QString text = QStringLiteral("\n\n\n\n\nApp Version: %1\n").arg(platform::Bundle::main().shortVersion());
+    text += QStringLiteral("iOS Version: %1\n").arg(platform::Device::systemVersion());
+    text += QStringLiteral("Device: %1\n").arg(DeviceHardware::modelName());
+    text += QStringLiteral("Log: %1\n").arg(Global::identifierForVendorString());
+    return text;
+}
+
+std::shared_ptr<MailComposeViewController> presentComposer(platform::ui::ViewController *presenter,
+                                                           platform::mail::MailComposeViewControllerDelegate *delegate)
+{
+    if (!MailComposeViewController::canSendMail()) {
+        Global::alertWithTitle(QStringLiteral("No email account"),
+                               QStringLiteral("There is no email account on this device.  Please configure an "
+                                              "email account or send email to %1.")
+                                   .arg(supportAddress()));
+        return nullptr;
+    }
+    auto composer = std::make_shared<MailComposeViewController>();
+    composer->setMailComposeDelegate(delegate);
+    composer->setToRecipients({supportAddress()});
+    composer->setSubject(subject());
+    composer->setMessageBody(body(), false);
+    ViewControllerGlobal::presentComposeViewController(presenter, composer);
+    return composer;
+}
+
+void finish(MailComposeViewController &composer, MailComposeResult result)
+{
+    composer.dismissViewControllerAnimated(true);
+    switch (result) {
+    case MailComposeResult::Failed:
+        Global::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email.  Please try again later."));
+        break;
+    case MailComposeResult::Sent:
+        if (Global::isOnline())
+            Global::alertWithTitle(QStringLiteral("Sent!"), QStringLiteral("The email was successfully sent."));
+        else
+            Global::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("The email was saved in your Outbox."));
+        break;
+    case MailComposeResult::Saved:
+        Global::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("The email was saved."));
+        break;
+    case MailComposeResult::Cancelled:
+        break;
+    }
+}
+
+} // namespace SupportMail

@@ -1,0 +1,47 @@
+#include "app/features/settings/forms/FieldNavigationBar.h"
+
+#include "platform/views/SegmentedControl.h"
+
+#include <QPainter>
+
+using platform::ui::Control;
+using platform::ui::SegmentedControl;
+
+FieldNavigationBar::FieldNavigationBar(const QColor &tint, bool showsNavigation, QWidget *parent)
+    : QWidget(parent)
+    , m_tint(tint)
+{
+    resize(320, kHeight);
+    if (showsNavigation) {
+        m_previousNext = new SegmentedControl({QStringLiteral("Previous"), QStringLiteral("Next")}, this);
+        m_previousNext->setMomentary(true);
+        m_previousNext->setTintColor(Qt::black);
+        m_previousNext->addTarget(this, platform::ui::ControlEventValueChanged, [this](Control &) {
+            // Read while the actions run: a momentary control clears it after.
+            const int segment = m_previousNext->selectedSegmentIndex();
+            if (onChangeField)
+                onChangeField(segment);
+        });
+    }
+    m_done = new SegmentedControl({QStringLiteral("Done")}, this);
+    m_done->setMomentary(true);
+    m_done->setTintColor(QColor(253, 184, 19));
+    m_done->addTarget(this, platform::ui::ControlEventValueChanged, [this](Control &) {
+        if (onDone)
+            onDone();
+    });
+}
+
+void FieldNavigationBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_tint);
+}
+
+void FieldNavigationBar::resizeEvent(QResizeEvent *)
+{
+    const int controlY = (height() - 30) / 2;
+    if (m_previousNext)
+        m_previousNext->setGeometry(8, controlY, 140, 30);
+    m_done->setGeometry(width() - 8 - 60, controlY, 60, 30);
+}

@@ -1,0 +1,74 @@
+#include "app/features/settings/forms/FieldTableViewCell.h"
+
+#include "app/features/settings/forms/FormColors.h"
+
+#include "platform/views/FontMetrics.h"
+#include "platform/views/TextField.h"
+
+FieldTableViewCell::FieldTableViewCell(Style style, const QString &reuseIdentifier)
+    : TableViewCell(style, reuseIdentifier)
+{
+    m_labelBand = new QWidget(contentView());
+    m_labelBand->setAutoFillBackground(true);
+    QPalette palette = m_labelBand->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_labelBand->setPalette(palette);
+    m_labelBand->hide();
+    m_fieldLabel = new QLabel(contentView());
+    m_fieldLabel->setTextFormat(Qt::PlainText);
+    m_fieldLabel->setFont(platform::ui::BundledFont::systemFont(14));
+    markValid(true);
+}
+
+void FieldTableViewCell::setFieldValue(const QString &value)
+{
+    m_fieldValue = value;
+}
+
+void FieldTableViewCell::markValid(bool valid)
+{
+    QPalette palette = m_fieldLabel->palette();
+    palette.setColor(QPalette::WindowText, valid ? FormColors::labelColor() : FormColors::invalidLabelColor());
+    m_fieldLabel->setPalette(palette);
+}
+
+void FieldTableViewCell::setShowsLabelBand(bool shows)
+{
+    m_labelBand->setVisible(shows);
+    layoutFieldViews();
+}
+
+void FieldTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    layoutFieldViews();
+}
+
+void FieldTableViewCell::layoutFieldViews()
+{
+    // The name column runs up to the value column at x 145, wide enough for
+    // the longest name with its asterisk ("Street Address 1 *").
+    m_fieldLabel->setGeometry(15, 0, 130, height());
+    m_labelBand->setGeometry(0, 0, width(), m_fieldLabel->geometry().bottom() + 1);
+    m_labelBand->lower();
+}
+
+platform::ui::TextField *FieldTableViewCell::makeValueTextField()
+{
+    auto *field = new platform::ui::TextField(contentView());
+    field->setFrame(false);
+    // Only a tap (or the form's Previous and Next) starts editing a row: a
+    // window taking the focus must not open a keyboard or a picker.
+    field->setFocusPolicy(Qt::ClickFocus);
+    field->setFont(platform::ui::BundledFont::systemFont(14));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, FormColors::valueColor());
+    palette.setColor(QPalette::Base, Qt::white);
+    field->setPalette(palette);
+    return field;
+}
+
+QRect FieldTableViewCell::valueFrame() const
+{
+    return QRect(145, (height() - 30) / 2, std::max(0, contentView()->width() - 145 - 15), 30);
+}

@@ -1,0 +1,173 @@
+#include "app/features/settings/forms/kovaSwitch.h"
+
+#include "app/services/coaching/TrainerManager.h"
+#include "app/features/settings/forms/FormColors.h"
+#include "app/screenkit/shell/ImageGlobal.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/FontMetrics.h"
+
+#include <QAccessibleWidget>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <mutex>
+
+using platform::ui::Button;
+
+namespace {
+
+const QString kPillOutlineName = QStringLiteral("pillOutline");
+
+// What assistive technology hears of the outline: nothing. It is drawing
+// only, and clicks pass through it, so it must not stand over the buttons
+// for a screen reader or a test that asks what is under a point.
+class PillOutlineAccessible : public QAccessibleWidget
+{
+public:
+    explicit PillOutlineAccessible(QWidget *outline) : QAccessibleWidget(outline, QAccessible::Graphic) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *pillOutlineAccessible(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->objectName() == kPillOutlineName && qobject_cast<kovaSwitch *>(widget->parentWidget()))
+        return new PillOutlineAccessible(widget);
+    return nullptr;
+}
+
+// The pill's outline over its buttons (a layer border is drawn above the
+// layer's content); clicks pass through to the buttons.
+class PillOutline : public QWidget
+{
+public:
+    explicit PillOutline(QWidget *parent) : QWidget(parent)
+    {
+        static std::once_flag accessible;
+        std::call_once(accessible, [] { QAccessible::installFactory(pillOutlineAccessible); });
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(kPillOutlineName);
+        setGeometry(parent->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = 0.75;
+        const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(kovaSwitch::borderColor(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const double radius = height() / 2.0 - inset;
+        painter.drawRoundedRect(frame, radius, radius);
+    }
+};
+
+// Button `index` of `count` side by side across `size`.
+QRect buttonFrame(int index, int count, const QSize &size)
+{
+    const double width = double(size.width()) / count;
+    return QRect(int(index * width), 0, int(width), size.height());
+}
+
+} // namespace
+
+kovaSwitch::kovaSwitch(QWidget *parent)
+    : View(parent)
+{
+}
+
+QColor kovaSwitch::borderColor()
+{
+    return FormColors::rgbF(232 / 255.0, 232 / 255.0, 232 / 225.0);
+}
+
+void kovaSwitch::setupWithTitles(const QStringList &titles)
+{
+    if (titles.isEmpty())
+        return;
+    for (Button *button : std::as_const(m_buttons))
+        delete button;
+    m_buttons.clear();
+    m_titles = titles;
+    m_currentSelectedIndex = -1;
+    m_currentSelectedTitle.clear();
+    const QColor selected = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new Button(this);
+        const QRect frame = buttonFrame(i, int(titles.size()), size());
+        button->setGeometry(frame);
+        button->setTitle(titles.at(i));
+        button->setTitleFont(platform::ui::BundledFont::systemFont(14));
+        button->setBackgroundImage(ImageGlobal::imageWithColor(Qt::white, frame.size()));
+        button->setBackgroundImage(ImageGlobal::imageWithColor(selected, frame.size()),
+                                   platform::ui::ControlStateSelected);
+        button->setTitleColor(Qt::white, platform::ui::ControlStateSelected);
+        button->setTitleColor(FormColors::rgbF(49 / 255.0, 55 / 255.0, 65 / 225.0));
+        connect(button, &Button::clicked, this, [this, button] { didClickButton(button); });
+        button->show();
+        m_buttons.append(button);
+    }
+    setCornerRadius(height() / 2.0);
+    setBorder(1.5, borderColor());
+    setClipsToBounds(true);
+    delete findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly);
+    auto *outline = new PillOutline(this);
+    outline->show();
+    outline->raise();
+}
+
+void kovaSwitch::resizeEvent(QResizeEvent *event)
+{
+    View::resizeEvent(event);
+    layoutButtons();
+}
+
+void kovaSwitch::layoutButtons()
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setGeometry(buttonFrame(i, int(m_buttons.size()), size()));
+    if (auto *outline = findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly))
+        outline->setGeometry(rect());
+}
+
+void kovaSwitch::selectButton(int index)
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setSelected(i == index);
+    m_currentSelectedIndex = index;
+    m_currentSelectedTitle = m_titles.value(index);
+}
+
+void kovaSwitch::didClickButton(Button *button)
+{
+    const int index = int(m_buttons.indexOf(button));
+    if (index < 0)
+        return;
+    selectButton(index);
+    if (selectBlock)
+        selectBlock(index);
+}
+
+void kovaSwitch::setSelectedIndex(unsigned index)
+{
+    if (m_buttons.isEmpty() || m_titles.isEmpty() || index >= unsigned(m_titles.size()))
+        return;
+    selectButton(int(index));
+}
+
+void kovaSwitch::setSelectedColor(const QColor &color)
+{
+    if (!color.isValid())
+        return;
+    for (Button *button : std::as_const(m_buttons))
+        button->setBackgroundImage(ImageGlobal::imageWithColor(color, button->size()),
+                                   platform::ui::ControlStateSelected);
+}

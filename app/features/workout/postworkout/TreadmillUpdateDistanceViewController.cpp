@@ -1,0 +1,103 @@
+#include "app/features/workout/postworkout/TreadmillUpdateDistanceViewController.h"
+
+#include "app/services/Global.h"
+#include "app/services/coaching/AudioController.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/services/coaching/VideoPlayer.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/services/AppContext.h"
+#include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/views/Button.h"
+
+#include <QLabel>
+
+namespace {
+constexpr std::int32_t kCompletionVideoType = 1;
+}
+
+TreadmillUpdateDistanceViewController::~TreadmillUpdateDistanceViewController()
+{
+    if (m_videoPlayer)
+        m_videoPlayer->stopPlay();
+}
+
+void TreadmillUpdateDistanceViewController::viewDidLoad()
+{
+    UpdateDistanceView::viewDidLoad();
+    skipBtn()->show();
+    QObject::connect(skipBtn(), &QAbstractButton::clicked, this, [this] { skipUpdateDistance(); });
+    setIsFromWorkoutCompletePage(true);
+    noGpsTintLabel()->show();
+    backBtn()->hide();
+}
+
+void TreadmillUpdateDistanceViewController::viewDidAppear(bool animated)
+{
+    UpdateDistanceView::viewDidAppear(animated);
+    if (!VideoPlayer::enbleTrainerVideo() || !m_needShowCompleteVideo)
+        return;
+    if (auto audio = AppContext::shared().audCtrl(); audio && audio->isSoundPlaying())
+        audio->stopSound();
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    const QUrl url = trainer ? trainer->videoUrlWithType(kCompletionVideoType) : QUrl();
+    if (url.isEmpty())
+        return;
+    std::shared_ptr<VideoPlayerDelegate> self(shared_from_this(), static_cast<VideoPlayerDelegate *>(this));
+    m_videoPlayer = VideoPlayer::playVideo(url, nullptr, self, false);
+}
+
+void TreadmillUpdateDistanceViewController::viewWillDisappear(bool animated)
+{
+    UpdateDistanceView::viewWillDisappear(animated);
+    if (m_videoPlayer)
+        m_videoPlayer->stopPlay();
+}
+
+void TreadmillUpdateDistanceViewController::didCompletePlayback(VideoPlayer &)
+{
+    // The player has taken its view away already; dropping it releases the
+    // decoder and the sound.
+    m_videoPlayer.reset();
+}
+
+void TreadmillUpdateDistanceViewController::skipUpdateDistance()
+{
+    goToNextPage();
+}
+
+void TreadmillUpdateDistanceViewController::updateDistanceAndReturn(float distance)
+{
+    if (auto log = userWorkoutLog())
+        log->updateTotalDistance(distance);
+    goToNextPage();
+}
+
+void TreadmillUpdateDistanceViewController::goToNextPage()
+{
+    const auto log = userWorkoutLog();
+    if (log && log->workoutIndex() == 0) {
+        auto panel = std::make_shared<KovaEducationalPanelViewController>();
+        panel->setEducationalType(EducationalPanelTypeKeyFeatures);
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        presentViewController(panel, true, [weakSelf] {
+            if (auto self = std::static_pointer_cast<TreadmillUpdateDistanceViewController>(weakSelf.lock()))
+                self->displayWorkoutLogScreen();
+        });
+        return;
+    }
+    displayWorkoutLogScreen();
+}
+
+void TreadmillUpdateDistanceViewController::displayWorkoutLogScreen()
+{
+    auto *navigation = navigationController();
+    if (!navigation)
+        return;
+    auto statistics = std::make_shared<WorkoutStatisticsViewController>();
+    statistics->setWorkoutLog(userWorkoutLog());
+    statistics->setExerciseTimeStatisticDic(m_exerciseTimeStatisticDic);
+    navigation->setNavigationBarHidden(true);
+    navigation->pushViewController(statistics, true);
+}

@@ -1,0 +1,199 @@
+#include "app/features/workout/tab/KovaWorkoutSmallPointView.h"
+
+#include "app/services/coaching/TrainerManager.h"
+#include "app/features/workout/tab/KovaSmallPointView.h"
+#include "app/features/workout/tab/CompletedWorkoutDays.h"
+#include "app/services/AppContext.h"
+#include "app/screenkit/shell/ImageGlobal.h"
+#include "platform/views/Button.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/views/ImageView.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+using platform::ui::BundledFont;
+
+namespace {
+
+constexpr int kCursorTexture = 12; // texWorkoutProgressMarker
+const QString kTitle = QStringLiteral("Your Kova Run Progress");
+const QString kFreeRunImage = QStringLiteral("icBtnFreerun");
+
+// The "5K" mark: the "5" in green, the "K" in white, on one line.
+class FiveKMark : public QWidget
+{
+public:
+    explicit FiveKMark(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    static QFont font() { return BundledFont::systemFont(15); }
+    static double textWidth() { return platform::ui::FontMetrics::widthOfText(QStringLiteral("5K"), font()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        const QFontMetricsF metrics(font());
+        const double baseline = (height() + metrics.ascent() - metrics.descent()) / 2.0;
+        painter.setPen(QColor(177, 250, 0));
+        painter.drawText(QPointF(0, baseline), QStringLiteral("5"));
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(platform::ui::FontMetrics::widthOfText(QStringLiteral("5"), font()), baseline),
+                         QStringLiteral("K"));
+    }
+};
+
+QColor highlightColor()
+{
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    return trainer ? trainer->highlightColor() : QColor(Qt::white);
+}
+
+} // namespace
+
+KovaWorkoutSmallPointView::KovaWorkoutSmallPointView(const QRect &frame, QWidget *parent)
+    : QWidget(parent)
+{
+    setGeometry(frame);
+    build();
+    changeTrainerColor();
+}
+
+void KovaWorkoutSmallPointView::build()
+{
+    const double w = width();
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFont(BundledFont::systemFont(18));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_titleLabel->setText(kTitle);
+    m_titleLabel->setGeometry(0, 20, int(w), 24);
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const int titleBottom = 20 + 24;
+    m_freeRunButton = new platform::ui::Button(this);
+    m_freeRunButton->setGeometry(int(w - 22), titleBottom + 5, 14, 14);
+    connect(m_freeRunButton, &QAbstractButton::clicked, this, [this] { setCurrentIndex(kFreeRunIndex); });
+    m_freeRunButton->setAccessibleName(QStringLiteral("Free Run"));
+
+    const double markWidth = std::ceil(FiveKMark::textWidth());
+    const double buttonCentreY = m_freeRunButton->geometry().center().y() + 0.5;
+    m_appNameLabel = new FiveKMark(this);
+    m_appNameLabel->setGeometry(QRectF(m_freeRunButton->x() - 8 - markWidth, buttonCentreY - 7, markWidth, 14)
+                                    .toRect());
+
+    // 35 slots between the left margin and the mark; every fourth stays
+    // empty, so the dots stand in weeks of three.
+    const double side = (m_appNameLabel->x() - 16 - 68) / double(kSlots);
+    for (int k = 0; k < kSlots; ++k) {
+        if (k % 4 == 3)
+            continue;
+        auto *dot = new KovaSmallPointView(side, this);
+        dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        dot->setGeometry(QRectF(8 + k * (side + 2), buttonCentreY - side / 2.0, side, side).toRect());
+        m_smallPointsArray << dot;
+    }
+
+    m_progressCursor = new platform::ui::ImageView(this);
+    m_progressCursor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_progressCursor->move(0, m_freeRunButton->geometry().bottom() + 1 + 2);
+}
+
+void KovaWorkoutSmallPointView::changeTrainerColor()
+{
+    const QColor highlight = highlightColor();
+    using namespace platform::ui;
+    m_freeRunButton->setBackgroundImage(Image::named(kFreeRunImage), ControlStateNormal);
+    const Image filled = ImageGlobal::imageWithImageName(kFreeRunImage, highlight);
+    m_freeRunButton->setBackgroundImage(filled, ControlStateSelected);
+    m_freeRunButton->setBackgroundImage(filled, ControlStateHighlighted);
+
+    const QString cursorName = AppContext::shared().getTexNameByTrainerTexType(kCursorTexture);
+    const Image cursor = ImageGlobal::imageWithImageName(cursorName, highlight);
+    m_progressCursor->setImage(cursor);
+    const QSizeF size = cursor.isNull() ? QSizeF(0, 0) : cursor.size();
+    m_progressCursor->resize(qRound(size.width()), qRound(size.height()));
+    // Every dot redraws its style in the new trainer's textures.
+    for (KovaSmallPointView *dot : std::as_const(m_smallPointsArray))
+        dot->setStyle(dot->style());
+    if (m_currentIndex < quint64(kPlanDots))
+        m_smallPointsArray.at(int(m_currentIndex))->setStyle(KovaSmallPointView::Selected);
+    placeCursorUnder(m_currentIndex < quint64(kPlanDots)
+                         ? static_cast<QWidget *>(m_smallPointsArray.at(int(m_currentIndex)))
+                         : m_freeRunButton);
+}
+
+void KovaWorkoutSmallPointView::updatePointStatus()
+{
+    const QSet<int> done = CompletedWorkoutDays::indexes();
+    for (int i = 0; i < kPlanDots; ++i)
+        m_smallPointsArray.at(i)->setStyle(done.contains(i) ? KovaSmallPointView::Done : KovaSmallPointView::Open);
+    if (m_currentIndex == quint64(kFreeRunIndex)) {
+        m_freeRunButton->setSelected(true);
+        placeCursorUnder(m_freeRunButton);
+    } else {
+        KovaSmallPointView *dot = m_smallPointsArray.at(int(m_currentIndex));
+        dot->setStyle(KovaSmallPointView::Selected);
+        m_freeRunButton->setSelected(false);
+        placeCursorUnder(dot);
+    }
+}
+
+void KovaWorkoutSmallPointView::placeCursorUnder(const QWidget *view)
+{
+    const QRectF frame = view->geometry();
+    m_progressCursor->move(qRound(frame.x() + frame.width() / 2.0 - m_progressCursor->width() / 2.0),
+                           m_progressCursor->y());
+}
+
+void KovaWorkoutSmallPointView::setCurrentIndex(quint64 index)
+{
+    if (index > quint64(kFreeRunIndex))
+        return;
+    if (index != m_currentIndex) {
+        m_currentIndex = index;
+        if (m_selectBlock)
+            m_selectBlock(index);
+    }
+    updatePointStatus();
+}
+
+quint64 KovaWorkoutSmallPointView::indexForTouchX(double x) const
+{
+    const auto left = [this](int dot) { return double(m_smallPointsArray.at(dot)->x()); };
+    if (x >= left(kPlanDots - 1))
+        return x < m_appNameLabel->x() ? quint64(kPlanDots - 1) : quint64(kFreeRunIndex);
+    for (int i = kPlanDots - 2; i >= 1; --i) {
+        if (x >= left(i))
+            return quint64(i);
+    }
+    return 0;
+}
+
+void KovaWorkoutSmallPointView::mousePressEvent(QMouseEvent *event)
+{
+    m_touching = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void KovaWorkoutSmallPointView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_touching)
+        setCurrentIndex(indexForTouchX(event->position().x()));
+    event->accept();
+}
+
+void KovaWorkoutSmallPointView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_touching && event->button() == Qt::LeftButton) {
+        m_touching = false;
+        setCurrentIndex(indexForTouchX(event->position().x()));
+    }
+    event->accept();
+}

@@ -1,6 +1,0 @@
-#include "app/foundation/NumberOrZero.h"
-
-QVariant numberOrZero(const QVariant &value)
-{
-    return value.isValid() ? value : QVariant(0);
-}

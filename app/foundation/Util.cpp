@@ -1,8 +1,0 @@
-#include "app/foundation/Util.h"
-
-std::int32_t Util::locationOfString(const QString &needle, const QString &haystack)
-{
-    if (needle.isEmpty())
-        return -1;
-    return static_cast<std::int32_t>(haystack.indexOf(needle, 0, Qt::CaseSensitive));
-}

@@ -1,7 +1,0 @@
-#include "app/history/DbSerialQueue.h"
-
-void DbSerialQueue::sync(const std::function<void()> &block)
-{
-    std::lock_guard guard(m_lock);
-    block();
-}

@@ -1,3 +1,0 @@
-#include "app/history/HistoryLogging.h"
-
-Q_LOGGING_CATEGORY(lcHistory, "kova.app.history")

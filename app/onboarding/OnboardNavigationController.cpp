@@ -1,8 +1,0 @@
-#include "app/onboarding/OnboardNavigationController.h"
-
-void OnboardNavigationController::viewDidDisappear(bool animated)
-{
-    NavigationController::viewDidDisappear(animated);
-    if (m_dismissDelegate)
-        m_dismissDelegate->onbardNavigationControllerDismissed();
-}

@@ -1,0 +1,19 @@
+#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/KovaApplication.h"
+
+int main(int argc, char **argv)
+{
+    if (!KovaApplication::prepareProcess())
+        return KovaApplication::kNoDisplayExitCode;
+    KovaApplication app(argc, argv);
+    kovaAppDelegate::shared().didFinishLaunchingWithOptions();
+    const int result = app.exec();
+    kovaAppDelegate::shared().tearDown();
+    // What the last turn of the loop queued (a video decoder handing back its
+    // last references, deferred deletes) runs before the application goes:
+    // destroyed with the application's event queue, such an event deadlocks
+    // the exit when the object it frees posts an event of its own.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
+}

@@ -1,0 +1,48 @@
+#include "app/program/startup/KovaApplication.h"
+
+#include "app/services/account/SignOnStartup.h"
+#include "app/screenkit/shell/DisplayCheck.h"
+#include "app/program/startup/UncaughtExceptionLog.h"
+#include "platform/views/FontMetrics.h"
+#include "platform/web/WebEngineSandbox.h"
+
+#include <cstdio>
+
+bool KovaApplication::prepareProcess()
+{
+    // Without a display Qt would abort; say how to run the program instead.
+    if (!DisplayCheck::hasDisplay(DisplayCheck::current())) {
+        std::fputs(DisplayCheck::howToRunMessage(), stderr);
+        return false;
+    }
+    DisplayCheck::installStartupFatalHandler(kNoDisplayExitCode);
+    // The web engine takes the sign-on callback scheme only before it exists.
+    SignOnStartup::registerCallbackScheme();
+    // Whether web pages can run in the engine's sandbox (not for root, for
+    // one) is settled while the process has one thread: the engine reads it
+    // from the environment, which is unsafe to change later.
+    platform::web::WebEngineSandbox::prepare();
+    return true;
+}
+
+// No Qt::AA_ShareOpenGLContexts here: it would load the GL driver at start.
+// The web view sets up GL sharing with its first page.
+KovaApplication::KovaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    DisplayCheck::removeStartupFatalHandler();
+    setApplicationName(QStringLiteral("kova"));
+    // Every text of the app measures and draws in the bundled face.
+    if (platform::ui::BundledFont::load())
+        setFont(platform::ui::BundledFont::systemFont(14));
+}
+
+bool KovaApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        UncaughtExceptionLog::record(std::current_exception());
+        throw;
+    }
+}

@@ -1,0 +1,12 @@
+#include "app/program/startup/PendingNotifications.h"
+
+#include "platform/app/LocalNotificationCenter.h"
+
+namespace PendingNotifications {
+
+void removeAll()
+{
+    platform::LocalNotificationCenter::shared().removeAllPendingNotificationRequests();
+}
+
+} // namespace PendingNotifications

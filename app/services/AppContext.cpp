@@ -1,0 +1,75 @@
+#include "app/services/AppContext.h"
+
+#include "app/services/coaching/AppData.h"
+#include "app/services/coaching/AudioController.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/services/device/DeviceHardware.h"
+#include "app/services/history/UserData.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+AppContext &AppContext::shared()
+{
+    static AppContext context;
+    return context;
+}
+
+std::shared_ptr<AppData> AppContext::appData()
+{
+    if (!m_appData)
+        m_appData = std::make_shared<AppData>();
+    return m_appData;
+}
+
+void AppContext::setAppData(std::shared_ptr<AppData> appData)
+{
+    m_appData = std::move(appData);
+}
+
+std::shared_ptr<UserData> AppContext::userData()
+{
+    if (!m_userData)
+        m_userData = UserData::loadFromFile();
+    return m_userData;
+}
+
+void AppContext::setUserData(std::shared_ptr<UserData> userData)
+{
+    m_userData = std::move(userData);
+}
+
+void AppContext::saveUserData(const QString &path)
+{
+    const QString target = path.isEmpty() ? UserData::archiveFilePath() : path;
+    if (target.isEmpty())
+        return;
+    if (const auto bytes = userData()->archivedData())
+        platform::FileProtection::writeFile(target, *bytes, platform::FileProtection::Write::Atomic);
+}
+
+QString AppContext::getTexNameByTrainerTexType(int texType) const
+{
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    return trainer ? trainer->getTexByType(texType) : QString();
+}
+
+bool AppContext::gpsEnabledDevice()
+{
+    // The marketing name, not the raw identifier: a phone-sized simulator
+    // ("x86_64") is named "iPhone Simulator" and counts as a phone.
+    return DeviceHardware::modelName().contains(QStringLiteral("iPhone"));
+}
+
+platform::ui::ViewController *AppContext::tabBarController() const
+{
+    if (auto controller = m_tabBarController.lock())
+        return controller.get();
+    platform::ui::Window *window = platform::ui::Window::keyWindow();
+    return window ? window->rootViewController().get() : nullptr;
+}
+
+void AppContext::setTabBarController(std::weak_ptr<platform::ui::ViewController> controller)
+{
+    m_tabBarController = std::move(controller);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/services/coaching/AudioController.h"
+
+#include <QString>
+
+#include <memory>
+
+class AppData;
+class UserData;
+
+namespace platform::ui {
+class ViewController;
+}
+
+// What the app loads and creates once and every screen and service reads:
+// the plan and app texts, the legacy user data, the audio controller and
+// the controller the app's screens are presented over. The application
+// delegate (kovaAppDelegate, in the program above every other layer) fills
+// it at launch and hands the same objects out through its own accessors.
+// Main thread only.
+class AppContext
+{
+public:
+    static AppContext &shared();
+
+    // The plan and app texts, loaded from the app package on first use.
+    std::shared_ptr<AppData> appData();
+    // Replaces them; nullptr loads them again on the next use.
+    void setAppData(std::shared_ptr<AppData> appData);
+
+    // The legacy user data (route counter, last sync date): read from
+    // "userData.dat" in the documents folder on first use, or new when there
+    // is no readable file.
+    std::shared_ptr<UserData> userData();
+    // Replaces it; nullptr reads the file again on the next use.
+    void setUserData(std::shared_ptr<UserData> userData);
+    // The user data when it has been read or set; nullptr before.
+    std::shared_ptr<UserData> loadedUserData() const { return m_userData; }
+    // Writes userData() to `path` (default: "userData.dat" in the documents
+    // folder) in one atomic replace, owner-only. Failures are not reported:
+    // the previous file stays whole.
+    void saveUserData(const QString &path = QString());
+
+    // The audio controller; nullptr until the app has created one, and
+    // callers then skip what they would have asked of it.
+    std::shared_ptr<AudioController> audCtrl() const { return m_audCtrl; }
+    void setAudCtrl(std::shared_ptr<AudioController> controller) { m_audCtrl = std::move(controller); }
+
+    // The current trainer's texture name of `texType`; empty without one.
+    QString getTexNameByTrainerTexType(int texType) const;
+
+    // Whether the device is a phone with GPS: its marketing name
+    // (DeviceHardware::modelName) contains "iPhone".
+    static bool gpsEnabledDevice();
+
+    // The controller the app's screens are presented over: the one set
+    // here, else the key window's root (the tab bar controller).
+    platform::ui::ViewController *tabBarController() const;
+    void setTabBarController(std::weak_ptr<platform::ui::ViewController> controller);
+
+private:
+    AppContext() = default;
+
+    std::shared_ptr<AppData> m_appData;
+    std::shared_ptr<UserData> m_userData;
+    std::shared_ptr<AudioController> m_audCtrl;
+    std::weak_ptr<platform::ui::ViewController> m_tabBarController;
+};

@@ -1,0 +1,126 @@
+#include "app/services/history/DBDataHelperManager.h"
+
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "platform/dispatch/Clock.h"
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<WorkoutLogDBManager> logs()
+{
+    return WorkoutLogDBManager::sharedManager();
+}
+
+} // namespace
+
+DBDataHelperManager &DBDataHelperManager::sharedManager()
+{
+    static DBDataHelperManager manager;
+    return manager;
+}
+
+qint64 DBDataHelperManager::getIndexOfFirstWorkoutNotStarted() const
+{
+    const LogList completed = logs()->getAllCompletedWorkoutLogs();
+    if (completed.isEmpty())
+        return 0;
+    const qint64 highest = completed.last()->workoutIndex();
+    return highest < kFreeRunIndex ? highest + 1 : kFreeRunIndex;
+}
+
+qint64 DBDataHelperManager::distinctIndexCount(bool withFreeRun) const
+{
+    // Sorted by plan index, so each index is counted where it is first met.
+    qint64 count = 0;
+    bool first = true;
+    qint32 previous = 0;
+    for (const LogPtr &log : logs()->getAllCompletedWorkoutLogs()) {
+        const qint32 index = log->workoutIndex();
+        if (!first && index == previous)
+            continue;
+        first = false;
+        previous = index;
+        if (withFreeRun || index != kFreeRunIndex)
+            ++count;
+    }
+    return count;
+}
+
+qint64 DBDataHelperManager::getCompleteWorkoutCount() const
+{
+    return distinctIndexCount(true);
+}
+
+qint64 DBDataHelperManager::getCompleteNoFreeWorkoutCount() const
+{
+    return distinctIndexCount(false);
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::maxWorkoutCompleteDistance() const
+{
+    const LogList byDistance = logs()->getAllWorkoutLogsByKey(QStringLiteral("distance"), true);
+    return byDistance.isEmpty() ? nullptr : byDistance.last();
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::maxWorkoutCompletePace() const
+{
+    // A pace of 0 means no distance was measured, not an infinitely fast run.
+    const LogList byPace = logs()->getAllWorkoutLogsByKey(QStringLiteral("pace"), true);
+    const auto fastest = std::find_if(byPace.cbegin(), byPace.cend(), [](const LogPtr &log) { return log->pace() > 0; });
+    return fastest == byPace.cend() ? nullptr : *fastest;
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::recentCompletedWorkoutlog() const
+{
+    const LogList byEnd = logs()->getAllWorkoutLogsByKey(QStringLiteral("workoutEndTime"), true);
+    return byEnd.isEmpty() ? nullptr : byEnd.last();
+}
+
+qint64 DBDataHelperManager::indexForMostRecentWorkout() const
+{
+    const LogPtr recent = recentCompletedWorkoutlog();
+    return recent ? recent->workoutIndex() : -1;
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::userWorkoutLogWithIndex(quint32 index) const
+{
+    return lastCompletedUserWorkoutLogWithIndex(index);
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::lastCompletedUserWorkoutLogWithIndex(quint32 index) const
+{
+    const LogList day = logs()->completeWorkoutLogsByWorkoutIndex(index);
+    return day.isEmpty() ? nullptr : day.last();
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::newUserWorkoutLogWithIndex(qint32 index) const
+{
+    return logs()->newAndSaveWorkoutLogByIndex(index);
+}
+
+DBDataHelperManager::LogList DBDataHelperManager::workoutDayArrayWithIndex(quint32 index) const
+{
+    return logs()->completeWorkoutLogsByWorkoutIndex(index);
+}
+
+DBDataHelperManager::LogPtr DBDataHelperManager::lastCompletedWorkoutLog() const
+{
+    const LogList byEnd =
+        logs()->completedWorkoutLogsWithSort({platform::SortDescriptor{QStringLiteral("workoutEndTime"), false}});
+    return byEnd.isEmpty() ? nullptr : byEnd.first();
+}
+
+double DBDataHelperManager::awayTimeOfLastWorkout() const
+{
+    // Measured from the start of the run, not its end.
+    const LogPtr recent = recentCompletedWorkoutlog();
+    return recent ? platform::Clock::current().now() - recent->workoutStartTime() : 0.0;
+}
+
+bool DBDataHelperManager::hasCompleteWorkoutAtIndex(quint32 index) const
+{
+    const LogList day = workoutDayArrayWithIndex(index);
+    return std::any_of(day.cbegin(), day.cend(), [](const LogPtr &log) { return log->workoutStatus() == 2; });
+}

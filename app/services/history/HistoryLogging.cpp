@@ -1,0 +1,3 @@
+#include "app/services/history/HistoryLogging.h"
+
+Q_LOGGING_CATEGORY(lcHistory, "kova.app.history")

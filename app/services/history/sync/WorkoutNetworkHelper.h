@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/services/network/NetworkHelperBase.h"
+
+#include <memory>
+
+class WorkoutLogRecord;
+
+// The workout calls of the mobile web API: upload of one log with its
+// route, the user's server logs, the route of one server log, the delete of
+// all logs, and the comments and high fives of a synced log. POSTs by path
+// through the client base ("appName", the signed-in user's authorization,
+// one token refresh on a 401); answers on the main thread. Keeps no state
+// between calls.
+class WorkoutNetworkHelper : public NetworkHelperBase
+{
+public:
+    static inline const QString kErrorDomain = QStringLiteral("kJournalDomain");
+    // The service refused the request or its answer lacked what it must hold.
+    static constexpr qint64 kServiceRefusal = 9999999;
+    // Refused before sending: the log is not a completed one of the store.
+    static constexpr qint64 kNotUploadable = 1;
+    // The temporary route file of a log with a route could not be written.
+    static constexpr qint64 kRouteNotWritten = 2;
+    // "Clear history" is deleting the user's logs on the server, or a
+    // delete of this log is on its way there.
+    static constexpr qint64 kHistoryBeingCleared = 3;
+    // An edit that waited on an upload is not sent: the user signed out.
+    static constexpr qint64 kSignedOut = 4;
+
+    static inline const QString kUploadPath = QStringLiteral("/fitness/saveEnduranceWorkout");
+    static inline const QString kListPath = QStringLiteral("/fitness/getEnduranceWorkoutsForUsers");
+    static inline const QString kDeleteAllPath = QStringLiteral("/fitness/deleteAllEnduranceWorkouts");
+    static inline const QString kRoutePath = QStringLiteral("/fitness/getBinaryRouteData");
+    static inline const QString kHighFivesPath = QStringLiteral("/fitness/getWorkoutHighFives");
+    static inline const QString kCommentsPath = QStringLiteral("/fitness/getWorkoutComments");
+    static inline const QString kPostCommentPath = QStringLiteral("/fitness/postWorkoutComment");
+    // Seconds without progress before a route download fails.
+    static constexpr double kRouteTimeout = 30.0;
+
+    using DataSuccess = std::function<void(const QByteArray &data)>;
+    using LogPtr = std::shared_ptr<WorkoutLogRecord>;
+
+    static platform::Error refusal();
+
+    // Uploads a completed log with its route in the part "gpsData". Success
+    // needs an answer with "success" true and the server's id: the log then
+    // takes that id, is marked uploaded and saved, the temporary route file
+    // goes and the legacy data's last sync date is set; all of that only
+    // while the log is still stored and unchanged since its form was built
+    // (an edit meanwhile is sent by a later upload, at once when a caller
+    // attached to this one while it was away). Anything else fails:
+    // a refusal as kErrorDomain/kServiceRefusal, a log not completed as
+    // kNotUploadable without a request, a route whose temporary file cannot
+    // be written as kRouteNotWritten without a request, and any while "Clear
+    // history" or a delete of the log has its server delete out as
+    // kHistoryBeingCleared. A log already on its way is not sent
+    // again: the call hears that upload's outcome (WorkoutUploadsInFlight).
+    void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
+    void getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure);
+    void deleteAllWorkoutsSuccess(SuccessBlock success, FailureBlock failure);
+    // The route bytes of one server log, through the platform client on a
+    // session of its own (API host only, TLS 1.2 or later, nothing cached,
+    // 30 s time-out on the platform clock). A status outside 200-299 fails.
+    // Completes on the main thread.
+    void getBinaryRouteData(const QString &appName, int apiVersion, const QString &workoutName,
+                            const QString &iteration, DataSuccess success, FailureBlock failure);
+    void getWorkoutHighFives(const QString &guid, SuccessBlock success, FailureBlock failure);
+    void getWorkoutComments(const QString &guid, SuccessBlock success, FailureBlock failure);
+    void postWorkoutComments(const QString &guid, const QString &message, SuccessBlock success,
+                             FailureBlock failure);
+
+    // The upload's form fields; nullopt for a log that is not completed or
+    // not in the store.
+    static std::optional<QVariantMap> assembleSyncWorkoutLogParamDicFromWorkoutLog(const LogPtr &log);
+    // The temporary route file of the log's upload (owner-only).
+    static QString filePathWithWorkoutlog(const LogPtr &log);
+    static bool composeOldBinaryDataWithWorkoutLog(const LogPtr &log);
+
+private:
+    struct Snapshot;
+    // True when the log is still stored but changed since its form was built.
+    static bool finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer);
+};

@@ -1,0 +1,19 @@
+#include "app/services/history/sync/WorkoutNetworkUploader.h"
+
+#include "app/services/history/sync/WorkoutNetworkHelper.h"
+
+void WorkoutNetworkUploader::syncWorkoutLog(const std::shared_ptr<WorkoutLogRecord> &log,
+                                            std::function<void()> success, std::function<void()> failure)
+{
+    auto helper = std::make_shared<WorkoutNetworkHelper>();
+    helper->syncWorkoutLog(
+        log,
+        [helper, success](const QVariant &) {
+            if (success)
+                success();
+        },
+        [helper, failure](const platform::Error &) {
+            if (failure)
+                failure();
+        });
+}

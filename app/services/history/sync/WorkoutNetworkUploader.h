@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/services/coaching/PostWorkoutSeams.h"
+
+// The post-workout screens' upload of a finished log: the web API's upload
+// (WorkoutNetworkHelper::syncWorkoutLog), which marks the log uploaded.
+class WorkoutNetworkUploader : public WorkoutLogUploader
+{
+public:
+    void syncWorkoutLog(const std::shared_ptr<WorkoutLogRecord> &log, std::function<void()> success,
+                        std::function<void()> failure) override;
+};
