@@ -148,3 +148,23 @@ QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppDa
     }
     return surplus;
 }
+
+bool WorkoutDayPlaces::mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log)
+{
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log.workoutIndex()));
+    const auto own = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) { return candidate.get() == &log; });
+    if (own == day.cend() || KovaJournalAPIManager::isDeletingOnServer(&log))
+        return false;
+    const bool othersUploading = std::any_of(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
+        return candidate.get() != &log && WorkoutUploadsInFlight::shared().contains(candidate.get());
+    });
+    if (othersUploading)
+        return false;
+    const QString name = WorkoutWireFormat::workoutNameForIndex(appData, log.workoutIndex());
+    const QString place = QString::number(std::distance(day.cbegin(), own) + 1);
+    return std::none_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+        const QVariantMap run = item.toMap();
+        return textOf(run, "workoutName") == name && textOf(run, "iteration") == place
+               && !WorkoutWireFormat::isListedCopyOf(appData, run, log);
+    });
+}

@@ -37,4 +37,10 @@ struct SurplusCopy
 // out, after align().
 QList<SurplusCopy> surplusCopies(const AppData &appData, const QVariantList &listed);
 
+// Whether `log` may go up on its own, outside a pass, by the server's list:
+// no upload of another run of its workout and no delete of that workout is
+// on its way, and its place holds nothing or its own copy. Otherwise the
+// pass sends it, once the places are set right.
+bool mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log);
+
 } // namespace WorkoutDayPlaces

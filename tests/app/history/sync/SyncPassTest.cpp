@@ -1,6 +1,7 @@
 #include "app/history/GpsRoutePoint.h"
 #include "app/history/RouteUploadFile.h"
 #include "app/history/sync/KovaJournalAPIManager.h"
+#include "app/history/sync/WorkoutNetworkUploader.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
@@ -362,6 +363,31 @@ TEST_F(SyncPassTest, APendingRunEndedBeforeAnImportedOneTakesItsPlaceAndTheImpor
         ASSERT_NE(copy, held.cend());
         EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy->toMap(), *log));
     }
+}
+
+// The post-workout screen sends a finished run on its own, outside a pass.
+// The server keeps a run of that workout the device lacks (not imported
+// yet) at the new run's place: the upload waits for the pass, which
+// imports that run first, and nothing is overwritten.
+TEST_F(SyncPassTest, ARunSentFromTheScreensNeverOverwritesAServerRunTheDeviceLacks)
+{
+    signIn();
+    const QString away = workouts.seedLog(kUser, serverLog(2, "1"));
+    auto run = makeLog(2, 0);   // ends after the server's run
+    std::optional<bool> sent;
+    WorkoutNetworkUploader().syncWorkoutLog(run, [&] { sent = true; }, [&] { sent = false; });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    EXPECT_FALSE(*sent);
+    EXPECT_FALSE(run->uploaded());
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    const QVariantMap kept = workouts.logsOf(kUser).first().toMap();
+    EXPECT_EQ(kept.value("guid").toString(), away);
+    EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), kept, *run)) << "the server's run is still there";
+
+    ASSERT_TRUE(runPass(helper, 1));
+    EXPECT_TRUE(run->uploaded());
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 2);
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 2) << "both runs on the server";
 }
 
 TEST_F(SyncPassTest, OnlyCompletedLogsAreUploaded)
