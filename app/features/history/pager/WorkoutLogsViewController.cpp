@@ -529,9 +529,11 @@ void WorkoutLogsViewController::userWorkoutLogHasBeenUpdated(const LogPtr &log)
         [](const platform::Error &) { qInfo().noquote() << "Sync badges failed after user alter log!"; });
     if (!isStored(log) || !LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline())
         return;
+    // Checked against the server's places: an edit never overwrites a run
+    // the device does not have; such an edit waits for the sync pass.
     auto helper = std::make_shared<WorkoutNetworkHelper>();
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    helper->syncWorkoutLog(
+    helper->syncWorkoutLogAtItsPlace(
         log,
         [helper, weakSelf](const QVariant &) {
             AppContext::shared().saveUserData();

@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 KovaJournalAPIManager::KovaJournalAPIManager()
     : m_networkHelper(std::make_shared<JournalNetworkHelper>())
 {
@@ -38,6 +40,36 @@ quint64 &answeredDeletes()
 {
     static quint64 count = 0;
     return count;
+}
+
+// The answer blocks of a server delete of runs of `index`, counted out now:
+// an upload of a run of that index waits until the delete has answered.
+std::pair<NetworkHelperBase::SuccessBlock, NetworkHelperBase::FailureBlock>
+countedAnswers(qint32 index, KovaJournalAPIManager::Completion completion)
+{
+    const QString action = QStringLiteral("delete workout");
+    ++deletesOut()[index];
+    // Taken off before the completion runs, which removes the logs.
+    const auto done = [index] {
+        if (--deletesOut()[index] <= 0)
+            deletesOut().remove(index);
+        ++answeredDeletes();
+    };
+    auto onAnswer = [completion, action, done](const QVariant &answer) {
+        done();
+        if (!completion)
+            return;
+        if (Global::isServiceSuccess(answer))
+            completion(std::nullopt, QString());
+        else
+            completion(WorkoutNetworkHelper::refusal(), action);
+    };
+    auto onFailure = [completion, action, done](const platform::Error &error) {
+        done();
+        if (completion)
+            completion(error, action);
+    };
+    return {onAnswer, onFailure};
 }
 
 } // namespace
@@ -103,29 +135,8 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
             log.get(), [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
         return;
     }
-    const QString action = QStringLiteral("delete workout");
     const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
-    ++deletesOut()[row.index];
-    // Taken off before the completion runs, which removes the logs.
-    const auto done = [index = row.index] {
-        if (--deletesOut()[index] <= 0)
-            deletesOut().remove(index);
-        ++answeredDeletes();
-    };
-    auto onAnswer = [completion, action, done](const QVariant &answer) {
-        done();
-        if (!completion)
-            return;
-        if (Global::isServiceSuccess(answer))
-            completion(std::nullopt, QString());
-        else
-            completion(WorkoutNetworkHelper::refusal(), action);
-    };
-    auto onFailure = [completion, action, done](const platform::Error &error) {
-        done();
-        if (completion)
-            completion(error, action);
-    };
+    const auto [onAnswer, onFailure] = countedAnswers(row.index, std::move(completion));
 
     if (row.count != 0) {
         m_networkHelper->deleteWorkoutsForWorkoutName(name, onAnswer, onFailure);
@@ -150,4 +161,23 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         return;
     }
     m_networkHelper->deleteWorkoutsForGuid(guid.toString(), onAnswer, onFailure);
+}
+
+void KovaJournalAPIManager::deleteSurplusCopy(qint32 index, const QString &guid, Completion completion)
+{
+    // An upload of a run of the day on its way may land on the copy's place
+    // and keep its id there: the copy is left for a later pass.
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    const bool uploading = std::any_of(day.cbegin(), day.cend(), [](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return WorkoutUploadsInFlight::shared().contains(log.get());
+    });
+    if (uploading || guid.isEmpty()) {
+        platform::Dispatch::runOnMainThread([completion] {
+            if (completion)
+                completion(std::nullopt, QString());
+        });
+        return;
+    }
+    const auto [onAnswer, onFailure] = countedAnswers(index, std::move(completion));
+    m_networkHelper->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
 }

@@ -39,6 +39,11 @@ public:
     // goes by its id; none there is success. While an upload of a run of
     // the row's day is on its way, the delete waits for its answer.
     void deleteWorkoutWithListLogModel(const Row &row, Completion completion);
+    // Deletes by its id a server copy of a run of `index` that is one too
+    // many (WorkoutDayPlaces::surplusCopies), counted as a delete of that
+    // index. Done at once without a request while an upload of a run of
+    // that index is on its way.
+    void deleteSurplusCopy(qint32 index, const QString &guid, Completion completion);
 
     // Whether a server delete of the log, or of another run of its day, is
     // on its way: an upload of it now would land after the delete, putting

@@ -67,6 +67,7 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
         || DBDataHelperManager::isClearingHistory())
         return;
     g_passRunning = true;
+    m_surplusDeleted = false;
     // A client made now takes the app's current network source and token
     // refresh; one made with this object may predate them (the sign-in
     // manager makes its sync object before the network is set up).
@@ -167,9 +168,13 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
             continue;
         // The server's copy is the one sent before the answer was lost; a
         // log edited since keeps waiting, to send the edit under this id.
+        // A copy kept at another place than the device counts the log at
+        // (an earlier run of its day deleted since) goes up again to the
+        // log's own place; the old copy is then one too many and goes.
         match->setWorkoutGuid(textOf(dictionary, "guid"));
         const auto fields = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(match);
-        match->setUploaded(fields && WorkoutWireFormat::listedCopyMatches(dictionary, *fields));
+        match->setUploaded(fields && WorkoutWireFormat::listedCopyMatches(dictionary, *fields)
+                           && textOf(dictionary, "iteration") == fields->value(QStringLiteral("iteration")).toString());
         store->saveWorkoutLog(match);
     }
     return importable;
@@ -345,6 +350,27 @@ void SyncWorkoutHelper::listAgainBeforeUploads()
         [self](const platform::Error &) { self->endPass(); });
 }
 
+void SyncWorkoutHelper::deleteSurplusCopies(const QList<WorkoutDayPlaces::SurplusCopy> &surplus)
+{
+    // Once a pass: a delete that fails leaves its copy for a later pass.
+    // The uploads follow the answers, on a fresh list (the deletes moved
+    // the later places of their workouts); meanwhile no upload of those
+    // workouts starts anywhere in the app.
+    m_surplusDeleted = true;
+    auto outstanding = std::make_shared<qsizetype>(surplus.size());
+    auto self = shared_from_this();
+    for (const auto &copy : surplus) {
+        qInfo("SyncWorkoutHelper: deleting the server's surplus copy %s of workout %d", qPrintable(copy.guid),
+              copy.index);
+        auto manager = std::make_shared<KovaJournalAPIManager>();
+        manager->deleteSurplusCopy(copy.index, copy.guid,
+                                   [self, manager, outstanding](const std::optional<platform::Error> &, const QString &) {
+                                       if (--*outstanding == 0)
+                                           self->uploadWorkoutsToServer();
+                                   });
+    }
+}
+
 void SyncWorkoutHelper::uploadWorkoutsToServer()
 {
     // The places are compared with the list only while it is current: an
@@ -358,6 +384,13 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         return;
     }
     const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : QSet<const WorkoutLogRecord *>();
+    if (m_listTaken && !m_surplusDeleted) {
+        const auto surplus = WorkoutDayPlaces::surplusCopies(*appData(), m_listed);
+        if (!surplus.isEmpty()) {
+            deleteSurplusCopies(surplus);
+            return;
+        }
+    }
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
         if (log->workoutStatus() == 2 && !held.contains(log.get()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/account/WorkoutSynchronizer.h"
+#include "app/services/history/sync/WorkoutDayPlaces.h"
 #include "app/services/history/sync/WorkoutNetworkHelper.h"
 
 #include "platform/views/AlertView.h"
@@ -88,6 +89,8 @@ private:
     // Lists the server again when the list predates an upload or a delete
     // that answered since, then uploads.
     void listAgainBeforeUploads();
+    // Deletes the server's copies that are one too many, then uploads.
+    void deleteSurplusCopies(const QList<WorkoutDayPlaces::SurplusCopy> &surplus);
     // Marks for upload the uploaded logs whose server copy is gone.
     void resendLostCopies(const QVariantList &listed);
     // Gives lost-answer logs their server id; answers the server logs
@@ -104,6 +107,8 @@ private:
     // The server's latest list in this pass, for the places of the uploads.
     QVariantList m_listed;
     bool m_listTaken = false;
+    // Whether this pass has deleted the server's surplus copies once.
+    bool m_surplusDeleted = false;
     // DBDataHelperManager::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.

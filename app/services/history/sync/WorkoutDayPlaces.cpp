@@ -40,6 +40,13 @@ bool routeNotDownYet(const AppData &appData, const QVariantList &listed, const W
     });
 }
 
+bool busy(const QList<LogPtr> &day)
+{
+    return std::any_of(day.cbegin(), day.cend(), [](const LogPtr &log) {
+        return WorkoutUploadsInFlight::shared().contains(log.get()) || KovaJournalAPIManager::isDeletingOnServer(log.get());
+    });
+}
+
 } // namespace
 
 QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
@@ -58,11 +65,7 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
     QSet<const WorkoutLogRecord *> held;
     for (const qint32 index : indexes) {
         const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
-        const bool busy = std::any_of(day.cbegin(), day.cend(), [](const LogPtr &log) {
-            return WorkoutUploadsInFlight::shared().contains(log.get())
-                   || KovaJournalAPIManager::isDeletingOnServer(log.get());
-        });
-        if (busy) {
+        if (busy(day)) {
             for (const auto &log : day)
                 held << log.get();
             continue;
@@ -107,4 +110,61 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
         }
     }
     return held;
+}
+
+QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppData &appData, const QVariantList &listed)
+{
+    QHash<QString, QHash<qint64, QVariantMap>> byPlace;   // workout name -> place -> listed run
+    for (const QVariant &item : listed) {
+        const QVariantMap run = item.toMap();
+        byPlace[textOf(run, "workoutName")].insert(textOf(run, "iteration").toLongLong(), run);
+    }
+    const auto store = WorkoutLogDBManager::sharedManager();
+    QList<SurplusCopy> surplus;
+    for (auto workout = byPlace.cbegin(); workout != byPlace.cend(); ++workout) {
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(appData, workout.key());
+        if (index < 0)
+            continue;
+        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+        if (day.isEmpty() || busy(day))
+            continue;
+        const auto &places = workout.value();
+        for (auto place = places.cbegin(); place != places.cend(); ++place) {
+            const QString guid = textOf(*place, "guid");
+            if (place.key() <= day.size() || guid.isEmpty() || store->workoutLogsByWorkoutByUuid(guid))
+                continue;
+            const auto copied = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &log) {
+                return WorkoutWireFormat::isListedCopyOf(appData, *place, *log);
+            });
+            if (copied == day.cend())
+                continue;   // a run the device does not have: never touched
+            const LogPtr &log = *copied;
+            const auto own = places.constFind(day.indexOf(log) + 1);
+            if (!log->uploaded() || log->workoutGuid().isEmpty() || own == places.cend()
+                || textOf(*own, "guid") != log->workoutGuid() || !WorkoutWireFormat::isListedCopyOf(appData, *own, *log))
+                continue;   // the run is not safe at its own place yet
+            surplus << SurplusCopy{index, guid};
+        }
+    }
+    return surplus;
+}
+
+bool WorkoutDayPlaces::mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log)
+{
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log.workoutIndex()));
+    const auto own = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) { return candidate.get() == &log; });
+    if (own == day.cend() || KovaJournalAPIManager::isDeletingOnServer(&log))
+        return false;
+    const bool othersUploading = std::any_of(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
+        return candidate.get() != &log && WorkoutUploadsInFlight::shared().contains(candidate.get());
+    });
+    if (othersUploading)
+        return false;
+    const QString name = WorkoutWireFormat::workoutNameForIndex(appData, log.workoutIndex());
+    const QString place = QString::number(std::distance(day.cbegin(), own) + 1);
+    return std::none_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+        const QVariantMap run = item.toMap();
+        return textOf(run, "workoutName") == name && textOf(run, "iteration") == place
+               && !WorkoutWireFormat::isListedCopyOf(appData, run, log);
+    });
 }

@@ -23,4 +23,24 @@ namespace WorkoutDayPlaces {
 // delete out are held back whole; the list may not show them yet.
 QSet<const WorkoutLogRecord *> align(const AppData &appData, const QVariantList &listed);
 
+// A listed run at a place beyond the device's count of its workout's runs
+// that copies a local run, under an id no local log holds, while that run
+// sits at its own place under its own id: an old copy left when the server
+// counted the workout's runs higher (later runs landed, an earlier one never
+// did and was deleted). It is one too many.
+struct SurplusCopy
+{
+    qint32 index = 0;
+    QString guid;
+};
+// The surplus copies of workouts with no upload on its way and no delete
+// out, after align().
+QList<SurplusCopy> surplusCopies(const AppData &appData, const QVariantList &listed);
+
+// Whether `log` may go up on its own, outside a pass, by the server's list:
+// no upload of another run of its workout and no delete of that workout is
+// on its way, and its place holds nothing or its own copy. Otherwise the
+// pass sends it, once the places are set right.
+bool mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log);
+
 } // namespace WorkoutDayPlaces

@@ -9,6 +9,7 @@
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/history/sync/WorkoutDayPlaces.h"
 #include "app/services/history/sync/WorkoutUploadsInFlight.h"
 #include "app/services/history/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -203,6 +204,76 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                 });
         },
         [key](const platform::Error &error) { WorkoutUploadsInFlight::shared().finishWithFailure(key, error); });
+}
+
+namespace {
+
+// Lists the server and sends the log when its place allows; a list that
+// may predate an upload or a delete that answered meanwhile is asked for
+// again, `listsLeft` times at most.
+void uploadAtItsPlace(const WorkoutNetworkHelper::LogPtr &log, NetworkHelperBase::SuccessBlock success,
+                      NetworkHelperBase::FailureBlock failure, int listsLeft)
+{
+    const auto fail = [failure](const platform::Error &error) {
+        if (failure)
+            failure(error);
+    };
+    if (WorkoutUploadsInFlight::shared().contains(log.get())) {
+        // Attaches to the upload on its way (and its resend of an edit).
+        auto helper = std::make_shared<WorkoutNetworkHelper>();
+        helper->syncWorkoutLog(
+            log,
+            [helper, success](const QVariant &answer) {
+                if (success)
+                    success(answer);
+            },
+            fail);
+        return;
+    }
+    const quint64 deletes = KovaJournalAPIManager::deletesAnswered();
+    const quint64 uploads = WorkoutUploadsInFlight::shared().finished();
+    auto list = std::make_shared<WorkoutNetworkHelper>();
+    list->getEnduranceWorkoutsForUsersSuccess(
+        [list, log, success, failure, fail, deletes, uploads, listsLeft](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                fail(WorkoutNetworkHelper::refusal());
+                return;
+            }
+            if (deletes != KovaJournalAPIManager::deletesAnswered()
+                || uploads != WorkoutUploadsInFlight::shared().finished()) {
+                if (listsLeft > 1)
+                    uploadAtItsPlace(log, success, failure, listsLeft - 1);
+                else
+                    fail(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kPlaceTaken,
+                                               QStringLiteral("The server's list kept changing.")));
+                return;
+            }
+            const auto listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            if (!WorkoutUploadsInFlight::shared().contains(log.get())
+                && !WorkoutDayPlaces::mayGoUpAlone(*AppContext::shared().appData(), listed, *log)) {
+                qWarning("WorkoutNetworkHelper: the place of a log on the server holds another run, or its day is "
+                         "busy; the log waits for the next sync pass");
+                fail(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kPlaceTaken,
+                                           QStringLiteral("The log's place on the server holds another run.")));
+                return;
+            }
+            auto helper = std::make_shared<WorkoutNetworkHelper>();
+            helper->syncWorkoutLog(
+                log,
+                [helper, success](const QVariant &value) {
+                    if (success)
+                        success(value);
+                },
+                fail);
+        },
+        fail);
+}
+
+} // namespace
+
+void WorkoutNetworkHelper::syncWorkoutLogAtItsPlace(const LogPtr &log, SuccessBlock success, FailureBlock failure)
+{
+    uploadAtItsPlace(log, std::move(success), std::move(failure), 3);
 }
 
 bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent, const QVariant &answer)

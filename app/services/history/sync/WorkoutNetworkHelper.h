@@ -27,6 +27,9 @@ public:
     static constexpr qint64 kHistoryBeingCleared = 3;
     // An edit that waited on an upload is not sent: the user signed out.
     static constexpr qint64 kSignedOut = 4;
+    // Sent outside a pass, the log would land on another run's place on
+    // the server (or the list could not tell); the pass sends it.
+    static constexpr qint64 kPlaceTaken = 5;
 
     static inline const QString kUploadPath = QStringLiteral("/fitness/saveEnduranceWorkout");
     static inline const QString kListPath = QStringLiteral("/fitness/getEnduranceWorkoutsForUsers");
@@ -57,6 +60,12 @@ public:
     // kHistoryBeingCleared. A log already on its way is not sent
     // again: the call hears that upload's outcome (WorkoutUploadsInFlight).
     void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
+    // The screens' upload of one log, outside a pass (post-workout screen,
+    // log pager): the server's list is asked for first, and the log goes up
+    // only where WorkoutDayPlaces::mayGoUpAlone allows it; otherwise it
+    // fails as kPlaceTaken and the log waits for the pass, which sets the
+    // places right. A log already on its way hears that upload's outcome.
+    void syncWorkoutLogAtItsPlace(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     void getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure);
     void deleteAllWorkoutsSuccess(SuccessBlock success, FailureBlock failure);
     // The route bytes of one server log, through the platform client on a

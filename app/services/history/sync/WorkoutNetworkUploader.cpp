@@ -6,7 +6,7 @@ void WorkoutNetworkUploader::syncWorkoutLog(const std::shared_ptr<WorkoutLogReco
                                             std::function<void()> success, std::function<void()> failure)
 {
     auto helper = std::make_shared<WorkoutNetworkHelper>();
-    helper->syncWorkoutLog(
+    helper->syncWorkoutLogAtItsPlace(
         log,
         [helper, success](const QVariant &) {
             if (success)

@@ -3,7 +3,8 @@
 #include "app/services/coaching/PostWorkoutSeams.h"
 
 // The post-workout screens' upload of a finished log: the web API's upload
-// (WorkoutNetworkHelper::syncWorkoutLog), which marks the log uploaded.
+// checked against the server's places (WorkoutNetworkHelper::
+// syncWorkoutLogAtItsPlace), which marks the log uploaded.
 class WorkoutNetworkUploader : public WorkoutLogUploader
 {
 public:

@@ -1,4 +1,5 @@
 #include "tests/app/history/pager/PagerTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/widgets/UpdateDistanceView.h"
 #include "app/services/history/GpsRouteDataRecord.h"
@@ -331,6 +332,37 @@ TEST_F(Pager, ADistanceEditIsSavedAndUploaded)
     EXPECT_EQ(uploads().size(), 1);
     EXPECT_EQ(shownPage()->totalDistanceLabel()->text(), QStringLiteral("3.50"));
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+// An edit goes up from the pager on its own, outside a pass. Where the
+// server keeps a run the device lacks (not imported yet) at the edited
+// log's place, the edit waits for the pass instead of overwriting it.
+TEST_F(Pager, AnEditNeverOverwritesAServerRunTheDeviceLacks)
+{
+    signIn();
+    const auto logs = makeLogs(3, 2);
+    const QString away = workouts.seedLog(kUser, serverLog(3, "2"));
+    openPager(3, 1);
+    ASSERT_TRUE(shownPage());
+    ASSERT_TRUE(kova::test::pressAtItsPlace(shownPage()->editMessageBtn()));
+    settle();
+    auto *editor = dynamic_cast<UpdateWorkoutLogViewController *>(
+        static_cast<platform::ui::NavigationController *>(navigation->presentedViewController())->topViewController());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->workoutLog(), logs[1]);
+    editor->messageTextView()->setPlainText(QStringLiteral("Windy"));
+    ASSERT_TRUE(kova::test::pressAtItsPlace(editor->logWorkoutBtn()));
+    ASSERT_TRUE(settleUntil([&] { return !uploads().isEmpty() || !apiRequests(WorkoutNetworkHelper::kListPath).isEmpty(); }));
+    for (int round = 0; round < 20; ++round)
+        settle();
+    saveShot(QStringLiteral("pager-edit-waits-for-the-pass.png"));
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_FALSE(logs[1]->uploaded());
+    EXPECT_EQ(logs[1]->message(), QStringLiteral("Windy"));
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.first().toMap().value("guid").toString(), away);
+    EXPECT_NE(held.first().toMap().value("message").toString(), QStringLiteral("Windy"));
 }
 
 // The pages follow the store; a log deleted elsewhere is never saved or

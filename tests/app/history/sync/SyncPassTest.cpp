@@ -1,6 +1,7 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
 #include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/history/sync/WorkoutNetworkUploader.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
@@ -267,6 +268,70 @@ TEST_F(SyncPassTest, ARunSentAgainAfterALostDeleteAnswerDoesNotOverwriteALaterRu
     EXPECT_NE(older->workoutGuid(), newer->workoutGuid());
 }
 
+// Three runs of a day go up from the screens: the first never lands, the
+// later two land at places 2 and 3 with their answers lost. The first is
+// then deleted (it has no copy there), so the device counts the day's runs
+// at places 1 and 2 and the server at 2 and 3. Whether or not the last run
+// was edited since, the passes send both runs to their own places, and the
+// old copy of the last run, left at place 3, is deleted: the server ends
+// holding each run once, where the device counts it.
+class DayCountedApart : public SyncPassTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DayCountedApart, EachRunEndsAtItsOwnPlaceAndNoOldCopyStaysBeyondTheDevicesCount)
+{
+    signIn();
+    auto first = makeLog(1, 0);
+    auto second = makeLog(1, 10);
+    auto third = makeLog(1, 20);
+    apiService.setFaults([](const RecordedRequest &request) {
+        if (request.path != WorkoutNetworkHelper::kUploadPath)
+            return LocalService::Fault::None;
+        return formOf(request).value("iteration").toString() == "1" ? LocalService::Fault::DropBeforeHandling
+                                                                    : LocalService::Fault::DropAfterHandling;
+    });
+    SyncCalls sent;
+    for (const auto &log : {first, second, third})
+        helper->networkHelper()->syncWorkoutLog(log, sent.onAnswer(), sent.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return sent.total() == 3; }));
+    ASSERT_EQ(sent.failures.size(), 3) << "no answer reached the device";
+    apiService.setFaults({});
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2) << "the later two landed";
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {1, 0, 0, first}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(first);   // what the screens do on success
+    if (GetParam()) {
+        third->setVisibility("PRIVATE");
+        m_logs->saveWorkoutLog(third);
+    }
+
+    for (int pass = 0; pass < 3; ++pass)
+        ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty());
+    const QVariantList held = workouts.logsOf(kUser);
+    EXPECT_EQ(held.size(), 2) << "each run once on the server";
+    for (const auto &log : {second, third}) {
+        EXPECT_TRUE(log->uploaded());
+        const auto form = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+        const auto copy = std::find_if(held.cbegin(), held.cend(), [&](const QVariant &item) {
+            return item.toMap().value("guid").toString() == log->workoutGuid();
+        });
+        ASSERT_NE(copy, held.cend());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy->toMap(), *log));
+        EXPECT_EQ(copy->toMap().value("iteration"), form->value("iteration")) << "each run at its own place";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LastRun, DayCountedApart, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("EditedSinceItWasSent") : std::string("AsSent");
+                         });
+
 // The server keeps a log by (workout name, iteration). A pending run that
 // ended before an imported one of the same day counts as iteration 1, where
 // the server keeps the imported run: the pending run takes that place and
@@ -298,6 +363,31 @@ TEST_F(SyncPassTest, APendingRunEndedBeforeAnImportedOneTakesItsPlaceAndTheImpor
         ASSERT_NE(copy, held.cend());
         EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy->toMap(), *log));
     }
+}
+
+// The post-workout screen sends a finished run on its own, outside a pass.
+// The server keeps a run of that workout the device lacks (not imported
+// yet) at the new run's place: the upload waits for the pass, which
+// imports that run first, and nothing is overwritten.
+TEST_F(SyncPassTest, ARunSentFromTheScreensNeverOverwritesAServerRunTheDeviceLacks)
+{
+    signIn();
+    const QString away = workouts.seedLog(kUser, serverLog(2, "1"));
+    auto run = makeLog(2, 0);   // ends after the server's run
+    std::optional<bool> sent;
+    WorkoutNetworkUploader().syncWorkoutLog(run, [&] { sent = true; }, [&] { sent = false; });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    EXPECT_FALSE(*sent);
+    EXPECT_FALSE(run->uploaded());
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    const QVariantMap kept = workouts.logsOf(kUser).first().toMap();
+    EXPECT_EQ(kept.value("guid").toString(), away);
+    EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), kept, *run)) << "the server's run is still there";
+
+    ASSERT_TRUE(runPass(helper, 1));
+    EXPECT_TRUE(run->uploaded());
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 2);
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 2) << "both runs on the server";
 }
 
 TEST_F(SyncPassTest, OnlyCompletedLogsAreUploaded)

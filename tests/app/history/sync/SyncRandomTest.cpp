@@ -24,13 +24,11 @@
 // replaces another run. Runs of a workout kept on the server only (removed
 // from the device by Reset App or a signed-out clear) hold back the later
 // uploads of that workout until they are imported; KOVA_SYNC_ALL_FAULTS=1
-// lets the generator make runs then. One limit remains, rarely, in the
-// default mix (seeds 1585 and 1811 among seeds 1 to 2000; 1585 with all
-// faults): later runs of a day land while an earlier one never does and is
-// then deleted, so the server counts one place more; the runs go up again
-// to their own places, and the server keeps an old copy of the last one at
-// the extra place. At convergence every request is answered, one at a time
-// in the seed's order, so a seed replays exactly.
+// lets the generator make runs then. Where later runs of a day land while
+// an earlier one never does and is then deleted, the server counts one
+// place more: the runs go up again to their own places and the old copy
+// left at the extra place is deleted. At convergence every request is
+// answered, one at a time in the seed's order, so a seed replays exactly.
 
 #include "tests/app/history/sync/SyncTestSupport.h"
 
