@@ -6,7 +6,10 @@
 // and once with the activity type other (the fix passed on as it came). The
 // reported time is the smoothed pass; the counter "ratio" is smoothed over
 // unsmoothed time, measured in the same run so the machine's speed cancels
-// out.
+// out. Both are the thread's CPU time: on a shared machine the wall time
+// also counts the slices other programs get meanwhile. (A core shared with
+// a busy neighbour still slows both passes, the unsmoothed one more: run
+// the program a few times and compare runs of like speed.)
 
 #include "platform/location/LocationManager.h"
 
@@ -14,8 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -52,20 +55,27 @@ std::vector<QList<platform::Location>> noisyRun(int count)
     return fixes;
 }
 
-// Seconds to deliver every fix once through a new manager of `type`.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds to deliver every fix once through a new manager of `type`.
 double deliverAll(platform::ActivityType type, const std::vector<QList<platform::Location>> &fixes, double &sink)
 {
     SummingDelegate delegate;
     platform::LocationManager manager;
     manager.setActivityType(type);
     manager.setDelegate(&delegate);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadCpuSeconds();
     for (const QList<platform::Location> &batch : fixes)
         manager.deliverLocations(batch);
-    const auto end = std::chrono::steady_clock::now();
+    const double end = threadCpuSeconds();
     manager.setDelegate(nullptr);
     sink += delegate.sum;
-    return std::chrono::duration<double>(end - start).count();
+    return end - start;
 }
 
 void BM_SmoothedVersusUnsmoothedFix(benchmark::State &state)

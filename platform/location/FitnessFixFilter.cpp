@@ -78,8 +78,11 @@ constexpr double kEccentricitySquared = 6.69437999014e-3;
 
 bool canFilter(const Location &location)
 {
-    return location.hasValidCoordinate() && std::isfinite(location.horizontalAccuracy)
-           && location.horizontalAccuracy >= 0 && std::isfinite(location.timestamp);
+    // Location::hasValidCoordinate() spelt out: this runs on every fix, and a
+    // call to what the library exports is not inlined.
+    return std::abs(location.latitude) <= 90.0 && std::abs(location.longitude) <= 180.0
+           && std::isfinite(location.horizontalAccuracy) && location.horizontalAccuracy >= 0
+           && std::isfinite(location.timestamp);
 }
 
 double statedVariance(const Location &location)
@@ -220,13 +223,12 @@ inline void FitnessFixFilter::advanceTrack(double seconds)
         return;
     }
     if (seconds > 0) {
-        // Sideways noise in the velocity lengthens it by its variance over
-        // twice the speed: take the speed without it.
+        // Sideways noise in the velocity lengthens it: take the speed
+        // without it.
         const double speed = m_kalman.speed();
-        const double squared = speed * speed - m_kalman.crossTrackVelocityVariance();
-        const double step = squared > 0 ? std::sqrt(squared) * seconds : 0;
-        const double stepEast = step * m_kalman.headingEast();
-        const double stepNorth = step * m_kalman.headingNorth();
+        const double share = m_kalman.steadyShare() * seconds;
+        const double stepEast = share * m_kalman.velocityEast();
+        const double stepNorth = share * m_kalman.velocityNorth();
         const bool backwards = stepEast * m_trackHeading.east + stepNorth * m_trackHeading.north < 0
                                && speed < kTurningRoundSpeed;
         if (!backwards) {

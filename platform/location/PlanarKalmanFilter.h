@@ -40,69 +40,74 @@ public:
     // Moves the plane's origin by `east` and `north` metres.
     void shiftOrigin(double east, double north);
 
-    double east() const { return m_east; }
-    double north() const { return m_north; }
-    double velocityEast() const { return m_velocityEast; }
-    double velocityNorth() const { return m_velocityNorth; }
+    double east() const { return m_position[0]; }
+    double north() const { return m_position[1]; }
+    double velocityEast() const { return m_velocity[0]; }
+    double velocityNorth() const { return m_velocity[1]; }
     // The speed and the unit vector of the velocity's direction (nothing
     // when it stands) as of the last measurement: a prediction turns the
     // velocity only slightly and keeps its speed.
     double speed() const { return m_speed; }
-    double headingEast() const { return m_headingEast; }
-    double headingNorth() const { return m_headingNorth; }
+    double headingEast() const { return m_heading[0]; }
+    double headingNorth() const { return m_heading[1]; }
     // The variance of the position estimate, averaged over the two axes.
-    double positionVariance() const { return (m_position.ee + m_position.nn) / 2; }
-    // The variance of the velocity across its own direction (both axes'
-    // average when it is too slow to have one).
-    double crossTrackVelocityVariance() const;
+    double positionVariance() const { return (m_positionCovariance.east[0] + m_positionCovariance.north[1]) / 2; }
+    // The share of the velocity that is the runner's own: noise across the
+    // velocity lengthens it by its variance over twice the speed, so the
+    // velocity times this share moves at the speed without it (nothing when
+    // the noise is all there is).
+    double steadyShare() const;
 
 private:
     // Below this speed (m/s) the velocity has no direction worth trusting.
     static constexpr double kSlowestHeading = 1;
 
-    void measureSpeed();
-
-    // A 2x2 matrix over (east, north).
-    struct Block
+    // An east and a north value side by side. Every step of the filter does
+    // the same on both axes, so they are computed as pairs: the compiler
+    // gives each pair one instruction where the processor has them (a vector
+    // extension of GCC and Clang).
+    using EastNorth = double __attribute__((vector_size(16)));
+    // A 2x2 matrix by its east and north columns (or rows, as said).
+    struct Matrix
     {
-        double ee = 0, en = 0, ne = 0, nn = 0;
+        EastNorth east = {0, 0};
+        EastNorth north = {0, 0};
     };
 
-    double m_east = 0;
-    double m_north = 0;
-    double m_velocityEast = 0;
-    double m_velocityNorth = 0;
+    void measureSpeed();
+
+    EastNorth m_position = {0, 0};
+    EastNorth m_velocity = {0, 0};
     double m_speed = 0;
-    double m_headingEast = 0;
-    double m_headingNorth = 0;
-    // The covariance of (position, velocity) in blocks: position, position
-    // with velocity, velocity.
-    Block m_position;
-    Block m_cross;
-    Block m_velocity;
+    double m_squaredSpeed = 0;
+    double m_inverseSquaredSpeed = 0; // 0 when it stands
+    EastNorth m_heading = {0, 0};
+    // The covariance of (position, velocity) in blocks: the position's and
+    // the velocity's (symmetric), and the cross block by its rows: the
+    // covariance of the east, and of the north, position with the velocity.
+    Matrix m_positionCovariance;
+    Matrix m_crossCovariance;
+    Matrix m_velocityCovariance;
 };
-
-
-
 
 inline void PlanarKalmanFilter::start(double east, double north, double variance, double speedSpread)
 {
-    m_east = east;
-    m_north = north;
-    m_velocityEast = 0;
-    m_velocityNorth = 0;
-    m_position = {variance, 0, 0, variance};
-    m_cross = {};
-    m_velocity = {speedSpread * speedSpread, 0, 0, speedSpread * speedSpread};
+    m_position = EastNorth{east, north};
+    m_velocity = EastNorth{0, 0};
+    m_positionCovariance = {EastNorth{variance, 0}, EastNorth{0, variance}};
+    m_crossCovariance = {};
+    const double speedVariance = speedSpread * speedSpread;
+    m_velocityCovariance = {EastNorth{speedVariance, 0}, EastNorth{0, speedVariance}};
     measureSpeed();
 }
 
 inline void PlanarKalmanFilter::measureSpeed()
 {
-    m_speed = std::sqrt(m_velocityEast * m_velocityEast + m_velocityNorth * m_velocityNorth);
-    const double inverse = m_speed > 0 ? 1 / m_speed : 0;
-    m_headingEast = m_velocityEast * inverse;
-    m_headingNorth = m_velocityNorth * inverse;
+    // The square root and the division run side by side: 1/|v| = |v|/|v|².
+    m_squaredSpeed = m_velocity[0] * m_velocity[0] + m_velocity[1] * m_velocity[1];
+    m_speed = std::sqrt(m_squaredSpeed);
+    m_inverseSquaredSpeed = m_squaredSpeed > 0 ? 1 / m_squaredSpeed : 0;
+    m_heading = m_velocity * (m_speed * m_inverseSquaredSpeed);
 }
 
 inline void PlanarKalmanFilter::predict(double seconds, double alongNoise, double acrossNoise, double turnRate)
@@ -110,101 +115,100 @@ inline void PlanarKalmanFilter::predict(double seconds, double alongNoise, doubl
     if (!(seconds > 0))
         return;
     const double t = seconds;
+    EastNorth position = m_position;
+    EastNorth velocity = m_velocity;
     if (turnRate != 0) {
         // The turn of one step is small: a first-order rotation, with the
         // position following the arc halfway.
         const double angle = turnRate * t;
         const double keep = 1 - angle * angle / 2;
-        const double east = keep * m_velocityEast - angle * m_velocityNorth;
-        const double north = angle * m_velocityEast + keep * m_velocityNorth;
-        m_east += (east - m_velocityEast) * t / 2;
-        m_north += (north - m_velocityNorth) * t / 2;
-        m_velocityEast = east;
-        m_velocityNorth = north;
+        const EastNorth turned = keep * velocity + angle * EastNorth{-velocity[1], velocity[0]};
+        position += (turned - velocity) * t / 2;
+        velocity = turned;
     }
-    m_east += m_velocityEast * t;
-    m_north += m_velocityNorth * t;
+    m_position = position + velocity * t;
+    m_velocity = velocity;
 
-    // The acceleration's covariance density on (east, north).
-    Block noise{alongNoise, 0, 0, alongNoise};
+    // The acceleration's covariance density on (east, north): the across
+    // noise in every direction and the rest along the heading, u uᵀ.
+    double everyWay = alongNoise;
+    EastNorth along = {0, 0};
     if (m_speed > kSlowestHeading) {
-        const double ue = m_headingEast;
-        const double un = m_headingNorth;
-        noise = {alongNoise * ue * ue + acrossNoise * un * un, (alongNoise - acrossNoise) * ue * un,
-                 (alongNoise - acrossNoise) * ue * un, alongNoise * un * un + acrossNoise * ue * ue};
+        everyWay = acrossNoise;
+        along = (alongNoise - acrossNoise) * m_heading;
     }
+    const Matrix noise{along * m_heading[0] + EastNorth{everyWay, 0}, along * m_heading[1] + EastNorth{0, everyWay}};
     // P = F P Fᵀ + Q for F = [I tI; 0 I] and a white acceleration.
     // The noise's weights are taken once: a division by 3 is not exact as
     // a multiplication and would be paid on every term.
     const double t2 = t * t;
     const double t3Third = t2 * t * (1.0 / 3);
     const double t2Half = t2 * 0.5;
-    m_position.ee += t * 2 * m_cross.ee + t2 * m_velocity.ee + noise.ee * t3Third;
-    m_position.en += t * (m_cross.en + m_cross.ne) + t2 * m_velocity.en + noise.en * t3Third;
-    m_position.nn += t * 2 * m_cross.nn + t2 * m_velocity.nn + noise.nn * t3Third;
-    m_position.ne = m_position.en;
-    m_cross.ee += t * m_velocity.ee + noise.ee * t2Half;
-    m_cross.en += t * m_velocity.en + noise.en * t2Half;
-    m_cross.ne += t * m_velocity.ne + noise.ne * t2Half;
-    m_cross.nn += t * m_velocity.nn + noise.nn * t2Half;
-    m_velocity.ee += noise.ee * t;
-    m_velocity.en += noise.en * t;
-    m_velocity.ne = m_velocity.en;
-    m_velocity.nn += noise.nn * t;
+    const Matrix c = m_crossCovariance;
+    const Matrix v = m_velocityCovariance;
+    // The cross block's columns, for C + Cᵀ.
+    const EastNorth crossEastColumn{c.east[0], c.north[0]};
+    const EastNorth crossNorthColumn{c.east[1], c.north[1]};
+    m_positionCovariance.east += t * (crossEastColumn + c.east) + t2 * v.east + noise.east * t3Third;
+    m_positionCovariance.north += t * (crossNorthColumn + c.north) + t2 * v.north + noise.north * t3Third;
+    m_crossCovariance = {c.east + (t * v.east + noise.east * t2Half), c.north + (t * v.north + noise.north * t2Half)};
+    m_velocityCovariance = {v.east + noise.east * t, v.north + noise.north * t};
 }
 
 inline PlanarKalmanFilter::Innovation PlanarKalmanFilter::update(double east, double north, double variance)
 {
-    Innovation innovation{east - m_east, north - m_north, m_position.ee + variance, m_position.nn + variance,
-                          m_position.en};
-    // S⁻¹ of the symmetric 2x2 innovation covariance.
-    const double inverse = 1 / (innovation.varianceEast * innovation.varianceNorth
-                                - innovation.covariance * innovation.covariance);
-    const double ie = innovation.varianceNorth * inverse;
-    const double in = -innovation.covariance * inverse;
-    const double inn = innovation.varianceEast * inverse;
-    // Gains: position P_pos S⁻¹, velocity P_crossᵀ S⁻¹.
-    const Block position{m_position.ee * ie + m_position.en * in, m_position.ee * in + m_position.en * inn,
-                         m_position.ne * ie + m_position.nn * in, m_position.ne * in + m_position.nn * inn};
-    const Block velocity{m_cross.ee * ie + m_cross.ne * in, m_cross.ee * in + m_cross.ne * inn,
-                         m_cross.en * ie + m_cross.nn * in, m_cross.en * in + m_cross.nn * inn};
-    m_east += position.ee * innovation.east + position.en * innovation.north;
-    m_north += position.ne * innovation.east + position.nn * innovation.north;
-    m_velocityEast += velocity.ee * innovation.east + velocity.en * innovation.north;
-    m_velocityNorth += velocity.ne * innovation.east + velocity.nn * innovation.north;
+    const Matrix p = m_positionCovariance;
+    const Matrix c = m_crossCovariance;
+    const Matrix v = m_velocityCovariance;
+    const EastNorth innovation = EastNorth{east, north} - m_position;
+    // The symmetric 2x2 innovation covariance S = P + rI, its determinant
+    // and its adjugate (S⁻¹ times the determinant).
+    const double varianceEast = p.east[0] + variance;
+    const double varianceNorth = p.north[1] + variance;
+    const double covariance = p.north[0];
+    const double inverse = 1 / (varianceEast * varianceNorth - covariance * covariance);
+    // The estimate moves by K times the innovation, K = [P; Cᵀ] S⁻¹. The
+    // division is left to the end, so the new fix waits for it only once.
+    const EastNorth adjugated{varianceNorth * innovation[0] - covariance * innovation[1],
+                              varianceEast * innovation[1] - covariance * innovation[0]};
+    m_position += (p.east * adjugated[0] + p.north * adjugated[1]) * inverse;
+    m_velocity += (c.east * adjugated[0] + c.north * adjugated[1]) * inverse;
 
-    // P = (I - K H) P, block by block.
-    const Block p = m_position;
-    const Block c = m_cross;
-    m_position.ee = p.ee - (position.ee * p.ee + position.en * p.ne);
-    m_position.en = p.en - (position.ee * p.en + position.en * p.nn);
-    m_position.nn = p.nn - (position.ne * p.en + position.nn * p.nn);
-    m_position.ne = m_position.en;
-    m_cross.ee = c.ee - (position.ee * c.ee + position.en * c.ne);
-    m_cross.en = c.en - (position.ee * c.en + position.en * c.nn);
-    m_cross.ne = c.ne - (position.ne * c.ee + position.nn * c.ne);
-    m_cross.nn = c.nn - (position.ne * c.en + position.nn * c.nn);
-    m_velocity.ee -= velocity.ee * c.ee + velocity.en * c.ne;
-    m_velocity.en -= velocity.ee * c.en + velocity.en * c.nn;
-    m_velocity.nn -= velocity.ne * c.en + velocity.nn * c.nn;
-    m_velocity.ne = m_velocity.en;
+    // P = (I - K H) P, block by block: I - P S⁻¹ = r S⁻¹ makes the position
+    // block r P S⁻¹ (symmetric: P and S = P + rI commute) and the cross
+    // block r S⁻¹ C; the velocity block loses Cᵀ S⁻¹ C (symmetric as well:
+    // its corners are taken from one column).
+    const double see = varianceNorth * inverse;
+    const double sen = -covariance * inverse;
+    const double snn = varianceEast * inverse;
+    const EastNorth gainEast = p.east * see + p.north * sen;
+    const EastNorth gainNorth{gainEast[1], p.east[1] * sen + p.north[1] * snn};
+    const Matrix m{see * c.east + sen * c.north, sen * c.east + snn * c.north}; // S⁻¹ C by rows
+    m_positionCovariance = {variance * gainEast, variance * gainNorth};
+    m_crossCovariance = {variance * m.east, variance * m.north};
+    const EastNorth velocityEast = v.east - (c.east * m.east[0] + c.north * m.north[0]);
+    const EastNorth velocityNorth = v.north - (c.east * m.east[1] + c.north * m.north[1]);
+    m_velocityCovariance = {velocityEast, EastNorth{velocityEast[1], velocityNorth[1]}};
     measureSpeed();
-    return innovation;
+    return {innovation[0], innovation[1], varianceEast, varianceNorth, covariance};
 }
 
-inline double PlanarKalmanFilter::crossTrackVelocityVariance() const
+inline double PlanarKalmanFilter::steadyShare() const
 {
-    if (!(m_speed > 0))
-        return (m_velocity.ee + m_velocity.nn) / 2;
-    const double ue = m_headingEast;
-    const double un = m_headingNorth;
-    return un * un * m_velocity.ee - 2 * un * ue * m_velocity.en + ue * ue * m_velocity.nn;
+    // With u the heading, the runner's own speed squared is |v|² less the
+    // variance across, uᵀ V u with the axes swapped; times |v|² that is
+    // |v|⁴ less the variance across the unnormalised velocity, so the
+    // square root waits for no division.
+    const EastNorth &v = m_velocity;
+    const Matrix &c = m_velocityCovariance;
+    const double across = v[1] * v[1] * c.east[0] - 2 * v[1] * v[0] * c.north[0] + v[0] * v[0] * c.north[1];
+    const double squaredTwice = m_squaredSpeed * m_squaredSpeed - across;
+    return squaredTwice > 0 ? std::sqrt(squaredTwice) * m_inverseSquaredSpeed : 0;
 }
 
 inline void PlanarKalmanFilter::shiftOrigin(double east, double north)
 {
-    m_east -= east;
-    m_north -= north;
+    m_position -= EastNorth{east, north};
 }
 
 } // namespace platform
