@@ -13,7 +13,7 @@
 #include "app/services/device/DeviceHardware.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/onboarding/OnboardNavigationController.h"
-#include "app/features/onboarding/WeightQuestion.h"
+#include "app/screenkit/links/WeightQuestion.h"
 #include "app/features/onboarding/WelcomeViewController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/dispatch/Dispatch.h"

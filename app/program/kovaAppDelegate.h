@@ -2,6 +2,7 @@
 
 #include "app/services/AppContext.h"
 #include "app/services/coaching/AudioController.h"
+#include "app/screenkit/links/CommunityBadgeCounters.h"
 #include "app/features/onboarding/OnboardNavigationController.h"
 
 #include <QMetaObject>
@@ -110,8 +111,8 @@ public:
 
     // The unread-push counters in the preferences: pushes about likes and
     // comments, and every other counted push.
-    static inline const QString kNewsItemAlertKey = QStringLiteral("newsItemAlert");
-    static inline const QString kBuddyMessageArrayKey = QStringLiteral("buddyMessageArray");
+    static inline const QString kNewsItemAlertKey = CommunityBadgeCounters::kNewsItemAlertKey;
+    static inline const QString kBuddyMessageArrayKey = CommunityBadgeCounters::kBuddyMessageArrayKey;
 
     // The push token as lower-case hexadecimal, two characters a byte in
     // byte order; empty until the push service has handed one over. Never

@@ -10,6 +10,13 @@
 #include "app/features/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/features/community/screens/KovaCommunityProfileViewController.h"
 #include "app/features/events/detail/KovaEventDetailViewController.h"
+#include "app/features/history/badgescreens/BadgeScreens.h"
+#include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/features/onboarding/ClosingPromptScreens.h"
+#include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
+#include "app/features/workout/selector/TrainerSelectorViewController.h"
+#include "app/program/kovaAppDelegate.h"
+#include "app/screenkit/links/CommunityBadgeCounters.h"
 #include "app/features/events/registration/RegistrationViewController.h"
 #include "app/features/events/screens/KovaSearchViewController.h"
 #include "app/features/events/screens/LocationSettingsViewController.h"
@@ -66,6 +73,16 @@ AppShell::AppShell(SignedInCheck isLoggedIn)
     RegistrationViewController::registerInStoryboard();
     KovaSignUpEventViewController::registerInStoryboard();
     BuddyViewController::registerInStoryboard();
+    // The screens features open in each other (FeatureScreenLinks).
+    BadgeScreens::registerInStoryboard();
+    WorkoutStatisticsViewController::registerInStoryboard();
+    WorkoutCompleteViewController::registerInStoryboard();
+    TrainerSelectorViewController::registerInStoryboard();
+    ClosingPromptScreens::registerInStoryboard();
+    // The community tab's news button reads and clears the icon badge's
+    // counters, which the application delegate keeps.
+    CommunityBadgeCounters::install(&kovaAppDelegate::badgeCountForKey,
+                                    [] { kovaAppDelegate::shared().updateBadgeIconNumber(); });
     TabRoots::registerPlaceholders();
     m_tabBarController->setViewControllers(TabRoots::makeTabControllers());
 

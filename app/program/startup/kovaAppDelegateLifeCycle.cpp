@@ -9,7 +9,7 @@
 #include "app/program/startup/AppShell.h"
 #include "app/program/startup/BlurCover.h"
 #include "app/program/startup/PendingNotifications.h"
-#include "app/program/startup/VisibleViewController.h"
+#include "app/screenkit/shell/VisibleViewController.h"
 #include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/dispatch/Clock.h"

@@ -77,31 +77,13 @@ def upward_includes(root):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..', '..'))
-    parser.add_argument('--known', help='file of known upward includes ("app/a.cpp -> app/b.h"), '
-                                        'each of which must still exist')
     args = parser.parse_args()
 
-    known = set()
-    if args.known:
-        with open(args.known, encoding='utf-8') as listing:
-            for line in listing:
-                line = line.split('#', 1)[0].strip()
-                if line:
-                    known.add(line)
-
-    failures = []
-    seen = set()
-    for path, number, included, reason in upward_includes(args.root):
-        key = 'app/%s -> app/%s' % (path, included)
-        seen.add(key)
-        if key not in known:
-            failures.append('app/%s:%d: includes "app/%s" (%s)' % (path, number, included, reason))
-    for key in sorted(known - seen):
-        failures.append('%s: listed as a known upward include, but no longer there: take it off the list' % key)
-
+    failures = ['app/%s:%d: includes "app/%s" (%s)' % (path, number, included, reason)
+                for path, number, included, reason in upward_includes(args.root)]
     for failure in failures:
         print(failure)
-    print('%d upward includes, %d of them known' % (len(seen), len(seen & known)))
+    print('%d upward includes' % len(failures))
     return 1 if failures else 0
 
 

@@ -3,7 +3,7 @@
 #include "app/services/Global.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/features/onboarding/OnboardNavigationController.h"
-#include "app/features/onboarding/WeightQuestion.h"
+#include "app/screenkit/links/WeightQuestion.h"
 #include "app/features/onboarding/WelcomeViewController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/screenkit/shell/KovaTabPlaceholderViewController.h"

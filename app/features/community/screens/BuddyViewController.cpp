@@ -14,8 +14,9 @@
 #include "app/features/community/screens/KovaCommunityProfileViewController.h"
 #include "app/features/community/screens/KovaSigninHeaderView.h"
 #include "app/services/history/badges/BadgeManager.h"
-#include "app/features/history/badgescreens/KovaBadgeListViewController.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/screenkit/links/CommunityBadgeCounters.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
+#include "app/screenkit/shell/VisibleViewController.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/screenkit/shell/ImageGlobal.h"
@@ -285,7 +286,7 @@ bool BuddyViewController::isVisibleScreen() const
     auto *window = qobject_cast<Window *>(const_cast<BuddyViewController *>(this)->view()->window());
     if (!window)
         return false;
-    return kovaAppDelegate::getVisibleViewControllerFrom(window->rootViewController().get()) == this;
+    return VisibleViewController::from(window->rootViewController().get()) == this;
 }
 
 void BuddyViewController::setupNavigationBarAlpha(double alpha)
@@ -319,7 +320,7 @@ void BuddyViewController::setupBarButtonsAndBadging()
     const auto item = navigationItem().leftBarButtonItem();
     if (!item)
         return;
-    const int count = kovaAppDelegate::badgeCountForKey(kovaAppDelegate::kNewsItemAlertKey);
+    const int count = CommunityBadgeCounters::countForKey(CommunityBadgeCounters::kNewsItemAlertKey);
     item->setShouldHideBadgeAtZero(true);
     item->setBadgeBackgroundColor(Global::defaultBadgeIconColor());
     item->setBadgeOrigin(QPoint(kBadgeX, kBadgeY));
@@ -349,11 +350,11 @@ void BuddyViewController::didClickLeftBarButtonItem()
         return;
     }
     auto &defaults = platform::UserDefaults::standard();
-    defaults.setInteger(0, kovaAppDelegate::kNewsItemAlertKey);
+    defaults.setInteger(0, CommunityBadgeCounters::kNewsItemAlertKey);
     defaults.synchronize();
-    defaults.setInteger(0, kovaAppDelegate::kBuddyMessageArrayKey);
+    defaults.setInteger(0, CommunityBadgeCounters::kBuddyMessageArrayKey);
     defaults.synchronize();
-    kovaAppDelegate::shared().updateBadgeIconNumber();
+    CommunityBadgeCounters::publish();
     EventLogger::logEvent(QStringLiteral("VIEW_NEWS"));
     auto news = StoryboardRegistry::shared().instantiate(KovaCommunityNewsListViewController::kNibName,
                                                          KovaCommunityNewsListViewController::kNibName);
@@ -382,12 +383,9 @@ void BuddyViewController::didClickHeaderButton(int tag)
         break;
     }
     case KovaCommunityHeaderView::BadgesTag: {
-        auto badges = std::dynamic_pointer_cast<KovaBadgeListViewController>(
-            registry.instantiate(KovaBadgeListViewController::kNibName, KovaBadgeListViewController::kNibName));
-        if (!badges)
+        screen = BadgeListOpening::make(LoginManager::sharedInstance().loggedInUser());
+        if (!screen)
             return;
-        badges->setUser(LoginManager::sharedInstance().loggedInUser());
-        screen = badges;
         break;
     }
     case KovaCommunityHeaderView::FollowersTag:

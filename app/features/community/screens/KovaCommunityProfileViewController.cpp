@@ -11,7 +11,7 @@
 #include "app/screenkit/global/ActionSheet.h"
 #include "app/screenkit/global/WaitView.h"
 #include "app/services/history/badges/BadgeManager.h"
-#include "app/features/history/badgescreens/KovaBadgeListViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/AlertController.h"
@@ -373,11 +373,9 @@ void KovaCommunityProfileViewController::didClickCounter(int tag)
     case 1: {
         if (!navigationController())
             return;
-        auto screen = std::dynamic_pointer_cast<KovaBadgeListViewController>(StoryboardRegistry::shared().instantiate(
-            KovaBadgeListViewController::kNibName, KovaBadgeListViewController::kNibName));
+        auto screen = BadgeListOpening::make(MobileUser::userFromUserSummary(*summary, m_userId));
         if (!screen)
             return;
-        screen->setUser(MobileUser::userFromUserSummary(*summary, m_userId));
         screen->setHidesBottomBarWhenPushed(true);
         navigationController()->pushViewController(screen, true);
         return;

@@ -3,6 +3,7 @@
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
+#include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/events/KovaEventSearchNetwork.h"
@@ -18,8 +19,6 @@
 #include "app/base/foundation/DateHelper.h"
 #include "app/screenkit/global/IndicatorView.h"
 #include "app/services/history/badges/BadgeManager.h"
-#include "app/features/history/badgescreens/BadgeScreens.h"
-#include "app/features/history/badgescreens/KovaBadgeCongratulationViewController.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/KovaSuccessView.h"
@@ -283,7 +282,9 @@ void KovaEventDetailViewController::showBadgeForEvent(const QString &assetId, in
 
 void KovaEventDetailViewController::showNewEarnViewEventBadge(const std::shared_ptr<Badge> &badge)
 {
-    auto congratulation = BadgeScreens::makeCongratulation(LoginManager::sharedInstance().loggedInUser(), badge);
+    // The history's congratulation pop-up, which the program installs.
+    auto congratulation = BadgePopUpProvider::current().badgeCongratulation(
+        LoginManager::sharedInstance().loggedInUser(), badge, [] {});
     if (congratulation)
         presentViewController(congratulation, true);
 }

@@ -3,7 +3,7 @@
 #include "app/services/Global.h"
 #include "app/services/account/EventLogger.h"
 #include "app/services/coaching/TrainerManager.h"
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/services/events/GPSLocationPicker.h"
 #include "app/features/events/screens/EventDetailScreen.h"
 #include "app/features/events/signup/KovaEventNameView.h"

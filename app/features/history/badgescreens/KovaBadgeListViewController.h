@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/history/badges/BadgeManager.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/tables/ScrollViewDelegate.h"
@@ -28,7 +29,8 @@ class View;
 // fetch ends by removing it. A tile opens the badge's detail. Pushed with
 // its navigation bar hidden while it shows; the back button pops it.
 class KovaBadgeListViewController : public KovaTrainerBackgroundViewController,
-                                    public platform::ui::ScrollViewDelegate
+                                    public platform::ui::ScrollViewDelegate,
+                                    public BadgeListOpening
 {
     Q_OBJECT
 public:
@@ -40,7 +42,7 @@ public:
     static constexpr int kHeadHeight = 190;
 
     std::shared_ptr<MobileUser> user() const { return m_user; }
-    void setUser(const std::shared_ptr<MobileUser> &user) { m_user = user; }
+    void setUser(const std::shared_ptr<MobileUser> &user) override { m_user = user; }
     double offsetY() const { return m_offsetY; }
 
     void didClickBackButton();

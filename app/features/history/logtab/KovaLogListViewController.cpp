@@ -4,7 +4,7 @@
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
-#include "app/features/workout/tab/KovaWorkoutViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/community/KovaCommunityAPIManager.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/features/history/logtab/KovaLogListHeadView.h"
@@ -422,7 +422,7 @@ void KovaLogListViewController::openWorkoutTab(int index)
     platform::ui::ViewController *root = tabs->viewControllers().value(TabRoots::WorkoutTab);
     if (auto *navigation = qobject_cast<platform::ui::NavigationController *>(root))
         root = navigation->viewControllers().value(0);
-    if (auto *workout = qobject_cast<KovaWorkoutViewController *>(root)) {
+    if (auto *workout = dynamic_cast<WorkoutTabOpening *>(root)) {
         workout->setIsFromLogListPage(true);
         workout->setWorkoutIndex(quint64(index));
     }

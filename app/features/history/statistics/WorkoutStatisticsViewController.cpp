@@ -11,7 +11,6 @@
 #include "app/screenkit/route/GPSRouteGenerator.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/screenkit/widgets/UpdateDistanceView.h"
-#include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
 #include "app/services/history/GpsRouteDataRecord.h"
 #include "app/services/history/PauseEventRecord.h"
 #include "app/services/history/WorkoutLogDBManager.h"
@@ -20,7 +19,7 @@
 #include "app/features/history/statistics/ExerciseStatisticsViewProtocol.h"
 #include "app/features/history/statistics/StatisticsFigures.h"
 #include "app/services/AppContext.h"
-#include "app/features/onboarding/WeightQuestion.h"
+#include "app/screenkit/links/WeightQuestion.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 #include "app/screenkit/shell/ButtonBadge.h"
@@ -75,6 +74,13 @@ QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
 } // namespace
 
 WorkoutStatisticsViewController::WorkoutStatisticsViewController() = default;
+
+void WorkoutStatisticsViewController::registerInStoryboard()
+{
+    platform::ui::StoryboardRegistry::shared().registerController(
+        WorkoutStatisticsOpening::kStoryboard, WorkoutStatisticsOpening::kIdentifier,
+        [] { return std::make_shared<WorkoutStatisticsViewController>(); });
+}
 
 WorkoutStatisticsViewController::~WorkoutStatisticsViewController()
 {
@@ -390,10 +396,8 @@ void WorkoutStatisticsViewController::goToWorkoutComplete()
     auto *navigation = navigationController();
     if (!navigation)
         return;
-    auto &registry = platform::ui::StoryboardRegistry::shared();
-    if (!registry.contains(kCompleteStoryboard, kCompleteIdentifier))
-        WorkoutCompleteViewController::registerInStoryboard();
-    auto screen = registry.instantiate(kCompleteStoryboard, kCompleteIdentifier);
+    // The workout's completion screen, which the program registers.
+    auto screen = platform::ui::StoryboardRegistry::shared().instantiate(kCompleteStoryboard, kCompleteIdentifier);
     if (!screen)
         return;
     if (auto *popModal = dynamic_cast<KovaWorkoutBasePopModalViewController *>(screen.get()))

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/coaching/VideoPlayerDelegate.h"
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/services/history/GpsRoutePoint.h"
 #include "platform/views/ActionSheet.h"
 
@@ -27,7 +28,8 @@ class ImageView;
 // Pushed with the navigation bar hidden; set the log first.
 class WorkoutStatisticsViewController : public KovaWorkoutBasePopModalViewController,
                                         public VideoPlayerDelegate,
-                                        public platform::ui::ActionSheetDelegate
+                                        public platform::ui::ActionSheetDelegate,
+                                        public WorkoutStatisticsOpening
 {
     Q_OBJECT
 
@@ -45,14 +47,16 @@ public:
 
 
     WorkoutStatisticsViewController();
+    // Under WorkoutStatisticsOpening's names, for the workout to open.
+    static void registerInStoryboard();
     ~WorkoutStatisticsViewController() override;
 
     bool needShowCompleteVideo() const { return m_needShowCompleteVideo; }
-    void setNeedShowCompleteVideo(bool value) { m_needShowCompleteVideo = value; }
+    void setNeedShowCompleteVideo(bool value) override { m_needShowCompleteVideo = value; }
     // Seconds walked and run ("WalkingTotalTime", "RuningTotalTime"), for
     // the calorie figure when the log has none.
     std::optional<QVariantMap> exerciseTimeStatisticDic() const { return m_exerciseTimeStatisticDic; }
-    void setExerciseTimeStatisticDic(std::optional<QVariantMap> dic) { m_exerciseTimeStatisticDic = std::move(dic); }
+    void setExerciseTimeStatisticDic(std::optional<QVariantMap> dic) override { m_exerciseTimeStatisticDic = std::move(dic); }
     unsigned shareType() const { return m_shareType; }
 
     // The log button: save, move on, upload.

@@ -11,7 +11,7 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/badges/BadgeDBManager.h"
-#include "app/features/history/badgescreens/KovaBadgeListViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/history/sync/SyncWorkoutHelper.h"
 #include "app/services/AppContext.h"
 #include "app/services/network/PushToken.h"
@@ -422,13 +422,9 @@ void SettingsView::didSelectRowAtIndexPath(TableView *, const IndexPath &indexPa
         } else if (row == ViewProfileRow && isLoggedIn()) {
             viewProfile();
         } else if (row == BadgesRow && isLoggedIn()) {
-            auto screen = platform::ui::StoryboardRegistry::shared().instantiate(
-                KovaBadgeListViewController::kNibName, KovaBadgeListViewController::kNibName);
-            auto list = std::dynamic_pointer_cast<KovaBadgeListViewController>(screen);
-            if (!list)
-                list = std::make_shared<KovaBadgeListViewController>();
-            list->setUser(LoginManager::sharedInstance().loggedInUser());
-            push(list);
+            // The history's badge list, from the registry.
+            if (auto list = BadgeListOpening::make(LoginManager::sharedInstance().loggedInUser()))
+                push(list);
         }
         break;
     case OptionsSection:

@@ -2,7 +2,7 @@
 
 #include "app/services/Global.h"
 #include "app/services/coaching/TrainerManager.h"
-#include "app/features/workout/selector/TrainerSelectorViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/AppContext.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/features/settings/forms/SettingsHeaderTableViewCell.h"
@@ -224,8 +224,10 @@ void WorkoutSettingsViewController::didSelectRowAtIndexPath(TableView *, const I
 
 void WorkoutSettingsViewController::openTrainerSelector()
 {
-    auto selector = std::make_shared<TrainerSelectorViewController>();
-    selector->setIsForWorkoutSettings(true);
+    // The workout's trainer carousel, from the registry.
+    auto selector = TrainerSelectorOpening::make(true);
+    if (!selector)
+        return;
     m_isGoToSelectTrainerPage = true;
     if (auto *navigation = navigationController())
         navigation->pushViewController(selector, true);

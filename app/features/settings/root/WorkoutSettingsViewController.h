@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
@@ -16,7 +17,8 @@
 // Main thread only.
 class WorkoutSettingsViewController : public platform::ui::ViewController,
                                       private platform::ui::TableViewDataSource,
-                                      private platform::ui::TableViewDelegate
+                                      private platform::ui::TableViewDelegate,
+                                      public WorkoutSettingsOpening
 {
     Q_OBJECT
 
@@ -41,7 +43,7 @@ public:
 
     platform::ui::TableView *tableView() const { return m_tableView; }
     bool launchFromWorkout() const { return m_launchFromWorkout; }
-    void setLaunchFromWorkout(bool value) { m_launchFromWorkout = value; }
+    void setLaunchFromWorkout(bool value) override { m_launchFromWorkout = value; }
     bool isGoToSelectTrainerPage() const { return m_isGoToSelectTrainerPage; }
     void setIsGoToSelectTrainerPage(bool value) { m_isGoToSelectTrainerPage = value; }
 

@@ -5,7 +5,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/services/history/WorkoutLogRecord.h"
-#include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/AppContext.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -95,9 +95,11 @@ void TreadmillUpdateDistanceViewController::displayWorkoutLogScreen()
     auto *navigation = navigationController();
     if (!navigation)
         return;
-    auto statistics = std::make_shared<WorkoutStatisticsViewController>();
-    statistics->setWorkoutLog(userWorkoutLog());
-    statistics->setExerciseTimeStatisticDic(m_exerciseTimeStatisticDic);
+    // The history's statistics screen, from the registry.
+    auto statistics = WorkoutStatisticsOpening::make(userWorkoutLog());
+    if (!statistics)
+        return;
+    WorkoutStatisticsOpening::of(statistics)->setExerciseTimeStatisticDic(m_exerciseTimeStatisticDic);
     navigation->setNavigationBarHidden(true);
     navigation->pushViewController(statistics, true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "platform/ui/PhotoShareDialog.h"
 
 #include <QPointF>

@@ -18,6 +18,7 @@
 #include "platform/app/BackgroundTasks.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Image.h"
@@ -99,6 +100,13 @@ QList<QObject *> makeSelectorView(QObject *owner)
 }
 
 } // namespace
+
+void TrainerSelectorViewController::registerInStoryboard()
+{
+    platform::ui::StoryboardRegistry::shared().registerController(
+        TrainerSelectorOpening::kStoryboard, TrainerSelectorOpening::kIdentifier,
+        [] { return std::make_shared<TrainerSelectorViewController>(); });
+}
 
 TrainerSelectorViewController::TrainerSelectorViewController()
 {

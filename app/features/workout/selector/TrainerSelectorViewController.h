@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/features/workout/selector/TrainerSelectorCellProtocol.h"
 #include "app/features/workout/selector/TrainerSettingCellProtocol.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
@@ -40,12 +41,15 @@ class TrainerSelectorViewController : public KovaTrainerBackgroundViewController
                                       public TrainerSelectorCellProtocol,
                                       public TrainerSettingCellProtocol,
                                       public platform::ui::CollectionViewDataSource,
-                                      public platform::ui::CollectionViewDelegate
+                                      public platform::ui::CollectionViewDelegate,
+                                      public TrainerSelectorOpening
 {
     Q_OBJECT
 
 public:
     static inline const QString kNibName = QStringLiteral("TrainerSelectorViewController");
+    // Under TrainerSelectorOpening's names, for the workout options to open.
+    static void registerInStoryboard();
     static constexpr int kItemCount = 21;
     static constexpr int kCentreItem = 10;
     static constexpr double kCardSpacing = 17;
@@ -55,7 +59,7 @@ public:
 
     // Set by the creator before the view loads.
     bool isForWorkoutSettings() const { return m_isForWorkoutSettings; }
-    void setIsForWorkoutSettings(bool value) { m_isForWorkoutSettings = value; }
+    void setIsForWorkoutSettings(bool value) override { m_isForWorkoutSettings = value; }
     std::weak_ptr<TrainerSelectorProtocol> delegate() const { return m_delegate; }
     void setDelegate(std::weak_ptr<TrainerSelectorProtocol> delegate) { m_delegate = std::move(delegate); }
 

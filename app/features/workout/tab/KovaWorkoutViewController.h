@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/views/AlertView.h"
 
@@ -33,7 +34,8 @@ class ImageView;
 // day, later ones offer the next day from the log store again. Main thread
 // only.
 class KovaWorkoutViewController : public KovaTrainerBackgroundViewController,
-                                  public platform::ui::AlertViewDelegate
+                                  public platform::ui::AlertViewDelegate,
+                                  public WorkoutTabOpening
 {
     Q_OBJECT
 
@@ -53,10 +55,10 @@ public:
     KovaWorkoutViewController();
     ~KovaWorkoutViewController() override;
 
-    void setWorkoutIndex(quint64 index);
+    void setWorkoutIndex(quint64 index) override;
     quint64 workoutIndex() const { return m_workoutIndex; }
     qint64 currentWorkoutIndex() const { return m_currentWorkoutIndex; }
-    void setIsFromLogListPage(bool value) { m_isFromLogListPage = value; }
+    void setIsFromLogListPage(bool value) override { m_isFromLogListPage = value; }
     bool isFromLogListPage() const { return m_isFromLogListPage; }
     // Offers the log store's next day (also on "NOTIF_WorkoutsChanged").
     void updateWorkoutStatus();

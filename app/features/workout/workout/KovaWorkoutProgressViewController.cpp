@@ -753,10 +753,11 @@ void KovaWorkoutProgressViewController::didClickSettingButton()
 {
     if (!m_workoutRunHelper)
         return;
-    auto settings = WorkoutScreenLinks::makeSettingsScreen();
-    settings->setHidesBottomBarWhenPushed(true);
-    if (auto *navigation = navigationController())
-        navigation->pushViewController(settings, true);
+    if (auto settings = WorkoutScreenLinks::makeSettingsScreen()) {
+        settings->setHidesBottomBarWhenPushed(true);
+        if (auto *navigation = navigationController())
+            navigation->pushViewController(settings, true);
+    }
     if (const auto audio = AppContext::shared().audCtrl()) {
         if (const auto clip = audio->sfxPlayer())
             clip->stop();
@@ -889,6 +890,8 @@ void KovaWorkoutProgressViewController::displayWorkoutLogScreen()
 {
     const auto log = m_workoutRunHelper ? m_workoutRunHelper->workoutLog() : nullptr;
     auto statistics = WorkoutScreenLinks::makeStatisticsScreen(log, !isAppBackgroundMode());
+    if (!statistics)
+        return;
     if (auto *navigation = navigationController()) {
         navigation->setNavigationBarHidden(true);
         navigation->pushViewController(statistics, true);

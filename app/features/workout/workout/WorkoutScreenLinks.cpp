@@ -5,9 +5,8 @@
 #include "app/features/workout/postworkout/TreadmillUpdateDistanceViewController.h"
 #include "app/features/workout/selector/GPSStatusViewManager.h"
 #include "app/features/workout/selector/TrainerSelectorViewController.h"
-#include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/AppContext.h"
-#include "app/features/settings/root/WorkoutSettingsViewController.h"
 #include "app/screenkit/shell/NibRegistry.h"
 
 namespace WorkoutScreenLinks {
@@ -130,9 +129,9 @@ std::shared_ptr<platform::ui::ViewController> makeStatisticsScreen(std::shared_p
     if (makers().statistics)
         if (auto screen = makers().statistics(log, needShowCompleteVideo))
             return screen;
-    auto statistics = std::make_shared<WorkoutStatisticsViewController>();
-    statistics->setWorkoutLog(std::move(log));
-    statistics->setNeedShowCompleteVideo(needShowCompleteVideo);
+    auto statistics = WorkoutStatisticsOpening::make(std::move(log));
+    if (statistics)
+        WorkoutStatisticsOpening::of(statistics)->setNeedShowCompleteVideo(needShowCompleteVideo);
     return statistics;
 }
 
@@ -141,9 +140,7 @@ std::shared_ptr<platform::ui::ViewController> makeSettingsScreen()
     if (makers().settings)
         if (auto screen = makers().settings())
             return screen;
-    auto settings = std::make_shared<WorkoutSettingsViewController>();
-    settings->setLaunchFromWorkout(true);
-    return settings;
+    return WorkoutSettingsOpening::make(true);
 }
 
 void reset()

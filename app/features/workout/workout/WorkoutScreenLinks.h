@@ -21,9 +21,10 @@ class ViewController;
 // selector, the GPS status badge, the music bar, the distance check with its
 // treadmill screen, the statistics screen and the workout settings. Each is
 // the app's own (TrainerSelectorViewController, GPSStatusViewManager,
-// MusicControlView, TreadmillHelper, TreadmillUpdateDistanceViewController,
-// WorkoutStatisticsViewController, WorkoutSettingsViewController opened with
-// launchFromWorkout) unless a maker is installed here (tests install fakes).
+// MusicControlView, TreadmillHelper, TreadmillUpdateDistanceViewController;
+// the history's statistics and the settings' workout options, opened with
+// launchFromWorkout, from the storyboard registry: null while not
+// registered) unless a maker is installed here (tests install fakes).
 namespace WorkoutScreenLinks {
 
 struct TrainerSelector

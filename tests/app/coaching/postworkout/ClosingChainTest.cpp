@@ -1,6 +1,6 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/features/events/signup/KovaSignUpEventViewController.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/features/onboarding/Kova10KViewController.h"

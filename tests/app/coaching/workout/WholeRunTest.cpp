@@ -21,6 +21,7 @@
 #include "app/features/workout/workout/WorkoutScreenFormat.h"
 #include "app/features/history/statistics/ExerciseStatisticGPSView.h"
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/features/onboarding/ClosingPromptScreens.h"
 #include "app/features/onboarding/KovaRatePromptViewController.h"
 #include "platform/codec/PropertyList.h"
 #include "platform/dispatch/Random.h"
@@ -54,6 +55,11 @@ protected:
         WorkoutScreenLinks::setTrainerSelectorMaker(nullptr);
         WorkoutScreenLinks::setStatisticsScreenMaker(nullptr);
         WorkoutScreenLinks::setIsGPSNotWorking(nullptr);
+        // The screens after the run come from the registry, as the program
+        // registers them.
+        WorkoutStatisticsViewController::registerInStoryboard();
+        WorkoutCompleteViewController::registerInStoryboard();
+        ClosingPromptScreens::registerInStoryboard();
         platform::Reachability::setOverride(platform::Reachability::NotReachable);
         UserDefaultsExtension::saveIsUseGPS(true);
         UserDefaultsExtension::saveIsRatedApp(false);

@@ -60,6 +60,8 @@ protected:
         factory->lastClient->onSignIn = [this](auto) { ++signInsStarted; };
         openStore();
         BadgeScreens::registerInStoryboard();
+        // The history's congratulation pop-up, as the program installs it.
+        BadgePopUpProvider::setCurrent(std::make_shared<BadgeCongratulationPopUps>());
         NetworkEventActionCounter::install();
         KovaEventDetailViewController::registerInStoryboard();
         platform::ui::StoryboardRegistry::shared().registerController(
@@ -85,6 +87,7 @@ protected:
         detail.reset();
         navigation.reset();
         settle();
+        BadgePopUpProvider::setCurrent(nullptr);
         auto &registry = platform::ui::StoryboardRegistry::shared();
         registry.unregisterController(KovaEventDetailViewController::kRegistrationStoryboard,
                                       KovaEventDetailViewController::kRegistrationIdentifier);

@@ -1,4 +1,4 @@
-#include "app/features/workout/postworkout/SignUpEventPrompt.h"
+#include "app/screenkit/postworkout/SignUpEventPrompt.h"
 #include "app/features/events/screens/EventDetailScreen.h"
 #include "app/features/events/signup/KovaEventNameView.h"
 #include "app/features/events/signup/KovaSignUpEventViewController.h"

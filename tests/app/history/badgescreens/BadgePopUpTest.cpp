@@ -1,5 +1,5 @@
 #include "app/services/Global.h"
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/features/history/badgescreens/KovaBadgeCongratulationViewController.h"
 #include "app/features/history/badgescreens/KovaBadgeDetailViewController.h"
 #include "app/screenkit/shell/KovaSuccessView.h"

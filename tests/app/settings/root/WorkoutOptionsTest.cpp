@@ -9,6 +9,7 @@
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 
 #include "platform/app/Application.h"
+#include "platform/ui/StoryboardRegistry.h"
 
 #include <functional>
 
@@ -21,8 +22,19 @@ protected:
     // The options are pushed as the program pushes them, under its bars.
     kova::test::ScopedAppBarTheme appBars;
 
+    // The options open the workout's trainer selector, and the workout
+    // opens the options, from the registry, as the program registers them.
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        TrainerSelectorViewController::registerInStoryboard();
+        WorkoutSettingsViewController::registerInStoryboard();
+    }
     void TearDown() override
     {
+        auto &registry = platform::ui::StoryboardRegistry::shared();
+        registry.unregisterController(TrainerSelectorOpening::kStoryboard, TrainerSelectorOpening::kIdentifier);
+        registry.unregisterController(WorkoutSettingsOpening::kStoryboard, WorkoutSettingsOpening::kIdentifier);
         SettingsWindowTest::TearDown();
         platform::Application::shared().setIdleTimerDisabled(false);
     }

@@ -1,6 +1,6 @@
 #include "tests/app/settings/tab/SettingsTabTestSupport.h"
 
-#include "app/features/onboarding/WeightQuestion.h"
+#include "app/screenkit/links/WeightQuestion.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 #include "app/features/settings/options/EditWeightViewcontroller.h"

@@ -1,6 +1,6 @@
-#include "app/features/workout/postworkout/SignUpEventPrompt.h"
+#include "app/screenkit/postworkout/SignUpEventPrompt.h"
 
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"
 #include "app/screenkit/shell/KovaTabPlaceholderViewController.h"
 #include "platform/ui/NavigationController.h"

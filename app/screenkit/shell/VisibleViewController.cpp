@@ -1,4 +1,4 @@
-#include "app/program/startup/VisibleViewController.h"
+#include "app/screenkit/shell/VisibleViewController.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

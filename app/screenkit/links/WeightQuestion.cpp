@@ -1,4 +1,4 @@
-#include "app/features/onboarding/WeightQuestion.h"
+#include "app/screenkit/links/WeightQuestion.h"
 
 #include "app/screenkit/shell/KovaTabPlaceholderViewController.h"
 #include "platform/ui/StoryboardRegistry.h"

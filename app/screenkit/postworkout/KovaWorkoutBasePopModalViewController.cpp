@@ -1,16 +1,16 @@
-#include "app/features/workout/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
-#include "app/features/workout/postworkout/SignUpEventPrompt.h"
+#include "app/screenkit/postworkout/SignUpEventPrompt.h"
 #include "app/screenkit/global/Shared.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/AppContext.h"
-#include "app/features/onboarding/Kova10KViewController.h"
-#include "app/features/onboarding/KovaRatePromptViewController.h"
+#include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/TabBarController.h"
 
 namespace {
@@ -61,15 +61,25 @@ void KovaWorkoutBasePopModalViewController::dismissModalView()
 {
     const qint32 index = m_workoutLog ? m_workoutLog->workoutIndex() : -1;
     auto *navigation = navigationController();
-    if (navigation && Shared::isKOVA() && index == kSiblingPromotionIndex) {
+    // The onboarding's prompts, from the registry.
+    const auto prompt = [](const QString &identifier) {
+        return platform::ui::StoryboardRegistry::shared().instantiate(ClosingPrompts::kStoryboard, identifier);
+    };
+    std::shared_ptr<ViewController> promotion;
+    std::shared_ptr<ViewController> ratePrompt;
+    if (navigation && Shared::isKOVA() && index == kSiblingPromotionIndex)
+        promotion = prompt(ClosingPrompts::kSiblingPromotionIdentifier);
+    else if (navigation && asksForRating(index) && !UserDefaultsExtension::isRatedApp())
+        ratePrompt = prompt(ClosingPrompts::kRatePromptIdentifier);
+    if (promotion) {
         navigation->setNavigationBarHidden(true);
-        navigation->pushViewController(std::make_shared<Kova10KViewController>(), true);
+        navigation->pushViewController(promotion, true);
     } else if (navigation && index == kSignUpEventIndex) {
         navigation->setNavigationBarHidden(true);
         navigation->pushViewController(SignUpEventPrompt::make(), true);
-    } else if (navigation && asksForRating(index) && !UserDefaultsExtension::isRatedApp()) {
+    } else if (ratePrompt) {
         navigation->setNavigationBarHidden(true);
-        navigation->pushViewController(std::make_shared<KovaRatePromptViewController>(), true);
+        navigation->pushViewController(ratePrompt, true);
     } else if (navigation) {
         navigation->dismissViewControllerAnimated(true);
     } else {
