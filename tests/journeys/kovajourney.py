@@ -31,8 +31,8 @@ import traceback
 # Seconds a wait for a control lasts before the journey fails.
 DEFAULT_TIMEOUT = 15.0
 # A look at the screen walks the program's whole accessibility tree over the
-# bus, a few calls per control, each answered by the program: the cost of a
-# journey is mostly these looks. A wait looks again soon at first (most
+# bus, a few calls per control, each answered by the program: a large part
+# of what a journey costs. A wait looks again soon at first (most
 # screens come within a moment), then less and less often, up to once a
 # second for the waits that last (a run on the sped-up clock, a page load).
 FIRST_LOOK_AFTER = 0.1
