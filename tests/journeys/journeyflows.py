@@ -33,7 +33,7 @@ def after_the_run(j, label):
     """What follows a finished run up to the statistics: without GPS (as on
     this machine) the distance is asked for first and skipped; the first plan
     workout otherwise shows the key features panel."""
-    j.wait_until(lambda: j.exists("Skip") or j.exists("Check out some key features") or j.exists("Log Workout"),
+    j.wait_until(lambda: j.which_shows("Skip", "Check out some key features", "Log Workout"),
                  "the screen after the run", 120)
     if j.exists("Skip"):
         j.shot(label + "-distance")
@@ -47,7 +47,7 @@ def after_the_run(j, label):
     j.click("Log Workout")
     # The completion: a plan workout's is closed with its "×", the free
     # run's with Done.
-    j.wait_until(lambda: j.exists("Done") or j.exists("Close"), "the completion screen", 20)
+    j.wait_until(lambda: j.which_shows("Done", "Close"), "the completion screen", 20)
     j.shot(label + "-completion")
     j.click("Done" if j.exists("Done") else "Close")
     j.sleep(1.5)

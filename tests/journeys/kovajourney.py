@@ -30,6 +30,13 @@ import traceback
 
 # Seconds a wait for a control lasts before the journey fails.
 DEFAULT_TIMEOUT = 15.0
+# A look at the screen walks the program's whole accessibility tree over the
+# bus, a few calls per control, each answered by the program: a large part
+# of what a journey costs. A wait looks again soon at first (most
+# screens come within a moment), then less and less often, up to once a
+# second for the waits that last (a run on the sped-up clock, a page load).
+FIRST_LOOK_AFTER = 0.1
+LONGEST_LOOK_INTERVAL = 1.0
 SCREEN_WIDTH = 480
 SCREEN_HEIGHT = 640
 
@@ -73,6 +80,21 @@ def _intersect(a, b):
     x1, y1 = max(a[0], b[0]), max(a[1], b[1])
     x2, y2 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
     return (x1, y1, x2 - x1, y2 - y1) if x2 > x1 and y2 > y1 else None
+
+
+class _Looks:
+    """The pauses between the looks of one wait, growing from
+    FIRST_LOOK_AFTER to LONGEST_LOOK_INTERVAL."""
+
+    def __init__(self):
+        self.interval = FIRST_LOOK_AFTER
+
+    def pause(self, deadline=None):
+        interval = self.interval
+        if deadline is not None:
+            interval = max(0.0, min(interval, deadline - time.monotonic()))
+        time.sleep(interval)
+        self.interval = min(LONGEST_LOOK_INTERVAL, self.interval * 1.5)
 
 
 def _contains(rect, point):
@@ -331,13 +353,14 @@ class Journey:
 
     def wait_for_app(self, timeout=30):
         deadline = time.monotonic() + timeout
+        looks = _Looks()
         while time.monotonic() < deadline:
             self._check_alive()
             app = self._find_app()
             if app is not None and any(self._showing(w) for w in self._children(app)):
                 self._app = app
                 return app
-            time.sleep(0.2)
+            looks.pause()
         raise JourneyFailure("kova's window never appeared on the accessibility bus")
 
     def _find_app(self):
@@ -445,6 +468,7 @@ class Journey:
         """The showing control named `name` (the last one painted, unless
         `index` says otherwise); waits for it up to `timeout` seconds."""
         deadline = time.monotonic() + timeout
+        looks = _Looks()
         while True:
             self._check_alive()
             matches = self._match(name, role, exact)
@@ -455,22 +479,30 @@ class Journey:
                 raise JourneyFailure("no control %r%s on screen after %.0f s; showing: %s"
                                      % (name, " (" + role + ")" if role else "", timeout,
                                         sorted(set(self.names()))))
-            time.sleep(0.2)
+            looks.pause(deadline)
 
     def exists(self, name, role=None, exact=True):
         return bool(self._match(name, role, exact))
 
+    def which_shows(self, *names):
+        """The first of `names` a showing control bears (exactly), from one
+        look at the screen; None when none does."""
+        showing = {c.name.strip() for c in self.controls()}
+        return next((name for name in names if name in showing), None)
+
     def wait_gone(self, name, role=None, exact=True, timeout=DEFAULT_TIMEOUT):
         deadline = time.monotonic() + timeout
+        looks = _Looks()
         while self._match(name, role, exact):
             self._check_alive()
             if time.monotonic() > deadline:
                 self.shot("still-" + _slug(name))
                 raise JourneyFailure("%r is still on screen after %.0f s" % (name, timeout))
-            time.sleep(0.2)
+            looks.pause(deadline)
 
     def wait_until(self, predicate, what, timeout=DEFAULT_TIMEOUT):
         deadline = time.monotonic() + timeout
+        looks = _Looks()
         while True:
             self._check_alive()
             value = predicate()
@@ -480,7 +512,7 @@ class Journey:
                 self.shot("timeout-" + _slug(what))
                 raise JourneyFailure("%s did not happen within %.0f s; showing: %s"
                                      % (what, timeout, sorted(set(self.names()))))
-            time.sleep(0.2)
+            looks.pause(deadline)
 
     def top_at(self, point):
         """The deepest showing control painted last at `point` (children are

@@ -117,7 +117,7 @@ def sign_in_community(args):
         sign_in_on_the_page(j)
 
         # Whatever the first launch asks of a signed-in user, up to the tabs.
-        j.wait_until(lambda: j.exists("Community") or j.exists("Got it") or j.exists("Save"),
+        j.wait_until(lambda: j.which_shows("Community", "Got it", "Save"),
                      "the app after signing in", 30)
         if j.exists("Got it"):
             j.shot("after-sign-in-panel")
