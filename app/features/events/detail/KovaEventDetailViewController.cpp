@@ -17,7 +17,7 @@
 #include "app/features/events/detail/KovaPhotoScrollView.h"
 #include "app/base/foundation/DateHelper.h"
 #include "app/screenkit/global/IndicatorView.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/features/history/badgescreens/BadgeScreens.h"
 #include "app/features/history/badgescreens/KovaBadgeCongratulationViewController.h"
 #include "app/services/network/UrlOpener.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/tables/ScrollViewDelegate.h"
 
