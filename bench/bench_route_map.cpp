@@ -12,7 +12,7 @@
 // process CPU time of each per paint and "ratio", map over baseline,
 // measured in the same run.
 
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/route/GPSRouteGenerator.h"
 #include "platform/foundation/Bundle.h"

@@ -19,11 +19,11 @@
 // (the whole plan, about 15 simulated hours) is already an average over
 // many hours of runs; ask for --benchmark_repetitions to see the spread.
 
-#include "app/services/coaching/AppData.h"
+#include "app/services/plan/AppData.h"
 #include "app/services/coaching/GPSProviderHelper.h"
 #include "app/services/coaching/GpsProvider.h"
 #include "app/services/coaching/MockGpsProvider.h"
-#include "app/services/coaching/WorkoutData.h"
+#include "app/services/plan/WorkoutData.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"

@@ -13,10 +13,10 @@
 // "cpu_ms_per_sim_hour" divides it by the simulated hours, "ratio" is screen
 // CPU over engine-alone CPU measured in the same iteration.
 
-#include "app/services/coaching/AppData.h"
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/WorkoutData.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/AppData.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/WorkoutData.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/services/coaching/WorkoutRunHelperDelegate.h"
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"

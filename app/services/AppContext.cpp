@@ -1,8 +1,6 @@
 #include "app/services/AppContext.h"
 
-#include "app/services/coaching/AppData.h"
-#include "app/services/coaching/AudioController.h"
-#include "app/services/coaching/TrainerManager.h"
+#include "app/services/plan/AppData.h"
 #include "app/services/device/DeviceHardware.h"
 #include "app/services/history/UserData.h"
 #include "platform/foundation/AppFolders.h"
@@ -48,10 +46,25 @@ void AppContext::saveUserData(const QString &path)
         platform::FileProtection::writeFile(target, *bytes, platform::FileProtection::Write::Atomic);
 }
 
+namespace {
+
+AppContext::TrainerTextureSource &trainerTextureSource()
+{
+    static AppContext::TrainerTextureSource source;
+    return source;
+}
+
+} // namespace
+
 QString AppContext::getTexNameByTrainerTexType(int texType) const
 {
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->getTexByType(texType) : QString();
+    const TrainerTextureSource &source = trainerTextureSource();
+    return source ? source(texType) : QString();
+}
+
+void AppContext::setTrainerTextureSource(TrainerTextureSource source)
+{
+    trainerTextureSource() = std::move(source);
 }
 
 bool AppContext::gpsEnabledDevice()

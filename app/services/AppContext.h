@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/services/coaching/AudioController.h"
-
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AppData;
+class AudioController;
 class UserData;
 
 namespace platform::ui {
@@ -42,13 +42,18 @@ public:
     // the previous file stays whole.
     void saveUserData(const QString &path = QString());
 
-    // The audio controller; nullptr until the app has created one, and
-    // callers then skip what they would have asked of it.
+    // The audio controller (coaching/, above the app context: this only
+    // holds it; include its header to use it); nullptr until the app has
+    // created one, and callers then skip what they would have asked of it.
     std::shared_ptr<AudioController> audCtrl() const { return m_audCtrl; }
     void setAudCtrl(std::shared_ptr<AudioController> controller) { m_audCtrl = std::move(controller); }
 
     // The current trainer's texture name of `texType`; empty without one.
     QString getTexNameByTrainerTexType(int texType) const;
+    // Where those names come from: the trainer manager (coaching/, above the
+    // app context) installs itself as the services library loads.
+    using TrainerTextureSource = std::function<QString(int texType)>;
+    static void setTrainerTextureSource(TrainerTextureSource source);
 
     // Whether the device is a phone with GPS: its marketing name
     // (DeviceHardware::modelName) contains "iPhone".

@@ -2,11 +2,10 @@
 
 #include "app/services/AppContext.h"
 #include "app/base/AppSettings.h"
-#include "app/services/account/EventLogger.h"
-#include "app/services/account/LoginManager.h"
-#include "app/services/coaching/AppData.h"
+#include "app/services/EventLogger.h"
+#include "app/services/plan/AppData.h"
 #include "app/base/foundation/DictionarySafeRead.h"
-#include "app/services/network/DeviceIdentifier.h"
+#include "app/services/device/DeviceIdentifier.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 
 #include "platform/archive/KeyedArchiver.h"
@@ -279,6 +278,12 @@ Global::CommunityBadgeCongratulation &communityBadgeCongratulation()
     return factory;
 }
 
+Global::SignedInUserSource &signedInUserSource()
+{
+    static Global::SignedInUserSource source;
+    return source;
+}
+
 } // namespace
 
 void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factory)
@@ -286,11 +291,17 @@ void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factor
     communityBadgeCongratulation() = std::move(factory);
 }
 
+void Global::setSignedInUserSource(SignedInUserSource source)
+{
+    signedInUserSource() = std::move(source);
+}
+
 void Global::popUpCommunityBadgeForCheerCount(int cheerCount, platform::ui::ViewController *from)
 {
     const CommunityBadgeCongratulation &factory = communityBadgeCongratulation();
     if (!from || !factory)
         return;
-    if (auto congratulation = factory(cheerCount, LoginManager::sharedInstance().loggedInUser()))
+    const SignedInUserSource &user = signedInUserSource();
+    if (auto congratulation = factory(cheerCount, user ? user() : nullptr))
         from->presentViewController(congratulation, true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/coaching/MPMediaItem.h"
+#include "app/services/plan/MPMediaItem.h"
 #include "platform/foundation/Error.h"
 
 #include <QColor>
@@ -119,6 +119,11 @@ public:
     using CommunityBadgeCongratulation = std::function<std::shared_ptr<platform::ui::ViewController>(
         int cheerCount, const std::shared_ptr<MobileUser> &user)>;
     static void setCommunityBadgeCongratulation(CommunityBadgeCongratulation factory);
+    // Who the signed-in user is, for the congratulation. The sign-in manager
+    // (account/, above Global) installs itself here as the services library
+    // loads; until something is installed there is no user.
+    using SignedInUserSource = std::function<std::shared_ptr<MobileUser>()>;
+    static void setSignedInUserSource(SignedInUserSource source);
     // After a high five: presents, animated over `from`, the congratulation
     // on a community badge earned at `cheerCount`, made for the signed-in
     // user; nothing when the count earns none or there is no screen to

@@ -1,7 +1,7 @@
 #include "app/features/onboarding/WelcomeViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/screenkit/global/AnalyticsText.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"

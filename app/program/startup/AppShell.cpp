@@ -1,6 +1,6 @@
 #include "app/program/startup/AppShell.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/tab/KovaWorkoutViewController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/services/coaching/GPSRoute.h"
-#include "app/services/coaching/GpsPointEntity.h"
+#include "app/services/history/GpsPointEntity.h"
 #include "app/screenkit/route/GPSRoutePointAnnotation.h"
 #include "platform/location/Location.h"
 #include "platform/map/MapGeometry.h"

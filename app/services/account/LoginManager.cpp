@@ -1,9 +1,7 @@
 #include "app/services/account/LoginManager.h"
 
-#include "app/services/history/sync/SyncWorkoutHelper.h"
-
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/base/foundation/DictionarySafeRead.h"
 #include "app/services/network/NotificationManagerNetworkHelper.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
@@ -25,10 +23,32 @@ QVariantMap dictionaryForKey(const QVariantMap &dictionary, const QString &key)
 
 } // namespace
 
+namespace {
+
+LoginManager::WorkoutSynchronizerFactory &workoutSynchronizerFactory()
+{
+    static LoginManager::WorkoutSynchronizerFactory factory;
+    return factory;
+}
+
+// Global (below account) asks who is signed in when it presents a community
+// badge; the answer is the sign-in manager's, installed as the library loads.
+[[maybe_unused]] const bool kSignedInUserSourceInstalled = [] {
+    Global::setSignedInUserSource([] { return LoginManager::sharedInstance().loggedInUser(); });
+    return true;
+}();
+
+} // namespace
+
 LoginManager::LoginManager()
     : m_userNetworkHelper(std::make_shared<UserNetworkHelper>())
-    , m_syncWorkoutHelper(std::make_shared<SyncWorkoutHelper>())
+    , m_syncWorkoutHelper(workoutSynchronizerFactory() ? workoutSynchronizerFactory()() : nullptr)
 {
+}
+
+void LoginManager::setWorkoutSynchronizerFactory(WorkoutSynchronizerFactory factory)
+{
+    workoutSynchronizerFactory() = std::move(factory);
 }
 
 std::shared_ptr<LoginManager> LoginManager::sharedPointer()

@@ -2,7 +2,7 @@
 
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/ServerValues.h"
-#include "app/services/community/UserSummary.h"
+#include "app/services/account/UserSummary.h"
 #include "app/base/foundation/DictionarySafeRead.h"
 
 MobileUser::MobileUser(const QVariantMap &dictionary)

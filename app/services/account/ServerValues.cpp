@@ -1,6 +1,6 @@
 #include "app/services/account/ServerValues.h"
 
-#include "app/services/coaching/PlanFileValues.h"
+#include "app/services/plan/PlanFileValues.h"
 #include "app/base/foundation/DictionarySafeRead.h"
 
 #include "platform/codec/Json.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 #include "app/services/coaching/GpsDelegates.h"
 #include "platform/location/Location.h"
 

@@ -1,6 +1,6 @@
 #include "app/services/coaching/JsonHelper.h"
 
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QFile>

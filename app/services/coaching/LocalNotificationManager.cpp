@@ -1,6 +1,6 @@
 #include "app/services/coaching/LocalNotificationManager.h"
 
-#include "app/services/coaching/ExerciseItem.h"
+#include "app/services/plan/ExerciseItem.h"
 #include "platform/app/LocalNotificationCenter.h"
 
 LocalNotificationManager &LocalNotificationManager::sharedInstance()

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "app/services/device/PermissionManager.h"
 #include "platform/app/LocalNotification.h"
 
 class ExerciseItem;
@@ -15,8 +16,7 @@ class LocalNotificationManager
 {
 public:
     // The category registered with the notification permission request.
-    static inline const QString kWatchNotificationCategory =
-        QStringLiteral("WatchNotificationCategoryWithViewAction");
+    static inline const QString &kWatchNotificationCategory = PermissionManager::kWatchNotificationCategory;
 
     static LocalNotificationManager &sharedInstance();
 

@@ -1,7 +1,7 @@
 #include "app/services/coaching/MockGpsProvider.h"
 
 #include "app/services/coaching/JsonHelper.h"
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 
 namespace {
 

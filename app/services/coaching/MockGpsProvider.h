@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/coaching/GpsPointEntity.h"
+#include "app/services/history/GpsPointEntity.h"
 #include "app/services/coaching/GpsProvider.h"
 #include "platform/dispatch/Clock.h"
 

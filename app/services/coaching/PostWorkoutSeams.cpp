@@ -1,31 +1,37 @@
 #include "app/services/coaching/PostWorkoutSeams.h"
 
-#include "app/services/history/sync/WorkoutNetworkUploader.h"
-
 namespace {
 // What a seam does while nothing else is installed.
 template <typename T>
-struct DefaultOf
+std::shared_ptr<T> makeDefault()
 {
-    using Type = T;
-};
+    return std::make_shared<T>();
+}
+
+WorkoutLogUploader::DefaultFactory &uploaderFactory()
+{
+    static WorkoutLogUploader::DefaultFactory factory;
+    return factory;
+}
+
 template <>
-struct DefaultOf<WorkoutLogUploader>
+std::shared_ptr<WorkoutLogUploader> makeDefault<WorkoutLogUploader>()
 {
-    using Type = WorkoutNetworkUploader;
-};
+    const WorkoutLogUploader::DefaultFactory &factory = uploaderFactory();
+    return factory ? factory() : std::make_shared<WorkoutLogUploader>();
+}
 
 template <typename T>
 std::shared_ptr<T> &installed()
 {
-    static std::shared_ptr<T> instance = std::make_shared<typename DefaultOf<T>::Type>();
+    static std::shared_ptr<T> instance = makeDefault<T>();
     return instance;
 }
 
 template <typename T>
 void install(std::shared_ptr<T> instance)
 {
-    installed<T>() = instance ? std::move(instance) : std::make_shared<typename DefaultOf<T>::Type>();
+    installed<T>() = instance ? std::move(instance) : makeDefault<T>();
 }
 bool &isInstalledFlag()
 {
@@ -45,3 +51,4 @@ void ShareSheetProvider::setCurrent(std::shared_ptr<ShareSheetProvider> provider
 bool ShareSheetProvider::isInstalled() { return isInstalledFlag(); }
 WorkoutLogUploader &WorkoutLogUploader::current() { return *installed<WorkoutLogUploader>(); }
 void WorkoutLogUploader::setCurrent(std::shared_ptr<WorkoutLogUploader> uploader) { install(std::move(uploader)); }
+void WorkoutLogUploader::setDefaultFactory(DefaultFactory factory) { uploaderFactory() = std::move(factory); }

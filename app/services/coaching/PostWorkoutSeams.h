@@ -100,4 +100,8 @@ public:
 
     static WorkoutLogUploader &current();
     static void setCurrent(std::shared_ptr<WorkoutLogUploader> uploader);
+    // What makes the default instance: the web API's upload (sync/,
+    // above coaching) installs itself here as the services library loads.
+    using DefaultFactory = std::function<std::shared_ptr<WorkoutLogUploader>()>;
+    static void setDefaultFactory(DefaultFactory factory);
 };

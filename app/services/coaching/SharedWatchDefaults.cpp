@@ -1,6 +1,6 @@
 #include "app/services/coaching/SharedWatchDefaults.h"
 
-#include "app/services/coaching/ExerciseType.h"
+#include "app/services/plan/ExerciseType.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "app/services/coaching/TrainerData.h"
 
-#include "app/services/coaching/PlanFileValues.h"
+#include "app/services/plan/PlanFileValues.h"
 
 #include "platform/codec/PropertyList.h"
 #include "platform/dispatch/Random.h"

@@ -1,6 +1,6 @@
 #include "app/services/coaching/TrainerTextClip.h"
 
-#include "app/services/coaching/PlanFileValues.h"
+#include "app/services/plan/PlanFileValues.h"
 
 TrainerTextClip::TrainerTextClip(const QString &text, const QString &sfxName)
     : m_text(text)

@@ -1,6 +1,7 @@
 #include "app/services/coaching/WorkoutRunBackgroundHelper.h"
 
 #include "app/services/WorkoutAudioControl.h"
+#include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"

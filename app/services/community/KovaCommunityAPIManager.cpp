@@ -1,7 +1,7 @@
 #include "app/services/community/KovaCommunityAPIManager.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/account/ServerValues.h"

@@ -3,7 +3,7 @@
 #include "app/services/community/CommunityNetworkHelper.h"
 #include "app/services/community/CommunityRecords.h"
 #include "app/services/community/FeedPostData.h"
-#include "app/services/community/UserSummary.h"
+#include "app/services/account/UserSummary.h"
 
 #include "platform/foundation/Error.h"
 

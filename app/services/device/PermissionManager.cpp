@@ -1,6 +1,5 @@
 #include "app/services/device/PermissionManager.h"
 
-#include "app/services/coaching/LocalNotificationManager.h"
 #include "platform/app/LocalNotificationCenter.h"
 
 void PermissionManager::getNotificationPermission()
@@ -25,6 +24,6 @@ platform::UserNotificationSettings PermissionManager::requestedSettings()
     // The one action opens the app in front; it is offered in the default
     // context, the only one a desktop notification has.
     const platform::NotificationAction view{QStringLiteral("view"), QStringLiteral("View"), true};
-    const platform::NotificationCategory category{LocalNotificationManager::kWatchNotificationCategory, {view}};
+    const platform::NotificationCategory category{kWatchNotificationCategory, {view}};
     return platform::UserNotificationSettings{kAllNotificationTypes, {category}};
 }

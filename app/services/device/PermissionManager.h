@@ -2,12 +2,19 @@
 
 #include "platform/app/LocalNotification.h"
 
+#include <QString>
+
 // The notification permission the workout screen asks for: badge, sound and
 // alert, with the category whose "View" action the watch's notifications
 // carry. Main thread only.
 class PermissionManager
 {
 public:
+    // The category registered with the permission request, whose "View"
+    // action the workout's notifications carry.
+    static inline const QString kWatchNotificationCategory =
+        QStringLiteral("WatchNotificationCategoryWithViewAction");
+
     // Badge, sound and alert together.
     static constexpr int kAllNotificationTypes = platform::kUserNotificationTypeBadge
                                                  | platform::kUserNotificationTypeSound

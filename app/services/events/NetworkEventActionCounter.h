@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/services/events/EventNetworkHelper.h"
-#include "app/services/history/badges/EventActionCounter.h"
+#include "app/services/badges/EventActionCounter.h"
 
 // The badge manager's event-action counter over the event service: each
 // count is one POST "/rest/fitness/countEventActions". Installed at start-up

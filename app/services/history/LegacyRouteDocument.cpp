@@ -1,6 +1,6 @@
 #include "app/services/history/LegacyRouteDocument.h"
 
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 
 namespace {
 

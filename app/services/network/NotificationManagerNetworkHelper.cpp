@@ -2,7 +2,7 @@
 
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"
-#include "app/services/network/DeviceIdentifier.h"
+#include "app/services/device/DeviceIdentifier.h"
 
 #include "platform/foundation/Bundle.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/base/AppSettings.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/network/AppNetworkSetup.h"
 #include "app/services/network/AuthorizationProvider.h"

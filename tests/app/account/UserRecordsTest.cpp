@@ -1,6 +1,6 @@
 #include "app/services/account/MobileUser.h"
 #include "app/services/account/UserProfile.h"
-#include "app/services/community/UserSummary.h"
+#include "app/services/account/UserSummary.h"
 
 #include "platform/codec/Json.h"
 

@@ -1,8 +1,8 @@
 #include "app/services/Global.h"
-#include "app/services/coaching/AppData.h"
-#include "app/services/coaching/ExerciseType.h"
+#include "app/services/plan/AppData.h"
+#include "app/services/plan/ExerciseType.h"
 #include "app/base/foundation/ArrayMap.h"
-#include "app/services/coaching/WorkoutData.h"
+#include "app/services/plan/WorkoutData.h"
 
 #include "platform/foundation/Bundle.h"
 

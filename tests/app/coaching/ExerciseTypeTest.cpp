@@ -1,5 +1,5 @@
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/ExerciseType.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/ExerciseType.h"
 
 #include <gtest/gtest.h>
 

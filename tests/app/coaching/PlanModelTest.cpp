@@ -1,7 +1,7 @@
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/ExerciseType.h"
-#include "app/services/coaching/WorkoutData.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/ExerciseType.h"
+#include "app/services/plan/WorkoutData.h"
+#include "app/services/plan/WorkoutItem.h"
 
 #include <QVariantList>
 #include <QVariantMap>

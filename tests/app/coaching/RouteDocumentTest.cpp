@@ -1,4 +1,4 @@
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 #include "app/services/coaching/LocationExtension.h"
 #include "app/services/coaching/JsonHelper.h"
 #include "app/services/history/GpsRoutePoint.h"

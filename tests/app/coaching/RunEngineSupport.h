@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/services/coaching/AudioController.h"
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/services/coaching/WorkoutRunHelperDelegate.h"
 #include "app/program/kovaAppDelegate.h"

@@ -5,10 +5,10 @@
 #include "tests/app/coaching/GpsTestSupport.h"
 #include "tests/app/coaching/RunEngineSupport.h"
 
-#include "app/services/coaching/ExerciseType.h"
+#include "app/services/plan/ExerciseType.h"
 #include "app/services/coaching/GPSProviderHelper.h"
 #include "app/services/coaching/GPSRoute.h"
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 #include "app/services/coaching/WorkoutDataHelper.h"
 #include "app/services/coaching/WorkoutRunBackgroundHelper.h"
 #include "app/services/history/ExerciseLogRecord.h"

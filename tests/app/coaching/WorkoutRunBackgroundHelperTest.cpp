@@ -1,6 +1,6 @@
 #include "tests/app/coaching/RunEngineSupport.h"
 
-#include "app/services/coaching/ExerciseType.h"
+#include "app/services/plan/ExerciseType.h"
 #include "app/services/coaching/WorkoutRunBackgroundHelper.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "tests/app/coaching/RunEngineSupport.h"
 
-#include "app/services/coaching/ExerciseType.h"
+#include "app/services/plan/ExerciseType.h"
 #include "app/services/coaching/WorkoutRunTimerProvider.h"
 #include "app/services/history/ExerciseLogRecord.h"
 #include "app/services/history/PauseEventRecord.h"

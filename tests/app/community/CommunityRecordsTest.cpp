@@ -1,6 +1,6 @@
 #include "app/services/community/Buddy.h"
 #include "app/services/community/FeedPostData.h"
-#include "app/services/community/UserSummary.h"
+#include "app/services/account/UserSummary.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 
 #include "platform/archive/KeyedArchiver.h"

@@ -1,5 +1,5 @@
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/DictionarySafeReadAlert.h"
 #include "app/screenkit/global/ActionSheet.h"
 #include "app/screenkit/global/Alert.h"

@@ -2,7 +2,8 @@
 """Reads every #include "app/..." of app/ and fails on one that runs up the
 table of layers: a lower layer including a higher one, or one feature
 including another (features reach each other through the storyboard
-registry). Each offending include is named as file:line.
+registry), or a folder of services/ including one above it in their own
+order. Each offending include is named as file:line.
 
 The layers, bottom up, are the folders of app/; a layer may include itself
 and the layers below it. Each folder of features/ is a feature of its own
@@ -30,7 +31,24 @@ FEATURES = {
     'community': ['features/community/'],
     'events': ['features/events/'],
 }
+# The folders of services/, bottom up: each may include itself and the
+# folders below it. The files directly in services/ (Global, AppContext, the
+# analytics log) are its core.
+SERVICES = [
+    ('plan', ['services/plan/']),
+    ('device', ['services/device/']),
+    ('history', ['services/history/']),
+    ('core', ['services/']),
+    ('network', ['services/network/']),
+    ('account', ['services/account/']),
+    ('coaching', ['services/coaching/']),
+    ('badges', ['services/badges/']),
+    ('sync', ['services/sync/']),
+    ('community', ['services/community/']),
+    ('events', ['services/events/']),
+]
 ORDER = [name for name, _ in LAYERS]
+SERVICES_ORDER = [name for name, _ in SERVICES]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"app/([^"]+)"')
 
 
@@ -44,6 +62,17 @@ def place(path):
         if path.startswith(prefix) and len(prefix) > best[0]:
             best = (len(prefix), layer, feature)
     return best[1], best[2]
+
+
+def services_folder(path):
+    """The folder of services/ a path below app/ is in, or None outside
+    services/: the entry with the longest prefix it starts with."""
+    best = (0, None)
+    for folder, prefixes in SERVICES:
+        for prefix in prefixes:
+            if path.startswith(prefix) and len(prefix) > best[0]:
+                best = (len(prefix), folder)
+    return best[1]
 
 
 def upward_includes(root):
@@ -72,6 +101,11 @@ def upward_includes(root):
                         yield path, number, included, '%s includes %s' % (layer, target)
                     elif feature and target_feature and feature != target_feature:
                         yield path, number, included, 'feature %s includes feature %s' % (feature, target_feature)
+                    elif layer == 'services' and target == 'services':
+                        source_folder, target_folder = services_folder(path), services_folder(included)
+                        if SERVICES_ORDER.index(target_folder) > SERVICES_ORDER.index(source_folder):
+                            yield path, number, included, 'services/%s includes services/%s' % (
+                                source_folder, target_folder)
 
 
 def main():

@@ -3,7 +3,7 @@
 #include "tests/app/network/RecordingUrlOpener.h"
 #include "tests/support/TempHome.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/program/kovaAppDelegate.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/program/startup/AppShell.h"

@@ -1,7 +1,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/program/startup/AppShell.h"
 #include "app/screenkit/shell/BarTheming.h"

@@ -1,6 +1,6 @@
 #include "tests/app/startup/StartupTestSupport.h"
 
-#include "app/services/coaching/AppData.h"
+#include "app/services/plan/AppData.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/history/DataConvertHelper.h"
 #include "app/services/history/WorkoutLogRecord.h"

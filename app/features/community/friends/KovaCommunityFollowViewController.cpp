@@ -1,7 +1,7 @@
 #include "app/features/community/friends/KovaCommunityFollowViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/features/community/friends/KovaCommunityFollowTableViewCell.h"

@@ -1,9 +1,9 @@
 #include "app/features/community/friends/KovaFollowInviteViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/MobileUser.h"
-#include "app/services/coaching/AppData.h"
+#include "app/services/plan/AppData.h"
 #include "app/features/community/friends/KovaConnectionFollowInviteTableViewCell.h"
 #include "app/features/community/friends/SearchFriendsBar.h"
 #include "app/screenkit/global/ActionSheet.h"

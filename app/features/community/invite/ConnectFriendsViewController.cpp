@@ -1,10 +1,10 @@
 #include "app/features/community/invite/ConnectFriendsViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
-#include "app/services/coaching/AppData.h"
+#include "app/services/plan/AppData.h"
 #include "app/features/community/friends/SearchFriendsBar.h"
 #include "app/features/community/invite/ConnectFriendsSectionHeader.h"
 #include "app/screenkit/global/Alert.h"

@@ -1,7 +1,7 @@
 #include "app/features/community/screens/BuddyViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/coaching/TrainerData.h"
@@ -13,7 +13,7 @@
 #include "app/features/community/screens/KovaCommunityNewsListViewController.h"
 #include "app/features/community/screens/KovaCommunityProfileViewController.h"
 #include "app/features/community/screens/KovaSigninHeaderView.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/screenkit/links/CommunityBadgeCounters.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/screenkit/shell/VisibleViewController.h"

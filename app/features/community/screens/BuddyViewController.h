@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/services/community/KovaCommunityAPIManager.h"
-#include "app/services/community/UserSummary.h"
+#include "app/services/account/UserSummary.h"
 #include "app/features/community/screens/KovaCommunityFeedViewController.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/community/UserSummary.h"
+#include "app/services/account/UserSummary.h"
 #include "app/features/community/screens/KovaNumberInfoButton.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"

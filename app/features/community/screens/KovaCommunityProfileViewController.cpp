@@ -1,7 +1,7 @@
 #include "app/features/community/screens/KovaCommunityProfileViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -10,7 +10,7 @@
 #include "app/features/community/screens/PostCell.h"
 #include "app/screenkit/global/ActionSheet.h"
 #include "app/screenkit/global/WaitView.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"

@@ -1,7 +1,7 @@
 #include "app/features/community/screens/KovaPostDetailViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/community/CommunityIds.h"

@@ -5,7 +5,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/global/ActionSheet.h"
 #include "app/screenkit/global/IndicatorView.h"
-#include "app/services/history/badges/BadgeNetworkHelper.h"
+#include "app/services/badges/BadgeNetworkHelper.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/ViewGlobal.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"

@@ -5,7 +5,7 @@
 #include "app/features/community/workout/BuddyCommentTableCell.h"
 #include "app/features/community/workout/WorkoutMemberRows.h"
 #include "app/base/foundation/DictionarySafeRead.h"
-#include "app/services/history/sync/WorkoutNetworkHelper.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/TableView.h"
 #include "platform/text/SystemFont.h"

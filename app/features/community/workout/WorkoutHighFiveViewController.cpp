@@ -4,7 +4,7 @@
 #include "app/services/account/LoginManager.h"
 #include "app/features/community/workout/BuddyCommentTableCell.h"
 #include "app/features/community/workout/WorkoutMemberRows.h"
-#include "app/services/history/sync/WorkoutNetworkHelper.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"

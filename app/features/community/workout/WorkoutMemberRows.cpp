@@ -3,7 +3,7 @@
 #include "app/services/community/CommunityIds.h"
 #include "app/features/community/screens/CommunityScreenSeams.h"
 #include "app/base/foundation/DictionarySafeRead.h"
-#include "app/services/history/sync/WorkoutNetworkHelper.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"

@@ -18,7 +18,7 @@
 #include "app/features/events/detail/KovaPhotoScrollView.h"
 #include "app/base/foundation/DateHelper.h"
 #include "app/screenkit/global/IndicatorView.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/KovaSuccessView.h"

@@ -1,6 +1,6 @@
 #include "app/features/events/registration/RegistrationViewController.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/app/Application.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,7 +1,7 @@
 #include "app/features/events/signup/KovaSignUpEventViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/services/events/GPSLocationPicker.h"

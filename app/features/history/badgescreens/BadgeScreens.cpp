@@ -2,7 +2,7 @@
 
 #include "app/services/Global.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/features/history/badgescreens/KovaBadgeCongratulationViewController.h"
 #include "app/features/history/badgescreens/KovaBadgeDetailViewController.h"
 #include "app/features/history/badgescreens/KovaBadgeListViewController.h"

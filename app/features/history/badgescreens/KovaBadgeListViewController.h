@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/screenkit/links/FeatureScreenLinks.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/tables/ScrollViewDelegate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/history/badges/Badge.h"
+#include "app/services/badges/Badge.h"
 #include "platform/views/View.h"
 
 #include <QPointer>

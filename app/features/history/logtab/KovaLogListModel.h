@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
 
 #include <QtGlobal>
 

@@ -14,7 +14,7 @@
 #include "app/features/history/logtab/LogListHeaderCoverView.h"
 #include "app/features/history/logtab/LogListSectionHeaderView.h"
 #include "app/features/history/logtab/WorkoutLogsScreenFactory.h"
-#include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/AppContext.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -4,6 +4,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/AppContext.h"
+#include "app/services/coaching/AudioController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/features/settings/forms/SettingsHeaderTableViewCell.h"
 #include "app/features/settings/root/SettingsCells.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/coaching/MPMediaItem.h"
+#include "app/services/plan/MPMediaItem.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/features/workout/music/MusicControlView.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/features/workout/music/MusicLibrary.h"
 #include "app/features/workout/music/MusicSelectorViewController.h"
 #include "app/services/AppContext.h"

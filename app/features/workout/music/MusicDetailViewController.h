@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/coaching/MPMediaItem.h"
+#include "app/services/plan/MPMediaItem.h"
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"

@@ -7,6 +7,7 @@
 #include "app/features/workout/music/MusicTableStyle.h"
 #include "app/screenkit/global/Alert.h"
 #include "app/services/AppContext.h"
+#include "app/services/coaching/AudioController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/media/MediaLibrary.h"
 #include "platform/tables/TableView.h"

@@ -1,6 +1,6 @@
 #include "app/features/workout/tab/KovaWorkoutCardScrollView.h"
 
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/features/workout/tab/KovaWorkoutCardView.h"
 #include "app/features/workout/tab/CompletedWorkoutDays.h"
 #include "platform/tables/ScrollView.h"

@@ -1,7 +1,7 @@
 #include "app/features/workout/tab/KovaWorkoutCardView.h"
 
 #include "app/services/coaching/TrainerManager.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/ui/Window.h"

@@ -1,10 +1,10 @@
 #include "app/features/workout/tab/KovaWorkoutViewController.h"
 
-#include "app/services/account/EventLogger.h"
-#include "app/services/coaching/AppData.h"
+#include "app/services/EventLogger.h"
+#include "app/services/plan/AppData.h"
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/TrainerManager.h"
-#include "app/services/coaching/WorkoutData.h"
+#include "app/services/plan/WorkoutData.h"
 #include "app/features/workout/tab/KovaWorkoutCardScrollView.h"
 #include "app/features/workout/tab/KovaWorkoutSmallPointView.h"
 #include "app/features/workout/tab/WorkoutDetailViewController.h"

@@ -1,10 +1,10 @@
 #include "app/features/workout/tab/WorkoutDetailViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/coaching/AppData.h"
+#include "app/services/plan/AppData.h"
 #include "app/services/coaching/TrainerManager.h"
-#include "app/services/coaching/WorkoutData.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/WorkoutData.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "app/services/AppContext.h"

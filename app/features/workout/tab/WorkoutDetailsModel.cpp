@@ -1,7 +1,7 @@
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "platform/views/Image.h"
 
 namespace {

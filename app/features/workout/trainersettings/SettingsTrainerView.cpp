@@ -1,11 +1,12 @@
 #include "app/features/workout/trainersettings/SettingsTrainerView.h"
 
 #include "app/services/Global.h"
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/coaching/TrainerContentTypes.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/trainersettings/TrainerTableViewCell.h"
 #include "app/services/AppContext.h"
+#include "app/services/coaching/AudioController.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -6,7 +6,7 @@
 // their once-only rules.
 
 #include "app/services/coaching/AudioController.h"
-#include "app/services/coaching/ExerciseItem.h"
+#include "app/services/plan/ExerciseItem.h"
 #include "app/services/coaching/LocalNotificationManager.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/coaching/VideoPlayer.h"

@@ -4,7 +4,7 @@
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/TempHome.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/MusicPlayerController.h"
 #include "app/features/workout/music/MusicControlView.h"

@@ -2,11 +2,11 @@
 
 #include "tests/support/TempHome.h"
 
-#include "app/services/account/EventLogger.h"
-#include "app/services/coaching/AppData.h"
-#include "app/services/coaching/WorkoutData.h"
+#include "app/services/EventLogger.h"
+#include "app/services/plan/AppData.h"
+#include "app/services/plan/WorkoutData.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
-#include "app/services/history/badges/Badge.h"
+#include "app/services/badges/Badge.h"
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"

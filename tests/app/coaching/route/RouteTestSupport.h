@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/services/coaching/GPSRoute.h"
-#include "app/services/coaching/GpsDataEntity.h"
+#include "app/services/history/GpsDataEntity.h"
 #include "app/screenkit/route/GPSRouteGenerator.h"
 #include "platform/foundation/Bundle.h"
 

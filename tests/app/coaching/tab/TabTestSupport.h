@@ -2,7 +2,7 @@
 
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/features/workout/tab/KovaSmallPointView.h"
 #include "app/features/workout/tab/KovaWorkoutCardScrollView.h"
 #include "app/features/workout/tab/KovaWorkoutCardView.h"

@@ -1,5 +1,5 @@
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tests/app/coaching/AudioTestSupport.h"
 #include "tests/support/TempHome.h"
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/trainersettings/SettingsTrainerView.h"

@@ -1,9 +1,9 @@
 #include "tests/support/TempHome.h"
 
-#include "app/services/coaching/AppData.h"
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/WorkoutData.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/AppData.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/WorkoutData.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/program/kovaAppDelegate.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 

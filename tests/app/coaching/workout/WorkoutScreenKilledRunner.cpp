@@ -5,10 +5,10 @@
 // second step has finished it writes 'r' to the signal fd and waits to be
 // killed, the workout still running.
 
-#include "app/services/coaching/AppData.h"
-#include "app/services/coaching/ExerciseItem.h"
-#include "app/services/coaching/WorkoutData.h"
-#include "app/services/coaching/WorkoutItem.h"
+#include "app/services/plan/AppData.h"
+#include "app/services/plan/ExerciseItem.h"
+#include "app/services/plan/WorkoutData.h"
+#include "app/services/plan/WorkoutItem.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 #include "app/services/history/CoreDataDBProvider.h"

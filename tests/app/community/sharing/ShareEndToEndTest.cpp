@@ -4,7 +4,7 @@
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
-#include "app/services/history/badges/Badge.h"
+#include "app/services/badges/Badge.h"
 #include "app/features/history/badgescreens/KovaBadgeDetailViewController.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/views/Button.h"

@@ -10,7 +10,7 @@
 #include "app/screenkit/global/SocialShareManager.h"
 #include "app/features/community/sharing/SocialShareProvider.h"
 #include "app/screenkit/global/ActionSheet.h"
-#include "app/services/history/badges/BadgeNetworkHelper.h"
+#include "app/services/badges/BadgeNetworkHelper.h"
 #include "app/screenkit/shell/KovaSuccessView.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/network/Reachability.h"

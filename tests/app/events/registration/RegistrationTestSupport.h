@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/account/EventLogger.h"
+#include "app/services/EventLogger.h"
 #include "app/features/events/registration/RegistrationViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/services/history/badges/BadgeGenerator.h"
+#include "app/services/badges/BadgeGenerator.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "tests/app/history/badges/BadgeTestSupport.h"

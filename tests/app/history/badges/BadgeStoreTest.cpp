@@ -1,6 +1,6 @@
 #include "app/services/history/BadgeRecord.h"
-#include "app/services/history/badges/BadgeModelsMapper.h"
-#include "app/services/history/badges/BadgeSynchronizer.h"
+#include "app/services/badges/BadgeModelsMapper.h"
+#include "app/services/badges/BadgeSynchronizer.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 
 #include "platform/dispatch/ManualClock.h"

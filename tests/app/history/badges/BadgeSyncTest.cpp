@@ -1,8 +1,8 @@
 #include "app/services/history/BadgeRecord.h"
-#include "app/services/history/badges/BadgeManager.h"
-#include "app/services/history/badges/BadgeNetworkHelper.h"
-#include "app/services/history/badges/BadgeSynchronizer.h"
-#include "app/services/history/badges/EventActionCounter.h"
+#include "app/services/badges/BadgeManager.h"
+#include "app/services/badges/BadgeNetworkHelper.h"
+#include "app/services/badges/BadgeSynchronizer.h"
+#include "app/services/badges/EventActionCounter.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 
 #include "platform/dispatch/ManualClock.h"

@@ -3,9 +3,9 @@
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
-#include "app/services/history/badges/Badge.h"
-#include "app/services/history/badges/BadgeDBManager.h"
-#include "app/services/history/badges/BadgeResourceManager.h"
+#include "app/services/badges/Badge.h"
+#include "app/services/badges/BadgeDBManager.h"
+#include "app/services/badges/BadgeResourceManager.h"
 #include "platform/codec/Json.h"
 #include "platform/foundation/UserDefaults.h"
 

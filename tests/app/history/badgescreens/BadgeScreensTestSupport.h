@@ -2,7 +2,7 @@
 
 #include "app/services/account/MobileUser.h"
 #include "app/screenkit/global/WaitView.h"
-#include "app/services/history/badges/BadgeManager.h"
+#include "app/services/badges/BadgeManager.h"
 #include "app/features/history/badgescreens/BadgeScreens.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "platform/dispatch/ManualClock.h"

@@ -1,6 +1,6 @@
-#include "app/services/history/badges/BadgeDBManager.h"
-#include "app/services/history/sync/KovaJournalAPIManager.h"
-#include "app/services/history/sync/WorkoutNetworkUploader.h"
+#include "app/services/badges/BadgeDBManager.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/network/NetworkErrors.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 

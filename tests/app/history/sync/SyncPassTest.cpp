@@ -1,7 +1,7 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
-#include "app/services/history/sync/KovaJournalAPIManager.h"
-#include "app/services/history/sync/WorkoutNetworkUploader.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/foundation/AppFolders.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 

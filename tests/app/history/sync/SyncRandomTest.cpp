@@ -33,9 +33,9 @@
 #include "tests/app/history/sync/SyncTestSupport.h"
 
 #include "app/services/history/BadgeRecord.h"
-#include "app/services/history/badges/BadgeManager.h"
-#include "app/services/history/sync/KovaJournalAPIManager.h"
-#include "app/services/history/sync/WorkoutNetworkUploader.h"
+#include "app/services/badges/BadgeManager.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/network/HttpSessionManager.h"
 
 #include <QElapsedTimer>

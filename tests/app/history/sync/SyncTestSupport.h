@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/services/coaching/AppData.h"
+#include "app/services/plan/AppData.h"
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/UserData.h"
 #include "app/services/history/WorkoutLogRecord.h"
-#include "app/services/history/sync/SyncWorkoutHelper.h"
-#include "app/services/history/sync/WorkoutNetworkHelper.h"
-#include "app/services/history/sync/WorkoutUploadsInFlight.h"
-#include "app/services/history/sync/WorkoutWireFormat.h"
+#include "app/services/sync/SyncWorkoutHelper.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
+#include "app/services/sync/WorkoutUploadsInFlight.h"
+#include "app/services/sync/WorkoutWireFormat.h"
 #include "app/program/kovaAppDelegate.h"
 
 #include "platform/dispatch/ManualClock.h"

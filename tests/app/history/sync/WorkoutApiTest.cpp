@@ -1,5 +1,5 @@
 #include "app/services/Global.h"
-#include "app/services/history/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
 #include <QDir>

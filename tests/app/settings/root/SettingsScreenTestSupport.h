@@ -4,7 +4,7 @@
 #include "tests/app/settings/root/SettingsRootTestSupport.h"
 
 #include "app/services/history/WorkoutLogDBManager.h"
-#include "app/services/history/sync/SyncWorkoutHelper.h"
+#include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/network/PushToken.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/services/coaching/TrainerManager.h"

@@ -1,0 +1,131 @@
+// The history reset of DBDataHelperManager: it needs the web API, so it
+// lives with the sync.
+#include "app/services/history/DBDataHelperManager.h"
+
+#include "app/services/Global.h"
+#include "app/services/account/LoginManager.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/sync/SyncQuiet.h"
+#include "app/services/sync/SyncWorkoutHelper.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/NetworkErrors.h"
+
+namespace {
+
+quint64 g_resets = 0;
+int g_clearsPending = 0;
+int g_deletesOut = 0;
+
+platform::Error offline()
+{
+    return platform::NetworkErrors::urlError(platform::NetworkErrors::NotConnectedToInternet,
+                                             QStringLiteral("The Internet connection appears to be offline."));
+}
+
+// The history is cleared: "NOTIF_WorkoutsChanged" once the logs are gone.
+void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManager::ResetCompletion &completion)
+{
+    manager.resetUserData([completion](const std::optional<platform::Error> &failure) {
+        platform::NotificationCenter::defaultCenter().postNotification(
+            SyncWorkoutHelper::kWorkoutsChangedNotification);
+        if (completion)
+            completion(failure);
+    });
+}
+
+} // namespace
+
+quint64 DBDataHelperManager::historyResets()
+{
+    return g_resets;
+}
+
+bool DBDataHelperManager::isClearingHistory()
+{
+    return g_clearsPending > 0;
+}
+
+bool DBDataHelperManager::isDeletingHistoryOnServer()
+{
+    return g_deletesOut > 0;
+}
+
+// Announces nothing: Reset App goes on with the preferences and announces
+// the change itself once they are reset too.
+void DBDataHelperManager::resetUserData(ResetCompletion completion)
+{
+    ++g_resets;
+    const auto failure = WorkoutLogDBManager::sharedManager()->deleteCurrentDBdata();
+    if (completion)
+        completion(failure);
+}
+
+void DBDataHelperManager::resetAppWhenSyncQuiet(std::function<void()> reset)
+{
+    // A pass running across the reset would offer and import, on a device
+    // just reset and signed out, the list it took before; the reset waits
+    // for it and keeps new passes away meanwhile.
+    if (SyncQuiet::isQuiet()) {
+        if (reset)
+            reset();
+        return;
+    }
+    ++g_clearsPending;
+    SyncQuiet::whenQuiet([reset = std::move(reset)] {
+        --g_clearsPending;
+        if (reset)
+            reset();
+    });
+}
+
+void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
+{
+    if (!LoginManager::sharedInstance().isLoggedIn()) {
+        deleteLogsAndAnnounce(*this, completion);
+        return;
+    }
+    if (!Global::isOnline()) {
+        if (completion)
+            completion(offline());
+        return;
+    }
+    // An upload landing after the server's delete would put its run back,
+    // and a prompt open meanwhile would offer the deleted logs: the delete
+    // waits for the sync to be quiet and keeps new passes and uploads away.
+    ++g_clearsPending;
+    SyncQuiet::whenQuiet([this, completion] {
+        if (!LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline()) {
+            --g_clearsPending;
+            if (completion)
+                completion(offline());
+            return;
+        }
+        ++g_deletesOut;
+        const auto finished = [] {
+            --g_deletesOut;
+            --g_clearsPending;
+        };
+        // A helper per request: it takes the token refresh of the moment.
+        auto helper = std::make_shared<WorkoutNetworkHelper>();
+        helper->deleteAllWorkoutsSuccess(
+            [this, helper, completion, finished](const QVariant &answer) {
+                if (Global::isServiceSuccess(answer)) {
+                    deleteLogsAndAnnounce(*this, [completion, finished](const std::optional<platform::Error> &error) {
+                        finished();
+                        if (completion)
+                            completion(error);
+                    });
+                    return;
+                }
+                finished();
+                if (completion)
+                    completion(WorkoutNetworkHelper::refusal());
+            },
+            [helper, completion, finished](const platform::Error &error) {
+                finished();
+                if (completion)
+                    completion(error);
+            });
+    });
+}

@@ -1,0 +1,183 @@
+#include "app/services/sync/KovaJournalAPIManager.h"
+
+#include "app/services/Global.h"
+#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
+#include "app/services/sync/WorkoutUploadsInFlight.h"
+#include "app/services/sync/WorkoutWireFormat.h"
+#include "app/services/AppContext.h"
+#include "platform/dispatch/Dispatch.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+KovaJournalAPIManager::KovaJournalAPIManager()
+    : m_networkHelper(std::make_shared<JournalNetworkHelper>())
+{
+}
+
+namespace {
+
+// The logs of a row: a plan-day row stands for every completed log of its
+// index.
+QList<std::shared_ptr<WorkoutLogRecord>> logsOf(const KovaJournalAPIManager::Row &row)
+{
+    if (row.count == 0)
+        return row.log ? QList<std::shared_ptr<WorkoutLogRecord>>{row.log} : QList<std::shared_ptr<WorkoutLogRecord>>{};
+    return DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
+}
+
+// Plan indexes with a server delete on its way, each with its count.
+QHash<qint32, int> &deletesOut()
+{
+    static QHash<qint32, int> indexes;
+    return indexes;
+}
+
+quint64 &answeredDeletes()
+{
+    static quint64 count = 0;
+    return count;
+}
+
+// The answer blocks of a server delete of runs of `index`, counted out now:
+// an upload of a run of that index waits until the delete has answered.
+std::pair<NetworkHelperBase::SuccessBlock, NetworkHelperBase::FailureBlock>
+countedAnswers(qint32 index, KovaJournalAPIManager::Completion completion)
+{
+    const QString action = QStringLiteral("delete workout");
+    ++deletesOut()[index];
+    // Taken off before the completion runs, which removes the logs.
+    const auto done = [index] {
+        if (--deletesOut()[index] <= 0)
+            deletesOut().remove(index);
+        ++answeredDeletes();
+    };
+    auto onAnswer = [completion, action, done](const QVariant &answer) {
+        done();
+        if (!completion)
+            return;
+        if (Global::isServiceSuccess(answer))
+            completion(std::nullopt, QString());
+        else
+            completion(WorkoutNetworkHelper::refusal(), action);
+    };
+    auto onFailure = [completion, action, done](const platform::Error &error) {
+        done();
+        if (completion)
+            completion(error, action);
+    };
+    return {onAnswer, onFailure};
+}
+
+} // namespace
+
+quint64 KovaJournalAPIManager::deletesAnswered()
+{
+    return answeredDeletes();
+}
+
+bool KovaJournalAPIManager::isDeletingOnServer(const WorkoutLogRecord *log)
+{
+    return log && deletesOut().contains(log->workoutIndex());
+}
+
+void KovaJournalAPIManager::deleteListedCopyOf(const std::shared_ptr<WorkoutLogRecord> &log,
+                                               NetworkHelperBase::SuccessBlock onAnswer,
+                                               NetworkHelperBase::FailureBlock onFailure)
+{
+    auto list = std::make_shared<WorkoutNetworkHelper>();
+    auto journal = m_networkHelper;
+    list->getEnduranceWorkoutsForUsersSuccess(
+        [list, journal, log, onAnswer, onFailure](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                onAnswer(answer);   // the refusal
+                return;
+            }
+            const auto plan = AppContext::shared().appData();
+            for (const QVariant &item : WorkoutWireFormat::listedWorkoutsOf(answer)) {
+                const QVariantMap listed = item.toMap();
+                const QString guid = listed.value(QStringLiteral("guid")).toString();
+                if (!guid.isEmpty() && WorkoutWireFormat::isListedCopyOf(*plan, listed, *log)) {
+                    journal->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
+                    return;
+                }
+            }
+            onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
+        },
+        onFailure);
+}
+
+void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Completion completion)
+{
+    // An upload of a row's log that is on its way would land after the
+    // delete and put the run back; the delete follows once it has answered
+    // (and then knows the id the server gave the log). The server knows a
+    // run by its place among its day's runs, which a delete moves: an upload
+    // of a later run of the day, sent with its place before the delete,
+    // would land on the wrong place. The delete waits for those too.
+    auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
+    day += logsOf(row);
+    for (const auto &log : day) {
+        if (!WorkoutUploadsInFlight::shared().contains(log.get()))
+            continue;
+        const auto again = [row, completion] {
+            auto manager = std::make_shared<KovaJournalAPIManager>();
+            manager->deleteWorkoutWithListLogModel(
+                row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
+                    if (completion)
+                        completion(error, action);
+                });
+        };
+        WorkoutUploadsInFlight::shared().begin(
+            log.get(), [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
+        return;
+    }
+    const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
+    const auto [onAnswer, onFailure] = countedAnswers(row.index, std::move(completion));
+
+    if (row.count != 0) {
+        m_networkHelper->deleteWorkoutsForWorkoutName(name, onAnswer, onFailure);
+        return;
+    }
+    const QVariant guid = row.log ? row.log->value(QStringLiteral("workoutGuid")) : QVariant();
+    if (guid.isNull()) {
+        // No id: never sent, or sent and its answer lost. The server's list
+        // tells; a copy found there is deleted by its id, as the next pass
+        // would otherwise offer the run back.
+        if (row.log)
+            deleteListedCopyOf(row.log, onAnswer, onFailure);
+        else
+            platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
+        return;
+    }
+    if (guid.toString().isEmpty()) {
+        // The server knows such a log by the position it was sent with: its
+        // 1-based place among the index's completed logs, oldest first.
+        const QString iteration = QString::number(row.innerIndex + 1);
+        m_networkHelper->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+        return;
+    }
+    m_networkHelper->deleteWorkoutsForGuid(guid.toString(), onAnswer, onFailure);
+}
+
+void KovaJournalAPIManager::deleteSurplusCopy(qint32 index, const QString &guid, Completion completion)
+{
+    // An upload of a run of the day on its way may land on the copy's place
+    // and keep its id there: the copy is left for a later pass.
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    const bool uploading = std::any_of(day.cbegin(), day.cend(), [](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return WorkoutUploadsInFlight::shared().contains(log.get());
+    });
+    if (uploading || guid.isEmpty()) {
+        platform::Dispatch::runOnMainThread([completion] {
+            if (completion)
+                completion(std::nullopt, QString());
+        });
+        return;
+    }
+    const auto [onAnswer, onFailure] = countedAnswers(index, std::move(completion));
+    m_networkHelper->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
+}

@@ -1,0 +1,441 @@
+#include "app/services/sync/SyncWorkoutHelper.h"
+
+#include "app/services/Global.h"
+#include "app/services/EventLogger.h"
+#include "app/services/account/LoginManager.h"
+#include "app/services/plan/AppData.h"
+#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/DataConvertHelper.h"
+#include "app/services/history/RouteGPSDataSyncHelper.h"
+#include "app/services/history/UserData.h"
+#include "app/services/history/UserRouteData.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/badges/BadgeManager.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/SyncQuiet.h"
+#include "app/services/sync/WorkoutDayPlaces.h"
+#include "app/services/sync/WorkoutUploadsInFlight.h"
+#include "app/services/sync/WorkoutWireFormat.h"
+#include "app/services/AppContext.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QDir>
+#include <QSet>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool g_passRunning = false;
+
+QString textOf(const QVariantMap &dictionary, const char *key)
+{
+    const QVariant value = dictionary.value(QLatin1String(key));
+    return value.isNull() ? QString() : value.toString();
+}
+
+// Every new sign-in manager (account/, below the sync) starts its sync
+// with a SyncWorkoutHelper of its own.
+[[maybe_unused]] const bool kSignInSyncInstalled = [] {
+    LoginManager::setWorkoutSynchronizerFactory([] { return std::make_shared<SyncWorkoutHelper>(); });
+    return true;
+}();
+
+} // namespace
+
+SyncWorkoutHelper::SyncWorkoutHelper()
+    : m_networkHelper(std::make_shared<WorkoutNetworkHelper>())
+{
+}
+
+std::shared_ptr<AppData> SyncWorkoutHelper::appData() const
+{
+    return m_appData ? m_appData : AppContext::shared().appData();
+}
+
+std::shared_ptr<UserData> SyncWorkoutHelper::userData() const
+{
+    return m_userData ? m_userData : AppContext::shared().userData();
+}
+
+bool SyncWorkoutHelper::syncInProgress()
+{
+    return g_passRunning;
+}
+
+void SyncWorkoutHelper::synchWorkoutsToServer()
+{
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn() || g_passRunning
+        || DBDataHelperManager::isClearingHistory())
+        return;
+    g_passRunning = true;
+    m_surplusDeleted = false;
+    // A client made now takes the app's current network source and token
+    // refresh; one made with this object may predate them (the sign-in
+    // manager makes its sync object before the network is set up).
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    requestList();
+}
+
+void SyncWorkoutHelper::requestList()
+{
+    m_listedAtDeletes = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
+    auto self = shared_from_this();
+    m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
+        [self](const QVariant &answer) { self->listArrived(answer); },
+        [self](const platform::Error &) {
+            EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"),
+                                  {{QStringLiteral("ERROR"), QStringLiteral("Server did not respond")},
+                                   {QStringLiteral("DATE"), platform::Clock::current().currentDateTime()}});
+            self->endPass();
+        });
+}
+
+void SyncWorkoutHelper::endPass()
+{
+    g_passRunning = false;
+    SyncQuiet::check();
+}
+
+void SyncWorkoutHelper::listArrived(const QVariant &answer)
+{
+    if (!Global::isServiceSuccess(answer)) {
+        EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
+        endPass();
+        return;
+    }
+    if (m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered()) {
+        // A delete answered while the list was on its way: the server may
+        // have taken the list before the delete landed, and it would offer
+        // the deleted run back. Ask again.
+        requestList();
+        return;
+    }
+    const QVariantList listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+    m_listed = listed;
+    m_listTaken = true;
+    resendLostCopies(listed);
+    m_importable = adoptLostUploads(listed);
+    m_listedAtReset = DBDataHelperManager::historyResets();
+    if (m_importable.isEmpty()) {
+        uploadWorkoutsToServer();
+        return;
+    }
+    m_self = shared_from_this();
+    platform::ui::AlertSpec spec;
+    spec.title = kPromptTitle;
+    spec.message = kPromptMessage;
+    spec.delegate = this;
+    spec.cancelButtonTitle = QStringLiteral("No thanks");
+    spec.otherButtonTitles = {QStringLiteral("OK")};
+    platform::ui::AlertView::showOnMainThread(spec);
+}
+
+QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
+{
+    const auto store = WorkoutLogDBManager::sharedManager();
+    const auto plan = appData();
+    QList<std::shared_ptr<WorkoutLogRecord>> pending;
+    for (const auto &log : store->workoutLogsNotUploaded()) {
+        if (log->workoutStatus() == 2)
+            pending << log;
+    }
+    QVariantList importable;
+    for (const QVariant &item : downloaded) {
+        const QVariantMap dictionary = item.toMap();
+        if (workoutAlreadyOnDevice(dictionary))
+            continue;
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(dictionary, "workoutName"));
+        if (index < 0)
+            continue;   // no plan item of that name: never importable
+        std::shared_ptr<WorkoutLogRecord> match;
+        for (const auto &log : pending) {
+            if (WorkoutWireFormat::isListedCopyOf(*plan, dictionary, *log)) {
+                match = log;
+                break;
+            }
+        }
+        if (!match) {
+            // A copy of a run the device keeps under another id (an upload
+            // that landed on a place the device counts differently) is no
+            // run to import: the places are set right before the uploads.
+            if (!copiesLocalRun(dictionary))
+                importable << dictionary;
+            continue;
+        }
+        pending.removeOne(match);
+        // A log on its way learns its id from its own answer.
+        if (WorkoutUploadsInFlight::shared().contains(match.get()))
+            continue;
+        // The server's copy is the one sent before the answer was lost; a
+        // log edited since keeps waiting, to send the edit under this id.
+        // A copy kept at another place than the device counts the log at
+        // (an earlier run of its day deleted since) goes up again to the
+        // log's own place; the old copy is then one too many and goes.
+        match->setWorkoutGuid(textOf(dictionary, "guid"));
+        const auto fields = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(match);
+        match->setUploaded(fields && WorkoutWireFormat::listedCopyMatches(dictionary, *fields)
+                           && textOf(dictionary, "iteration") == fields->value(QStringLiteral("iteration")).toString());
+        store->saveWorkoutLog(match);
+    }
+    return importable;
+}
+
+bool SyncWorkoutHelper::copiesLocalRun(const QVariantMap &listed) const
+{
+    const auto plan = appData();
+    const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
+    if (index < 0)
+        return false;
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    return std::any_of(day.cbegin(), day.cend(), [&](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return WorkoutWireFormat::isListedCopyOf(*plan, listed, *log);
+    });
+}
+
+void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
+{
+    QSet<QString> held;
+    for (const QVariant &item : listed)
+        held << textOf(item.toMap(), "guid");
+    const auto store = WorkoutLogDBManager::sharedManager();
+    for (const auto &log : store->getAllCompletedWorkoutLogs()) {
+        const QString guid = log->workoutGuid();
+        if (!log->uploaded() || guid.isEmpty() || held.contains(guid)
+            || WorkoutUploadsInFlight::shared().contains(log.get())
+            || KovaJournalAPIManager::isDeletingOnServer(log.get()))
+            continue;
+        // Gone from the server though the device keeps it: a delete the user
+        // saw fail (its answer lost) went through after all. It goes up again
+        // as new; without an id, a delete before that upload has answered
+        // looks for its copy in the list.
+        log->setValue(QStringLiteral("workoutGuid"), QVariant());
+        log->setUploaded(false);
+        store->saveWorkoutLog(log);
+    }
+}
+
+void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertView &, int buttonIndex)
+{
+    auto self = std::move(m_self);
+    if (buttonIndex != 1) {
+        uploadWorkoutsToServer();
+        return;
+    }
+    if (m_listedAtReset == DBDataHelperManager::historyResets()
+        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()) {
+        importAccepted();
+        return;
+    }
+    // The history was reset while the prompt was open, or an upload
+    // reported since the list was asked for: the list may hold what the
+    // reset deleted, or an older copy of a run than the server now has.
+    // Ask the server again.
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
+        endPass();
+        return;
+    }
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    const quint64 deletesAnswered = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtDeletes = deletesAnswered;
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
+    m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
+        [self, deletesAnswered](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
+                self->endPass();
+                return;
+            }
+            if (deletesAnswered != KovaJournalAPIManager::deletesAnswered()) {
+                // The list may predate a delete: import nothing now; the
+                // next pass offers what the server still holds.
+                self->uploadWorkoutsToServer();
+                return;
+            }
+            self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            self->m_importable = self->adoptLostUploads(self->m_listed);
+            self->m_listedAtReset = DBDataHelperManager::historyResets();
+            self->importAccepted();
+        },
+        [self](const platform::Error &) { self->endPass(); });
+}
+
+void SyncWorkoutHelper::importAccepted()
+{
+    loadAllDownloadedWorkouts(m_importable);
+    uploadWorkoutsToServer();
+    BadgeManager::sharedInstance().syncBadgesWithServerComplete(
+        [] { qInfo("SyncWorkoutlogComplete: Sync badges with server sucessfully"); },
+        [](const platform::Error &error) {
+            qInfo("SyncWorkoutlogComplete: Sync badges with server failed: %s", qPrintable(error.description));
+        });
+}
+
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::workoutAlreadyOnDevice(const QVariantMap &dictionary) const
+{
+    return WorkoutLogDBManager::sharedManager()->workoutLogsByWorkoutByUuid(textOf(dictionary, "guid"));
+}
+
+void SyncWorkoutHelper::loadAllDownloadedWorkouts(const QVariantList &dictionaries)
+{
+    const auto plan = appData();
+    for (const QVariant &item : dictionaries) {
+        const QVariantMap dictionary = item.toMap();
+        if (workoutAlreadyOnDevice(dictionary))
+            continue;
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(dictionary, "workoutName"));
+        if (index >= 0)
+            fillInUserWorkoutLogForWorkoutIndex(index, dictionary);
+    }
+    platform::NotificationCenter::defaultCenter().postNotification(kWorkoutsChangedNotification);
+}
+
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWorkoutIndex(qint32 index,
+                                                                                         const QVariantMap &dictionary)
+{
+    auto log = DBDataHelperManager::sharedManager().newUserWorkoutLogWithIndex(index);
+    if (!log)
+        return nullptr;
+    log->setUploaded(false);
+    log->setWorkoutEndTime(0);
+    WorkoutWireFormat::fillLogFromDownload(*log, dictionary);
+    WorkoutLogDBManager::sharedManager()->saveObject(log);
+    if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1)
+        downloadRoute(log, dictionary);
+    return log;
+}
+
+void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary)
+{
+    const auto legacy = userData();
+    const qint64 number = legacy->getWorkoutRouteNum();
+    // The number is spent now: saved at once, so no later run hands it out
+    // again even if this one ends before the archive is next written.
+    AppContext::shared().saveUserData();
+    const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
+    const QString path = QDir(platform::AppFolders::documents()).filePath(name);
+    m_networkHelper->getBinaryRouteData(
+        appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
+        textOf(dictionary, "iteration"),
+        [log, name, path](const QByteArray &data) {
+            // Delivered on the main thread, where the store lives.
+            if (log->isDeleted() || !log->managedObjectContext())
+                return;
+            if (RouteGPSDataSyncHelper::parseGPSDataFromCloudData(data, path))
+                DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
+            WorkoutLogDBManager::sharedManager()->saveObject(log);
+        },
+        [](const platform::Error &) {});
+}
+
+void SyncWorkoutHelper::listAgainBeforeUploads()
+{
+    if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
+        endPass();
+        return;
+    }
+    m_listedAtDeletes = KovaJournalAPIManager::deletesAnswered();
+    m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
+    m_networkHelper = std::make_shared<WorkoutNetworkHelper>();
+    auto self = shared_from_this();
+    m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
+        [self](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
+                self->endPass();
+                return;
+            }
+            self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            self->uploadWorkoutsToServer();
+        },
+        [self](const platform::Error &) { self->endPass(); });
+}
+
+void SyncWorkoutHelper::deleteSurplusCopies(const QList<WorkoutDayPlaces::SurplusCopy> &surplus)
+{
+    // Once a pass: a delete that fails leaves its copy for a later pass.
+    // The uploads follow the answers, on a fresh list (the deletes moved
+    // the later places of their workouts); meanwhile no upload of those
+    // workouts starts anywhere in the app.
+    m_surplusDeleted = true;
+    auto outstanding = std::make_shared<qsizetype>(surplus.size());
+    auto self = shared_from_this();
+    for (const auto &copy : surplus) {
+        qInfo("SyncWorkoutHelper: deleting the server's surplus copy %s of workout %d", qPrintable(copy.guid),
+              copy.index);
+        auto manager = std::make_shared<KovaJournalAPIManager>();
+        manager->deleteSurplusCopy(copy.index, copy.guid,
+                                   [self, manager, outstanding](const std::optional<platform::Error> &, const QString &) {
+                                       if (--*outstanding == 0)
+                                           self->uploadWorkoutsToServer();
+                                   });
+    }
+}
+
+void SyncWorkoutHelper::uploadWorkoutsToServer()
+{
+    // The places are compared with the list only while it is current: an
+    // upload or a delete that answered since it was asked for may have
+    // moved them. Then the server is listed again first. Uploads started
+    // without a pass's list go as they are.
+    if (m_listTaken
+        && (m_listedAtUploads != WorkoutUploadsInFlight::shared().finished()
+            || m_listedAtDeletes != KovaJournalAPIManager::deletesAnswered())) {
+        listAgainBeforeUploads();
+        return;
+    }
+    const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : QSet<const WorkoutLogRecord *>();
+    if (m_listTaken && !m_surplusDeleted) {
+        const auto surplus = WorkoutDayPlaces::surplusCopies(*appData(), m_listed);
+        if (!surplus.isEmpty()) {
+            deleteSurplusCopies(surplus);
+            return;
+        }
+    }
+    QList<std::shared_ptr<WorkoutLogRecord>> logs;
+    for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
+        if (log->workoutStatus() == 2 && !held.contains(log.get()))
+            logs << log;
+    }
+    if (logs.isEmpty()) {
+        endPass();
+        return;
+    }
+    struct Tally
+    {
+        qsizetype outstanding = 0;
+        bool failed = false;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->outstanding = logs.size();
+    auto self = shared_from_this();
+    const auto reported = [self, tally] {
+        if (--tally->outstanding > 0)
+            return;
+        if (tally->failed)
+            Global::alertWithTitle(kProblemTitle, kProblemMessage);
+        self->endPass();
+    };
+    for (const auto &log : logs) {
+        auto helper = std::make_shared<WorkoutNetworkHelper>();
+        helper->syncWorkoutLog(
+            log,
+            [helper, reported](const QVariant &) {
+                AppContext::shared().saveUserData();
+                reported();
+            },
+            [helper, tally, reported](const platform::Error &error) {
+                tally->failed = true;
+                EventLogger::logEvent(QStringLiteral("FAILED_TO_UPLOAD WORKOUT"),
+                                      {{QStringLiteral("ERROR"), error.description},
+                                       {QStringLiteral("DATE"), platform::Clock::current().currentDateTime()}});
+                reported();
+            });
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/services/account/WorkoutSynchronizer.h"
+#include "app/services/sync/WorkoutDayPlaces.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
+
+#include "platform/views/AlertView.h"
+
+#include <QVariantList>
+
+#include <memory>
+
+class AppData;
+class UserData;
+class WorkoutLogRecord;
+
+// Brings the signed-in user's workout logs on the device and on the server
+// together. A pass lists the server's logs, asks before importing those the
+// device lacks, imports them with their routes, then uploads every
+// completed log not yet uploaded.
+//
+// One pass runs at a time in the whole app: the application delegate's and
+// the sign-in manager's sync objects share one guard, held from the list
+// request until the prompt is answered and every upload has reported. A
+// server log that matches a completed log still waiting for upload (same
+// plan workout, end second and elapsed seconds) is that log, whose upload
+// answer was lost: it takes the server's id and is not imported; it counts
+// as uploaded when the server's copy holds its current fields, and is sent
+// again (under that id) when it was edited since. A log marked uploaded
+// whose server copy is gone (a delete whose answer was lost) is sent again.
+// Main thread only.
+class SyncWorkoutHelper : public WorkoutSynchronizer,
+                          public platform::ui::AlertViewDelegate,
+                          public std::enable_shared_from_this<SyncWorkoutHelper>
+{
+public:
+    static inline const QString kWorkoutsChangedNotification = QStringLiteral("NOTIF_WorkoutsChanged");
+    static inline const QString kPromptTitle = QStringLiteral("Sync workouts?");
+    static inline const QString kPromptMessage = QStringLiteral(
+        "Hey, we've found some of your old workouts in the cloud that are not on your device.  Would you like "
+        "to sync these workouts now?");
+    static inline const QString kProblemTitle = QStringLiteral("Sync problem");
+    static inline const QString kProblemMessage = QStringLiteral(
+        "There was a problem syncing your workouts with the server.  We will attempt to sync your workouts again "
+        "next time you launch the app.");
+
+    SyncWorkoutHelper();
+
+    // The plan (names of the plan items, "app_name") and the legacy data
+    // (route counter); the application delegate's when not set.
+    std::shared_ptr<AppData> appData() const;
+    void setAppData(std::shared_ptr<AppData> appData) { m_appData = std::move(appData); }
+    std::shared_ptr<UserData> userData() const;
+    void setUserData(std::shared_ptr<UserData> userData) { m_userData = std::move(userData); }
+    // The web client of the current pass (made afresh by each pass).
+    std::shared_ptr<WorkoutNetworkHelper> networkHelper() const { return m_networkHelper; }
+
+    // Whether a pass of any sync object is running.
+    static bool syncInProgress();
+
+    // Starts a pass when online, signed in, no pass runs and no "Clear
+    // history" waits for its server delete; returns at once.
+    void synchWorkoutsToServer() override;
+    // The import prompt's answer: 1 imports, 0 ("No thanks") does not;
+    // both go on to the uploads. After a history reset while the prompt was
+    // open, or an upload that reported since the list was asked for, 1
+    // lists the server again and imports from that list.
+    void alertViewDidDismissWithButtonIndex(platform::ui::AlertView &alert, int buttonIndex) override;
+
+    std::shared_ptr<WorkoutLogRecord> workoutAlreadyOnDevice(const QVariantMap &dictionary) const;
+    // Creates the logs of `dictionaries` that the device lacks and whose
+    // name is a plan item's, then posts kWorkoutsChangedNotification.
+    void loadAllDownloadedWorkouts(const QVariantList &dictionaries);
+    std::shared_ptr<WorkoutLogRecord> fillInUserWorkoutLogForWorkoutIndex(qint32 index, const QVariantMap &dictionary);
+    // Uploads every completed log not yet uploaded; ends the pass once all
+    // have reported, with the "Sync problem" alert when one failed.
+    void uploadWorkoutsToServer();
+
+    // The downloaded logs the prompt offers (importable ones only).
+    QVariantList importableWorkouts() const { return m_importable; }
+
+private:
+    // Asks the server for its list; listArrived takes the answer.
+    void requestList();
+    void listArrived(const QVariant &answer);
+    // "OK": imports the offered logs, uploads and synchronises badges.
+    void importAccepted();
+    void endPass();
+    // Lists the server again when the list predates an upload or a delete
+    // that answered since, then uploads.
+    void listAgainBeforeUploads();
+    // Deletes the server's copies that are one too many, then uploads.
+    void deleteSurplusCopies(const QList<WorkoutDayPlaces::SurplusCopy> &surplus);
+    // Marks for upload the uploaded logs whose server copy is gone.
+    void resendLostCopies(const QVariantList &listed);
+    // Gives lost-answer logs their server id; answers the server logs
+    // that are not on the device and not such a log.
+    QVariantList adoptLostUploads(const QVariantList &downloaded);
+    // Whether a listed run is a copy of a completed log on the device.
+    bool copiesLocalRun(const QVariantMap &listed) const;
+    void downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary);
+
+    std::shared_ptr<AppData> m_appData;
+    std::shared_ptr<UserData> m_userData;
+    std::shared_ptr<WorkoutNetworkHelper> m_networkHelper;
+    QVariantList m_importable;
+    // The server's latest list in this pass, for the places of the uploads.
+    QVariantList m_listed;
+    bool m_listTaken = false;
+    // Whether this pass has deleted the server's surplus copies once.
+    bool m_surplusDeleted = false;
+    // DBDataHelperManager::historyResets() when the list was taken.
+    quint64 m_listedAtReset = 0;
+    // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
+    quint64 m_listedAtDeletes = 0;
+    // WorkoutUploadsInFlight::finished() when the list was asked for.
+    quint64 m_listedAtUploads = 0;
+    // Keeps this object alive while its prompt is open.
+    std::shared_ptr<SyncWorkoutHelper> m_self;
+};

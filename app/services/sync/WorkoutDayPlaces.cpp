@@ -1,0 +1,170 @@
+#include "app/services/sync/WorkoutDayPlaces.h"
+
+#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutUploadsInFlight.h"
+#include "app/services/sync/WorkoutWireFormat.h"
+
+#include <QHash>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace {
+
+using LogPtr = std::shared_ptr<WorkoutLogRecord>;
+
+QString textOf(const QVariantMap &dictionary, const char *key)
+{
+    return dictionary.value(QLatin1String(key)).toString();
+}
+
+void sendAgain(const LogPtr &log)
+{
+    log->setValue(QStringLiteral("workoutGuid"), QVariant());
+    log->setUploaded(false);
+    WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);
+}
+
+// An imported log whose route the server has but the device is still
+// downloading: sent now, it would replace the server's route with none.
+bool routeNotDownYet(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log)
+{
+    if (!log.EntityByGpsRoute().value_or(QByteArray()).isEmpty())
+        return false;
+    return std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+        const QVariantMap run = item.toMap();
+        return textOf(run, "hasGpsData") == QStringLiteral("1") && WorkoutWireFormat::isListedCopyOf(appData, run, log);
+    });
+}
+
+bool busy(const QList<LogPtr> &day)
+{
+    return std::any_of(day.cbegin(), day.cend(), [](const LogPtr &log) {
+        return WorkoutUploadsInFlight::shared().contains(log.get()) || KovaJournalAPIManager::isDeletingOnServer(log.get());
+    });
+}
+
+} // namespace
+
+QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
+{
+    QHash<QString, QHash<qint64, QVariantMap>> byPlace;   // workout name -> place -> listed run
+    for (const QVariant &item : listed) {
+        const QVariantMap run = item.toMap();
+        byPlace[textOf(run, "workoutName")].insert(textOf(run, "iteration").toLongLong(), run);
+    }
+    const auto store = WorkoutLogDBManager::sharedManager();
+    QSet<qint32> indexes;
+    for (const auto &log : store->workoutLogsNotUploaded()) {
+        if (log->workoutStatus() == 2)
+            indexes << log->workoutIndex();
+    }
+    QSet<const WorkoutLogRecord *> held;
+    for (const qint32 index : indexes) {
+        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+        if (busy(day)) {
+            for (const auto &log : day)
+                held << log.get();
+            continue;
+        }
+        const auto places = byPlace.value(WorkoutWireFormat::workoutNameForIndex(appData, index));
+        for (qsizetype position = 0; position < day.size(); ++position) {
+            const LogPtr &log = day.at(position);
+            const auto found = places.constFind(position + 1);
+            if (found == places.cend())
+                continue;
+            if (WorkoutWireFormat::isListedCopyOf(appData, *found, *log)) {
+                // Its own place, but the id kept there may be marked on
+                // another local log (whose upload once landed here): that
+                // log goes up again to its own place, so this one can take
+                // the id.
+                const auto holder = store->workoutLogsByWorkoutByUuid(textOf(*found, "guid"));
+                if (holder && holder != log) {
+                    sendAgain(holder);
+                    sendAgain(log);
+                }
+                continue;
+            }
+            const auto other = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
+                return WorkoutWireFormat::isListedCopyOf(appData, *found, *candidate);
+            });
+            if (other == day.cend() || routeNotDownYet(appData, listed, *log) || routeNotDownYet(appData, listed, **other)) {
+                // A run the device does not have, or one whose route has not
+                // come down yet: overwriting it would lose it or its route.
+                // This place and the later ones wait.
+                qWarning("WorkoutDayPlaces: place %lld of workout %d holds a run the device does not have (or not its "
+                         "route); its uploads wait",
+                         qint64(position + 1), index);
+                for (qsizetype later = position; later < day.size(); ++later)
+                    held << day.at(later).get();
+                break;
+            }
+            // Another local run sits here: this log takes the place (and
+            // the id the server keeps there); the other goes up to its own.
+            sendAgain(log);
+            if (const auto holder = store->workoutLogsByWorkoutByUuid(textOf(*found, "guid")))
+                sendAgain(holder);
+        }
+    }
+    return held;
+}
+
+QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppData &appData, const QVariantList &listed)
+{
+    QHash<QString, QHash<qint64, QVariantMap>> byPlace;   // workout name -> place -> listed run
+    for (const QVariant &item : listed) {
+        const QVariantMap run = item.toMap();
+        byPlace[textOf(run, "workoutName")].insert(textOf(run, "iteration").toLongLong(), run);
+    }
+    const auto store = WorkoutLogDBManager::sharedManager();
+    QList<SurplusCopy> surplus;
+    for (auto workout = byPlace.cbegin(); workout != byPlace.cend(); ++workout) {
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(appData, workout.key());
+        if (index < 0)
+            continue;
+        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+        if (day.isEmpty() || busy(day))
+            continue;
+        const auto &places = workout.value();
+        for (auto place = places.cbegin(); place != places.cend(); ++place) {
+            const QString guid = textOf(*place, "guid");
+            if (place.key() <= day.size() || guid.isEmpty() || store->workoutLogsByWorkoutByUuid(guid))
+                continue;
+            const auto copied = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &log) {
+                return WorkoutWireFormat::isListedCopyOf(appData, *place, *log);
+            });
+            if (copied == day.cend())
+                continue;   // a run the device does not have: never touched
+            const LogPtr &log = *copied;
+            const auto own = places.constFind(day.indexOf(log) + 1);
+            if (!log->uploaded() || log->workoutGuid().isEmpty() || own == places.cend()
+                || textOf(*own, "guid") != log->workoutGuid() || !WorkoutWireFormat::isListedCopyOf(appData, *own, *log))
+                continue;   // the run is not safe at its own place yet
+            surplus << SurplusCopy{index, guid};
+        }
+    }
+    return surplus;
+}
+
+bool WorkoutDayPlaces::mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log)
+{
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log.workoutIndex()));
+    const auto own = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) { return candidate.get() == &log; });
+    if (own == day.cend() || KovaJournalAPIManager::isDeletingOnServer(&log))
+        return false;
+    const bool othersUploading = std::any_of(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
+        return candidate.get() != &log && WorkoutUploadsInFlight::shared().contains(candidate.get());
+    });
+    if (othersUploading)
+        return false;
+    const QString name = WorkoutWireFormat::workoutNameForIndex(appData, log.workoutIndex());
+    const QString place = QString::number(std::distance(day.cbegin(), own) + 1);
+    return std::none_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+        const QVariantMap run = item.toMap();
+        return textOf(run, "workoutName") == name && textOf(run, "iteration") == place
+               && !WorkoutWireFormat::isListedCopyOf(appData, run, log);
+    });
+}
