@@ -10,12 +10,22 @@
 // also counts the slices other programs get meanwhile. (A core shared with
 // a busy neighbour still slows both passes, the unsmoothed one more: run
 // the program a few times and compare runs of like speed.)
+//
+// The second pair hands the same fixes to the manager the way real ones
+// arrive: as a positioning source's update, which the manager converts into
+// a Location before it smooths and delivers it. Its ratio is what a runner's
+// fixes cost; the first pair isolates the filter.
 
 #include "platform/location/LocationManager.h"
 
 #include "bench/BenchSupport.h"
+#include "tests/support/ScriptedPositionSource.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QGeoCoordinate>
+#include <QGeoPositionInfo>
 
 #include <cmath>
 #include <ctime>
@@ -97,6 +107,70 @@ void BM_SmoothedVersusUnsmoothedFix(benchmark::State &state)
     state.counters["ns_per_fix_plain"] = plainTotal / double(state.iterations()) / double(fixes.size()) * 1e9;
 }
 BENCHMARK(BM_SmoothedVersusUnsmoothedFix)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same fixes as a positioning source reports them: coordinate, time
+// (to the millisecond) and horizontal accuracy; no speed, no direction.
+std::vector<QGeoPositionInfo> asPositionUpdates(const std::vector<QList<platform::Location>> &fixes)
+{
+    std::vector<QGeoPositionInfo> updates;
+    updates.reserve(fixes.size());
+    for (const QList<platform::Location> &batch : fixes) {
+        const platform::Location &fix = batch.front();
+        QGeoPositionInfo info(QGeoCoordinate(fix.latitude, fix.longitude),
+                              QDateTime::fromMSecsSinceEpoch(qint64(std::llround(fix.timestamp * 1000)), Qt::UTC));
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, fix.horizontalAccuracy);
+        updates.push_back(info);
+    }
+    return updates;
+}
+
+// CPU seconds to report every update once from the source of a new, started
+// manager of `type`.
+double reportAll(platform::ActivityType type, const std::vector<QGeoPositionInfo> &updates, double &sink)
+{
+    kova::test::ScriptedPositionSource *source = nullptr;
+    platform::LocationManager::usePositionSourceForTests([&source](QObject *parent) -> QGeoPositionInfoSource * {
+        source = new kova::test::ScriptedPositionSource(parent);
+        return source;
+    });
+    SummingDelegate delegate;
+    double seconds = 0;
+    {
+        platform::LocationManager manager;
+        manager.setActivityType(type);
+        manager.setDelegate(&delegate);
+        manager.startUpdatingLocation();
+        const double start = threadCpuSeconds();
+        for (const QGeoPositionInfo &update : updates)
+            source->report(update);
+        seconds = threadCpuSeconds() - start;
+        manager.stopUpdatingLocation();
+        manager.setDelegate(nullptr);
+    }
+    platform::LocationManager::usePositionSourceForTests(std::nullopt);
+    sink += delegate.sum;
+    return seconds;
+}
+
+void BM_SmoothedVersusUnsmoothedUpdate(benchmark::State &state)
+{
+    const auto updates = asPositionUpdates(noisyRun(static_cast<int>(state.range(0))));
+    double smoothedTotal = 0;
+    double plainTotal = 0;
+    double sink = 0;
+    for (auto _ : state) {
+        const double smoothed = reportAll(platform::ActivityType::fitness, updates, sink);
+        plainTotal += reportAll(platform::ActivityType::other, updates, sink);
+        smoothedTotal += smoothed;
+        state.SetIterationTime(smoothed);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["ratio"] = plainTotal > 0 ? smoothedTotal / plainTotal : 0;
+    state.counters["ns_per_fix_smoothed"]
+        = smoothedTotal / double(state.iterations()) / double(updates.size()) * 1e9;
+    state.counters["ns_per_fix_plain"] = plainTotal / double(state.iterations()) / double(updates.size()) * 1e9;
+}
+BENCHMARK(BM_SmoothedVersusUnsmoothedUpdate)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

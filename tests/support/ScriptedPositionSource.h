@@ -40,6 +40,9 @@ public:
         emit positionUpdated(info);
     }
 
+    // A fix made up beforehand (benchmarks: no construction in the timed part).
+    void report(const QGeoPositionInfo &info) { emit positionUpdated(info); }
+
     int starts = 0;
     int stops = 0;
 };
