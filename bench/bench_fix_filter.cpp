@@ -88,23 +88,30 @@ double deliverAll(platform::ActivityType type, const std::vector<QList<platform:
     return end - start;
 }
 
-void BM_SmoothedVersusUnsmoothedFix(benchmark::State &state)
+// Runs one smoothed and one plain pass of the same input per iteration and
+// reports the smoothed time, the ratio and the cost per fix of each.
+template<typename Input, typename Pass>
+void compareSmoothedWithPlain(benchmark::State &state, const std::vector<Input> &input, Pass pass)
 {
-    const auto fixes = noisyRun(static_cast<int>(state.range(0)));
     double smoothedTotal = 0;
     double plainTotal = 0;
     double sink = 0;
     for (auto _ : state) {
-        const double smoothed = deliverAll(platform::ActivityType::fitness, fixes, sink);
-        plainTotal += deliverAll(platform::ActivityType::other, fixes, sink);
+        const double smoothed = pass(platform::ActivityType::fitness, input, sink);
+        plainTotal += pass(platform::ActivityType::other, input, sink);
         smoothedTotal += smoothed;
         state.SetIterationTime(smoothed);
     }
     benchmark::DoNotOptimize(sink);
+    const double perFix = 1e9 / double(state.iterations()) / double(input.size());
     state.counters["ratio"] = plainTotal > 0 ? smoothedTotal / plainTotal : 0;
-    state.counters["ns_per_fix_smoothed"]
-        = smoothedTotal / double(state.iterations()) / double(fixes.size()) * 1e9;
-    state.counters["ns_per_fix_plain"] = plainTotal / double(state.iterations()) / double(fixes.size()) * 1e9;
+    state.counters["ns_per_fix_smoothed"] = smoothedTotal * perFix;
+    state.counters["ns_per_fix_plain"] = plainTotal * perFix;
+}
+
+void BM_SmoothedVersusUnsmoothedFix(benchmark::State &state)
+{
+    compareSmoothedWithPlain(state, noisyRun(static_cast<int>(state.range(0))), deliverAll);
 }
 BENCHMARK(BM_SmoothedVersusUnsmoothedFix)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -154,21 +161,7 @@ double reportAll(platform::ActivityType type, const std::vector<QGeoPositionInfo
 
 void BM_SmoothedVersusUnsmoothedUpdate(benchmark::State &state)
 {
-    const auto updates = asPositionUpdates(noisyRun(static_cast<int>(state.range(0))));
-    double smoothedTotal = 0;
-    double plainTotal = 0;
-    double sink = 0;
-    for (auto _ : state) {
-        const double smoothed = reportAll(platform::ActivityType::fitness, updates, sink);
-        plainTotal += reportAll(platform::ActivityType::other, updates, sink);
-        smoothedTotal += smoothed;
-        state.SetIterationTime(smoothed);
-    }
-    benchmark::DoNotOptimize(sink);
-    state.counters["ratio"] = plainTotal > 0 ? smoothedTotal / plainTotal : 0;
-    state.counters["ns_per_fix_smoothed"]
-        = smoothedTotal / double(state.iterations()) / double(updates.size()) * 1e9;
-    state.counters["ns_per_fix_plain"] = plainTotal / double(state.iterations()) / double(updates.size()) * 1e9;
+    compareSmoothedWithPlain(state, asPositionUpdates(noisyRun(static_cast<int>(state.range(0)))), reportAll);
 }
 BENCHMARK(BM_SmoothedVersusUnsmoothedUpdate)->Arg(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
