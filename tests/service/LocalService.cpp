@@ -17,11 +17,14 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <vector>
 #include <thread>
 
 namespace kova::test {
@@ -323,6 +326,53 @@ void LocalService::State::holdUntilReleased()
     released.wait_for(lock, kHoldLimit, [&] { return stopping || releaseGeneration != generation; });
 }
 
+namespace {
+
+// Binds `server` to a loopback port no earlier stand-in of this process had.
+// A client may still hold a connection or a TLS session for a port a
+// finished stand-in used; a new stand-in there, with a certificate of
+// another CA, would then fail that client's verification now and then. The
+// ports the kernel offers again are held open until a fresh one comes.
+int bindToUnusedPort(httplib::Server &server)
+{
+    static std::mutex mutex;
+    static std::set<int> used;
+    std::lock_guard lock(mutex);
+    std::vector<int> held;
+    int port = -1;
+    for (int attempt = 0; attempt < 64 && port < 0; ++attempt) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (probe < 0)
+            break;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            ::close(probe);
+            break;
+        }
+        const int offered = ntohs(address.sin_port);
+        if (used.count(offered)) {
+            held.push_back(probe);
+            continue;
+        }
+        ::close(probe);
+        if (server.bind_to_port("127.0.0.1", offered))
+            port = offered;
+    }
+    for (const int socket : held)
+        ::close(socket);
+    if (port < 0)
+        port = server.bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        used.insert(port);
+    return port;
+}
+
+} // namespace
+
 LocalService::LocalService(Scheme scheme)
     : d(std::make_unique<State>())
 {
@@ -369,7 +419,7 @@ LocalService::LocalService(Scheme scheme)
     server.Delete(anyPath, serve);
     server.Options(anyPath, serve);
 
-    const int port = server.bind_to_any_port("127.0.0.1");
+    const int port = bindToUnusedPort(server);
     if (port <= 0) {
         qCritical("LocalService: could not bind to a loopback port");
         d->server.reset();
