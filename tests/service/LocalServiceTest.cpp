@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 using kova::test::LocalService;
 using kova::test::RecordedRequest;
@@ -338,3 +339,16 @@ TEST(LocalServiceHttp, ChunkedBodyIsRecordedWhole)
 }
 
 } // namespace
+
+// A client may still hold a connection or TLS session for the port of a
+// stand-in that has stopped; a later stand-in of the same program must not
+// answer there with another certificate.
+TEST(LocalServicePorts, NoStandInTakesAPortAnEarlierOneOfTheProgramHad)
+{
+    std::set<quint16> seen;
+    for (int i = 0; i < 150; ++i) {
+        LocalService service(LocalService::Scheme::Http);
+        ASSERT_NE(service.port(), 0);
+        ASSERT_TRUE(seen.insert(service.port()).second) << "port " << service.port() << " taken again";
+    }
+}
