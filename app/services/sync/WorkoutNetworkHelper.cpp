@@ -208,6 +208,20 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
 
 namespace {
 
+// Sends the log through a helper of its own, kept until it answers.
+void sendNow(const WorkoutNetworkHelper::LogPtr &log, const NetworkHelperBase::SuccessBlock &success,
+          const NetworkHelperBase::FailureBlock &failure)
+{
+    auto helper = std::make_shared<WorkoutNetworkHelper>();
+    helper->syncWorkoutLog(
+        log,
+        [helper, success](const QVariant &answer) {
+            if (success)
+                success(answer);
+        },
+        failure);
+}
+
 // Lists the server and sends the log when its place allows; a list that
 // may predate an upload or a delete that answered meanwhile is asked for
 // again, `listsLeft` times at most.
@@ -220,14 +234,7 @@ void uploadAtItsPlace(const WorkoutNetworkHelper::LogPtr &log, NetworkHelperBase
     };
     if (WorkoutUploadsInFlight::shared().contains(log.get())) {
         // Attaches to the upload on its way (and its resend of an edit).
-        auto helper = std::make_shared<WorkoutNetworkHelper>();
-        helper->syncWorkoutLog(
-            log,
-            [helper, success](const QVariant &answer) {
-                if (success)
-                    success(answer);
-            },
-            fail);
+        sendNow(log, success, fail);
         return;
     }
     const quint64 deletes = KovaJournalAPIManager::deletesAnswered();
@@ -257,14 +264,7 @@ void uploadAtItsPlace(const WorkoutNetworkHelper::LogPtr &log, NetworkHelperBase
                                            QStringLiteral("The log's place on the server holds another run.")));
                 return;
             }
-            auto helper = std::make_shared<WorkoutNetworkHelper>();
-            helper->syncWorkoutLog(
-                log,
-                [helper, success](const QVariant &value) {
-                    if (success)
-                        success(value);
-                },
-                fail);
+            sendNow(log, success, fail);
         },
         fail);
 }
