@@ -30,6 +30,15 @@ QList<QSslCertificate> &mergedRoots()
     return roots;
 }
 
+// The system's roots, read once: reading the store parses every certificate
+// in it, which takes far longer than a request, and a test that trusts its
+// own server's CA would otherwise read it again for each server.
+const QList<QSslCertificate> &systemRoots()
+{
+    static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    return roots;
+}
+
 bool isSystemStore(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -56,8 +65,7 @@ const QList<QSslCertificate> &userRoots()
         }
         if (named.isEmpty())
             return named;
-        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-        const QSet<QSslCertificate> known(system.begin(), system.end());
+        const QSet<QSslCertificate> known(systemRoots().begin(), systemRoots().end());
         QList<QSslCertificate> added;
         for (const QSslCertificate &certificate : named) {
             if (!known.contains(certificate) && !added.contains(certificate))
@@ -71,7 +79,7 @@ const QList<QSslCertificate> &userRoots()
 QList<QSslCertificate> mergedWith(const QList<QSslCertificate> &additional)
 {
     const QList<QSslCertificate> extra = userRoots() + additional;
-    return extra.isEmpty() ? QList<QSslCertificate>() : QSslConfiguration::systemCaCertificates() + extra;
+    return extra.isEmpty() ? QList<QSslCertificate>() : systemRoots() + extra;
 }
 
 } // namespace
