@@ -79,10 +79,17 @@ std::optional<QString> normalisedDateOfBirth(const QString &text)
     return english.toString(date, QStringLiteral("MMM dd, yyyy"));
 }
 
-QString attribute(const QString &header, const QString &name)
+// Finds the attribute `name` in a header such as Content-Type or
+// Content-Disposition. Each is made once: compiling a pattern costs far more
+// than matching it, and every multipart request is read several times.
+QRegularExpression attributePattern(const char *name)
 {
-    const QRegularExpression pattern(QStringLiteral("(?:^|;)\\s*%1=\"?([^\";]*)\"?").arg(name),
-                                     QRegularExpression::CaseInsensitiveOption);
+    return QRegularExpression(QStringLiteral("(?:^|;)\\s*%1=\"?([^\";]*)\"?").arg(QLatin1String(name)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+QString attribute(const QString &header, const QRegularExpression &pattern)
+{
     const auto match = pattern.match(header);
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -91,7 +98,10 @@ QString attribute(const QString &header, const QString &name)
 
 std::optional<QList<MultipartPart>> parseMultipart(const QString &contentType, const QByteArray &body)
 {
-    const QString boundary = attribute(contentType, QStringLiteral("boundary"));
+    static const QRegularExpression boundaryPattern = attributePattern("boundary");
+    static const QRegularExpression namePattern = attributePattern("name");
+    static const QRegularExpression fileNamePattern = attributePattern("filename");
+    const QString boundary = attribute(contentType, boundaryPattern);
     if (!contentType.startsWith(QStringLiteral("multipart/form-data"), Qt::CaseInsensitive) || boundary.isEmpty())
         return std::nullopt;
     const QByteArray delimiter = "--" + boundary.toUtf8();
@@ -119,8 +129,8 @@ std::optional<QList<MultipartPart>> parseMultipart(const QString &contentType, c
             const QString name = text.left(colon).trimmed().toLower();
             const QString value = text.mid(colon + 1).trimmed();
             if (name == QStringLiteral("content-disposition")) {
-                part.name = attribute(value, QStringLiteral("name"));
-                part.fileName = attribute(value, QStringLiteral("filename"));
+                part.name = attribute(value, namePattern);
+                part.fileName = attribute(value, fileNamePattern);
             } else if (name == QStringLiteral("content-type")) {
                 part.contentType = value;
             }
