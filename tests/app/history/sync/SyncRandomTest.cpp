@@ -38,10 +38,12 @@
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/network/HttpSessionManager.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
-#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -75,10 +77,17 @@ thread_local int t_request = -1;
 
 // Holds every workout and badge request of the API service until the test
 // delivers it. Runs on the service's threads (arrive, handled) and the
-// test's thread (the rest).
+// test's thread (the rest). A request that arrives wakes the test's thread,
+// which may be waiting in its event loop for the client to come to rest.
 class RequestGate
 {
 public:
+    // Made on the test's thread.
+    RequestGate()
+        : m_testThread(QAbstractEventDispatcher::instance())
+    {
+    }
+
     struct Waiting
     {
         int id;
@@ -99,6 +108,7 @@ public:
         const int id = m_nextId++;
         m_waiting.append(Waiting{id, keyOf(request)});
         m_changed.notify_all();
+        m_testThread->wakeUp();
         m_changed.wait(lock, [&] { return m_open || m_decided.contains(id); });
         const Delivery delivery = m_decided.value(id, Delivery::Answer);
         m_decided.remove(id);
@@ -195,6 +205,7 @@ private:
         return key;
     }
 
+    QAbstractEventDispatcher *const m_testThread;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     QList<Waiting> m_waiting;
@@ -269,11 +280,18 @@ protected:
     }
 
     // Runs the event loop until every request the client has out waits at
-    // the gate and nothing else is left to do.
+    // the gate and nothing else is left to do. While the client is busy the
+    // thread sleeps in the event loop: what it waits for is an answer (an
+    // event of the network thread), a request reaching the gate (which
+    // wakes it) or a timer; the patience timer only bounds each sleep.
     void settle()
     {
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.setInterval(50);
+        const QDeadlineTimer giveUp(20000);
         int quiet = 0;
-        for (int round = 0; round < 200000 && quiet < 3; ++round) {
+        while (quiet < 3 && !giveUp.hasExpired()) {
             const int arrivals = gate.arrivals();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -289,7 +307,8 @@ protected:
                 ++quiet;
             } else {
                 quiet = 0;
-                QThread::usleep(100);
+                patience.start();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
         }
         if (quiet < 3)
