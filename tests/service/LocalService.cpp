@@ -22,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -39,6 +40,70 @@ constexpr size_t kWorkerThreads = 32;
 constexpr auto kHoldLimit = std::chrono::seconds(30);
 constexpr time_t kKeepAliveSeconds = 5;
 constexpr size_t kKeepAliveRequests = 1000;
+
+// Runs the server's connections on workers started as they are needed, up
+// to `limit`, kept until the server stops. Most stand-ins serve a handful of
+// connections: starting every worker of a fixed pool for each of them took
+// longer than the requests of a test.
+class WorkersOnDemand : public httplib::TaskQueue
+{
+public:
+    explicit WorkersOnDemand(size_t limit)
+        : m_limit(limit)
+    {
+    }
+
+    void enqueue(std::function<void()> task) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (m_tasks.size() > m_idle && m_workers.size() < m_limit)
+            m_workers.emplace_back([this] { work(); });
+        else
+            m_ready.notify_one();
+    }
+
+    // Lets the workers finish the tasks queued, then joins them.
+    void shutdown() override
+    {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            workers.swap(m_workers);
+        }
+        m_ready.notify_all();
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+
+private:
+    void work()
+    {
+        while (true) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_idle;
+                m_ready.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                --m_idle;
+                if (m_tasks.empty())
+                    return;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    const size_t m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_workers;
+    size_t m_idle = 0;
+    bool m_stopping = false;
+};
 
 // httplib splits multipart/form-data bodies into parts and keeps no raw bytes.
 // Requests carrying one get this prefix on their Content-Type before routing,
@@ -393,7 +458,7 @@ LocalService::LocalService(Scheme scheme)
     }
 
     httplib::Server &server = *d->server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.new_task_queue = [] { return new WorkersOnDemand(kWorkerThreads); };
     // Small answers go out at once instead of waiting on delayed ACKs.
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(kKeepAliveRequests);
