@@ -30,15 +30,6 @@ QList<QSslCertificate> &mergedRoots()
     return roots;
 }
 
-// The system's roots, read from disk once per process: a read parses every
-// certificate of the store, which takes far longer than a request, and the
-// store does not change under a running program.
-const QList<QSslCertificate> &systemRoots()
-{
-    static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
-    return roots;
-}
-
 bool isSystemStore(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -65,7 +56,7 @@ const QList<QSslCertificate> &userRoots()
         }
         if (named.isEmpty())
             return named;
-        const QList<QSslCertificate> &system = systemRoots();
+        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
         const QSet<QSslCertificate> known(system.begin(), system.end());
         QList<QSslCertificate> added;
         for (const QSslCertificate &certificate : named) {
@@ -80,7 +71,7 @@ const QList<QSslCertificate> &userRoots()
 QList<QSslCertificate> mergedWith(const QList<QSslCertificate> &additional)
 {
     const QList<QSslCertificate> extra = userRoots() + additional;
-    return extra.isEmpty() ? QList<QSslCertificate>() : systemRoots() + extra;
+    return extra.isEmpty() ? QList<QSslCertificate>() : QSslConfiguration::systemCaCertificates() + extra;
 }
 
 } // namespace

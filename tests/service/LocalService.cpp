@@ -2,7 +2,6 @@
 
 #include "platform/codec/Json.h"
 #include "tests/service/CertificateFactory.h"
-#include "tests/service/GrowingThreadPool.h"
 
 #include <httplib.h>
 
@@ -33,7 +32,7 @@ namespace {
 
 // Enough workers that held answers and idle kept-alive connections (a client
 // opens up to six per host name, and tests use two names) never starve a new
-// request. They are started as connections come, not all at once.
+// request.
 constexpr size_t kWorkerThreads = 32;
 // A held answer goes out after this long even when no one releases it, so a
 // forgotten release costs a slow test, never a hung one.
@@ -164,17 +163,6 @@ void dropConnection(quint16 port, quint16 peerPort)
     }
     closedir(folder);
 }
-
-// The server's task queue: one task per accepted connection.
-class ServerWorkers : public httplib::TaskQueue
-{
-public:
-    void enqueue(std::function<void()> task) override { m_pool.enqueue(std::move(task)); }
-    void shutdown() override { m_pool.shutdown(); }
-
-private:
-    GrowingThreadPool m_pool{kWorkerThreads};
-};
 
 struct BioFree { void operator()(BIO *p) const { BIO_free(p); } };
 
@@ -405,7 +393,7 @@ LocalService::LocalService(Scheme scheme)
     }
 
     httplib::Server &server = *d->server;
-    server.new_task_queue = [] { return new ServerWorkers; };
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // Small answers go out at once instead of waiting on delayed ACKs.
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(kKeepAliveRequests);
