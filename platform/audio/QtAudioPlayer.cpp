@@ -22,22 +22,25 @@ std::shared_ptr<QtAudioPlayer> QtAudioPlayer::create(const QUrl &url, Error *err
 
 QtAudioPlayer::QtAudioPlayer(const QUrl &url)
     : m_url(url)
-    , m_player(std::make_unique<QMediaPlayer>())
-    , m_output(std::make_unique<QAudioOutput>())
 {
-    m_player->setAudioOutput(m_output.get());
-    connectSignals();
 }
 
 QtAudioPlayer::~QtAudioPlayer()
 {
     m_delegate = nullptr;
-    m_player->disconnect();
-    m_player->stop();
+    if (m_player) {
+        m_player->disconnect();
+        m_player->stop();
+    }
 }
 
-void QtAudioPlayer::connectSignals()
+void QtAudioPlayer::makeMediaPlayer()
 {
+    m_player = std::make_unique<QMediaPlayer>();
+    m_output = std::make_unique<QAudioOutput>();
+    m_output->setVolume(m_volume);
+    m_player->setAudioOutput(m_output.get());
+    m_player->setLoops(m_loops < 0 ? QMediaPlayer::Infinite : m_loops + 1);
     QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
                      [this](QMediaPlayer::MediaStatus status) {
                          if (status == QMediaPlayer::EndOfMedia && m_delegate)
@@ -49,14 +52,13 @@ void QtAudioPlayer::connectSignals()
                              m_delegate->audioPlayerDecodeErrorDidOccur(
                                  *this, Error::make(kAudioPlayerErrorDomain, int(code), text));
                      });
+    m_player->setSource(m_url);
 }
 
 bool QtAudioPlayer::prepareToPlay()
 {
-    if (!m_sourceSet) {
-        m_player->setSource(m_url);
-        m_sourceSet = true;
-    }
+    if (!m_player)
+        makeMediaPlayer();
     return true;
 }
 
@@ -69,49 +71,57 @@ bool QtAudioPlayer::play()
 
 void QtAudioPlayer::pause()
 {
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
 }
 
 void QtAudioPlayer::stop()
 {
     // QMediaPlayer::stop() rewinds; the contract keeps the position.
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
 }
 
 bool QtAudioPlayer::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 float QtAudioPlayer::volume() const
 {
-    return m_output->volume();
+    return m_volume;
 }
 
 void QtAudioPlayer::setVolume(float volume)
 {
-    m_output->setVolume(std::clamp(volume, 0.0f, 1.0f));
+    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    if (m_output)
+        m_output->setVolume(m_volume);
 }
 
 void QtAudioPlayer::setNumberOfLoops(int loops)
 {
     m_loops = loops;
-    m_player->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
+    if (m_player)
+        m_player->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
 }
 
 double QtAudioPlayer::currentTime() const
 {
-    return m_player->position() / 1000.0;
+    return m_player ? m_player->position() / 1000.0 : 0.0;
 }
 
 void QtAudioPlayer::setCurrentTime(double seconds)
 {
-    m_player->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+    // Before the source is set there is nothing to seek in, as before the
+    // media player existed.
+    if (m_player)
+        m_player->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
 }
 
 double QtAudioPlayer::duration() const
 {
-    return m_player->duration() / 1000.0;
+    return m_player ? m_player->duration() / 1000.0 : 0.0;
 }
 
 } // namespace platform::audio

@@ -13,6 +13,11 @@ namespace platform::audio {
 // made; decoding happens later, and a file Qt cannot decode is reported to
 // the delegate as a decode error. stop() keeps the position, as the phone's
 // file player does. Main thread only.
+//
+// The media player and its audio output are made on the first
+// prepareToPlay() or play(): a workout loads every clip its trainer may say,
+// most are never played, and each media player builds a decoding pipeline
+// and opens the sound device. Volume and loops set before are kept for it.
 class QtAudioPlayer final : public AudioPlayer
 {
 public:
@@ -37,14 +42,14 @@ public:
 
 private:
     explicit QtAudioPlayer(const QUrl &url);
-    void connectSignals();
+    void makeMediaPlayer();
 
     QUrl m_url;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_output;
     AudioPlayerDelegate *m_delegate = nullptr;
     int m_loops = 0;
-    bool m_sourceSet = false;
+    float m_volume = 1.0f;
 };
 
 } // namespace platform::audio

@@ -2,6 +2,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -32,6 +33,14 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 2;
     kova::test::setUpTempHome(home.path());
+    // GStreamer keeps what it learnt of the installed plugins in a registry
+    // below the cache folder, which is new for every test program: each
+    // program that plays a sound or a video would start by loading every
+    // plugin of the machine to learn it again. The registry is shared in the
+    // build tree instead (GStreamer rescans a plugin that changed, and
+    // replaces the file whole).
+    if (qEnvironmentVariableIsEmpty("GST_REGISTRY") && QDir().mkpath(QStringLiteral(KOVA_TEST_CACHE_DIR)))
+        qputenv("GST_REGISTRY", KOVA_TEST_CACHE_DIR "/gstreamer-registry.bin");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Dates and texts come out the same on every machine, however the test
     // program is started (ctest or by hand).

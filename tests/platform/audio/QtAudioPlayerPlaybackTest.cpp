@@ -58,4 +58,35 @@ TEST(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
     player->setDelegate(nullptr);
 }
 
+// A player is only a file until it first plays (a workout makes one for
+// every clip its trainer may say); what is set before then still counts.
+TEST(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
+{
+    const QString clip = shortestShippedClip();
+    ASSERT_FALSE(clip.isEmpty()) << "no voice clips in the app package";
+    platform::Error error;
+    const auto player = QtAudioPlayer::create(QUrl::fromLocalFile(clip), &error);
+    ASSERT_TRUE(player) << error.description.toStdString();
+    FinishRecorder recorder;
+    player->setDelegate(&recorder);
+
+    player->setVolume(1.5f);
+    EXPECT_FLOAT_EQ(player->volume(), 1.0f) << "clamped";
+    player->setVolume(0.25f);
+    player->setNumberOfLoops(1);
+    player->setCurrentTime(3.0);
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->currentTime(), 0.0);
+
+    ASSERT_TRUE(player->play());
+    EXPECT_TRUE(player->isPlaying() || recorder.finished);
+    EXPECT_FLOAT_EQ(player->volume(), 0.25f);
+    EXPECT_EQ(player->numberOfLoops(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
+    EXPECT_FALSE(recorder.decodeError);
+    EXPECT_TRUE(recorder.successfully);
+    player->setDelegate(nullptr);
+}
+
 } // namespace
