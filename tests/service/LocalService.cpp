@@ -2,6 +2,7 @@
 
 #include "platform/codec/Json.h"
 #include "tests/service/CertificateFactory.h"
+#include "tests/service/GrowingThreadPool.h"
 
 #include <httplib.h>
 
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -33,77 +33,13 @@ namespace {
 
 // Enough workers that held answers and idle kept-alive connections (a client
 // opens up to six per host name, and tests use two names) never starve a new
-// request.
+// request. They are started as connections come, not all at once.
 constexpr size_t kWorkerThreads = 32;
 // A held answer goes out after this long even when no one releases it, so a
 // forgotten release costs a slow test, never a hung one.
 constexpr auto kHoldLimit = std::chrono::seconds(30);
 constexpr time_t kKeepAliveSeconds = 5;
 constexpr size_t kKeepAliveRequests = 1000;
-
-// Runs the server's connections on workers started as they are needed, up
-// to `limit`, kept until the server stops. Most stand-ins serve a handful of
-// connections: starting every worker of a fixed pool for each of them took
-// longer than the requests of a test.
-class WorkersOnDemand : public httplib::TaskQueue
-{
-public:
-    explicit WorkersOnDemand(size_t limit)
-        : m_limit(limit)
-    {
-    }
-
-    void enqueue(std::function<void()> task) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        if (m_tasks.size() > m_idle && m_workers.size() < m_limit)
-            m_workers.emplace_back([this] { work(); });
-        else
-            m_ready.notify_one();
-    }
-
-    // Lets the workers finish the tasks queued, then joins them.
-    void shutdown() override
-    {
-        std::vector<std::thread> workers;
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            workers.swap(m_workers);
-        }
-        m_ready.notify_all();
-        for (std::thread &worker : workers)
-            worker.join();
-    }
-
-private:
-    void work()
-    {
-        while (true) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(m_mutex);
-                ++m_idle;
-                m_ready.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
-                --m_idle;
-                if (m_tasks.empty())
-                    return;
-                task = std::move(m_tasks.front());
-                m_tasks.pop_front();
-            }
-            task();
-        }
-    }
-
-    const size_t m_limit;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<std::function<void()>> m_tasks;
-    std::vector<std::thread> m_workers;
-    size_t m_idle = 0;
-    bool m_stopping = false;
-};
 
 // httplib splits multipart/form-data bodies into parts and keeps no raw bytes.
 // Requests carrying one get this prefix on their Content-Type before routing,
@@ -228,6 +164,17 @@ void dropConnection(quint16 port, quint16 peerPort)
     }
     closedir(folder);
 }
+
+// The server's task queue: one task per accepted connection.
+class ServerWorkers : public httplib::TaskQueue
+{
+public:
+    void enqueue(std::function<void()> task) override { m_pool.enqueue(std::move(task)); }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    GrowingThreadPool m_pool{kWorkerThreads};
+};
 
 struct BioFree { void operator()(BIO *p) const { BIO_free(p); } };
 
@@ -458,7 +405,7 @@ LocalService::LocalService(Scheme scheme)
     }
 
     httplib::Server &server = *d->server;
-    server.new_task_queue = [] { return new WorkersOnDemand(kWorkerThreads); };
+    server.new_task_queue = [] { return new ServerWorkers; };
     // Small answers go out at once instead of waiting on delayed ACKs.
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(kKeepAliveRequests);
