@@ -71,8 +71,10 @@ def _describe(node):
 
 
 def _rect(node):
-    import pyatspi
-    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # Straight to the extents: queryComponent() would first ask the program
+    # for the object's interfaces, one more call over the bus per object.
+    from gi.repository import Atspi
+    ext = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
     return (ext.x, ext.y, ext.width, ext.height)
 
 
@@ -418,14 +420,19 @@ class Journey:
                 try:
                     name = child.name or ""
                     rect = _rect(child)
-                    role = child.getRoleName()
                 except Exception:
                     continue
                 if rect[2] <= 0 or rect[3] <= 0:
                     continue
                 inner = _intersect(clip, rect)
-                control = Control(child, name, role, rect)
+                control = Control(child, name, None, rect)
                 if name and _contains(clip, control.centre):
+                    # The role is asked only of what is listed: most
+                    # objects in the tree are unnamed containers.
+                    try:
+                        control.role = child.getRoleName()
+                    except Exception:
+                        continue
                     found.append(control)
                 if inner:
                     walk(child, inner)
