@@ -418,13 +418,20 @@ class Journey:
                 if not self._showing(child):
                     continue
                 try:
-                    name = child.name or ""
                     rect = _rect(child)
                 except Exception:
                     continue
                 if rect[2] <= 0 or rect[3] <= 0:
                     continue
                 inner = _intersect(clip, rect)
+                if not inner:
+                    # Clipped away whole (a row scrolled off its list):
+                    # neither it nor anything inside it can be seen.
+                    continue
+                try:
+                    name = child.name or ""
+                except Exception:
+                    continue
                 control = Control(child, name, None, rect)
                 if name and _contains(clip, control.centre):
                     # The role is asked only of what is listed: most
@@ -434,8 +441,7 @@ class Journey:
                     except Exception:
                         continue
                     found.append(control)
-                if inner:
-                    walk(child, inner)
+                walk(child, inner)
 
         for window in self._windows():
             try:
