@@ -725,8 +725,9 @@ class Journey:
     def scroll_to(self, name, point, exact=True, step=2, tries=12):
         """Scrolls the list under `point` down until `name` shows whole."""
         for _ in range(tries):
-            if self.exists(name, exact=exact):
-                return self.find(name, exact=exact)
+            matches = self._match(name, None, exact)  # one look, kept when it shows
+            if matches:
+                return matches[-1]
             self.wheel(point, step)
         return self.find(name, exact=exact, timeout=1)
 
