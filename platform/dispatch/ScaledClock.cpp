@@ -1,5 +1,6 @@
 #include "platform/dispatch/ScaledClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -47,7 +48,20 @@ std::shared_ptr<Timer> ScaledClock::scheduleTimer(double interval, bool repeats,
 {
     // A timer's callback may drop the last handle to it; the wall timer then
     // still runs on its own, as the system clock's timers do.
-    return std::make_shared<ScaledTimer>(m_wall.scheduleTimer(interval / m_rate, repeats, std::move(fire)), interval);
+    return std::make_shared<ScaledTimer>(m_wall.scheduleTimer(wallInterval(interval, repeats), repeats, std::move(fire)),
+                                         interval);
+}
+
+double ScaledClock::wallInterval(double interval, bool repeats) const
+{
+    const double scaled = interval / m_rate;
+    if (!repeats)
+        return scaled;
+    // A repeating timer is a frame, a spinner's step or a tick: sped up, it
+    // fires no faster than the screen shows frames (nor slower than asked),
+    // as frames nobody sees would only burn the processor. Animations take
+    // their progress from now(), so they still end on the faster clock.
+    return std::max(scaled, std::min(interval, kShortestRepeatSeconds));
 }
 
 double ScaledClock::rateFromText(const QByteArray &text)

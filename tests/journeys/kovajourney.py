@@ -71,8 +71,10 @@ def _describe(node):
 
 
 def _rect(node):
-    import pyatspi
-    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # Straight to the extents: queryComponent() would first ask the program
+    # for the object's interfaces, one more call over the bus per object.
+    from gi.repository import Atspi
+    ext = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
     return (ext.x, ext.y, ext.width, ext.height)
 
 
@@ -416,19 +418,30 @@ class Journey:
                 if not self._showing(child):
                     continue
                 try:
-                    name = child.name or ""
                     rect = _rect(child)
-                    role = child.getRoleName()
                 except Exception:
                     continue
                 if rect[2] <= 0 or rect[3] <= 0:
                     continue
                 inner = _intersect(clip, rect)
-                control = Control(child, name, role, rect)
+                if not inner:
+                    # Clipped away whole (a row scrolled off its list):
+                    # neither it nor anything inside it can be seen.
+                    continue
+                try:
+                    name = child.name or ""
+                except Exception:
+                    continue
+                control = Control(child, name, None, rect)
                 if name and _contains(clip, control.centre):
+                    # The role is asked only of what is listed: most
+                    # objects in the tree are unnamed containers.
+                    try:
+                        control.role = child.getRoleName()
+                    except Exception:
+                        continue
                     found.append(control)
-                if inner:
-                    walk(child, inner)
+                walk(child, inner)
 
         for window in self._windows():
             try:
@@ -712,8 +725,9 @@ class Journey:
     def scroll_to(self, name, point, exact=True, step=2, tries=12):
         """Scrolls the list under `point` down until `name` shows whole."""
         for _ in range(tries):
-            if self.exists(name, exact=exact):
-                return self.find(name, exact=exact)
+            matches = self._match(name, None, exact)  # one look, kept when it shows
+            if matches:
+                return matches[-1]
             self.wheel(point, step)
         return self.find(name, exact=exact, timeout=1)
 

@@ -38,7 +38,12 @@ def plan_workout(args):
         j.find("Pause", timeout=40)
         first = j.wait_until(lambda: clock_texts(j), "the workout clock")
         j.shot("workout-running")
-        j.wait_until(lambda: clock_texts(j) and clock_texts(j) != first, "the clock counting")
+
+        def clock_moved():
+            now = clock_texts(j)  # one look at the screen each time
+            return now and now != first
+
+        j.wait_until(clock_moved, "the clock counting")
         step_names = set(j.names())
         cues_in_first_step = j.spoken_cues()
         j.sleep(2)

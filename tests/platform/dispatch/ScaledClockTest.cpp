@@ -3,6 +3,8 @@
 #include "platform/dispatch/ScaledClock.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,4 +49,28 @@ TEST(ScaledClockTest, StartsAtWallTimeAndRunsItsTimersAtItsRate)
     const auto sentinel = clock.scheduleTimer(5.0, false, [&] { sentinelFired = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return sentinelFired; }, 1000));
     EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST(ScaledClockTest, RepeatingTimersFireNoFasterThanTheScreenShowsFrames)
+{
+    // An animation's frame timer (1/60 s) at rate 60 would fire every
+    // 0.3 wall milliseconds, redrawing frames no screen shows; it fires at
+    // the screen's pace instead. A timer of a clock second, the pace of a
+    // running workout's clock, keeps its full rate: 1/60 of a wall second.
+    ScaledClock clock(60.0);
+    int frames = 0;
+    int seconds = 0;
+    const auto frameTimer = clock.scheduleTimer(1.0 / 60.0, true, [&] { ++frames; });
+    const auto secondTimer = clock.scheduleTimer(1.0, true, [&] { ++seconds; });
+    EXPECT_EQ(frameTimer->interval(), 1.0 / 60.0);
+    // An event loop of its own: qWait() sleeps between its rounds of events.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    frameTimer->invalidate();
+    secondTimer->invalidate();
+    // 300 ms hold 18 frames at 60 a second; a loaded machine fires fewer.
+    EXPECT_LE(frames, 20);
+    EXPECT_GE(seconds, 3);
+    EXPECT_LE(seconds, 20);
 }
