@@ -2,6 +2,7 @@
 // program use. Its timers run on real time, a thousand times faster.
 #include "platform/dispatch/ScaledClock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
@@ -69,6 +70,9 @@ TEST(ScaledClockTest, RepeatingTimersFireNoFasterThanTheScreenShowsFrames)
     loop.exec();
     frameTimer->invalidate();
     secondTimer->invalidate();
+    // The wall timers go with the next deferred delete; leave none behind
+    // for a later case that counts the application's timers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // 300 ms hold 18 frames at 60 a second; a loaded machine fires fewer.
     EXPECT_LE(frames, 20);
     EXPECT_GE(seconds, 3);
