@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,17 +39,31 @@ QString shortestShippedClip()
     return clips.isEmpty() ? QString() : clips.first().absoluteFilePath();
 }
 
-TEST(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
+// A player of the shortest shipped clip, reporting to a recorder.
+class QtAudioPlayerPlayback : public ::testing::Test
 {
-    const QString clip = shortestShippedClip();
-    ASSERT_FALSE(clip.isEmpty()) << "no voice clips in the app package";
+protected:
+    void SetUp() override
+    {
+        const QString clip = shortestShippedClip();
+        ASSERT_FALSE(clip.isEmpty()) << "no voice clips in the app package";
+        platform::Error error;
+        player = QtAudioPlayer::create(QUrl::fromLocalFile(clip), &error);
+        ASSERT_TRUE(player) << error.description.toStdString();
+        player->setDelegate(&recorder);
+    }
+    void TearDown() override
+    {
+        if (player)
+            player->setDelegate(nullptr);
+    }
 
-    platform::Error error;
-    const auto player = QtAudioPlayer::create(QUrl::fromLocalFile(clip), &error);
-    ASSERT_TRUE(player) << error.description.toStdString();
     FinishRecorder recorder;
-    player->setDelegate(&recorder);
+    std::shared_ptr<QtAudioPlayer> player;
+};
 
+TEST_F(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
+{
     ASSERT_TRUE(player->play());
     // Real media time: the clip lasts a second or two.
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
@@ -55,21 +71,12 @@ TEST(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
     EXPECT_TRUE(recorder.successfully);
     EXPECT_GT(player->duration(), 0.2);
     EXPECT_FALSE(player->isPlaying());
-    player->setDelegate(nullptr);
 }
 
 // A player is only a file until it first plays (a workout makes one for
 // every clip its trainer may say); what is set before then still counts.
-TEST(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
+TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
 {
-    const QString clip = shortestShippedClip();
-    ASSERT_FALSE(clip.isEmpty()) << "no voice clips in the app package";
-    platform::Error error;
-    const auto player = QtAudioPlayer::create(QUrl::fromLocalFile(clip), &error);
-    ASSERT_TRUE(player) << error.description.toStdString();
-    FinishRecorder recorder;
-    player->setDelegate(&recorder);
-
     player->setVolume(1.5f);
     EXPECT_FLOAT_EQ(player->volume(), 1.0f) << "clamped";
     player->setVolume(0.25f);
@@ -86,7 +93,6 @@ TEST(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
     EXPECT_FALSE(recorder.decodeError);
     EXPECT_TRUE(recorder.successfully);
-    player->setDelegate(nullptr);
 }
 
 } // namespace
