@@ -126,15 +126,20 @@ class Journey:
         for old in os.listdir(self.shots_dir):
             if old.endswith(".png"):
                 os.remove(os.path.join(self.shots_dir, old))
-        self.env = self._base_env()
-        self._start_display()
-        self._start_session_bus()
-        if online:
-            self._start_service()
-        import pyatspi
-        from Xlib import display as xdisplay
-        self.pyatspi = pyatspi
-        self.x = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            self.env = self._base_env()
+            self._start_display()
+            self._start_session_bus()
+            if online:
+                self._start_service()
+            import pyatspi
+            from Xlib import display as xdisplay
+            self.pyatspi = pyatspi
+            self.x = xdisplay.Display(self.env["DISPLAY"])
+        except BaseException:
+            # No `with` block owns the journey yet: end what has started.
+            self.close()
+            raise
 
     # ----- set-up and tear-down -----
 
