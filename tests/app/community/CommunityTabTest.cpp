@@ -272,6 +272,29 @@ TEST_F(CommunityTabTest, SignedInTheTabShowsTheUsersHeaderAndThreeKindsOfPost)
 // A feed's scroll first moves the header up (the table stays put) until it
 // is tucked under the bar, while the bar's background fades in; the
 // opacity is applied again when the tab shows after another screen.
+// Signed in, but the user's record not yet read (as just after the sign-in
+// page): the header shows before the summary brings the picture and name,
+// and they show when it does.
+TEST_F(CommunityTabTest, ThePictureAndNameShowWhenTheSummaryComesAfterTheHeader)
+{
+    restoreSignedIn();
+    ASSERT_FALSE(manager.loggedInUser());
+    apiService.clearRequests();
+    BuddyViewController *tab = openTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(settleUntil([&] { return tab->userSummary() != nullptr; }));
+    settle();
+
+    ASSERT_EQ(tab->customHeaderView(), tab->headerView());
+    KovaCommunityHeaderView *header = tab->headerView();
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(header->headerImageView()->isVisible());
+    EXPECT_TRUE(header->nameLabel()->isVisible());
+    EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("annlee"));
+    EXPECT_TRUE(header->postsButton()->isVisible());
+    shellShot(QStringLiteral("tab_summary_after_header.png"));
+}
+
 TEST_F(CommunityTabTest, TheHeaderCollapsesWithTheFeedAndTheBarFadesIn)
 {
     signIn();

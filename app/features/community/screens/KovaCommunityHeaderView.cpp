@@ -46,6 +46,9 @@ ImageView *KovaCommunityHeaderView::headerImageView()
         m_headerImageView->setClipsToBounds(true);
         m_headerImageView->setImage(Image::named(QStringLiteral("img_avatar")));
         centreAvatar();
+        // Made when the user or the summary first arrives, which may be after
+        // the header shows: a child added then stays hidden unless shown.
+        m_headerImageView->show();
     }
     return m_headerImageView;
 }
@@ -60,6 +63,7 @@ QLabel *KovaCommunityHeaderView::nameLabel()
         QPalette palette = m_nameLabel->palette();
         palette.setColor(QPalette::WindowText, white());
         m_nameLabel->setPalette(palette);
+        m_nameLabel->show();
         layoutSubviews();
     }
     return m_nameLabel;
