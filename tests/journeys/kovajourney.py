@@ -311,17 +311,62 @@ class Journey:
             return []
 
     def quit(self, timeout=10):
-        """Ends kova the way a desktop session does (SIGTERM) and waits."""
+        """Ends kova the way a desktop session does (SIGTERM) and waits;
+        returns its exit status."""
         if not self.kova or self.kova.poll() is not None:
-            return
+            return self.kova.returncode if self.kova else None
         self.kova.send_signal(signal.SIGTERM)
         try:
-            self.kova.wait(timeout)
+            status = self.kova.wait(timeout)
         except subprocess.TimeoutExpired:
             self.kova.kill()
             self.kova.wait()
             raise JourneyFailure("kova did not end within %d s of SIGTERM" % timeout)
         self._app = None
+        return status
+
+    def close_window(self):
+        """Closes kova's main window as a window manager does when its close
+        button is pressed: a WM_DELETE_WINDOW client message from the X
+        server to the window (the display runs no window manager)."""
+        from Xlib import X, Xatom
+        from Xlib.protocol import event
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        pid_atom = self.x.intern_atom("_NET_WM_PID")
+        mains = []
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                pid = window.get_full_property(pid_atom, Xatom.CARDINAL)
+                if not pid or pid.value[0] != self.kova.pid:
+                    continue
+                # Dialogs stand over the main window (transient for it).
+                if window.get_wm_transient_for() or delete not in (window.get_wm_protocols() or []):
+                    continue
+                geometry = window.get_geometry()
+                mains.append((geometry.width * geometry.height, window))
+            except Exception:  # the window went away meanwhile
+                continue
+        if not mains:
+            raise JourneyFailure("kova shows no window to close")
+        target = max(mains, key=lambda pair: pair[0])[1]
+        target.send_event(event.ClientMessage(window=target, client_type=protocols,
+                                              data=(32, [delete, X.CurrentTime, 0, 0, 0])),
+                          event_mask=X.NoEventMask)
+        self.x.sync()
+        time.sleep(0.4)
+
+    def wait_for_exit(self, timeout=15):
+        """Waits for kova to end by itself; returns its exit status."""
+        try:
+            status = self.kova.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.shot("still-running")
+            raise JourneyFailure("kova did not end within %d s" % timeout)
+        self._app = None
+        return status
 
     def kova_output(self):
         if not self.kova_log:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program/startup/RunningWorkoutGuard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -13,7 +14,9 @@ class KOVATabBar;
 // The app's window with its tab bar controller: the five tabs in bars of
 // the current trainer's colours, the Workout tab selected. It re-colours
 // the bars whenever the trainer changes and reports the user's tab
-// selections. Main thread only; one per window.
+// selections. Closing the window, or the desktop ending the program, while
+// a workout runs goes through RunningWorkoutGuard. Main thread only; one
+// per window.
 class AppShell : public platform::ui::TabBarControllerDelegate
 {
 public:
@@ -45,4 +48,5 @@ private:
     KOVATabBar *m_tabBar = nullptr; // owned by the tab bar controller
     std::shared_ptr<platform::ui::TabBarController> m_tabBarController;
     platform::ui::Window m_window;
+    RunningWorkoutGuard m_workoutGuard{m_window};
 };

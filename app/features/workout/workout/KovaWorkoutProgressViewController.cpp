@@ -34,6 +34,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -767,32 +768,78 @@ void KovaWorkoutProgressViewController::didClickSettingButton()
 
 void KovaWorkoutProgressViewController::didClickQuitButton()
 {
+    askToQuit({});
+}
+
+void KovaWorkoutProgressViewController::askToQuit(std::function<void(QuitChoice)> chosen)
+{
     if (m_state == Complete)
+        return;
+    m_quitChosen = std::move(chosen);
+    if (isAskingToQuit())
         return;
     auto *alert = new platform::ui::AlertController(
         QStringLiteral("Quit workout?"),
         QStringLiteral("You haven't completed the workout.  Are you sure you want to quit?"));
-    alert->addAction({QStringLiteral("Cancel"), platform::ui::AlertActionStyle::Cancel, {}});
     const std::weak_ptr<KovaWorkoutProgressViewController> weakSelf = self();
-    auto quit = [weakSelf] {
-        if (const auto screen = weakSelf.lock())
-            screen->quitWorkout();
+    // Each action takes effect, then tells who asked.
+    const auto answer = [weakSelf](QuitChoice choice, std::function<void(KovaWorkoutProgressViewController &)> act) {
+        return [weakSelf, choice, act = std::move(act)] {
+            const auto screen = weakSelf.lock();
+            if (!screen)
+                return;
+            screen->m_quitAlert = nullptr;
+            const auto chosen = std::exchange(screen->m_quitChosen, {});
+            if (act)
+                act(*screen);
+            if (chosen)
+                chosen(choice);
+        };
     };
+    const auto quit = [](KovaWorkoutProgressViewController &screen) { screen.quitWorkout(); };
+    alert->addAction({QStringLiteral("Cancel"), platform::ui::AlertActionStyle::Cancel, answer(QuitChoice::Cancel, {})});
     if (m_totalExercisedTime < kSaveOfferSeconds) {
-        alert->addAction({QStringLiteral("Quit"), platform::ui::AlertActionStyle::Default, quit});
+        alert->addAction({QStringLiteral("Quit"), platform::ui::AlertActionStyle::Default, answer(QuitChoice::Quit, quit)});
     } else {
-        alert->addAction({QStringLiteral("Discard"), platform::ui::AlertActionStyle::Destructive, quit});
-        alert->addAction({QStringLiteral("Save"), platform::ui::AlertActionStyle::Default, [weakSelf] {
-                              const auto screen = weakSelf.lock();
-                              if (screen && screen->m_workoutRunHelper)
-                                  screen->m_workoutRunHelper->forceSaveWorkout();
-                          }});
+        alert->addAction(
+            {QStringLiteral("Discard"), platform::ui::AlertActionStyle::Destructive, answer(QuitChoice::Discard, quit)});
+        alert->addAction({QStringLiteral("Save"), platform::ui::AlertActionStyle::Default,
+                          answer(QuitChoice::Save, [](KovaWorkoutProgressViewController &screen) {
+                              if (screen.m_workoutRunHelper)
+                                  screen.m_workoutRunHelper->forceSaveWorkout();
+                          })});
     }
+    m_quitAlert = alert;
     alert->show();
+}
+
+bool KovaWorkoutProgressViewController::isAskingToQuit() const
+{
+    return m_quitAlert && platform::ui::AlertController::visibleControllers().contains(m_quitAlert);
+}
+
+bool KovaWorkoutProgressViewController::isWorkoutRunning() const
+{
+    return !m_quit && m_workoutRunHelper && m_workoutRunHelper->isStarted() && !m_workoutRunHelper->workoutIsFinished();
+}
+
+void KovaWorkoutProgressViewController::saveRunningWorkout()
+{
+    if (!isWorkoutRunning())
+        return;
+    if (isAskingToQuit()) {
+        // Unanswered: its Cancel would only tell who asked.
+        m_quitChosen = {};
+        if (platform::ui::AlertView *view = m_quitAlert->alertView())
+            view->dismissWithClickedButtonIndex(view->cancelButtonIndex(), false);
+        m_quitAlert = nullptr;
+    }
+    m_workoutRunHelper->forceSaveWorkout();
 }
 
 void KovaWorkoutProgressViewController::quitWorkout()
 {
+    m_quit = true;
     if (m_workoutRunHelper)
         m_workoutRunHelper->stopWorkout();
     stopObserving();

@@ -22,6 +22,7 @@ class WorkoutRunBackgroundHelper;
 class WorkoutRunHelper;
 
 namespace platform::ui {
+class AlertController;
 class Button;
 class ImageView;
 class View;
@@ -73,6 +74,22 @@ public:
     void didClickLockButton();
     void didClickSettingButton();
     void didClickQuitButton();
+
+    // What the person chose in the quit prompt.
+    enum class QuitChoice { Cancel, Quit, Discard, Save };
+    // The quit control's prompt, "Quit workout?": Cancel, and Quit before
+    // kSaveOfferSeconds of exercise, Discard or Save from then on. Nothing
+    // while the workout completes. `chosen` is told the choice once it has
+    // taken effect (the workout quit or saved). Asked again while the prompt
+    // shows, the prompt stays and tells the later `chosen` instead.
+    void askToQuit(std::function<void(QuitChoice)> chosen);
+    bool isAskingToQuit() const;
+    // Whether a workout runs on this screen: started, and neither complete
+    // nor quit.
+    bool isWorkoutRunning() const;
+    // Saves a running workout as the quit prompt's Save does, without asking
+    // (the prompt, when it shows, goes unanswered); nothing otherwise.
+    void saveRunningWorkout();
 
     // TrainerSelectorProtocol
     void startWorkout() override;
@@ -190,6 +207,10 @@ private:
     int m_state = GetReady;
     quint64 m_totalExercisedTime = 0;
     bool m_observing = false;
+    bool m_quit = false;
+    // The quit prompt while it shows, and who is told the choice.
+    platform::ui::AlertController *m_quitAlert = nullptr;
+    std::function<void(QuitChoice)> m_quitChosen;
     // The type of the video being started (-1 outside showVideoWithType),
     // and whether it ended before its player was handed back.
     int m_startingVideoType = -1;
