@@ -325,6 +325,7 @@ void ScrollView::pressAt(QPointF position)
         m_decelerating = false;
     }
     m_phase = Phase::Pressed;
+    watchWindow(true);
     m_pressPosition = position;
     m_lastPosition = position;
     m_lastMoveTime = platform::Clock::current().now();
@@ -407,10 +408,46 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
     releaseAt(event->position());
 }
 
+void ScrollView::watchWindow(bool watch)
+{
+    // While a finger is down, a modal window opening over this one takes
+    // the release away (Qt drops input to a blocked window).
+    QWidget *top = window();
+    if (top == this)
+        return;
+    if (watch)
+        top->installEventFilter(this);
+    else
+        top->removeEventFilter(this);
+}
+
+void ScrollView::cancelGesture()
+{
+    const Phase phase = m_phase;
+    m_phase = Phase::Idle;
+    m_pressInContent = false;
+    watchWindow(false);
+    if (phase == Phase::Claimed) {
+        claimedDragEnded(m_lastPosition - m_pressPosition);
+        return;
+    }
+    if (phase != Phase::Dragging)
+        return;
+    m_velocity = {};
+    const QPointF target = restingOffset(m_contentOffset, m_velocity);
+    const bool decelerate = target != m_contentOffset;
+    m_decelerating = decelerate;
+    if (m_delegate)
+        m_delegate->scrollViewDidEndDragging(this, decelerate);
+    if (decelerate)
+        animateTo(target, AnimationEnd::Deceleration);
+}
+
 void ScrollView::releaseAt(QPointF position)
 {
     const Phase phase = m_phase;
     m_phase = Phase::Idle;
+    watchWindow(false);
     const QPointF delta = position - m_pressPosition;
     switch (phase) {
     case Phase::Idle:
@@ -469,6 +506,10 @@ void ScrollView::setCanCancelContentTouches(bool value)
 bool ScrollView::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowBlocked && watched == window() && m_phase != Phase::Idle) {
+        cancelGesture();
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     // Only presses that a view inside the content took for itself; the rest

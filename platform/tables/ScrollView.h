@@ -24,8 +24,11 @@ class ScrollViewDelegate;
 // the offset is the content point shown at the view's top-left corner. The
 // mouse drags the content (rubber-banding past its ends when bouncing, then
 // settling back), the wheel scrolls it, and every change of offset is
-// reported to the delegate. Animations run on platform::Clock::current()
-// timers, so a manual clock steps them in tests. Main thread only.
+// reported to the delegate. A modal window (an alert) opening while the
+// mouse is down takes its release away: the drag then ends where it is and
+// the content settles, as if let go without pulling to refresh. Animations
+// run on platform::Clock::current() timers, so a manual clock steps them in
+// tests. Main thread only.
 class ScrollView : public QWidget
 {
     Q_OBJECT
@@ -176,6 +179,11 @@ private:
     void pressAt(QPointF position);
     void moveTo(QPointF position);
     void releaseAt(QPointF position);
+    // The finger's release will not come (a modal window took the input):
+    // the gesture ends where it is, the content settles within its bounds,
+    // and nothing is tapped or pulled to refresh.
+    void cancelGesture();
+    void watchWindow(bool watch);
     bool canDragHorizontally() const;
     bool canDragVertically() const;
     QPointF clampedOffset(QPointF offset) const;

@@ -1,4 +1,5 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace kova::test;
 
@@ -90,6 +92,17 @@ protected:
             settle();
         }
         return tab;
+    }
+    // The same without waiting for the first read.
+    BuddyViewController *openTabWithoutWaiting()
+    {
+        shell = std::make_unique<AppShell>();
+        shell->window().resize(platform::ui::Window::designSize());
+        shell->window().makeKeyAndVisible();
+        settle();
+        tap(shell->tabBar()->buttonAt(TabRoots::CommunityTab));
+        settle();
+        return buddy();
     }
     platform::ui::NavigationController *communityNavigation() const
     {
@@ -156,6 +169,45 @@ protected:
     {
         const double scale = shot.devicePixelRatio();
         return shot.pixelColor(int(point.x() * scale), int(point.y() * scale));
+    }
+
+    // A finger pressed on `table` 30 points below its top, dragged 240
+    // points down through the window (the clock moving between the moves,
+    // so the drag has a speed) and held there.
+    void pressAndPullDown(platform::ui::ScrollView *table)
+    {
+        QWindow *handle = shell->window().windowHandle();
+        const QPoint from = table->mapTo(&shell->window(), QPoint(table->width() - 12, 30));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 12; ++step) {
+            clock.clock.advance(0.02);
+            QTest::mouseMove(handle, from + QPoint(0, 20 * step));
+        }
+    }
+    void releasePull(platform::ui::ScrollView *table)
+    {
+        const QPoint to = table->mapTo(&shell->window(), QPoint(table->width() - 12, 270));
+        QTest::mouseRelease(shell->window().windowHandle(), Qt::LeftButton, {}, to);
+    }
+    // Clicks the author's name of the feed's first row where the window
+    // shows it.
+    ::testing::AssertionResult tapFirstAuthor(KovaCommunityFeedViewController *page)
+    {
+        auto *cell = qobject_cast<PostCell *>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+        if (!cell || !cell->isVisible())
+            return ::testing::AssertionFailure() << "the first row is not in sight";
+        TapLinkLabel *name = cell->displayNameLbl();
+        const auto point = pointOnLink(name, [](const TapLinkLabel::Link &link) {
+            return link.linkType == TapLinkLabel::TappableText;
+        });
+        if (!point)
+            return ::testing::AssertionFailure() << "no name to tap";
+        const QPoint inWindow = name->mapTo(&shell->window(), *point);
+        QWidget *top = shell->window().childAt(inWindow);
+        if (top != name)
+            return ::testing::AssertionFailure() << "the name is covered by " << qPrintable(describeWidget(top));
+        QTest::mouseClick(shell->window().windowHandle(), Qt::LeftButton, {}, inWindow);
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -502,4 +554,143 @@ TEST_F(CommunityTabTest, DeletingThePostOpenedFromRow3RemovesExactlyThatPost)
     EXPECT_FALSE(community.hasPost(row3));
     EXPECT_EQ(postIdsOf(publicFeed), expected);
     EXPECT_EQ(table->numberOfRowsInSection(0), 7);
+}
+
+// Friends, signed in: a pull held until the refresh's answer has come, then
+// let go, puts the list back at its top with the spinner gone, whether the
+// answer brought posts or a failure, and the author's name opens the
+// profile again.
+TEST_F(CommunityTabTest, APulledFriendsFeedComesBackToItsPlaceAfterTheAnswer)
+{
+    constexpr qint64 friendId = 50;
+    signIn();
+    community.addMember({friendId, QStringLiteral("Fay Friend")});
+    community.setFollow(CommunityEndpoints::kDefaultUserId, friendId, 1);
+    addPosts(friendId, 3);
+    ASSERT_TRUE(openTab());
+    ASSERT_TRUE(settleUntil([&] { return buddy()->userSummary() != nullptr; }));
+    showPage(1);
+    KovaCommunityFeedViewController *friends = feed(KovaCommunityAPIManager::Friends);
+    RefreshTableView *table = friends->tableView();
+    ASSERT_EQ(postIdsOf(friends).size(), 3);
+
+    // Before any pull the name opens the profile.
+    ASSERT_TRUE(tapFirstAuthor(friends));
+    settle();
+    ASSERT_NE(communityNavigation()->topViewController(), buddy());
+    communityNavigation()->popViewControllerAnimated(false);
+    ASSERT_TRUE(settleUntil([&] { return !table->isRefreshing(); })) << "the page reads again as it shows";
+    settle();
+    dismissAlerts();
+
+    struct Case
+    {
+        const char *name;
+        bool fails;
+    };
+    for (const Case &c : {Case{"Posts", false}, Case{"Failure", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.fails)
+            community.scriptFault(CommunityNetworkHelper::kCommunityFeedPath, CommunityEndpoints::Fault::Refuse, 1,
+                                  QStringLiteral("Try later"));
+        const auto feedReads = requestsTo(CommunityNetworkHelper::kCommunityFeedPath).size();
+        int spinnerStarts = 0;
+        const auto spinning = QObject::connect(table->refreshControl(), &platform::ui::RefreshControl::refreshingChanged,
+                                               [&](bool refreshing) { spinnerStarts += refreshing ? 1 : 0; });
+        pressAndPullDown(table);
+        EXPECT_GE(spinnerStarts, 1) << "the spinner turns while the list refreshes";
+        ASSERT_TRUE(settleUntil([&] {
+            return requestsTo(CommunityNetworkHelper::kCommunityFeedPath).size() > feedReads && !table->isRefreshing();
+        }));
+        settle();
+        releasePull(table);
+        // Let go past the trigger point, the pull may read once more.
+        ASSERT_TRUE(settleUntil([&] { return !table->refreshControl()->isRefreshing(); }));
+        settle();
+        EXPECT_EQ(table->contentOffset(), QPointF(0, 0)) << "the list is back in its place";
+        EXPECT_FALSE(table->refreshControl()->isRefreshing());
+        EXPECT_FALSE(table->isDragging());
+        QObject::disconnect(spinning);
+        shellShot(QStringLiteral("friends_after_pull_%1.png").arg(QString::fromLatin1(c.name).toLower()));
+        dismissAlerts();
+        EXPECT_EQ(postIdsOf(friends).size(), 3);
+
+        ASSERT_TRUE(tapFirstAuthor(friends));
+        settle();
+        EXPECT_NE(communityNavigation()->topViewController(), buddy()) << "the name opens the profile";
+        communityNavigation()->popViewControllerAnimated(false);
+        ASSERT_TRUE(settleUntil([&] { return !table->isRefreshing(); }));
+        settle();
+        dismissAlerts();
+    }
+}
+
+// The service cannot be reached although the network can (every community
+// call's connection drops): one "Network Problem" on entering, none when
+// the educational panel or a screen presented over the tab (as the sign-in
+// page is) closes, and one again on the next visit.
+TEST_F(CommunityTabTest, AnUnreachableServiceAlertsOncePerVisit)
+{
+    UserDefaultsExtension::saveIsViewedBuddies(false);
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path.startsWith(QStringLiteral("/fitness")) || request.path.startsWith(QStringLiteral("/rest/fitness"))
+                   ? LocalService::Fault::DropBeforeHandling
+                   : LocalService::Fault::None;
+    });
+    ASSERT_TRUE(openTab());
+    ASSERT_TRUE(settleUntil([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }));
+    settle();
+    ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().first()->title(), QStringLiteral("Network Problem"));
+    shellShot(QStringLiteral("tab_unreachable_entering.png"));
+    EXPECT_TRUE(pressAtItsPlace(platform::ui::AlertView::visibleAlerts().first()->buttonAtIndex(0)));
+    settle();
+
+    auto *panel = qobject_cast<KovaEducationalPanelViewController *>(shell->tabBarController()->presentedViewController());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(pressAtItsPlace(panel->dismissButton()));
+    ASSERT_TRUE(settleUntil([&] { return !shell->tabBarController()->presentedViewController(); }));
+    settle();
+    settle();
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "no second alert after Got it";
+
+    // A screen over the tab, closed again, as the sign-in page is.
+    shell->tabBarController()->presentViewController(std::make_shared<platform::ui::ViewController>(), true);
+    settle();
+    shell->tabBarController()->dismissViewControllerAnimated(true);
+    ASSERT_TRUE(settleUntil([&] { return !shell->tabBarController()->presentedViewController(); }));
+    settle();
+    settle();
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "no third alert after a presented screen";
+    const KovaCommunityFeedViewController *articles = feed(KovaCommunityAPIManager::Articles);
+    EXPECT_EQ(markerOf(articles), KovaCommunityFeedViewController::kNotLoaded) << "the page still says why it is empty";
+    shellShot(QStringLiteral("tab_unreachable_after_panel.png"));
+
+    tap(shell->tabBar()->buttonAt(TabRoots::WorkoutTab));
+    settle();
+    tap(shell->tabBar()->buttonAt(TabRoots::CommunityTab));
+    ASSERT_TRUE(settleUntil([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }));
+    settle();
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1) << "one again on the next visit";
+}
+
+// Signed in with a service that never answers: the feed and the user's
+// summary both time out, and only one alert shows.
+TEST_F(CommunityTabTest, AHangingServiceGivesOneAlertForTheFeedAndTheSummary)
+{
+    signIn();
+    apiService.setHandler([this](const RecordedRequest &request) {
+        ScriptedAnswer answer = community.answer(request).value_or(
+            ScriptedAnswer::json(QVariantMap{{QStringLiteral("success"), false}}, 404));
+        answer.hold = true;
+        return answer;
+    });
+    ASSERT_TRUE(openTabWithoutWaiting());
+    ASSERT_TRUE(settleUntil([&] { return requestsTo(CommunityNetworkHelper::kUserSummaryPath).size() == 1; }));
+    for (int second = 0; second < 70 && platform::ui::AlertView::visibleAlerts().size() < 2; ++second)
+        settle();
+    settle();
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
+    shellShot(QStringLiteral("tab_hanging_service.png"));
+    apiService.releaseHeld();
 }

@@ -198,6 +198,59 @@ TEST_F(EventsTabTest, OfflineTheTabAlertsAndAsksNothing)
     EXPECT_EQ(feedCount(), 0);
 }
 
+// After its alert the All page says in its place what happened and offers
+// a reload: offline from the start, or when the service cannot be reached;
+// once it can, the reload pressed at its place lists the races.
+struct AllPageOfflineCase
+{
+    const char *name;
+    bool offline;         // the network says so; else the query fails
+    const char *alertTitle;
+    QString tip;
+};
+
+class EventsAllPageOfflineTest : public EventsTabTest, public ::testing::WithParamInterface<AllPageOfflineCase>
+{
+};
+
+TEST_P(EventsAllPageOfflineTest, TheEmptyListSaysWhyAndReloads)
+{
+    const AllPageOfflineCase &c = GetParam();
+    storeSettings(storeAustin);
+    if (c.offline)
+        platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    else
+        events->scriptFault(QStringLiteral("/feed"), EventEndpoints::Fault::ServerError);
+    openTab();
+    const QString title = QString::fromLatin1(c.alertTitle);
+    ASSERT_TRUE(settleUntil([&] { return !tabAlertsTitled(title).isEmpty(); }));
+    EXPECT_EQ(tabAlertsTitled(title).size(), 1) << "one alert";
+    dismissAlertsTitled(title);
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+    EXPECT_FALSE(allTable().isRefreshing());
+
+    ASSERT_EQ(allTable().numberOfRowsInSection(0), 1);
+    auto *placeholder = dynamic_cast<KovaEventListEmptyTableViewCell *>(allTable().cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->tipsLabel()->text(), c.tip);
+    saveEventsShot(QStringLiteral("all-not-loaded-%1.png").arg(QString::fromLatin1(c.name).toLower()));
+
+    platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(placeholder->reloadButton()));
+    ASSERT_TRUE(waitForRows(1));
+    EXPECT_FALSE(shownIds().isEmpty());
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EventsAllPageOfflineTest,
+    ::testing::Values(AllPageOfflineCase{"Offline", true, "No Internet Connection",
+                                         KovaEventListViewController::kNoNetworkTip},
+                      AllPageOfflineCase{"ServiceUnreachable", false, "Network Problem",
+                                         KovaEventListViewController::kNotLoadedTip}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Opened offline the tab has no search place: once back online a pull looks
 // the place up and loads, and neither the spinner nor the filter is left
 // stuck.

@@ -375,5 +375,59 @@ TEST_F(LocationScreenTest, ASearchWithNoMatchSaysNoResults)
     EXPECT_EQ(screen->locationTableView()->numberOfRowsInSection(0), 2);
 }
 
+// A city search that cannot reach the service says so when Return is
+// pressed in the field, with the way to try again, and leaves the rows as
+// they were; a search once it can lists the city.
+struct CitySearchFailureCase
+{
+    const char *name;
+    bool offline; // the network says so; else the service fails the search
+    const char *title;
+    const char *message;
+};
+
+class LocationCitySearchFailureTest : public LocationScreenTest,
+                                      public ::testing::WithParamInterface<CitySearchFailureCase>
+{
+};
+
+TEST_P(LocationCitySearchFailureTest, ReturnSaysWhyTheSearchFailed)
+{
+    const CitySearchFailureCase &c = GetParam();
+    openScreen();
+    dismissAlertsTitled(QStringLiteral("Turn On Location"));
+    if (c.offline)
+        platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    else
+        events->scriptFault(QStringLiteral("/rest/v4/mmo/searchCityByKeywords"), EventEndpoints::Fault::ServerError);
+
+    platform::ui::TextField *field = screen->locationSearchBar();
+    tapThroughWindow(field);
+    QTest::keyClicks(field, QStringLiteral("Austin"));
+    QTest::keyClick(field, Qt::Key_Return);
+    const QString title = QString::fromLatin1(c.title);
+    ASSERT_TRUE(settleUntil([&] { return !tabAlertsTitled(title).isEmpty(); })) << "Return gave no word";
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
+    EXPECT_EQ(tabAlertsTitled(title).first()->message(), QString::fromLatin1(c.message));
+    EXPECT_EQ(screen->locationTableView()->numberOfRowsInSection(0), 2);
+    saveEventsShot(QStringLiteral("location-search-%1.png").arg(QString::fromLatin1(c.name).toLower()));
+    dismissAlertsTitled(title);
+
+    platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+    tapThroughWindow(field);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return screen->locationTableView()->numberOfRowsInSection(0) == 3; }));
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Location, LocationCitySearchFailureTest,
+    ::testing::Values(CitySearchFailureCase{"Offline", true, "Connection Problem",
+                                            "Cannot search for cities. Please check your internet connection and "
+                                            "try again."},
+                      CitySearchFailureCase{"ServiceFailed", false, "Network Problem",
+                                            "Cannot search for cities. Please try again later."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kova::test

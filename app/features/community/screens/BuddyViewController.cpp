@@ -159,6 +159,9 @@ void BuddyViewController::viewDidAppear(bool animated)
 void BuddyViewController::viewWillDisappear(bool animated)
 {
     KovaTrainerBackgroundViewController::viewWillDisappear(animated);
+    // Another tab chosen ends the visit; the next one may alert again.
+    if (auto *tabs = tabBarController(); tabs && tabs->selectedViewController() != navigationController())
+        m_readFailureAlerted = false;
     // Screens pushed over the tab wear the app's own bar again.
     if (auto *navigation = navigationController())
         ::NavigationBarAppearance::clearOwnAppearance(navigation->navigationBar());
@@ -403,6 +406,14 @@ void BuddyViewController::didClickHeaderButton(int tag)
     navigation->pushViewController(screen, true);
 }
 
+void BuddyViewController::alertReadFailure(const std::function<void()> &alert)
+{
+    if (m_readFailureAlerted)
+        return;
+    m_readFailureAlerted = true;
+    alert();
+}
+
 void BuddyViewController::loadUserSummary()
 {
     // Offline the summary waits silently: it is read with the shown feed
@@ -414,8 +425,14 @@ void BuddyViewController::loadUserSummary()
     m_communityAPIManager->fetchUserWithParameter(
         {}, [self](std::shared_ptr<UserSummary> summary, KovaCommunityAPIManager::Error error, const QString &action) {
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
-                    action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
+                const bool networkFailure = error->code != KovaCommunityAPIManager::kServiceRefusedCode;
+                const auto alert = [action, networkFailure] {
+                    Global::alertAndLogFailureForServiceAction(action, networkFailure);
+                };
+                if (self)
+                    self->alertReadFailure(alert);
+                else
+                    alert();
                 return;
             }
             if (!self || !summary)

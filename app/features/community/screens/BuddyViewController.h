@@ -80,6 +80,11 @@ public:
     void loadUserSummary() override;
     void feedDidScroll(platform::ui::ScrollView *scrollView) override { scrollViewDidScroll(scrollView); }
     void feedWillAppear() override;
+    // One alert for the failed reads of a visit (from choosing the tab until
+    // another tab is chosen; screens shown over it and closed again are part
+    // of the visit), and one for each pull.
+    void alertReadFailure(const std::function<void()> &alert) override;
+    void userWillReadAgain() override { m_readFailureAlerted = false; }
 
 protected:
     void viewDidLoad() override;
@@ -102,4 +107,5 @@ private:
     std::shared_ptr<UserSummary> m_userSummary;
     double m_oldNavigationbarAlpha = 0;
     bool m_educationalPanelOffered = false;
+    bool m_readFailureAlerted = false;
 };

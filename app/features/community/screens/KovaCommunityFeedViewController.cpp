@@ -94,7 +94,7 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
         // A pull already turning stops, or it would block every later pull.
         m_tableView->endRefreshing();
         m_tableView->endLoadMore();
-        Global::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage);
+        alertReadFailure([] { Global::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage); });
         showNotLoadedWhenEmpty();
         return;
     }
@@ -124,8 +124,10 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
             self->m_tableView->endLoadMore();
             self->m_canLoadMore = hasMore;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
-                    action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
+                const bool networkFailure = error->code != KovaCommunityAPIManager::kServiceRefusedCode;
+                self->alertReadFailure([action, networkFailure] {
+                    Global::alertAndLogFailureForServiceAction(action, networkFailure);
+                });
                 self->showNotLoadedWhenEmpty();
                 return;
             }
@@ -141,6 +143,14 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
                 self->m_tableView->reloadData();
             }
         });
+}
+
+void KovaCommunityFeedViewController::alertReadFailure(const std::function<void()> &alert)
+{
+    if (m_host)
+        m_host->alertReadFailure(alert);
+    else
+        alert();
 }
 
 void KovaCommunityFeedViewController::showNotLoadedWhenEmpty()
@@ -239,6 +249,8 @@ void KovaCommunityFeedViewController::willDisplayCell(TableView *tableView, Tabl
 
 void KovaCommunityFeedViewController::refreshFromPull()
 {
+    if (m_host)
+        m_host->userWillReadAgain();
     fetchCommunityListWithRefresh(true);
     if (signedIn() && m_host)
         m_host->loadUserSummary();

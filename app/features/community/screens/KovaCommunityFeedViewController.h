@@ -7,8 +7,11 @@
 
 #include <QPointer>
 
+#include <functional>
+
 // What a feed page asks of the Community tab that holds it: the tab's
-// header follows the page's scrolling and reloads the user's summary.
+// header follows the page's scrolling and reloads the user's summary, and
+// the tab decides whether a failed read may still alert.
 class CommunityFeedHost
 {
 public:
@@ -16,6 +19,11 @@ public:
     virtual void loadUserSummary() = 0;
     virtual void feedDidScroll(platform::ui::ScrollView *scrollView) = 0;
     virtual void feedWillAppear() = 0;
+    // Shows a failed read's alert unless the tab has shown one already
+    // (by default every one shows).
+    virtual void alertReadFailure(const std::function<void()> &alert) { alert(); }
+    // The user pulled to read again: a failure of that try may alert.
+    virtual void userWillReadAgain() {}
 };
 
 // One feed of the Community tab (Articles, Friends or Public): twenty posts
@@ -72,6 +80,7 @@ protected:
 
 private:
     bool isSignedOutFriends() const;
+    void alertReadFailure(const std::function<void()> &alert);
     void refreshFromPull();
 
     int m_feedType = 0;

@@ -201,6 +201,27 @@ void RegistrationViewController::viewDidLayoutSubviews()
     const QSize size = m_spinner->sizeHint();
     m_spinner->setGeometry((view()->width() - size.width()) / 2, (view()->height() - size.height()) / 2,
                            size.width(), size.height());
+    if (m_failureView)
+        m_failureView->setGeometry(m_registrationWebView->geometry());
+}
+
+void RegistrationViewController::showFailureView(const QUrl &failed)
+{
+    m_failedUrl = failed;
+    if (!m_failureView) {
+        m_failureView = new RetryMessageView(view());
+        m_failureView->setMessage(kNotReachedMessage);
+        m_failureView->setRetryBlock([this] {
+            m_failureView->hide();
+            m_spinner->startAnimating();
+            m_registrationWebView->load(m_failedUrl, platform::web::URLRequestCachePolicy::ReloadIgnoringLocalCacheData,
+                                        kRegistrationLoadTimeoutSeconds);
+        });
+    }
+    m_failureView->setGeometry(m_registrationWebView->geometry());
+    m_failureView->show();
+    // Over the page, under the spinner.
+    m_failureView->stackUnder(m_spinner);
 }
 
 void RegistrationViewController::goBack()
@@ -247,16 +268,25 @@ void RegistrationViewController::didStartProvisionalNavigation(platform::web::We
     platform::Application::shared().setNetworkActivityIndicatorVisible(true);
 }
 
-void RegistrationViewController::didFailMainFrameNavigation(platform::web::WebView &, const platform::Error &error)
+void RegistrationViewController::didFailMainFrameNavigation(platform::web::WebView &webView, const platform::Error &error)
 {
     qWarning("%s:%d FAILED WEB CALL: %s", __func__, __LINE__, qPrintable(error.description));
     stopLoadingIndicators();
     setNavButtonsState();
+    // A navigation stopped or replaced by another is no failure to show.
+    if (error.domain == platform::web::kWebViewErrorDomain
+        && error.code == platform::web::kWebViewErrorFrameLoadInterrupted)
+        return;
+    const QUrl failed = webView.url();
+    showFailureView(failed.isEmpty() || !allowsMainFrameNavigationTo(failed) ? trackedRegistrationUrl(m_registrationUrl)
+                                                                             : failed);
 }
 
 void RegistrationViewController::didFinishMainFrameNavigation(platform::web::WebView &webView)
 {
     stopLoadingIndicators();
+    if (m_failureView)
+        m_failureView->hide();
     setNavButtonsState();
     const QString system = registrationSystemForAddress(webView.url().toString());
     if (!system.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenkit/widgets/RetryMessageView.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/ViewController.h"
 #include "platform/views/ActivityIndicatorView.h"
@@ -22,7 +23,9 @@
 // seconds without word of the deletion). Coming back to the
 // screen keeps the page as the user left it. The page may navigate only to
 // http and https addresses. A finished page whose address shows a
-// registration system's confirmation is reported to the analytics log.
+// registration system's confirmation is reported to the analytics log. A
+// page that fails to load (not one stopped or replaced) is covered by a
+// word saying so and a button that loads it again.
 class RegistrationViewController : public platform::ui::ViewController,
                                    private platform::web::WebViewNavigationDelegate
 {
@@ -38,6 +41,8 @@ public:
     // How long the page waits for the old cookies' deletion before it
     // loads without that word from the cookie store.
     static constexpr double kCookieDeletionTimeoutSeconds = 5.0;
+    static inline const QString kNotReachedMessage = QStringLiteral(
+        "The registration page could not be opened. Please check your internet connection and try again.");
 
     // Registers the screen under kNibName / kNibName.
     static void registerInStoryboard();
@@ -67,6 +72,8 @@ public:
     platform::ui::Button *backButton() const { return m_backButton; }
     platform::ui::Button *forwardButton() const { return m_forwardButton; }
     platform::web::WebView *registrationWebView() const { return m_registrationWebView; }
+    // Shown over the page while its last load failed; made then.
+    RetryMessageView *failureView() const { return m_failureView; }
 
 protected:
     void viewDidLoad() override;
@@ -79,6 +86,7 @@ private:
     void startLoading();
     void loadRegistrationPage(const QUrl &url);
     void stopLoadingIndicators();
+    void showFailureView(const QUrl &failed);
 
     platform::web::NavigationActionPolicy decidePolicyForNavigationAction(
         platform::web::WebView &, const platform::web::NavigationAction &action) override;
@@ -91,7 +99,10 @@ private:
     QPointer<platform::ui::Button> m_backButton;
     QPointer<platform::ui::Button> m_forwardButton;
     QPointer<platform::web::WebView> m_registrationWebView;
+    QPointer<RetryMessageView> m_failureView;
     bool m_loadStarted = false;
+    // The address to load again from the failure view.
+    QUrl m_failedUrl;
     // Runs from the start of the cookie deletion until the page loads.
     std::shared_ptr<platform::Timer> m_cookieDeletionTimeout;
 };

@@ -12,8 +12,9 @@ namespace platform::ui {
 class ImageView;
 }
 
-// The one row of an empty or offline Favorites page: a tip, and for the
-// offline tip a picture and a reload button.
+// The one row of an empty or offline Favorites page, and of an All page
+// left without races by an offline or failed read: a tip, and for the
+// offline and failure tips a picture and a reload button.
 class KovaEventListEmptyTableViewCell : public platform::ui::TableViewCell
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/events/screens/EventDetailScreen.h"
 #include "app/features/events/screens/EventListPull.h"
+#include "app/features/events/screens/KovaEventListEmptyTableViewCell.h"
 #include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
 #include "app/features/events/screens/SearchViewController.h"
 #include "app/screenkit/global/Shared.h"
@@ -48,6 +49,8 @@ void KovaEventListViewController::viewDidLoad()
     m_searchResultsTableView->setBackgroundColor(Qt::transparent);
     m_searchResultsTableView->registerCellClass<MovaraSearchResultTableViewCell>(
         MovaraSearchResultTableViewCell::kReuseIdentifier);
+    m_searchResultsTableView->registerCellClass<KovaEventListEmptyTableViewCell>(
+        KovaEventListEmptyTableViewCell::kReuseIdentifier);
     m_searchResultsTableView->setDataSource(this);
     m_searchResultsTableView->setDelegate(this);
     m_searchResultsTableView->setupLoadMore();
@@ -76,8 +79,10 @@ void KovaEventListViewController::reloadEventsWithRefresh(bool refresh)
     if (!Global::isOnline()) {
         Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         table->endRefreshing();
+        table->endLoadMore();
         if (refresh)
             table->setContentOffset(QPointF(0, 0));
+        showPlaceholderWhenEmpty(kNoNetworkTip);
         return;
     }
     if (!m_currentSearchSettings) {
@@ -134,6 +139,7 @@ void KovaEventListViewController::finishRegular(bool refresh, std::shared_ptr<Mo
     if (error) {
         Global::alertAndLogFailureForServiceAction(action, kAlertLocation,
                                                    error->code != KovaEventSearchNetwork::kServiceRefusedCode);
+        showPlaceholderWhenEmpty(kNotLoadedTip);
         return;
     }
     if (rows)
@@ -143,16 +149,41 @@ void KovaEventListViewController::finishRegular(bool refresh, std::shared_ptr<Mo
         return;
     }
     m_events = *results;
+    m_placeholderTip.clear();
     table->reloadData();
+}
+
+void KovaEventListViewController::showPlaceholderWhenEmpty(const QString &tip)
+{
+    if (!m_events.isEmpty())
+        return;
+    m_placeholderTip = tip;
+    m_canLoadMore = false; // the row never offers the load-more row
+    searchResultsTableView()->reloadData();
 }
 
 int KovaEventListViewController::numberOfRowsInSection(TableView *, int)
 {
-    return int(m_events.size());
+    return placeholderTip().isEmpty() ? int(m_events.size()) : 1;
 }
 
 TableViewCell *KovaEventListViewController::cellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
+    if (!placeholderTip().isEmpty()) {
+        auto *cell = static_cast<KovaEventListEmptyTableViewCell *>(
+            tableView->dequeueReusableCell(KovaEventListEmptyTableViewCell::kReuseIdentifier, indexPath));
+        cell->setOnlyShowLabel(false);
+        cell->tipsLabel()->setText(m_placeholderTip);
+        QPointer<KovaEventListViewController> self(this);
+        cell->setReloadBlock([self] {
+            if (!self)
+                return;
+            self->m_placeholderTip.clear();
+            self->searchResultsTableView()->reloadData();
+            self->reloadEventsWithRefresh(true);
+        });
+        return cell;
+    }
     auto *cell = static_cast<MovaraSearchResultTableViewCell *>(
         tableView->dequeueReusableCell(MovaraSearchResultTableViewCell::kReuseIdentifier, indexPath));
     if (!m_events.isEmpty())
@@ -162,6 +193,8 @@ TableViewCell *KovaEventListViewController::cellForRowAtIndexPath(TableView *tab
 
 double KovaEventListViewController::heightForRowAtIndexPath(TableView *, const IndexPath &)
 {
+    if (!placeholderTip().isEmpty())
+        return KovaEventListEmptyTableViewCell::kRowHeight;
     return MovaraSearchResultTableViewCell::kRowHeight;
 }
 

@@ -19,6 +19,8 @@ class SearchViewController;
 // trainer 1) and puts it on top; a load-more replaces the rows with all the
 // regular rows loaded so far, so the featured one goes. A failed query
 // alerts and keeps the rows; an empty answer keeps them too and says so.
+// A page left without rows after an offline or failed read shows one row
+// saying so, with a reload button.
 class KovaEventListViewController : public platform::ui::ViewController,
                                     public RefreshTableViewDelegate,
                                     public platform::ui::TableViewDataSource
@@ -28,6 +30,10 @@ class KovaEventListViewController : public platform::ui::ViewController,
 public:
     static inline const QString kAlertLocation = QStringLiteral("SearchViewController");
     static constexpr double kPullToRefreshDistance = 40;
+    // The one row of a page that has no races to show after its alert:
+    // offline, or the query failed; both with a reload button.
+    static inline const QString kNoNetworkTip = QStringLiteral("Oops. No Internet Connection.");
+    static inline const QString kNotLoadedTip = QStringLiteral("Oops. The races could not be loaded.");
 
     KovaEventListViewController();
     ~KovaEventListViewController() override;
@@ -45,6 +51,8 @@ public:
     void setNeedsRefreshWhenShown() { m_needsRefreshWhenShown = true; }
 
     const MovaraEventList &events() const { return m_events; }
+    // The tip of the row shown in place of races; empty while there is none.
+    QString placeholderTip() const { return m_events.isEmpty() ? m_placeholderTip : QString(); }
     bool canLoadMore() const { return m_canLoadMore; }
     RefreshTableView *searchResultsTableView();
     KovaEventSearchNetwork &featuredClient() { return *m_eventSearchNetworkColorRun; }
@@ -71,6 +79,8 @@ protected:
 
 private:
     void fetchRegular(bool refresh, std::shared_ptr<MovaraEventList> results);
+    // Without rows, shows the one row with `tip` and a reload button.
+    void showPlaceholderWhenEmpty(const QString &tip);
     void finishRegular(bool refresh, std::shared_ptr<MovaraEventList> results, const Pagination::Rows &rows,
                        bool hasMore, const KovaEventSearchNetwork::Error &error, const QString &action);
 
@@ -82,5 +92,6 @@ private:
     std::unique_ptr<KovaEventSearchNetwork> m_eventSearchNetworkRegular;
     bool m_canLoadMore = false;
     bool m_needsRefreshWhenShown = false;
+    QString m_placeholderTip;
     QPointer<RefreshTableView> m_searchResultsTableView;
 };

@@ -30,6 +30,14 @@ using platform::ui::TableViewCell;
 namespace {
 const QString kCellIdentifier = QStringLiteral("EventLocationTableViewCell");
 const QColor kUnavailableGrey(150, 150, 156);
+const QString kCitySearchAction = QStringLiteral("search for cities");
+const QString kAlertLocation = QStringLiteral("LocationSettingsViewController");
+
+// A city search that could not be made: what happened and how to try again.
+void alertCitySearchFailure()
+{
+    Global::alertAndLogFailureForServiceAction(kCitySearchAction, kAlertLocation, true);
+}
 
 QColor locationTrainerColor()
 {
@@ -203,6 +211,10 @@ void LocationSettingsViewController::cancelView()
 void LocationSettingsViewController::searchWithText(const QString &text)
 {
     resetLocationResults();
+    if (!Global::isOnline()) {
+        alertCitySearchFailure();
+        return;
+    }
     m_locationSearch->geolocateWithString(text);
 }
 
@@ -223,7 +235,12 @@ void LocationSettingsViewController::locationSearchDidComplete(const QList<MapLo
     m_table->reloadData();
 }
 
-void LocationSettingsViewController::locationSearchDidFail(const std::optional<platform::Error> &) {}
+void LocationSettingsViewController::locationSearchDidFail(const std::optional<platform::Error> &error)
+{
+    // A search with no text fails without an error and without asking.
+    if (error)
+        alertCitySearchFailure();
+}
 
 void LocationSettingsViewController::didChangeAuthorizationStatus(platform::LocationManager &,
                                                                   platform::LocationAuthorizationStatus status)

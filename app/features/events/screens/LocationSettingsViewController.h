@@ -24,7 +24,9 @@
 // While location access is undecided it first says what the place is for
 // ("Turn On Location", "Continue" opens the app's settings), then asks for
 // access while in use. Access granted while it is open is one security
-// event; access given before it opened is none.
+// event; access given before it opened is none. A city search that cannot
+// reach the service (offline, or the request failed) says so in the
+// standard failure alert.
 class LocationSettingsViewController : public platform::ui::ViewController,
                                        public LocationSettingsScreen::Picker,
                                        public MapLocationSearchDelegate,

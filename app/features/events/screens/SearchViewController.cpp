@@ -188,7 +188,10 @@ void SearchViewController::fetchEvents()
 {
     m_placeLookedUp = true;
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
+        // The All page, loaded first, has said so already and shows it in
+        // its place: one alert is enough.
+        if (!m_eventListViewController->isViewLoaded())
+            Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         return;
     }
     if (!m_currentSearchSettings)

@@ -103,6 +103,23 @@ void MovaraDotComAppListViewController::viewDidLayoutSubviews()
     const bool underBar = navigation && !navigation->isNavigationBarHidden() && root->y() == 0;
     const int top = underBar ? platform::ui::NavigationBar::kHeight : 0;
     m_tableView->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
+    if (m_failureView)
+        m_failureView->setGeometry(m_tableView->geometry());
+}
+
+void MovaraDotComAppListViewController::showFailureView()
+{
+    if (!m_failureView) {
+        m_failureView = new RetryMessageView(view());
+        m_failureView->setMessage(kNotLoadedMessage);
+        m_failureView->setRetryBlock([this] {
+            m_failureView->hide();
+            fetchAppList();
+        });
+    }
+    m_failureView->setGeometry(m_tableView->geometry());
+    m_failureView->show();
+    m_failureView->raise();
 }
 
 void MovaraDotComAppListViewController::setNetworkActivity(bool on)
@@ -118,7 +135,8 @@ void MovaraDotComAppListViewController::fetchAppList()
     WaitView::show();
     setNetworkActivity(true);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    OtherAppsRequests::fetchAppList([weakSelf](const QVariantList &entries) {
+    OtherAppsRequests::fetchAppList([weakSelf](const QVariantList &entries,
+                                               const std::optional<platform::Error> &error) {
         // The overlay is counted: its hide belongs to this request whether
         // or not the screen is still there.
         WaitView::hide();
@@ -131,6 +149,8 @@ void MovaraDotComAppListViewController::fetchAppList()
         self->m_ourApps = apps;
         self->m_refreshCount = 0;
         self->m_tableView->reloadData();
+        if (error)
+            self->showFailureView();
         if (apps.isEmpty()) {
             self->setNetworkActivity(false);
             return;

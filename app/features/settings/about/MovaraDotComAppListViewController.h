@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/screenkit/widgets/RetryMessageView.h"
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
@@ -18,7 +19,8 @@
 // row fills in as its lookup ends, in any order. Every lookup ends with one
 // refresh, success or not, and the refreshes are counted per screen: when
 // all lookups of this screen have ended (or there were none) the indicator
-// goes off. A tapped row opens its store page, an https address, outside the
+// goes off. A list that cannot be fetched is said so in the list's place,
+// with a button that fetches it again. A tapped row opens its store page, an https address, outside the
 // app; a row without one does nothing. Main thread only.
 class MovaraDotComAppListViewController : public platform::ui::ViewController,
                                           private platform::ui::TableViewDataSource,
@@ -30,6 +32,8 @@ public:
     static inline const QString kStoryboard = QStringLiteral("SettingsStoryboard");
     static inline const QString kIdentifier = QStringLiteral("MovaraDotComAppListViewController");
     static constexpr double kEstimatedRowHeight = 110;
+    static inline const QString kNotLoadedMessage = QStringLiteral(
+        "The Movara apps could not be loaded. Please check your internet connection and try again.");
 
     MovaraDotComAppListViewController() = default;
     ~MovaraDotComAppListViewController() override;
@@ -44,6 +48,8 @@ public:
     void setOurApps(const std::optional<QList<QVariantMap>> &apps) { m_ourApps = apps; }
 
     platform::ui::TableView *tableView() const { return m_tableView; }
+    // Shown in the list's place while the last fetch failed; made then.
+    RetryMessageView *failureView() const { return m_failureView; }
 
     void fetchAppList();
     void fetchAppStoreDataForApp(int index);
@@ -64,10 +70,12 @@ private:
     void didSelectRowAtIndexPath(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath) override;
 
     void setNetworkActivity(bool on);
+    void showFailureView();
     void applyLookup(int index, const QString &appId, const QString &installUrl, const QVariant &image);
 
     std::optional<QList<QVariantMap>> m_ourApps;
     QPointer<platform::ui::TableView> m_tableView;
+    QPointer<RetryMessageView> m_failureView;
     int m_refreshCount = 0;
     bool m_showsNetworkActivity = false;
 };

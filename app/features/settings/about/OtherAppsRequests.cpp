@@ -24,7 +24,8 @@ std::shared_ptr<platform::HttpSessionManager> plainSession(const QUrl &baseUrl)
 
 } // namespace
 
-void fetchAppList(std::function<void(const QVariantList &entries)> completion)
+void fetchAppList(
+    std::function<void(const QVariantList &entries, const std::optional<platform::Error> &error)> completion)
 {
     auto session = plainSession(QUrl(AppSettings::mobileApiBaseUrl()));
     ApiSessionPolicy::apply(*session);
@@ -41,9 +42,9 @@ void fetchAppList(std::function<void(const QVariantList &entries)> completion)
                         entries << entry;
                 }
             }
-            completion(entries);
+            completion(entries, std::nullopt);
         },
-        [completion](const platform::HttpTaskPtr &, const platform::Error &) { completion({}); });
+        [completion](const platform::HttpTaskPtr &, const platform::Error &error) { completion({}, error); });
 }
 
 void lookup(const QString &appId, LookupCompletion completion)

@@ -16,8 +16,10 @@ namespace OtherAppsRequests {
 
 // GET "misc?action=getMovaraiTunesAppData" at the mobile API's origin. The
 // entries of "results" → "linkedAppInfo" that are objects, in order; none
-// when the answer fails, does not parse or lacks the list.
-void fetchAppList(std::function<void(const QVariantList &entries)> completion);
+// when the answer does not parse or lacks the list; none and the error when
+// the request fails.
+void fetchAppList(
+    std::function<void(const QVariantList &entries, const std::optional<platform::Error> &error)> completion);
 
 struct LookupResult
 {

@@ -1,6 +1,9 @@
 #include "tests/app/events/registration/RegistrationTestSupport.h"
 
 #include "platform/ui/NavigationBar.h"
+#include "tests/support/PressAtPlace.h"
+
+#include <atomic>
 
 namespace {
 
@@ -220,6 +223,35 @@ TEST_F(RegistrationPageTest, AnUnsafeOrMissingAddressLoadsNothing)
         settle();
     }
     EXPECT_EQ(apiService.requestCount(), before);
+}
+
+// A site that cannot be reached: the page says so in its place, with a
+// button that tries again; pressed once the site answers, the form opens.
+TEST_F(RegistrationPageTest, AnUnreachableSiteSaysSoAndTriesAgain)
+{
+    auto reachable = std::make_shared<std::atomic<bool>>(false);
+    apiService.setFaults([reachable](const RecordedRequest &request) {
+        return !*reachable && request.path.startsWith(QStringLiteral("/register/"))
+                   ? kova::test::LocalService::Fault::DropBeforeHandling
+                   : kova::test::LocalService::Fault::None;
+    });
+    openRegistration(registrationAddress(QStringLiteral("E1")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.clock.advance(0.01);
+            return page->failureView() && page->failureView()->isVisible();
+        },
+        kRegistrationWaitMs))
+        << "the page stays blank";
+    EXPECT_FALSE(page->spinner()->isAnimating());
+    EXPECT_EQ(page->failureView()->messageLabel()->text(), RegistrationViewController::kNotReachedMessage);
+    saveEventsShot(QStringLiteral("registration-unreachable.png"));
+
+    reachable->store(true);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(page->failureView()->retryButton()));
+    ASSERT_TRUE(waitForPage(QStringLiteral("/register/E1")));
+    EXPECT_FALSE(page->failureView()->isVisible());
+    EXPECT_FALSE(pageRequests(QStringLiteral("/register/E1")).isEmpty());
 }
 
 } // namespace

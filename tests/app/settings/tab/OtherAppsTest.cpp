@@ -12,6 +12,9 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/views/RemoteImageLoader.h"
 #include "tests/service/OtherAppsEndpoints.h"
+#include "tests/support/PressAtPlace.h"
+
+#include <atomic>
 
 #include <QSslCertificate>
 
@@ -264,16 +267,31 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"AnswerIsAnArray", QVariantList{QVariantMap{{"linkedAppInfo", QVariantList{}}}}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(OtherApps, AFailingListIsAnEmptyListWithoutAMessage)
+// A list that cannot be fetched says so in the screen's place, with a
+// button that tries again; pressed once the service answers, the apps show.
+TEST_F(OtherApps, AFailingListSaysSoAndTriesAgain)
 {
-    service.setFaults([](const RecordedRequest &request) {
-        return request.path == "/misc" ? LocalService::Fault::ServerError : LocalService::Fault::None;
+    givenApps({OtherAppsEndpoints::app("101", "Movara Races", "Find a race near you and sign up in a few taps.")});
+    givenLookup("101", storeLink("101"), endpoints.artworkUrl("races"));
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    service.setFaults([failing](const RecordedRequest &request) {
+        return *failing && request.path == "/misc" ? LocalService::Fault::ServerError : LocalService::Fault::None;
     });
     open();
     ASSERT_TRUE(waitForLookups());
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(WaitView::waitCount(), 0);
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+    ASSERT_TRUE(list->failureView());
+    EXPECT_TRUE(list->failureView()->isVisible()) << "the list stays blank";
+    EXPECT_EQ(list->failureView()->messageLabel()->text(), MovaraDotComAppListViewController::kNotLoadedMessage);
+    saveShot(QStringLiteral("other_apps_not_loaded.png"));
+
+    failing->store(false);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(list->failureView()->retryButton()));
+    ASSERT_TRUE(settleUntil([&] { return rows() == 1 && !indicatorOn(); }));
+    EXPECT_FALSE(list->failureView()->isVisible());
+    EXPECT_EQ(requestsTo("/misc").size(), 2);
 }
 
 TEST_F(OtherApps, ASecondAppearanceOnlyReloads)
