@@ -25,8 +25,9 @@ from webpages import engine_env, trust_stand_in_ca, use_stand_in_sign_on  # noqa
 DISPLAY_NAME = "annlee"
 MESSAGE = "Easy first run"
 MESSAGE_ADDED = ", felt strong"
-# The distance entered after the run: the first wheel turned to 2 miles.
-MILES = 2
+# The distance entered after the run, below a mile (a mile earns a badge,
+# whose pop-up is not this journey's business): the tenths' wheel turned by 5.
+MILES = 0.5
 METRES_PER_MILE = 1 / 0.0006213712
 STATISTICS_TIME = re.compile(r"^(\d+):(\d\d)$")
 
@@ -78,16 +79,17 @@ def run_free_run(j):
 
 
 def enter_distance(j):
-    """Without GPS the distance is asked for: the whole miles' wheel is
-    turned to MILES and saved."""
+    """Without GPS the distance is asked for: the tenths' wheel is turned
+    to MILES and saved."""
     j.find("Skip", timeout=120)
     j.shot("distance-asked")
-    picker_label = j.find("0.00")
+    value = j.find("0.00")
     save = j.find("Save")
-    x, y = picker_label.centre
-    # The wheels lie between the value and Save; the first is the whole miles.
-    j.wheel((x - 100, (y + save.centre[1]) // 2), MILES)
-    j.find("%d.00" % MILES)
+    x, y = value.centre
+    # The wheels lie between the value and Save: whole miles, the point,
+    # tenths (just right of the centre) and hundredths.
+    j.wheel((x + 10, (y + save.centre[1]) // 2), round(MILES * 10))
+    j.find("%.2f" % MILES)
     j.shot("distance-entered")
     j.click("Save", uncovered_within=60)
 
@@ -99,7 +101,7 @@ def log_with_message(j):
     times = [n for n in j.names() if STATISTICS_TIME.match(n.strip())]
     j.expect(len(times) == 1, "the statistics show one time, not %s" % times)
     minutes, seconds = STATISTICS_TIME.match(times[0].strip()).groups()
-    shown = {"distance": "%d.00" % MILES, "seconds": int(minutes) * 60 + int(seconds)}
+    shown = {"distance": "%.2f" % MILES, "seconds": int(minutes) * 60 + int(seconds)}
     j.find(shown["distance"])
     calories = [c for c in j.controls() if c.name.isdigit() and c.role == "label"]
     j.expect(j.exists("cal"), "the statistics show calories")
@@ -109,7 +111,9 @@ def log_with_message(j):
     j.expect(not j.exists("Expand map"), "a run without GPS shows a map")
     j.shot("statistics")
 
+    # The field offers a message of its own: the user's replaces it.
     j.click("Message")
+    j.key("a", held=("Control_L",))
     j.type_text(MESSAGE)
     j.click("Friends")
     j.find("Share with")
@@ -142,9 +146,13 @@ def check_upload(j, upload, expected, what):
 
 def open_the_run_in_log(j):
     j.click("Log")
-    j.find("FREE RUN", timeout=20)
+    j.find("0/27 workouts completed", timeout=20)
+    # The free runs' row comes after the plan's weeks.
+    j.scroll_to("FREE RUN", (160, 380), step=6, tries=15)
     j.shot("log-tab")
     j.click("FREE RUN")
+    # The row opens onto its runs: the one run, by its distance.
+    j.click("%.2f mi" % MILES)
     j.find("Edit message", timeout=20)
     j.shot("log-detail")
 
@@ -153,7 +161,7 @@ def edit_message_and_visibility(j):
     j.click("Edit message")
     j.find("Cancel")
     j.click("Message")
-    j.key("End")
+    j.key("End", held=("Control_L",))
     j.type_text(MESSAGE_ADDED)
     j.click("Share with")
     j.find("Private")
@@ -189,7 +197,7 @@ def sync_workout(args):
         j.expect(elapsed // 1000 == shown["seconds"],
                  "the upload's time %s ms is not the %d s shown" % (elapsed, shown["seconds"]))
         held = check_upload(j, upload, {
-            "workoutName": "Free Run", "iteration": "1",
+            "workoutName": "FREE RUN", "iteration": "1",
             "distance": "%.2f" % (MILES * METRES_PER_MILE),
             "calories": shown["calories"], "message": MESSAGE, "visibility": "PUBLIC",
         }, "the upload")
@@ -200,7 +208,7 @@ def sync_workout(args):
         edit_message_and_visibility(j)
         again = wait_for_call(j, "saveEnduranceWorkout", before)
         held = check_upload(j, again, {
-            "workoutName": "Free Run", "iteration": "1",
+            "workoutName": "FREE RUN", "iteration": "1",
             "distance": upload["request"]["distance"], "elapsedTime": upload["request"]["elapsedTime"],
             "calories": shown["calories"], "message": MESSAGE + MESSAGE_ADDED, "visibility": "PRIVATE",
         }, "the re-upload")
@@ -222,8 +230,9 @@ def sync_workout(args):
         j.expect(delete["status"] == 200 and delete["held"] == [],
                  "after the delete the service holds %s" % delete["held"])
         j.wait_gone("Edit message", timeout=20)
+        j.find("FREE RUN")
         j.shot("log-after-delete")
-        j.expect(not j.exists("FREE RUN"), "the deleted run is still in the Log")
+        j.expect(not j.exists("1 run") and not j.exists("%.2f mi" % MILES), "the deleted run is still in the Log")
 
         # Relaunched, the sync asks the service and brings nothing back.
         before = len(workout_calls(j))
@@ -235,10 +244,13 @@ def sync_workout(args):
         j.find("0/27 workouts completed", timeout=20)
         j.sleep(2)
         j.expect(not j.dialogs(), "after the relaunch a dialog shows: %s" % j.dialogs())
-        j.expect(not j.exists("FREE RUN"), "the deleted run came back after the relaunch")
+        j.expect(not j.exists("%g" % MILES), "the Log's total distance still counts the deleted run")
+        j.shot("log-after-relaunch")
+        j.scroll_to("FREE RUN", (160, 380), step=6, tries=15)
+        j.expect(not j.exists("1 run"), "the deleted run came back after the relaunch")
         uploads = [c for c in workout_calls(j)[before:] if c["call"] == "saveEnduranceWorkout"]
         j.expect(not uploads, "after the relaunch the app uploaded %s" % uploads)
-        j.shot("log-after-relaunch")
+        j.shot("log-free-runs-after-relaunch")
 
 
 if __name__ == "__main__":
