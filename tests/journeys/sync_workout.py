@@ -103,11 +103,11 @@ def log_with_message(j):
     minutes, seconds = STATISTICS_TIME.match(times[0].strip()).groups()
     shown = {"distance": "%.2f" % MILES, "seconds": int(minutes) * 60 + int(seconds)}
     j.find(shown["distance"])
-    calories = [c for c in j.controls() if c.name.isdigit() and c.role == "label"]
-    j.expect(j.exists("cal"), "the statistics show calories")
-    unit = j.find("cal")
-    # The calorie figure is the number beside its unit.
-    shown["calories"] = min(calories, key=lambda c: abs(c.centre[1] - unit.centre[1]) + abs(c.centre[0] - unit.centre[0])).name
+    # The calorie figure is the number nearest its unit.
+    unit = j.find("cal").centre
+    numbers = [c for c in j.controls() if c.name.isdigit() and c.role == "label"]
+    j.expect(numbers, "the statistics show no calorie figure")
+    shown["calories"] = min(numbers, key=lambda c: abs(c.centre[0] - unit[0]) + abs(c.centre[1] - unit[1])).name
     j.expect(not j.exists("Expand map"), "a run without GPS shows a map")
     j.shot("statistics")
 
