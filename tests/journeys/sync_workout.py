@@ -61,6 +61,14 @@ def sign_in(j):
     j.click("Settings")
     j.find(DISPLAY_NAME, timeout=20)
     j.shot("settings-signed-in")
+    # So does the public flag: the switch at the row's end turns on without
+    # a failure alert.
+    row = j.find("Private Account")
+    window = j.main_window_rect()
+    j.click_control(row, point=(window[0] + window[2] - 40, row.centre[1]))
+    j.sleep(1.5)
+    j.expect(not j.dialogs(), "making the account private showed %s" % j.dialogs())
+    j.shot("settings-private-account")
     j.click("Workout")
 
 
