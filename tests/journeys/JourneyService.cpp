@@ -5,10 +5,13 @@
 // account, runner@example.com with the password "journey-pass". The
 // community has one more member, Maya Lind, public and followed by the
 // signed-in user, with one post, and the house account one article
-// (kPostMessage). It writes its throw-away CA
-// to the file named by its one argument, prints "port <n>" on a line of its
-// own, then "high-fives <article id> <count>" after each high five it takes, and
-// serves until its standard input closes (the journey that started it ends).
+// (kPostMessage). The signed-in user is the same member on every endpoint
+// (user record, workouts, badges, favourites, community). It writes its
+// throw-away CA to the file named by its one argument, prints "port <n>" on
+// a line of its own, then "high-fives <article id> <count>" after each high
+// five it takes and "workouts <JSON>" after each workout request (see
+// workoutReport), and serves until its standard input closes (the journey
+// that started it ends).
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/CommunityEndpoints.h"
 #include "tests/service/EventEndpoints.h"
@@ -23,6 +26,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
 
 #include <cstdio>
 #include <iostream>
@@ -36,6 +40,34 @@ namespace {
 constexpr qint64 kMayaId = 40;
 const QString kPostMessage = QStringLiteral("Morning 5K done in the rain!");
 const QString kHighFivePath = QStringLiteral("postHighFive");
+const QString kSignedInUser = QString::number(CommunityEndpoints::kDefaultUserId);
+
+// What a journey reads of one workout request, as one line of JSON:
+// "call" (the path's last part), "status" (the answer's HTTP status),
+// "request" (the upload's form fields, or the JSON body of the others),
+// for an upload "route" {"fileName", "bytes"} (the "gpsData" part), and
+// "held" (the signed-in user's logs on the service after it, as the list
+// answers them).
+QByteArray workoutReport(const RecordedRequest &request, const ScriptedAnswer &answer, const QVariantList &held)
+{
+    QVariantMap report{{QStringLiteral("call"), request.path.section(QLatin1Char('/'), -1)},
+                       {QStringLiteral("status"), answer.status},
+                       {QStringLiteral("held"), held}};
+    if (const auto parts = parseMultipart(request.header(QStringLiteral("content-type")), request.body)) {
+        QVariantMap fields;
+        for (const MultipartPart &part : *parts) {
+            if (part.fileName.isEmpty())
+                fields.insert(part.name, QString::fromUtf8(part.data));
+            else if (part.name == QStringLiteral("gpsData"))
+                report.insert(QStringLiteral("route"), QVariantMap{{QStringLiteral("fileName"), part.fileName},
+                                                                   {QStringLiteral("bytes"), part.data.size()}});
+        }
+        report.insert(QStringLiteral("request"), fields);
+    } else {
+        report.insert(QStringLiteral("request"), QJsonDocument::fromJson(request.body).toVariant());
+    }
+    return QJsonDocument::fromVariant(report).toJson(QJsonDocument::Compact);
+}
 
 } // namespace
 
@@ -66,11 +98,26 @@ int main(int argc, char **argv)
     WorkoutEndpoints workouts;
     EventEndpoints events(QDate::currentDate());
     OtherAppsEndpoints otherApps(service);
-    community.setUserForAuthorization([&signOn](const QString &authorization) -> std::optional<qint64> {
-        if (!signOn.userNameForAuthorization(authorization))
+    // Every endpoint that acts for the signed-in user takes the live access
+    // token of the one account as that member.
+    const auto signedIn = [&signOn](const QString &authorization) {
+        return signOn.userNameForAuthorization(authorization).has_value();
+    };
+    const auto memberId = [signedIn](const QString &authorization) -> std::optional<qint64> {
+        if (!signedIn(authorization))
             return std::nullopt;
         return CommunityEndpoints::kDefaultUserId;
-    });
+    };
+    const auto memberIdText = [signedIn](const QString &authorization) -> std::optional<QString> {
+        if (!signedIn(authorization))
+            return std::nullopt;
+        return kSignedInUser;
+    };
+    users.setAuthorizationCheck(signedIn);
+    community.setUserForAuthorization(memberId);
+    events.setUserForAuthorization(memberId);
+    badges.setUserForAuthorization(memberIdText);
+    workouts.setUserForAuthorization(memberIdText);
     events.setImageBaseUrl(service.baseUrl());
     community.addMember({kMayaId, QStringLiteral("Maya Lind")});
     community.setFollow(CommunityEndpoints::kDefaultUserId, kMayaId, 1);
@@ -93,8 +140,13 @@ int main(int argc, char **argv)
             }
             return *answer;
         }
-        if (auto answer = workouts.answer(request))
+        if (auto answer = workouts.answer(request)) {
+            const QByteArray report = workoutReport(request, *answer, workouts.logsOf(kSignedInUser));
+            std::lock_guard lock(outputMutex);
+            std::printf("workouts %s\n", report.constData());
+            std::fflush(stdout);
             return *answer;
+        }
         if (auto answer = badges.answer(request))
             return *answer;
         if (auto answer = users.answer(request))

@@ -798,13 +798,19 @@ class Journey:
             self.x.sync()
             time.sleep(0.02)
 
-    def key(self, keysym_name):
-        """Presses one key by its X name ("Return", "BackSpace", ...)."""
+    def key(self, keysym_name, held=()):
+        """Presses one key by its X name ("Return", "BackSpace", ...), with
+        the keys named in `held` ("Control_L", ...) held down meanwhile."""
         from Xlib import X, XK
         from Xlib.ext import xtest
+        modifiers = [self.x.keysym_to_keycode(XK.string_to_keysym(name)) for name in held]
         keycode = self.x.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+        for modifier in modifiers:
+            xtest.fake_input(self.x, X.KeyPress, modifier)
         xtest.fake_input(self.x, X.KeyPress, keycode)
         xtest.fake_input(self.x, X.KeyRelease, keycode)
+        for modifier in reversed(modifiers):
+            xtest.fake_input(self.x, X.KeyRelease, modifier)
         self.x.sync()
         time.sleep(0.2)
 

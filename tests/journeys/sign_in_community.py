@@ -24,6 +24,7 @@ POST_MESSAGE = "Morning 5K done in the rain!"
 # The post of the member the signed-in user follows.
 FRIEND_POST = "First week done!"
 COMMUNITY_PANEL = "Connect with friends and follow their progress!"
+HIGH_FIVE_BADGE = "You've now received 1 high five."
 
 
 def page_origin(j):
@@ -84,6 +85,12 @@ def high_five_in_detail(j):
     # the screenshot shows it.)
     j.wait_until(lambda: re.search(r"^high-fives \d+ 1$", j.service_output(), re.M),
                  "the stand-in taking the high five", 20)
+    # The first high five earns a badge, and its congratulation comes over
+    # the post.
+    j.find(HIGH_FIVE_BADGE, timeout=20)
+    j.shot("high-five-badge")
+    j.click("Close")
+    j.wait_gone(HIGH_FIVE_BADGE)
     j.wait_until(lambda: not j.is_enabled(j.find("High Five")), "the High Five button turning to given", 10)
     j.sleep(0.5)
     j.shot("post-high-fived")

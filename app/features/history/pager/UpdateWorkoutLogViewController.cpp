@@ -74,6 +74,7 @@ void UpdateWorkoutLogViewController::viewDidLoad()
     m_logDateLabel->setText(m_logDate);
     m_messageTextView = new kovaPlaceHolderTextView(root);
     m_messageTextView->setPlaceholder(QStringLiteral("How did it go?"));
+    m_messageTextView->setAccessibleName(QStringLiteral("Message"));
     m_messageTextView->setPlainText(m_workoutLog ? m_workoutLog->message() : QString());
     m_messageTextView->installEventFilter(this);
 

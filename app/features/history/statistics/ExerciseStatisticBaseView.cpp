@@ -92,6 +92,7 @@ void ExerciseStatisticBaseView::buildStatistics()
 
     m_messageTextView = new kovaPlaceHolderTextView(this);
     m_messageTextView->setPlaceholder(QStringLiteral("Add a message"));
+    m_messageTextView->setAccessibleName(QStringLiteral("Message"));
     m_messageTextView->setFont(BundledFont::systemFont(14));
     m_messageTextView->setFrameShape(QFrame::NoFrame);
     m_messageTextView->setStyleSheet(
