@@ -43,6 +43,7 @@ void KovaBadgeCongratulationViewController::viewDidLoad()
 
     m_closeButton = new platform::ui::Button(root);
     m_closeButton->setImage(platform::ui::Image::named(QStringLiteral("badge_close")));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
     QObject::connect(m_closeButton, &QAbstractButton::clicked, this, [this] { didClickCloseButton(); });
 
     m_titleLabel = BadgeScreenStyle::makeLabel(root, 28, QFont::Bold, Qt::white);
@@ -55,6 +56,7 @@ void KovaBadgeCongratulationViewController::viewDidLoad()
 
     m_shareButton = new platform::ui::Button(root);
     m_shareButton->setImage(platform::ui::Image::named(QStringLiteral("badge_share")));
+    m_shareButton->setAccessibleName(QStringLiteral("Share"));
     QObject::connect(m_shareButton, &QAbstractButton::clicked, this, [this] { didClickShareButton(); });
 
     if (const BadgePtr shown = badge()) {
