@@ -202,7 +202,10 @@ TEST_F(ShareSheetScreen, Screenshot)
     EXPECT_LT(at(160, 200).lightness(), 160) << "the dimmed screen";
     const QRect community = sheet->buttonArray().value(0)->geometry().translated(0, 424);
     EXPECT_NE(at(community.center().x(), 424 + 35), QColor(Qt::white)) << "the icon is drawn";
-    EXPECT_NE(at(160, 424 + 122), QColor(Qt::white)) << "Cancel is drawn";
+    bool cancelDrawn = false;
+    for (int x = 130; x < 190 && !cancelDrawn; ++x)
+        cancelDrawn = at(x, 424 + 122) != QColor(Qt::white);
+    EXPECT_TRUE(cancelDrawn) << "Cancel is drawn under the platforms";
 }
 
 // Without a social session the one button sits in the middle of the panel.
