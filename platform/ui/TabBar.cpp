@@ -59,6 +59,7 @@ public:
         // Tab reaches the item (a click leaves the focus where it is);
         // Return, Enter and space choose it.
         setFocusPolicy(Qt::TabFocus);
+        KeyboardControl::trackKeyboardFocus(this);
         nameAfterItem();
     }
 
@@ -134,7 +135,7 @@ protected:
             painter.drawText(pill, Qt::AlignCenter, badge);
         }
 
-        if (hasFocus()) {
+        if (KeyboardControl::hasKeyboardFocus(this)) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(KeyboardControl::focusRingColor(m_bar->tintColor()), KeyboardControl::kFocusRingWidth));
             painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);

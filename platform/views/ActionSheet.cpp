@@ -35,7 +35,7 @@ ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, co
         "QPushButton { background: white; border: none; border-radius: 12px; color: rgb(0, 122, 255); "
         "font-size: 20px; min-height: 50px; }"
         "QPushButton:pressed { background: rgb(229, 229, 234); }"
-        "QPushButton:focus { background: rgb(229, 239, 255); }"));
+        "QPushButton[keyboardFocus=\"true\"] { background: rgb(229, 239, 255); }"));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);

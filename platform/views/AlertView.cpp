@@ -115,7 +115,7 @@ void AlertView::build()
         "QPushButton { background: white; border: none; border-top: 1px solid rgb(219, 219, 223); "
         "font-size: 17px; min-height: 44px; }"
         "QPushButton:pressed { background: rgb(229, 229, 234); }"
-        "QPushButton:focus { background: rgb(229, 239, 255); }"));
+        "QPushButton[keyboardFocus=\"true\"] { background: rgb(229, 239, 255); }"));
     setMinimumWidth(270);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 18, 16, 12);

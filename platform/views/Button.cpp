@@ -119,6 +119,7 @@ Button::Button(QWidget *parent)
     // then shows a focus ring inside its edge in its tint or title colour.
     setFocusPolicy(Qt::TabFocus);
     new ButtonInput(this);
+    KeyboardControl::trackKeyboardFocus(this);
     ButtonAccessible::install();
 }
 
@@ -302,7 +303,7 @@ void Button::paintEvent(QPaintEvent *)
     painter.setClipping(false);
     paintViewBorder(painter, bounds, m_style);
 
-    if (hasFocus()) {
+    if (KeyboardControl::hasKeyboardFocus(this)) {
         const double inset = KeyboardControl::kFocusRingWidth / 2.0 + 1;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);

@@ -1,7 +1,10 @@
 #include "platform/views/KeyboardControl.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QWidget>
 
 namespace platform::ui::KeyboardControl {
 
@@ -29,6 +32,33 @@ public:
         if (!key->isAutoRepeat() && button->isEnabled())
             button->click();
         return true;
+    }
+};
+
+const char *const kKeyboardFocus = "keyboardFocus";
+
+// Sets the widget's keyboard-focus property as focus comes and goes, and
+// has its style sheet read again.
+class FocusTracker : public QObject
+{
+public:
+    explicit FocusTracker(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool byKeyboard = event->type() == QEvent::FocusIn
+                                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+        if (widget->property(kKeyboardFocus).toBool() != byKeyboard) {
+            widget->setProperty(kKeyboardFocus, byKeyboard);
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+            widget->update();
+        }
+        return false;
     }
 };
 
@@ -64,16 +94,28 @@ QColor focusRingColor(const QColor &color)
     return ring;
 }
 
+void trackKeyboardFocus(QWidget *widget)
+{
+    new FocusTracker(widget);
+}
+
+bool hasKeyboardFocus(const QWidget *widget)
+{
+    return widget->hasFocus() && widget->property(kKeyboardFocus).toBool();
+}
+
 void makeTabPressable(QAbstractButton *button)
 {
     button->setFocusPolicy(Qt::TabFocus);
     new ReturnPresses(button);
+    trackKeyboardFocus(button);
 }
 
 QString focusRingStyle(const QColor &color)
 {
     const QColor ring = focusRingColor(color);
-    return QStringLiteral("QPushButton:focus { border: %1px solid rgba(%2, %3, %4, %5); border-radius: 6px; }")
+    return QStringLiteral("QPushButton[keyboardFocus=\"true\"] { border: %1px solid rgba(%2, %3, %4, %5); "
+                          "border-radius: 6px; }")
         .arg(kFocusRingWidth)
         .arg(ring.red())
         .arg(ring.green())

@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QObject;
+class QWidget;
 
 namespace platform::ui::KeyboardControl {
 
@@ -27,12 +28,19 @@ QString nameFor(const QObject &item, const QString &caption);
 constexpr int kFocusRingWidth = 2;
 QColor focusRingColor(const QColor &color);
 
+// Keeps on `widget` whether its focus came by the keyboard (Tab or
+// Backtab): only then does it show its focus ring, not when the window
+// hands the focus to its first control on activation.
+void trackKeyboardFocus(QWidget *widget);
+bool hasKeyboardFocus(const QWidget *widget);
+
 // Makes a push button reachable by Tab (a click leaves the focus where it
 // is) and pressed by Return, Enter and space while it has the focus. It
 // does not become a dialog's default button.
 void makeTabPressable(QAbstractButton *button);
 
-// Style sheet rules that draw the focus ring of a push button in `color`.
+// Style sheet rules that draw the focus ring of a push button made
+// tab-pressable, in `color`.
 QString focusRingStyle(const QColor &color);
 
 } // namespace platform::ui::KeyboardControl

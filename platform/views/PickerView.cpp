@@ -18,6 +18,7 @@ PickerView::PickerView(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::TabFocus);
+    KeyboardControl::trackKeyboardFocus(this);
 }
 
 PickerView::~PickerView()
@@ -315,7 +316,7 @@ void PickerView::paintEvent(QPaintEvent *)
         painter.restore();
     }
 
-    if (hasFocus() && m_keyComponent < m_wheels.size()) {
+    if (KeyboardControl::hasKeyboardFocus(this) && m_keyComponent < m_wheels.size()) {
         const double inset = KeyboardControl::kFocusRingWidth / 2.0 + 1;
         const QRectF ring = QRectF(rectForComponent(m_keyComponent)).intersected(band).adjusted(inset, inset, -inset,
                                                                                                  -inset);

@@ -25,11 +25,16 @@ inline void pressKey(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifie
     QCoreApplication::processEvents();
 }
 
-// Presses Tab on `control`'s window until `control` has the focus; fails
+// Presses Tab on `control`'s window, from no focus, until `control` has the
+// focus; fails
 // naming where the focus went when `limit` presses do not get there.
 inline ::testing::AssertionResult tabTo(QWidget *control, int limit = 80)
 {
     QWidget *window = control->window();
+    // The focus the window hands out as it becomes active is no keyboard's.
+    pressKey(window, Qt::Key_Shift);
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     QStringList visited;
     for (int i = 0; i < limit; ++i) {
         pressKey(window, Qt::Key_Tab);
