@@ -4,6 +4,7 @@
 #include "MovaraIcon/MovaraIconFont.h"
 #include "MovaraMFA/MovaraWebAuthenticationViewLayout.h"
 #include "platform/text/SystemFont.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/WordBreakingLabel.h"
 
 #include <QLabel>
@@ -35,9 +36,10 @@ void MovaraWebAuthenticationErrorView::setupUI()
     m_label->setPalette(text);
 
     m_button->setFlat(true);
-    m_button->setFocusPolicy(Qt::NoFocus);
+    platform::ui::KeyboardControl::makeTabPressable(m_button);
     m_button->setFont(movaraicon::MovaraIconFont::font(40));
     m_button->setText(movaraicon::MovaraIcon::refresh.string());
+    m_button->setAccessibleName(QStringLiteral("Reload"));
     setRefreshTitleColor(m_glyphColor);
     QObject::connect(m_button, &QPushButton::clicked, this, [this] { refresh(); });
     setupAutoLayout();
@@ -47,7 +49,8 @@ void MovaraWebAuthenticationErrorView::setRefreshTitleColor(const QColor &color)
 {
     m_glyphColor = color;
     m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                .arg(color.name(QColor::HexArgb)));
+                                .arg(color.name(QColor::HexArgb))
+                            + platform::ui::KeyboardControl::focusRingStyle(color));
 }
 
 void MovaraWebAuthenticationErrorView::setupAutoLayout()

@@ -144,6 +144,9 @@ void MovaraWebAuthenticationViewController::setupToolBar()
     m_goBackItem = platform::ui::BarButtonItem::withTitle(movaraicon::MovaraIcon::arrowBack.string(), [this] { goBack(); });
     m_goForwardItem =
         platform::ui::BarButtonItem::withTitle(movaraicon::MovaraIcon::arrowForward.string(), [this] { goForward(); });
+    // The arrows are icon-font glyphs: they get names to be read by.
+    m_goBackItem->setProperty("accessibleName", QStringLiteral("Go Back"));
+    m_goForwardItem->setProperty("accessibleName", QStringLiteral("Go Forward"));
     for (const auto &item : {m_goBackItem, m_goForwardItem}) {
         item->setTitleFont(font, platform::ui::BarButtonItem::State::Normal);
         item->setTitleFont(font, platform::ui::BarButtonItem::State::Disabled);

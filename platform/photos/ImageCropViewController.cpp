@@ -1,5 +1,7 @@
 #include "platform/photos/ImageCropViewController.h"
 
+#include "platform/views/KeyboardControl.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,7 +77,8 @@ QPushButton *barButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus); // no desktop focus frame after a tap
+    // Tab reaches it (and the style frames it then); a tap leaves no focus.
+    platform::ui::KeyboardControl::makeTabPressable(button);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, Qt::white);
     button->setPalette(palette);

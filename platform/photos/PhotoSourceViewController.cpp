@@ -114,8 +114,9 @@ void PhotoSourceViewController::buildLibrary()
         if (auto *tool = m_fileDialog->findChild<QWidget *>(QString::fromLatin1(name)))
             tool->hide();
     }
+    // Tab reaches the dialog's buttons; a click leaves no focus frame.
     for (QAbstractButton *button : m_fileDialog->findChildren<QAbstractButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_fileDialog->setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));

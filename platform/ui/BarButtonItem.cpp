@@ -34,10 +34,16 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(SystemItem systemIt
         return withTitle(QStringLiteral("Edit"), std::move(action));
     case SystemItem::Save:
         return withTitle(QStringLiteral("Save"), std::move(action), Style::Done);
-    case SystemItem::Add:
-        return withTitle(QStringLiteral("+"), std::move(action));
-    case SystemItem::Refresh:
-        return withTitle(QStringLiteral("\u21BB"), std::move(action));
+    case SystemItem::Add: {
+        auto item = withTitle(QStringLiteral("+"), std::move(action));
+        item->setProperty("accessibleName", QStringLiteral("Add"));
+        return item;
+    }
+    case SystemItem::Refresh: {
+        auto item = withTitle(QStringLiteral("\u21BB"), std::move(action));
+        item->setProperty("accessibleName", QStringLiteral("Reload"));
+        return item;
+    }
     }
     return withTitle(QString(), std::move(action));
 }

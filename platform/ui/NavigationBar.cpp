@@ -2,6 +2,7 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -41,10 +42,11 @@ QString buttonStyle(const QColor &color, bool bold)
 {
     return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; %2 }"
                           "QPushButton:disabled { color: rgba(%3, %4, %5, 90); }")
-        .arg(color.name(QColor::HexArgb), bold ? QStringLiteral("font-weight: bold;") : QString())
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue());
+               .arg(color.name(QColor::HexArgb), bold ? QStringLiteral("font-weight: bold;") : QString())
+               .arg(color.red())
+               .arg(color.green())
+               .arg(color.blue())
+           + KeyboardControl::focusRingStyle(color);
 }
 
 int buttonWidth(const QPushButton *button)
@@ -70,7 +72,7 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
     m_leftButton = new QPushButton(this);
     m_rightButton = new QPushButton(this);
     for (QPushButton *button : {m_backButton, m_leftButton, m_rightButton}) {
-        button->setFocusPolicy(Qt::NoFocus);
+        KeyboardControl::makeTabPressable(button);
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
     }
@@ -212,9 +214,9 @@ void NavigationBar::applyItem(QPushButton *button, const std::shared_ptr<BarButt
         return;
     }
     button->setText(item->title());
-    // A picture item may carry the name screen readers read for it in its
-    // "accessibleName" property; a titled item is read by its title.
-    button->setAccessibleName(item->property("accessibleName").toString());
+    // A picture item carries the name it is read by in its "accessibleName"
+    // property; a titled one is read by its title unless that is glyphs.
+    button->setAccessibleName(KeyboardControl::nameFor(*item, item->title()));
     button->setIcon(item->image().isNull() ? QIcon() : QIcon(item->image()));
     if (!item->image().isNull())
         button->setIconSize(item->image().size().boundedTo(QSize(30, 30)));

@@ -1,8 +1,10 @@
 #include "platform/ui/TabBar.h"
 
 #include "platform/ui/TabBarItem.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -54,6 +56,10 @@ public:
     ItemButton(TabBar *bar, int index) : QWidget(bar), m_bar(bar), m_index(index)
     {
         setCursor(Qt::PointingHandCursor);
+        // Tab reaches the item (a click leaves the focus where it is);
+        // Return, Enter and space choose it.
+        setFocusPolicy(Qt::TabFocus);
+        KeyboardControl::trackKeyboardFocus(this);
         nameAfterItem();
     }
 
@@ -69,6 +75,17 @@ protected:
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
             && m_bar->m_tapHandler)
+            m_bar->m_tapHandler(m_index);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat() && m_bar->m_tapHandler)
             m_bar->m_tapHandler(m_index);
     }
 
@@ -116,6 +133,12 @@ protected:
             painter.setFont(badgeFont);
             painter.setPen(Qt::white);
             painter.drawText(pill, Qt::AlignCenter, badge);
+        }
+
+        if (KeyboardControl::hasKeyboardFocus(this)) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(KeyboardControl::focusRingColor(m_bar->tintColor()), KeyboardControl::kFocusRingWidth));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
         }
     }
 

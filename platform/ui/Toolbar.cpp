@@ -1,5 +1,7 @@
 #include "platform/ui/Toolbar.h"
 
+#include "platform/views/KeyboardControl.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
@@ -56,7 +58,7 @@ void Toolbar::rebuild()
         }
         auto *button = new QPushButton(this);
         button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        KeyboardControl::makeTabPressable(button);
         BarButtonItem *item = entry.item.get();
         connect(button, &QPushButton::clicked, item, [item] { item->trigger(); });
         connect(item, &BarButtonItem::changed, this, [this] { refresh(); });
@@ -83,9 +85,11 @@ void Toolbar::refresh()
         const QColor color = enabled ? tint : kDisabledGrey;
         button->setFont(font);
         button->setText(item.title());
+        button->setAccessibleName(KeyboardControl::nameFor(item, item.title()));
         button->setEnabled(enabled);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                  .arg(color.name(QColor::HexArgb)));
+                                  .arg(color.name(QColor::HexArgb))
+                              + KeyboardControl::focusRingStyle(tint));
         const int width = QFontMetrics(font).horizontalAdvance(item.title()) + kItemPadding;
         button->setGeometry(x, 0, width, height());
         x += width;

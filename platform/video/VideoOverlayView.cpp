@@ -52,6 +52,8 @@ VideoOverlayView::VideoOverlayView(QWidget *parent)
     setAutoFillBackground(false);
 
     m_skipButton = new InvisibleButton(this);
+    // A tap anywhere on the clip skips it; screen readers name it so.
+    m_skipButton->setAccessibleName(QStringLiteral("Skip Video"));
     m_skipButton->setFocusPolicy(Qt::NoFocus);
     m_skipButton->setGeometry(rect());
     setSkipEnabled(false);

@@ -1,5 +1,6 @@
 #include "platform/views/ActionSheet.h"
 
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/PlainText.h"
 
 #include <QBoxLayout>
@@ -33,7 +34,8 @@ ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, co
         "QLabel#title { background: white; border-radius: 12px; color: rgb(138, 138, 142); padding: 12px; }"
         "QPushButton { background: white; border: none; border-radius: 12px; color: rgb(0, 122, 255); "
         "font-size: 20px; min-height: 50px; }"
-        "QPushButton:pressed { background: rgb(229, 229, 234); }"));
+        "QPushButton:pressed { background: rgb(229, 229, 234); }"
+        "QPushButton[keyboardFocus=\"true\"] { background: rgb(229, 239, 255); }"));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
@@ -100,8 +102,8 @@ void ActionSheet::rebuildButtons()
     for (int index = 0; index < count; ++index) {
         auto *button = new QPushButton(literalButtonText(buttonTitleAtIndex(index)), m_panel);
         button->setObjectName(QStringLiteral("button%1").arg(index));
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it, space, Return and Enter press it.
+        KeyboardControl::makeTabPressable(button);
         if (index == destructiveButtonIndex())
             button->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
         if (index == cancelButtonIndex()) {

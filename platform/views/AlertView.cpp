@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/views/FontMetrics.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/PlainText.h"
 
 #include <QApplication>
@@ -113,7 +114,8 @@ void AlertView::build()
         "QLabel { color: black; }"
         "QPushButton { background: white; border: none; border-top: 1px solid rgb(219, 219, 223); "
         "font-size: 17px; min-height: 44px; }"
-        "QPushButton:pressed { background: rgb(229, 229, 234); }"));
+        "QPushButton:pressed { background: rgb(229, 229, 234); }"
+        "QPushButton[keyboardFocus=\"true\"] { background: rgb(229, 239, 255); }"));
     setMinimumWidth(270);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 18, 16, 12);
@@ -162,8 +164,11 @@ int AlertView::addButtonWithTitle(const QString &title)
     const int index = int(m_buttons.size());
     auto *button = new QPushButton(literalButtonText(title), m_buttonArea);
     button->setObjectName(QStringLiteral("button%1").arg(index));
+    // Tab reaches it (a click leaves the focus where it is), space and
+    // Return press it; not a default button, so Return elsewhere presses
+    // nothing.
     button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardControl::makeTabPressable(button);
     // Blue titles through the palette, so that an action may colour its own
     // (a destructive one red).
     QPalette palette = button->palette();

@@ -3,10 +3,17 @@
 #include "platform/views/ButtonAccessible.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/HitArea.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
+
+#include <cmath>
 
 namespace platform::ui {
 
@@ -28,6 +35,79 @@ QList<unsigned> fallbackOrder(unsigned state)
     return order;
 }
 
+// The last press a button took, by the window system's time stamp.
+struct LastPress
+{
+    bool valid = false;
+    quint64 timestamp = 0;
+    QPointF globalPosition;
+};
+
+LastPress &lastPress()
+{
+    static LastPress press;
+    return press;
+}
+
+// Whether `event` comes so soon after the last press a button took, and so
+// near it, that it is the second click of a double click.
+bool isSecondClick(const QMouseEvent *event)
+{
+    const LastPress &last = lastPress();
+    // An event made without a time stamp (0) cannot be placed in time.
+    if (!last.valid || event->timestamp() == 0 || event->timestamp() < last.timestamp)
+        return false;
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const QPointF moved = event->globalPosition() - last.globalPosition;
+    return event->timestamp() - last.timestamp < quint64(hints->mouseDoubleClickInterval())
+           && std::abs(moved.x()) <= hints->mouseDoubleClickDistance()
+           && std::abs(moved.y()) <= hints->mouseDoubleClickDistance();
+}
+
+// What a Button does with keys and double clicks beyond QAbstractButton:
+// Return and Enter press it at once (space presses through the base), and
+// the second click of a double click presses no button, whichever is under
+// the pointer by then: a person who double-clicks a button means one press,
+// and the screen it opens must not take the second.
+class ButtonInput : public QObject
+{
+public:
+    explicit ButtonInput(Button *button) : QObject(button), m_button(button) { button->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_button)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat())
+                return false;
+            if (m_button->isEnabled())
+                m_button->click();
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            const bool second = isSecondClick(mouse);
+            lastPress() = {mouse->timestamp() != 0, mouse->timestamp(), mouse->globalPosition()};
+            // Taken, so that nothing beneath presses either.
+            return second;
+        }
+        case QEvent::MouseButtonDblClick:
+            // The press before it already went through the press above.
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    Button *m_button;
+};
+
 } // namespace
 
 Button::Button(QWidget *parent)
@@ -35,7 +115,11 @@ Button::Button(QWidget *parent)
     , m_titleFont(BundledFont::systemFont(15)) // the phone's button title size
 {
     m_titleColors.insert(ControlStateNormal, QColor(255, 255, 255));
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button (a click leaves the focus where it is), which
+    // then shows a focus ring inside its edge in its tint or title colour.
+    setFocusPolicy(Qt::TabFocus);
+    new ButtonInput(this);
+    KeyboardControl::trackKeyboardFocus(this);
     ButtonAccessible::install();
 }
 
@@ -218,6 +302,17 @@ void Button::paintEvent(QPaintEvent *)
     }
     painter.setClipping(false);
     paintViewBorder(painter, bounds, m_style);
+
+    if (KeyboardControl::hasKeyboardFocus(this)) {
+        const double inset = KeyboardControl::kFocusRingWidth / 2.0 + 1;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(KeyboardControl::focusRingColor(m_tint.isValid() ? m_tint : currentTitleColor()),
+                            KeyboardControl::kFocusRingWidth));
+        const QRectF ring = bounds.adjusted(inset, inset, -inset, -inset);
+        const double radius = std::max(4.0, m_style.cornerRadius - inset);
+        painter.drawRoundedRect(ring, std::min(radius, ring.height() / 2), std::min(radius, ring.height() / 2));
+    }
 }
 
 } // namespace platform::ui

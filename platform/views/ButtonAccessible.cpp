@@ -1,6 +1,7 @@
 #include "platform/views/ButtonAccessible.h"
 
 #include "platform/views/Button.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <mutex>
 
@@ -28,7 +29,7 @@ QString ButtonAccessible::text(QAccessible::Text t) const
     if (t == QAccessible::Name) {
         if (!button->accessibleName().isEmpty())
             return button->accessibleName();
-        return button->currentTitle();
+        return KeyboardControl::readableName(button->currentTitle());
     }
     return QAccessibleWidget::text(t);
 }

@@ -8,8 +8,9 @@ class Button;
 
 // What screen readers and other assistive tools learn of a Button: a push
 // button named by its accessible name when one is set, else by the title it
-// shows now, with a press action. Button paints its own title, so Qt's own
-// button interface would find no text.
+// shows now (never by icon-font glyphs: such a button is unnamed), with a
+// press action. Button paints its own title, so Qt's own button interface
+// would find no text.
 class ButtonAccessible : public QAccessibleWidget
 {
 public:

@@ -81,6 +81,7 @@ private:
         const QPointF local = m_view->mapFrom(m_parent.data(), event->position());
         QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
                          event->buttons(), event->modifiers(), event->pointingDevice());
+        copy.setTimestamp(event->timestamp()); // a button tells a double click by it
         copy.setAccepted(false);
         // A view that ignores the copy must not pass it up to the parent,
         // which has the original already (and would hand it over again).

@@ -1,7 +1,9 @@
 #include "platform/views/PickerView.h"
 
 #include "platform/dispatch/Clock.h"
+#include "platform/views/KeyboardControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -15,6 +17,8 @@ PickerView::PickerView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::TabFocus);
+    KeyboardControl::trackKeyboardFocus(this);
 }
 
 PickerView::~PickerView()
@@ -53,6 +57,7 @@ void PickerView::reloadAllComponents()
         wheel.offset = wheel.selected;
     }
     m_wheels = wheels;
+    m_keyComponent = std::clamp(m_keyComponent, 0, std::max(0, count - 1));
     resizeEvent(nullptr);
     update();
 }
@@ -167,6 +172,10 @@ void PickerView::mousePressEvent(QMouseEvent *event)
     m_dragComponent = componentAt(event->position().toPoint());
     if (m_dragComponent < 0)
         return;
+    if (m_keyComponent != m_dragComponent) {
+        m_keyComponent = m_dragComponent;
+        update();
+    }
     m_wheels[m_dragComponent].animStart = -1;
     m_dragStartY = event->position().y();
     m_dragStartOffset = m_wheels[m_dragComponent].offset;
@@ -201,6 +210,53 @@ void PickerView::wheelEvent(QWheelEvent *event)
         return;
     // Turning the wheel away from the user (positive) goes back a row.
     settle(component, m_wheels[component].selected - notches, true);
+    event->accept();
+}
+
+void PickerView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_keyComponent >= m_wheels.size() || m_wheels[m_keyComponent].rows <= 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int selected = m_wheels[m_keyComponent].selected;
+    const int last = m_wheels[m_keyComponent].rows - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        settle(m_keyComponent, selected - 1, true);
+        break;
+    case Qt::Key_Down:
+        settle(m_keyComponent, selected + 1, true);
+        break;
+    case Qt::Key_PageUp:
+        settle(m_keyComponent, selected - 5, true);
+        break;
+    case Qt::Key_PageDown:
+        settle(m_keyComponent, selected + 5, true);
+        break;
+    case Qt::Key_Home:
+        settle(m_keyComponent, 0, true);
+        break;
+    case Qt::Key_End:
+        settle(m_keyComponent, last, true);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The next wheel that has rows, in the arrow's direction.
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        for (int c = m_keyComponent + step; c >= 0 && c < m_wheels.size(); c += step) {
+            if (m_wheels[c].rows > 0) {
+                m_keyComponent = c;
+                update();
+                break;
+            }
+        }
+        break;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
     event->accept();
 }
 
@@ -258,6 +314,15 @@ void PickerView::paintEvent(QPaintEvent *)
                              titleForRow(row, c));
         }
         painter.restore();
+    }
+
+    if (KeyboardControl::hasKeyboardFocus(this) && m_keyComponent < m_wheels.size()) {
+        const double inset = KeyboardControl::kFocusRingWidth / 2.0 + 1;
+        const QRectF ring = QRectF(rectForComponent(m_keyComponent)).intersected(band).adjusted(inset, inset, -inset,
+                                                                                                 -inset);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(KeyboardControl::focusRingColor(m_textColor), KeyboardControl::kFocusRingWidth));
+        painter.drawRoundedRect(ring, 6, 6);
     }
 }
 

@@ -42,7 +42,11 @@ public:
 // middle band. The user turns a wheel by dragging it up or down (it comes to
 // rest on the nearest row) or by the mouse wheel (one row a notch); a turn
 // that ends on another row tells the delegate. An animated selectRow()
-// glides there on Clock::current() over kAnimationDuration seconds. Data
+// glides there on Clock::current() over kAnimationDuration seconds. Tab
+// reaches the picker, which rings one wheel: the up and down arrow keys turn
+// it a row, Page Up and Page Down five, Home and End to its ends, and the
+// left and right arrow keys ring the wheel beside it (a click on a wheel
+// rings it too). Data
 // source and delegate are not owned and must outlive the picker's use of
 // them (clear them with nullptr). Main thread only.
 class PickerView : public QWidget
@@ -87,6 +91,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -109,6 +114,7 @@ private:
     QList<Wheel> m_wheels;
     QList<double> m_widths;
     int m_dragComponent = -1;
+    int m_keyComponent = 0; // the wheel the keys turn
     double m_dragStartY = 0;
     double m_dragStartOffset = 0;
     std::shared_ptr<Timer> m_animationTimer;

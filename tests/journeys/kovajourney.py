@@ -11,7 +11,9 @@ every press the journey asks which control is on top at that point: when
 another control covers the one named, the journey fails and says which.
 
 Every screen the journey passes is saved with shot() as a PNG of the X root
-window into the screenshots folder.
+window into the screenshots folder, and checked: a pressable control on it
+with no accessible name, or only icon-font glyphs for one, fails the
+journey with the list of them.
 
 See README.md beside this file for how to write a journey.
 """
@@ -37,6 +39,8 @@ DEFAULT_TIMEOUT = 15.0
 # second for the waits that last (a run on the sped-up clock, a page load).
 FIRST_LOOK_AFTER = 0.1
 LONGEST_LOOK_INTERVAL = 1.0
+# The roles a person presses; each needs a name to be found and read by.
+PRESSABLE_ROLES = ("push button", "toggle button", "check box", "radio button")
 SCREEN_WIDTH = 480
 SCREEN_HEIGHT = 640
 
@@ -148,7 +152,7 @@ class Journey:
 
     def __exit__(self, kind, value, tb):
         if kind is not None:
-            self.shot("at-failure")
+            self.shot("at-failure", check_names=False)
             print("kova's output:\n" + self.kova_output()[-6000:], file=sys.stderr)
         self.close()
         return False
@@ -500,6 +504,55 @@ class Journey:
                 continue
         return found
 
+    def unnamed_controls(self):
+        """Every pressable control a person can see (as controls() sees
+        them) whose name is empty or only icon-font glyphs, as
+        "role at (x, y, w, h) in <parent>" descriptions."""
+        found = []
+
+        def walk(node, clip, parent_name):
+            for child in self._children(node):
+                if not self._showing(child):
+                    continue
+                try:
+                    rect = _rect(child)
+                except Exception:
+                    continue
+                if rect[2] <= 0 or rect[3] <= 0:
+                    continue
+                inner = _intersect(clip, rect)
+                if not inner:
+                    continue
+                try:
+                    name = child.name or ""
+                except Exception:
+                    continue
+                if not name.strip() or _is_glyph_only(name):
+                    try:
+                        role = child.getRoleName()
+                    except Exception:
+                        role = ""
+                    centre = (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+                    if role in PRESSABLE_ROLES and _contains(clip, centre):
+                        found.append("%s%s at %s in %r" % (role, " %r" % name if name else "", tuple(rect),
+                                                            parent_name))
+                walk(child, inner, name or parent_name)
+
+        for window in self._windows():
+            try:
+                walk(window, _rect(window), window.name or "window")
+            except Exception:
+                continue
+        return found
+
+    def check_controls_named(self, where):
+        """Fails the journey when a pressable control on screen has no name
+        (or only glyphs for one): a person using a screen reader, and a
+        journey, could not find it."""
+        unnamed = self.unnamed_controls()
+        if unnamed:
+            raise JourneyFailure("unnamed controls on %r: %s" % (where, "; ".join(unnamed)))
+
     def _texts_in(self, node):
         texts = []
 
@@ -538,7 +591,7 @@ class Journey:
             if matches:
                 return matches[index]
             if time.monotonic() > deadline:
-                self.shot("missing-" + _slug(name))
+                self.shot("missing-" + _slug(name), check_names=False)
                 raise JourneyFailure("no control %r%s on screen after %.0f s; showing: %s"
                                      % (name, " (" + role + ")" if role else "", timeout,
                                         sorted(set(self.names()))))
@@ -559,7 +612,7 @@ class Journey:
         while self._match(name, role, exact):
             self._check_alive()
             if time.monotonic() > deadline:
-                self.shot("still-" + _slug(name))
+                self.shot("still-" + _slug(name), check_names=False)
                 raise JourneyFailure("%r is still on screen after %.0f s" % (name, timeout))
             looks.pause(deadline)
 
@@ -572,7 +625,7 @@ class Journey:
             if value:
                 return value
             if time.monotonic() > deadline:
-                self.shot("timeout-" + _slug(what))
+                self.shot("timeout-" + _slug(what), check_names=False)
                 raise JourneyFailure("%s did not happen within %.0f s; showing: %s"
                                      % (what, timeout, sorted(set(self.names()))))
             looks.pause(deadline)
@@ -629,7 +682,7 @@ class Journey:
                 continue
             rect = _rect(dialog)
             if _intersect(main_rect, rect) != rect:
-                shoot and self.shot("dialog-outside-window")
+                shoot and self.shot("dialog-outside-window", check_names=False)
                 raise JourneyFailure("the dialog %s showing %s lies outside the program's window %s"
                                      % (_describe(dialog), self._texts_in(dialog), main_rect))
 
@@ -713,7 +766,7 @@ class Journey:
         self.check_dialogs_over_window(shoot)
         for other in self._windows():
             if other != window and (other.getState().contains(self.pyatspi.STATE_MODAL) or self._is_dialog(other)):
-                shoot and self.shot("blocked-" + _slug(control.name))
+                shoot and self.shot("blocked-" + _slug(control.name), check_names=False)
                 raise JourneyFailure("%r cannot be pressed: the dialog %s showing %s takes all input"
                                      % (control.name, _describe(other), self._texts_in(other)))
         top = self.top_at(point)
@@ -726,7 +779,7 @@ class Journey:
             except Exception:
                 pass
         if top is None or not self._is_within(top, target):
-            shoot and self.shot("covered-" + _slug(control.name))
+            shoot and self.shot("covered-" + _slug(control.name), check_names=False)
             raise JourneyFailure("%r cannot be pressed: at %s the control on top is %s"
                                  % (control.name, point, _describe(top) if top else "nothing of kova"))
 
@@ -816,8 +869,10 @@ class Journey:
 
     # ----- screenshots and checks -----
 
-    def shot(self, label):
-        """Saves the whole X screen as NN-label.png in the journey's folder."""
+    def shot(self, label, check_names=True):
+        """Saves the whole X screen as NN-label.png in the journey's folder,
+        then checks that every pressable control on it is named (unless
+        check_names is False, as for the pictures of a failure)."""
         from PIL import ImageGrab
         self.shot_count += 1
         path = os.path.join(self.shots_dir, "%02d-%s.png" % (self.shot_count, _slug(label)))
@@ -825,11 +880,13 @@ class Journey:
             ImageGrab.grab(xdisplay=self.env["DISPLAY"]).save(path)
         except Exception as error:  # a failed capture must not hide the journey's own failure
             print("screenshot %s failed: %s" % (path, error), file=sys.stderr)
+        if check_names and self.kova is not None and self.kova.poll() is None:
+            self.check_controls_named(label)
         return path
 
     def expect(self, condition, message):
         if not condition:
-            self.shot("failed-" + _slug(message))
+            self.shot("failed-" + _slug(message), check_names=False)
             raise JourneyFailure(message)
 
     def sleep(self, seconds):
@@ -838,6 +895,16 @@ class Journey:
         while time.monotonic() < deadline:
             self._check_alive()
             time.sleep(min(0.2, deadline - time.monotonic()))
+
+
+def _is_glyph_only(text):
+    """Whether text is only characters of the private use areas (icon-font
+    pictures), spaces aside; such a name reads as nothing."""
+    def private(c):
+        code = ord(c)
+        return 0xE000 <= code <= 0xF8FF or 0xF0000 <= code <= 0x10FFFD
+    stripped = [c for c in text if not c.isspace()]
+    return bool(stripped) and all(private(c) for c in stripped)
 
 
 def _slug(text):

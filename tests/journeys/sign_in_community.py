@@ -59,7 +59,7 @@ def sign_in_on_the_page(j):
     press_in_page(j, origin, "signin")
     # The page goes; the code is exchanged for a token over the program's
     # own https; the app goes on signed in.
-    j.wait_gone("\u21bb", timeout=30)
+    j.wait_gone("Reload", timeout=30)
     j.shot("signed-in")
 
 

@@ -72,7 +72,7 @@ def sign_in_offline(args):
                              "the error view of the first failed load", 60)
         j.shot("sign-in-first-error")
         print("the first load failed with %s" % first)
-        j.click("\u21bb")
+        j.click("Reload")
         j.find("Could not connect to the server.", timeout=60)
         j.shot("sign-in-error")
 

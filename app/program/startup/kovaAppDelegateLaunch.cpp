@@ -170,6 +170,9 @@ void kovaAppDelegate::showWindow()
 {
     platform::ui::Window &window = m_shell->window();
     window.setWindowTitle(QStringLiteral("kova"));
+    // The screens are laid out for the phone: a smaller window would crowd
+    // them (the tab bar's labels would run into each other).
+    window.setMinimumSize(platform::ui::Window::designSize());
     FirstFrame::after(&window, [this] {
         m_firstFrameShown = true;
         initAudio();

@@ -1,10 +1,12 @@
 #include "tests/app/onboarding/OnboardingTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
 
+#include <QDir>
 #include <QLabel>
 
 using kova::test::OnboardingTest;
@@ -85,5 +87,42 @@ TEST_F(OnboardingTest, ClosingAPanelRunsItsBlockOnceThePresentationHasGone)
     EXPECT_FALSE(presentingWhenCalled);
     EXPECT_EQ(tabs().presentedViewController(), nullptr);
 }
+
+// The keyboard alone closes a panel: Tab reaches "Got it", which shows its
+// focus ring, and Return or space presses it.
+class EducationalPanelKeys : public OnboardingTest, public ::testing::WithParamInterface<Qt::Key>
+{
+};
+
+TEST_P(EducationalPanelKeys, TabReachesGotItAndTheKeyPressesIt)
+{
+    auto panel = std::make_shared<KovaEducationalPanelViewController>();
+    panel->setEducationalType(EducationalPanelTypeKeyFeatures);
+    int calls = 0;
+    panel->setDismissBlock([&] { ++calls; });
+    presentInNavigation(panel);
+    settle();
+
+    ASSERT_TRUE(kova::test::tabTo(panel->dismissButton()));
+    const QImage shot = shell().window().grab().toImage();
+    if (GetParam() == Qt::Key_Return) {
+        const QString dir = QStringLiteral(KOVA_ONBOARDING_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(shot.save(dir + QStringLiteral("/panel-got-it-focused.png")));
+    }
+    const QRect button = panel->dismissButton()->geometry();
+    const QPoint edge = panel->dismissButton()->mapTo(&shell().window(), QPoint(button.width() / 2, 2));
+    EXPECT_NE(shot.pixelColor(edge * shot.devicePixelRatio()),
+              panel->dismissButton()->viewStyle().backgroundColor)
+        << "a focus ring inside the button's edge";
+
+    kova::test::pressKey(&shell().window(), GetParam());
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(tabs().presentedViewController(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EducationalPanelKeys, ::testing::Values(Qt::Key_Return, Qt::Key_Space),
+                         [](const auto &info) { return info.param == Qt::Key_Return ? "Return" : "Space"; });
 
 } // namespace

@@ -84,6 +84,17 @@ TEST_F(LaunchTest, WithEveryAnswerHeldTheWorkoutTabShowsAndTheLaunchRequestsAreS
     EXPECT_TRUE(waitForPost(kBadgesPath)) << "signed in: badges synchronised";
 }
 
+// The window cannot be made smaller than the phone layout it shows.
+TEST_F(LaunchTest, TheWindowKeepsThePhoneLayoutAsItsSmallestSize)
+{
+    ASSERT_TRUE(app.didFinishLaunchingWithOptions());
+    ASSERT_TRUE(app.window());
+    app.window()->resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.window()->minimumSize(), QSize(320, 568));
+    EXPECT_EQ(app.window()->size(), QSize(320, 568));
+}
+
 TEST_F(LaunchTest, SignedOutLaunchAsksForNoBadges)
 {
     launch();

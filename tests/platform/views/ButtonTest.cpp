@@ -151,6 +151,21 @@ TEST(ButtonAccessibilityTest, NameIsTheShownTitleUnlessOneIsGiven)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&picture)->text(QAccessible::Name), QStringLiteral("Pause"));
 }
 
+// A title of icon-font glyphs reads as nothing: such a button is unnamed
+// until it is given a name (and the journeys fail on unnamed buttons).
+TEST(ButtonAccessibilityTest, IconFontGlyphsAreNoName)
+{
+    Button glyph;
+    glyph.setTitle(QString(QChar(0xE972)));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&glyph);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString());
+    glyph.setTitle(QStringLiteral("\uE92E Back"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("\uE92E Back")) << "words with the glyph";
+    glyph.setTitle(QString(QChar(0xE972)));
+    glyph.setAccessibleName(QStringLiteral("Reload"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Reload"));
+}
+
 TEST(ButtonAccessibilityTest, PressActionClicksOnlyAnEnabledButton)
 {
     Button button;

@@ -36,14 +36,18 @@ void KovaCommunityConnectionsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(QStringLiteral("Connections"));
-    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
+    auto back = platform::ui::BarButtonItem::withImage(
         QPixmap::fromImage(platform::ui::Image::named(QStringLiteral("icBack")).bitmap()), [this] {
             if (auto *navigation = navigationController())
                 navigation->popViewControllerAnimated(true);
-        }));
-    navigationItem().setRightBarButtonItem(platform::ui::BarButtonItem::withImage(
+        });
+    back->setProperty("accessibleName", QStringLiteral("Back"));
+    navigationItem().setLeftBarButtonItem(back);
+    auto addFriends = platform::ui::BarButtonItem::withImage(
         QPixmap::fromImage(platform::ui::Image::named(QStringLiteral("icAddFrds")).bitmap()),
-        [this] { openConnectFriends(); }));
+        [this] { openConnectFriends(); });
+    addFriends->setProperty("accessibleName", QStringLiteral("Add Friends"));
+    navigationItem().setRightBarButtonItem(addFriends);
 
     m_segmentViewController = std::make_shared<SegmentedViewController>();
     addChildViewController(m_segmentViewController);

@@ -31,7 +31,9 @@ KovaCommunityFollowTableViewCell::KovaCommunityFollowTableViewCell(const QString
     m_followButton->setTitleFont(platform::ui::BundledFont::systemFont(12, QFont::DemiBold));
     m_followButton->resize(100, 30);
     m_acceptButton = new platform::ui::Button(contentView());
+    m_acceptButton->setAccessibleName(QStringLiteral("Accept"));
     m_rejectButton = new platform::ui::Button(contentView());
+    m_rejectButton->setAccessibleName(QStringLiteral("Reject"));
     connect(m_acceptButton, &QAbstractButton::clicked, this, [this] { didClickAcceptButton(); });
     connect(m_rejectButton, &QAbstractButton::clicked, this, [this] { didClickRejectButton(); });
     connect(m_followButton, &QAbstractButton::clicked, this, [this] { didClickFollowButton(); });

@@ -87,11 +87,13 @@ void ConnectFriendsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(QStringLiteral("Connect Friends"));
-    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
+    auto back = platform::ui::BarButtonItem::withImage(
         QPixmap::fromImage(platform::ui::Image::named(QStringLiteral("icBack")).bitmap()), [this] {
             if (auto *navigation = navigationController())
                 navigation->popViewControllerAnimated(true);
-        }));
+        });
+    back->setProperty("accessibleName", QStringLiteral("Back"));
+    navigationItem().setLeftBarButtonItem(back);
 
     m_menu = ConnectFriendsMenu::sections(platform::ui::SocialSession::installed() != nullptr);
 

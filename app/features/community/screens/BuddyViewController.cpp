@@ -101,9 +101,11 @@ KovaCommunityFeedViewController *BuddyViewController::feedPage(int feedType) con
 void BuddyViewController::viewDidLoad()
 {
     setTitle(kTitle);
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withImage(
+    auto bell = BarButtonItem::withImage(
         toPixmap(ImageGlobal::imageWithImageName(QStringLiteral("icNotification"), QColor(Qt::white))),
-        [this] { didClickLeftBarButtonItem(); }));
+        [this] { didClickLeftBarButtonItem(); });
+    bell->setProperty("accessibleName", QStringLiteral("Notifications"));
+    navigationItem().setLeftBarButtonItem(bell);
 
     m_segmentViewController = std::make_shared<SegmentedViewController>();
     embedChildViewController(m_segmentViewController, view()->rect());

@@ -72,12 +72,20 @@ void KovaNumberInfoButton::setNum(const QString &num)
     m_num = num;
     numLabel()->setText(num);
     lineView()->setHidden(m_hideLineView);
+    nameAfterLabels();
 }
 
 void KovaNumberInfoButton::setName(const QString &name)
 {
     m_name = name;
     nameLabel()->setText(name);
+    nameAfterLabels();
+}
+
+void KovaNumberInfoButton::nameAfterLabels()
+{
+    // Read as its two labels show it, "12 Followers".
+    setAccessibleName(QStringLiteral("%1 %2").arg(m_num, m_name).trimmed());
 }
 
 void KovaNumberInfoButton::setHideLineView(bool hide)

@@ -31,6 +31,7 @@ protected:
 
 private:
     void layoutSubviews();
+    void nameAfterLabels();
 
     QString m_num;
     QString m_name;

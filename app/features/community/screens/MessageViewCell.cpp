@@ -37,7 +37,9 @@ ProfileViewCell::ProfileViewCell(Style style, const QString &reuseIdentifier, QW
     m_numOfFollowersLabel = countLabel();
     m_numOfFollowingLabel = countLabel();
     m_approveButton = new platform::ui::Button(contentView());
+    m_approveButton->setAccessibleName(QStringLiteral("Approve"));
     m_declineButton = new platform::ui::Button(contentView());
+    m_declineButton->setAccessibleName(QStringLiteral("Decline"));
 }
 
 void ProfileViewCell::hideApproveAndDecline(bool hide)

@@ -4,10 +4,13 @@
 #include "app/screenkit/shell/ViewGlobal.h"
 #include "platform/ui/SocialSession.h"
 #include "platform/ui/Window.h"
+#include "platform/views/FontMetrics.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
 #include "platform/views/ViewTag.h"
+
+#include <QKeyEvent>
 
 #include <cmath>
 
@@ -15,6 +18,8 @@ namespace {
 const QString kCommunity = QStringLiteral("Community");
 const QString kFacebook = QStringLiteral("Facebook");
 const QString kMail = QStringLiteral("Mail");
+const QColor kCancelBlue(0, 122, 255);
+const QColor kSeparatorGrey(220, 220, 220);
 } // namespace
 
 DXShareView::DXShareView(QWidget *parent) : View(parent)
@@ -27,6 +32,8 @@ DXShareView::DXShareView(QWidget *parent) : View(parent)
     static_cast<platform::ui::View *>(m_dimView.data())->setBackgroundColor(Qt::black);
     m_dimView->setAttribute(Qt::WA_TransparentForMouseEvents);
     platform::ui::ViewLayer::setAlpha(m_dimView, 0.0);
+    // Takes the keyboard while shown, for Escape; Tab goes on to its buttons.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 DXShareView::DXShareView(const QList<unsigned> &shareTypes) : DXShareView(static_cast<QWidget *>(nullptr))
@@ -124,6 +131,17 @@ void DXShareView::setupUI()
         connect(button, &QAbstractButton::clicked, this, [this, button] { clickShare(button); });
         m_buttonArray.append(button);
     }
+
+    // Cancel spans the panel under the buttons, below a hairline.
+    auto *separator = new platform::ui::View(panel);
+    separator->setBackgroundColor(kSeparatorGrey);
+    separator->setGeometry(0, kButtonHeight, width, 1);
+    m_cancelButton = new platform::ui::Button(panel);
+    m_cancelButton->setTitle(QStringLiteral("Cancel"));
+    m_cancelButton->setTitleColor(kCancelBlue);
+    m_cancelButton->setTitleFont(platform::ui::BundledFont::systemFont(17));
+    m_cancelButton->setGeometry(0, kButtonHeight + 1, width, kCancelHeight - 1);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { closeShareView(); });
     panel->raise();
 }
 
@@ -147,6 +165,7 @@ void DXShareView::showShareViewWithDXShareModel(const DXShareModel &model, unsig
     m_dimView->setGeometry(rect());
     show();
     raise();
+    setFocus(Qt::OtherFocusReason);
     platform::ui::ViewAnimation::animate(m_dimView, kAnimationDuration, {.alpha = kDimAlpha});
     platform::ui::ViewAnimation::animate(
         bottomPopView(), kAnimationDuration,
@@ -188,6 +207,16 @@ void DXShareView::clickShare(DXShareButton *button)
         if (block)
             block(platform);
     });
+}
+
+void DXShareView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeShareView();
+        event->accept();
+        return;
+    }
+    View::keyPressEvent(event);
 }
 
 bool DXShareView::gestureRecognizerShouldReceiveTouch(const QWidget *touched) const

@@ -15,6 +15,10 @@
 
 class DXShareButton;
 
+namespace platform::ui {
+class Button;
+}
+
 // The share sheet: a white panel of platform buttons that slides up from
 // the bottom of the key window over a dimmed screen, and reports the tapped
 // platform's number to its owner.
@@ -22,7 +26,8 @@ class DXShareButton;
 // The block runs once the sheet has gone (the close animation has ended
 // and the sheet has left the window), so an owner can present a screen from
 // it at once. A tap on the dimmed area closes the sheet and reports
-// nothing; a tap on the panel between the buttons does nothing. The social
+// nothing; a tap on the panel between the buttons does nothing, and so do
+// Cancel under the buttons and the Escape key. The social
 // network (2) is offered only while a social session is installed: by
 // default the sheet shows Community, and Facebook after it when there is a
 // session. Each share makes a new sheet; it deletes itself after closing.
@@ -33,9 +38,11 @@ class DXShareView : public platform::ui::View
 public:
     using ShareBlock = std::function<void(unsigned sharePlatform)>;
     static constexpr double kAnimationDuration = 0.3;
-    static constexpr int kPanelHeight = 100;
     static constexpr int kButtonWidth = 150;
     static constexpr int kButtonHeight = 100;
+    static constexpr int kCancelHeight = 44;
+    // The row of platform buttons and Cancel below it.
+    static constexpr int kPanelHeight = kButtonHeight + kCancelHeight;
     static constexpr double kDimAlpha = 0.4;
 
     explicit DXShareView(QWidget *parent = nullptr);
@@ -72,12 +79,16 @@ public:
     QWidget *bottomPopView();
     const QList<DXSharePlatform> &platformArray() const { return m_platformArray; }
     const QList<DXShareButton *> &buttonArray() const { return m_buttonArray; }
+    platform::ui::Button *cancelButton() const { return m_cancelButton; }
     const DXShareModel &shareModel() const { return m_shareModel; }
     unsigned shareConentType() const { return m_shareConentType; }
     const QHash<QString, QString> &shareImageNames() const { return m_shareImageNames; }
     // The dimming layer over the screen behind the panel.
     QWidget *dimView() const { return m_dimView; }
     bool isClosing() const { return m_closing; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void closeThen(std::function<void()> then);
@@ -88,6 +99,7 @@ private:
     QPointer<QWidget> m_dimView;
     QList<DXSharePlatform> m_platformArray;
     QList<DXShareButton *> m_buttonArray;
+    QPointer<platform::ui::Button> m_cancelButton;
     DXShareModel m_shareModel;
     unsigned m_shareConentType = 0;
     std::optional<QList<unsigned>> m_shareTypes;

@@ -33,7 +33,9 @@ BuddyCommentTableCell::BuddyCommentTableCell(Style style, const QString &reuseId
     m_highFiveCommentLabel->setStyleSheet(QStringLiteral("color: rgb(90, 90, 95);"));
     // The profile button lies over the picture.
     m_viewBuddyProfileButton = new Button(contentView());
+    m_viewBuddyProfileButton->setAccessibleName(QStringLiteral("Profile"));
     m_buddyActionButton = new Button(contentView());
+    m_buddyActionButton->setAccessibleName(QStringLiteral("View Workout"));
     connect(m_viewBuddyProfileButton, &QAbstractButton::clicked, this, &BuddyCommentTableCell::viewBuddyProfile);
     connect(m_buddyActionButton, &QAbstractButton::clicked, this, &BuddyCommentTableCell::viewWorkout);
 }

@@ -103,9 +103,11 @@ void KovaEventDetailViewController::viewDidLoad()
     root->setPalette(background);
     setTitle(QStringLiteral("Event"));
 
-    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
+    auto back = platform::ui::BarButtonItem::withImage(
         detailPixmap(ImageGlobal::imageWithImageName(QStringLiteral("icBack"), QColor(Qt::white))),
-        [this] { didClickLeftBarButtonItem(); }));
+        [this] { didClickLeftBarButtonItem(); });
+    back->setProperty("accessibleName", QStringLiteral("Back"));
+    navigationItem().setLeftBarButtonItem(back);
     navigationItem().setHidesBackButton(true);
     setupFavoriteBarButtonItemWithFavorited(false);
 
@@ -195,12 +197,15 @@ void KovaEventDetailViewController::setupFavoriteBarButtonItemWithFavorited(bool
         m_shareButton->setObjectName(QStringLiteral("shareButton"));
         m_shareButton->setGeometry(kBarButtonSide, 0, kBarButtonSide, kBarButtonSide);
         m_shareButton->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icShare"), QColor(Qt::white)));
+        m_shareButton->setAccessibleName(QStringLiteral("Share"));
         connect(m_shareButton, &QAbstractButton::clicked, this, [this] { didClickShareButton(); });
         m_barItems = platform::ui::BarButtonItem::withCustomView(holder);
         navigationItem().setRightBarButtonItem(m_barItems);
     }
     m_favoriteButton->setImage(ImageGlobal::imageWithImageName(
         QStringLiteral("icFavorited"), favorited ? EventDetailStyle::favoritedRed() : EventDetailStyle::white()));
+    m_favoriteButton->setAccessibleName(favorited ? QStringLiteral("Remove from Favorites")
+                                                  : QStringLiteral("Add to Favorites"));
 }
 
 void KovaEventDetailViewController::didClickLeftBarButtonItem()

@@ -122,8 +122,9 @@ void RegistrationViewController::setupBrowserNavButtons()
 {
     auto *container = new QWidget;
     container->setFixedSize(80, 30);
-    auto makeButton = [container](const QString &resource, int x) {
+    auto makeButton = [container](const QString &resource, int x, const QString &name) {
         auto *button = new platform::ui::Button(container);
+        button->setAccessibleName(name);
         button->setGeometry(x, 5, 20, 20);
         const platform::ui::Image image = ImageGlobal::imageFromResource(resource);
         button->setBackgroundImage(image);
@@ -132,8 +133,9 @@ void RegistrationViewController::setupBrowserNavButtons()
         button->setEnabled(false);
         return button;
     };
-    m_backButton = makeButton(QStringLiteral("assets/img/movaraMobile/backButton"), 10);
-    m_forwardButton = makeButton(QStringLiteral("assets/img/movaraMobile/forwardButton"), 60);
+    m_backButton = makeButton(QStringLiteral("assets/img/movaraMobile/backButton"), 10, QStringLiteral("Go Back"));
+    m_forwardButton =
+        makeButton(QStringLiteral("assets/img/movaraMobile/forwardButton"), 60, QStringLiteral("Go Forward"));
     QObject::connect(m_backButton, &QAbstractButton::clicked, this, [this] { goBack(); });
     QObject::connect(m_forwardButton, &QAbstractButton::clicked, this, [this] { goForward(); });
     navigationItem().setRightBarButtonItem(platform::ui::BarButtonItem::withCustomView(container));

@@ -86,9 +86,11 @@ void KovaFilterViewController::viewDidLoad()
     root->setPalette(background);
 
     setTitle(QStringLiteral("Filter"));
-    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
+    auto back = platform::ui::BarButtonItem::withImage(
         filterPixmap(ImageGlobal::imageWithImageName(QStringLiteral("icBack"), QColor(Qt::white))),
-        [this] { didClickLeftBarButtonItem(); }));
+        [this] { didClickLeftBarButtonItem(); });
+    back->setProperty("accessibleName", QStringLiteral("Back"));
+    navigationItem().setLeftBarButtonItem(back);
     auto reset = platform::ui::BarButtonItem::withTitle(QStringLiteral("Reset"), [this] { didClickRightBarButtonItem(); });
     reset->setTintColor(Qt::white);
     navigationItem().setRightBarButtonItem(reset);

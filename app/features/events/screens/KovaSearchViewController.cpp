@@ -114,9 +114,11 @@ void KovaSearchViewController::viewDidLoad()
         QStringLiteral("Cancel"), [this] { didClickLeftBarButtonItem(); }, platform::ui::BarButtonItem::Style::Done);
     cancel->setTintColor(Qt::white);
     navigationItem().setLeftBarButtonItem(cancel);
-    navigationItem().setRightBarButtonItem(platform::ui::BarButtonItem::withImage(
+    auto filter = platform::ui::BarButtonItem::withImage(
         searchBarPixmap(ImageGlobal::imageWithImageName(QStringLiteral("icFilter"), QColor(Qt::white))),
-        [this] { didClickRightBarButtonItem(); }));
+        [this] { didClickRightBarButtonItem(); });
+    filter->setProperty("accessibleName", QStringLiteral("Filter"));
+    navigationItem().setRightBarButtonItem(filter);
 
     tableView();
     m_eventSearchNetworkColorRun = std::make_unique<KovaEventSearchNetwork>();

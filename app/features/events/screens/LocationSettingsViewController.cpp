@@ -128,7 +128,9 @@ void LocationSettingsViewController::viewDidLoad()
     const platform::ui::Image back = ImageGlobal::imageWithImageName(QStringLiteral("icBack"), QColor(Qt::white));
     QPixmap backPixmap = QPixmap::fromImage(back.bitmap());
     backPixmap.setDevicePixelRatio(back.scale());
-    navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(backPixmap, [this] { cancelView(); }));
+    auto backItem = platform::ui::BarButtonItem::withImage(backPixmap, [this] { cancelView(); });
+    backItem->setProperty("accessibleName", QStringLiteral("Back"));
+    navigationItem().setLeftBarButtonItem(backItem);
     QWidget *root = view();
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();

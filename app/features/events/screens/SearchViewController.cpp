@@ -93,10 +93,14 @@ void SearchViewController::viewDidLoad()
         navigation->navigationBar()->setTranslucent(true);
     // The tab item keeps its own title; only the bar reads "5K Events".
     navigationItem().setTitle(QStringLiteral("%1 Events").arg(Shared::string5Kor10K()));
-    navigationItem().setLeftBarButtonItem(
-        platform::ui::BarButtonItem::withImage(barIcon(QStringLiteral("icSearch")), [this] { didClickLeftBarButtonItem(); }));
-    navigationItem().setRightBarButtonItem(
-        platform::ui::BarButtonItem::withImage(barIcon(QStringLiteral("icFilter")), [this] { didClickRightBarButtonItem(); }));
+    auto search =
+        platform::ui::BarButtonItem::withImage(barIcon(QStringLiteral("icSearch")), [this] { didClickLeftBarButtonItem(); });
+    search->setProperty("accessibleName", QStringLiteral("Search"));
+    navigationItem().setLeftBarButtonItem(search);
+    auto filter =
+        platform::ui::BarButtonItem::withImage(barIcon(QStringLiteral("icFilter")), [this] { didClickRightBarButtonItem(); });
+    filter->setProperty("accessibleName", QStringLiteral("Filter"));
+    navigationItem().setRightBarButtonItem(filter);
 
     m_segmentViewController = std::make_shared<SegmentedViewController>();
     m_segmentViewController->setLoginIndexInSegmentedControl(1);

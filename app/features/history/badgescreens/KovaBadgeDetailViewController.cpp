@@ -30,6 +30,7 @@ void KovaBadgeDetailViewController::viewDidLoad()
     addBackgroundVeil();
     m_closeButton = new platform::ui::Button(root);
     m_closeButton->setImage(platform::ui::Image::named(QStringLiteral("badge_close")));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
     QObject::connect(m_closeButton, &QAbstractButton::clicked, this, [this] { didClickCloseButton(); });
 
     m_nameLabel = BadgeScreenStyle::makeLabel(root, 22, QFont::DemiBold, Qt::white);
@@ -42,6 +43,7 @@ void KovaBadgeDetailViewController::viewDidLoad()
 
     m_shareButton = new platform::ui::Button(root);
     m_shareButton->setImage(platform::ui::Image::named(QStringLiteral("badge_share")));
+    m_shareButton->setAccessibleName(QStringLiteral("Share"));
     QObject::connect(m_shareButton, &QAbstractButton::clicked, this, [this] { didClickShareButton(); });
 
     const BadgePtr shown = badge();

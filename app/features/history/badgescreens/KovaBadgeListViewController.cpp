@@ -40,6 +40,7 @@ void KovaBadgeListViewController::viewDidLoad()
     m_headView->setBackgroundColor(kHeadColor);
     m_backButton = new platform::ui::Button(m_headView);
     m_backButton->setImage(platform::ui::Image::named(QStringLiteral("icBack")));
+    m_backButton->setAccessibleName(QStringLiteral("Back"));
     QObject::connect(m_backButton, &QAbstractButton::clicked, this, [this] { didClickBackButton(); });
     m_titleLabel = BadgeScreenStyle::makeLabel(m_headView, 18, QFont::DemiBold, Qt::white);
     m_titleLabel->setText(isOwnList() ? kOwnTitle : kOtherTitle);

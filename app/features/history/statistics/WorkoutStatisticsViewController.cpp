@@ -375,6 +375,7 @@ void WorkoutStatisticsViewController::updateUIForShareType(unsigned type)
         log->setVisibility(QString::fromLatin1(look.visibility));
     m_shareTypeImgView->setImage(platform::ui::Image::named(QString::fromLatin1(look.icon)));
     m_shareTypeLabel->setText(QString::fromLatin1(look.label));
+    m_shareTypeButton->setAccessibleName(QStringLiteral("Visibility: %1").arg(QString::fromLatin1(look.label)));
 }
 
 void WorkoutStatisticsViewController::saveWorkoutInfo()

@@ -28,10 +28,11 @@ constexpr int kControlSize = 40;
 constexpr int kSideMargin = 8;
 constexpr int kMarqueeMargin = 5;
 
-platform::ui::Button *makeButton(QWidget *parent, const QString &image)
+platform::ui::Button *makeButton(QWidget *parent, const QString &image, const QString &name)
 {
     auto *button = new platform::ui::Button(parent);
     button->setImage(platform::ui::Image::named(image));
+    button->setAccessibleName(name);
     button->resize(kControlSize, kControlSize);
     return button;
 }
@@ -53,10 +54,11 @@ QList<QObject *> makeMusicControlView(QObject *)
     palette.setColor(QPalette::WindowText, Qt::white);
     text->setPalette(palette);
 
-    bar->setOutlets(image, text, makeButton(bar, QStringLiteral("music_control_prev")),
-                    makeButton(bar, QStringLiteral("music_control_play")),
-                    makeButton(bar, QStringLiteral("music_control_next")),
-                    makeButton(bar, QStringLiteral("music_control_playlist")));
+    bar->setOutlets(image, text,
+                    makeButton(bar, QStringLiteral("music_control_prev"), QStringLiteral("Previous Track")),
+                    makeButton(bar, QStringLiteral("music_control_play"), QStringLiteral("Play")),
+                    makeButton(bar, QStringLiteral("music_control_next"), QStringLiteral("Next Track")),
+                    makeButton(bar, QStringLiteral("music_control_playlist"), QStringLiteral("Choose Music")));
     bar->awakeFromNib();
     return {bar};
 }
@@ -149,9 +151,11 @@ void MusicControlView::updatePlayPauseButtonState()
 {
     const auto controller = audioController();
     const bool playing = controller && controller->getMusicPlaybackState() == MPMusicPlaybackStatePlaying;
-    if (m_playTrackButton)
+    if (m_playTrackButton) {
         m_playTrackButton->setImage(platform::ui::Image::named(playing ? QStringLiteral("music_control_pause")
                                                                        : QStringLiteral("music_control_play")));
+        m_playTrackButton->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    }
     nowPlayingItemChanged(controller ? controller->getNowPlaying() : std::nullopt);
 }
 

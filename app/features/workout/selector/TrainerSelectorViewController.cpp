@@ -70,6 +70,7 @@ QList<QObject *> makeSelectorView(QObject *owner)
     auto *back = new Button(root);
     back->setObjectName(QStringLiteral("backBtn"));
     back->setImage(platform::ui::Image::named(QStringLiteral("icBack")));
+    back->setAccessibleName(QStringLiteral("Back"));
     auto *title = new QLabel(QStringLiteral("Choose Your Trainer"), root);
     title->setObjectName(QStringLiteral("titleLabel"));
     title->setTextFormat(Qt::PlainText);
@@ -79,6 +80,7 @@ QList<QObject *> makeSelectorView(QObject *owner)
     auto *settings = new Button(root);
     settings->setObjectName(QStringLiteral("settingsBtn"));
     settings->setImage(platform::ui::Image::named(QStringLiteral("tab_setting")));
+    settings->setAccessibleName(QStringLiteral("Trainer Settings"));
     settings->setTintColor(Qt::white);
     auto *placeholder = new QWidget(root);
     placeholder->setObjectName(QStringLiteral("gpsStatusPlaceholderView"));

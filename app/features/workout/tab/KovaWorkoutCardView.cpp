@@ -141,6 +141,7 @@ void KovaWorkoutCardView::build()
     m_tintImgView->resize(16, 16);
     m_showDetailBtn = new Button(this);
     m_showDetailBtn->resize(41, 41);
+    m_showDetailBtn->setAccessibleName(QStringLiteral("Workout Details"));
     // The blocks run from copies: making a card current hands every card
     // its blocks again, which replaces the one running.
     connect(m_showDetailBtn, &QAbstractButton::clicked, this, [this] {
@@ -170,6 +171,7 @@ void KovaWorkoutCardView::build()
     const double side = h * 48.0 / 242.0;
     m_repeatButton->setGeometry(QRectF((w - side) / 2.0, panelBottom - side / 2.0, side, side).toRect());
     roundButton(m_repeatButton);
+    m_repeatButton->setAccessibleName(QStringLiteral("Repeat Workout"));
     m_repeatButton->hide();
     for (Button *button : {m_startButton, m_repeatButton}) {
         connect(button, &QAbstractButton::clicked, this, [this] {

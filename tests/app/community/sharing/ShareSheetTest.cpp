@@ -58,8 +58,9 @@ class ShareSheetLayout : public ShareSheetScreen, public ::testing::WithParamInt
 };
 
 // Buttons 150 points wide with equal gaps left, between and right, and a
-// button alone on its row in the middle; the social network only with a
-// session, whatever list the owner gave.
+// button alone on its row in the middle, Cancel across the panel below
+// them; the social network only with a session, whatever list the owner
+// gave.
 TEST_P(ShareSheetLayout, PlatformsSitSideBySideWithEqualGaps)
 {
     const SheetLayoutCase &c = GetParam();
@@ -70,7 +71,7 @@ TEST_P(ShareSheetLayout, PlatformsSitSideBySideWithEqualGaps)
     DXShareView *sheet = showSheet(c.types);
     ASSERT_EQ(shownSheet(), sheet);
     EXPECT_EQ(sheet->geometry(), QRect(0, 0, c.width, 667));
-    EXPECT_EQ(sheet->bottomPopView()->geometry(), QRect(0, 567, c.width, 100));
+    EXPECT_EQ(sheet->bottomPopView()->geometry(), QRect(0, 667 - 144, c.width, 144));
     EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(sheet->dimView()), 0.4);
     EXPECT_EQ(buttonTitles(sheet), c.titles);
     QList<QRect> expected;
@@ -82,6 +83,8 @@ TEST_P(ShareSheetLayout, PlatformsSitSideBySideWithEqualGaps)
         EXPECT_EQ(button->imageRectForContentRect(button->rect()), QRect(55, 15, 40, 40));
         EXPECT_EQ(button->titleRectForContentRect(button->rect()), QRect(0, 71, 150, 14));
     }
+    ASSERT_NE(sheet->cancelButton(), nullptr);
+    EXPECT_EQ(sheet->cancelButton()->geometry(), QRect(0, 101, c.width, 43));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,6 +164,26 @@ TEST_F(ShareSheetScreen, TapsBesideTheButtons)
     EXPECT_TRUE(reported.isEmpty());
 }
 
+// Cancel and the Escape key close the sheet without a choice, as the
+// dimmed area does.
+TEST_F(ShareSheetScreen, CancelAndEscapeCloseWithoutAChoice)
+{
+    window.resize(375, 667);
+    settle();
+    DXShareView *sheet = showSheet();
+    ASSERT_NE(sheet->cancelButton(), nullptr) << "the sheet offers Cancel";
+    click(sheet->cancelButton());
+    settle();
+    EXPECT_EQ(shownSheet(), nullptr);
+
+    showSheet();
+    ASSERT_NE(shownSheet(), nullptr);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shownSheet(), nullptr) << "Escape closes the sheet";
+    EXPECT_TRUE(reported.isEmpty());
+}
+
 TEST_F(ShareSheetScreen, Screenshot)
 {
     platform::ui::SocialSession::install(std::make_shared<FakeSocialSession>());
@@ -177,8 +200,12 @@ TEST_F(ShareSheetScreen, Screenshot)
     const auto at = [&](int x, int y) { return shot.pixelColor(int(x * scale), int(y * scale)); };
     EXPECT_EQ(at(160, 470), QColor(Qt::white)) << "the panel";
     EXPECT_LT(at(160, 200).lightness(), 160) << "the dimmed screen";
-    const QRect community = sheet->buttonArray().value(0)->geometry().translated(0, 468);
-    EXPECT_NE(at(community.center().x(), 468 + 35), QColor(Qt::white)) << "the icon is drawn";
+    const QRect community = sheet->buttonArray().value(0)->geometry().translated(0, 424);
+    EXPECT_NE(at(community.center().x(), 424 + 35), QColor(Qt::white)) << "the icon is drawn";
+    bool cancelDrawn = false;
+    for (int x = 130; x < 190 && !cancelDrawn; ++x)
+        cancelDrawn = at(x, 424 + 122) != QColor(Qt::white);
+    EXPECT_TRUE(cancelDrawn) << "Cancel is drawn under the platforms";
 }
 
 // Without a social session the one button sits in the middle of the panel.
@@ -189,8 +216,8 @@ TEST_F(ShareSheetScreen, ScreenshotWithOneButton)
     const QImage shot = saveShot(QStringLiteral("share-sheet-one-button.png"));
     const qreal scale = shot.width() / 320.0;
     const auto at = [&](int x, int y) { return shot.pixelColor(int(x * scale), int(y * scale)); };
-    EXPECT_NE(at(160, 468 + 35), QColor(Qt::white)) << "the icon in the middle";
-    EXPECT_EQ(at(40, 468 + 35), QColor(Qt::white)) << "nothing on the left";
+    EXPECT_NE(at(160, 424 + 35), QColor(Qt::white)) << "the icon in the middle";
+    EXPECT_EQ(at(40, 424 + 35), QColor(Qt::white)) << "nothing on the left";
 }
 
 // --- The system share sheet -------------------------------------------

@@ -1,5 +1,6 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 #include "tests/app/history/statistics/FakeStatisticsPanel.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/screenkit/widgets/UpdateDistanceView.h"
@@ -176,6 +177,62 @@ TEST_F(StatisticsScreen, LogButtonSavesTheMessageAndShowsTheCompletion)
     auto *complete = qobject_cast<WorkoutCompleteViewController *>(navigation->topViewController());
     ASSERT_NE(complete, nullptr);
     EXPECT_EQ(complete->workoutLog(), log);
+}
+
+// A quick double click on the log button logs once: its second click
+// presses nothing, neither the log button again (while the completion
+// screen slides in) nor the completion screen's Share under the pointer
+// (once it is in place).
+TEST_F(StatisticsScreen, ADoubleClickOnTheLogButtonLogsOnceAndSharesNothing)
+{
+    struct CountingSheet : ShareSheetProvider
+    {
+        int shown = 0;
+        void showShareSheet(platform::ui::ViewController &, const QImage &, int, std::function<void(int)>) override
+        {
+            ++shown;
+        }
+    };
+    auto sheet = std::make_shared<CountingSheet>();
+    ShareSheetProvider::setCurrent(sheet);
+    auto screen = open(addLog(5));
+    QWindow *handle = window().windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QWidget *button = screen->notLoginLogWorkoutBtn();
+    const QPoint point = button->mapTo(&window(), button->rect().center());
+    const auto completionScreens = [this] {
+        int count = 0;
+        for (const auto &controller : navigation->viewControllers())
+            count += qobject_cast<WorkoutCompleteViewController *>(controller) != nullptr;
+        return count;
+    };
+
+    // Both clicks before the completion screen has moved.
+    QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+    EXPECT_EQ(completionScreens(), 1);
+    EXPECT_EQ(sheet->shown, 0);
+
+    // The second click a tenth of a second after the first, the completion
+    // screen already in place under the pointer.
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+    ASSERT_EQ(completionScreens(), 0);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+    ASSERT_EQ(completionScreens(), 1);
+    auto *complete = qobject_cast<WorkoutCompleteViewController *>(navigation->topViewController());
+    ASSERT_NE(complete, nullptr);
+    QWidget *under = window().childAt(point);
+    const bool onShare = under && (complete->individualShareButton()->isAncestorOf(under)
+                                   || under == complete->individualShareButton()
+                                   || under == complete->entireShareButton());
+    ASSERT_TRUE(onShare) << "Share lies where the log button was: "
+                         << qPrintable(kova::test::describeWidget(under));
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 100;
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+    EXPECT_EQ(sheet->shown, 0) << "the second half of a double click shares nothing";
 }
 
 TEST_F(StatisticsScreen, NotFinishedNoticeIsNeverSavedAsTheMessage)

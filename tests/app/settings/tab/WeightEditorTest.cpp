@@ -1,4 +1,5 @@
 #include "tests/app/settings/tab/SettingsTabTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "app/screenkit/links/WeightQuestion.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
@@ -159,6 +160,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeightEditorWheels,
                          ::testing::Values(WheelCase{"TensTo9", 1, 9, "190"}, WheelCase{"HundredsTo0", 0, 0, "60"},
                                            WheelCase{"OnesTo5", 2, 5, "165"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The wheels turn by the keyboard: Tab reaches them, the side arrows pick a
+// wheel and the up and down arrows turn it a digit.
+TEST_F(WeightEditor, ArrowKeysTurnTheWheels)
+{
+    openPushed(EditWeightViewcontroller::Settings);
+    ASSERT_EQ(number(), QStringLiteral("160"));
+    ASSERT_TRUE(kova::test::tabTo(editor->weightPickerView()));
+    kova::test::pressKey(&window, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(number(), QStringLiteral("260")) << "the first wheel turns first";
+    kova::test::pressKey(&window, Qt::Key_Right);
+    kova::test::pressKey(&window, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(number(), QStringLiteral("250"));
+    kova::test::pressKey(&window, Qt::Key_Right);
+    kova::test::pressKey(&window, Qt::Key_Down);
+    kova::test::pressKey(&window, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(number(), QStringLiteral("252"));
+    saveShot(QStringLiteral("weight-wheels-keyboard.png"));
+    EXPECT_FALSE(kovaUserDefaultStorage::hasSetUserWeight());
+}
 
 TEST_F(WeightEditor, SavingKilogramsStoresUnroundedPoundsThatReopenAsTheSameNumber)
 {
