@@ -59,7 +59,9 @@ public:
     // Where a denied permission is turned back on. A desktop has no per-app
     // page of the system settings that could grant it, so this opens the
     // app's own Settings tab (tab 4 of the key window's tab bar), the closest
-    // equivalent; false when there is no such tab. Main thread only.
+    // equivalent; false when there is no such tab. The permission alerts go
+    // through SettingsLink, which opens the settings at the permission's
+    // row once the settings feature is there. Main thread only.
     static bool openSettingsUrl();
 
     // --- Saved music ---

@@ -49,8 +49,10 @@ void LocalNotificationCenter::deliver(const LocalNotification &notification)
 {
     m_delivered.append(notification);
     // As on a phone, an app in front is not shown its own notifications;
-    // they only count as delivered.
-    if (m_presenter && Application::shared().applicationState() != ApplicationState::Active)
+    // they only count as delivered. Nor is an app the user does not allow
+    // to show alerts.
+    const bool alertsAllowed = NotificationAuthorization::shared().allowedOptions() & kUserNotificationTypeAlert;
+    if (m_presenter && alertsAllowed && Application::shared().applicationState() != ApplicationState::Active)
         m_presenter->present(notification);
 }
 

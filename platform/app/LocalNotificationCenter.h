@@ -16,8 +16,10 @@ namespace platform {
 // by default the desktop presenter (the freedesktop notification service
 // when one runs, nothing otherwise, never an error); setPresenter(nullptr)
 // keeps the center recording only, which is what tests use. While the
-// application is active (in front) nothing is presented: the notification
-// only counts as delivered, as a phone treats an app's own notifications.
+// application is active (in front), or while the user does not allow the
+// app's alerts (NotificationAuthorization), nothing is presented: the
+// notification only counts as delivered, as a phone treats an app's own
+// notifications.
 // Main thread only.
 class LocalNotificationCenter
 {

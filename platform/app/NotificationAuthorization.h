@@ -11,7 +11,8 @@ namespace platform {
 
 // The user's permission for the app's notifications, as option bits (badge,
 // sound, alert: the kUserNotificationType* values). A desktop has nobody to
-// ask, so everything is allowed; tests refuse by allowing less. Any thread.
+// ask, so everything is allowed until the user turns notifications off in
+// the app's Settings tab; tests refuse by allowing less. Any thread.
 class NotificationAuthorization
 {
 public:

@@ -6,6 +6,7 @@
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/SignOnStartup.h"
+#include "app/services/device/PermissionSettings.h"
 #include "app/services/plan/AppData.h"
 #include "app/services/coaching/WatchConnectivityManager.h"
 #include "app/services/plan/WorkoutData.h"
@@ -58,6 +59,9 @@ bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
     // The desktop window has no status bar to style.
     seedRandomGenerator();
     loadAppData();
+    // The location and notification permissions the user chose in the
+    // app's Settings (the desktop's stand-in for the system settings).
+    PermissionSettings::restoreChoices();
     // Tables have no section-header top space to take away on the desktop.
     installFeatureWiring();
     // The window and the tab bar controller with the five tabs. The shell

@@ -5,6 +5,7 @@
 #include "app/program/kovaAppDelegate.h"
 
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 #include "app/screenkit/global/Alert.h"
@@ -106,7 +107,7 @@ void kovaAppDelegate::didRegisterUserNotificationSettings(const platform::UserNo
         Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeNotifications);
         alert->showWithHandler([](Alert &shown, int buttonIndex) {
             if (buttonIndex != shown.cancelButtonIndex())
-                Global::openSettingsUrl();
+                SettingsLink::openForPermission(DeniedPermissionTypeNotifications);
         });
     }
     qInfo().noquote() << "devToken:start to request";

@@ -23,11 +23,15 @@ DBDataHelperManager &DBDataHelperManager::sharedManager()
 
 qint64 DBDataHelperManager::getIndexOfFirstWorkoutNotStarted() const
 {
+    // Sorted by plan index: the free runs (27) come last, so the highest
+    // plan day is the last completed log below them.
     const LogList completed = logs()->getAllCompletedWorkoutLogs();
-    if (completed.isEmpty())
-        return 0;
-    const qint64 highest = completed.last()->workoutIndex();
-    return highest < kFreeRunIndex ? highest + 1 : kFreeRunIndex;
+    for (auto log = completed.crbegin(); log != completed.crend(); ++log) {
+        const qint64 index = (*log)->workoutIndex();
+        if (index < kFreeRunIndex)
+            return index + 1;
+    }
+    return 0;
 }
 
 qint64 DBDataHelperManager::distinctIndexCount(bool withFreeRun) const

@@ -25,9 +25,10 @@ public:
 
     static DBDataHelperManager &sharedManager();
 
-    // The workout to offer next: 0 with no completed log, the highest
-    // completed index + 1 below the free run, else the free run. A completed
-    // free run therefore keeps the answer at 27 from then on.
+    // The workout to offer next: the day after the highest completed plan
+    // day, 0 when none is completed, the free run once the last day (26) is.
+    // Free runs do not count: one done in between never hides the plan's
+    // next day.
     qint64 getIndexOfFirstWorkoutNotStarted() const;
     // Distinct plan indexes with a completed log, the free run included.
     qint64 getCompleteWorkoutCount() const;

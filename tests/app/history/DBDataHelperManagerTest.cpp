@@ -70,9 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        auto runs = completedUpTo(4);
                                        runs.push_back({27});
                                        return runs;
-                                   }(), 27, 5, 6},
-                      ProgressCase{"AFreeRunFirstMakesTheFreeRunNextForGood", {{27}}, 27, 0, 1},
-                      ProgressCase{"AFreeRunAfterTwoWorkoutsStaysAtTheFreeRun", {{0}, {1}, {27}, {27}}, 27, 2, 3},
+                                   }(), 5, 5, 6},
+                      ProgressCase{"AFreeRunFirstLeavesTheFirstDayNext", {{27}}, 0, 0, 1},
+                      ProgressCase{"FreeRunsAfterTwoWorkoutsLeaveTheThirdNext", {{0}, {1}, {27}, {27}}, 2, 2, 3},
+                      ProgressCase{"AFreeRunAfterTheWholePlanStaysAtTheFreeRun", [] {
+                                       auto runs = completedUpTo(26);
+                                       runs.push_back({27});
+                                       return runs;
+                                   }(), 27, 27, 28},
                       ProgressCase{"RepeatedRunsOfADayCountOnce", {{0}, {0}, {1}, {1}, {1}}, 2, 2, 2},
                       ProgressCase{"TheHighestDayDoneCountsNotTheNumberDone", {{0}, {5}}, 6, 2, 2},
                       ProgressCase{"UnfinishedLogsDoNotCount", {{0}, {1, 1}, {2, 0}}, 1, 1, 1}),

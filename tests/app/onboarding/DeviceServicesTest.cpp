@@ -2,9 +2,13 @@
 #include "app/services/device/ApplicationGlobal.h"
 #include "app/services/device/DeviceHardware.h"
 #include "app/services/device/PermissionManager.h"
+#include "app/services/device/PermissionSettings.h"
 #include "app/services/device/WriteFile.h"
 #include "platform/app/Device.h"
+#include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"
+#include "platform/app/NotificationAuthorization.h"
+#include "platform/location/LocationAuthorization.h"
 #include "platform/dispatch/ManualClock.h"
 #include "tests/support/TempHome.h"
 
@@ -119,6 +123,93 @@ TEST_F(PermissionManagerTest, AllTypesGrantedAsksForNothing)
     allow(PermissionManager::kAllNotificationTypes);
     PermissionManager().getNotificationPermission();
     EXPECT_TRUE(center().currentUserNotificationSettings().categories.isEmpty()) << "nothing registered again";
+}
+
+// --- The permissions the Settings tab changes -------------------------------
+
+class CountingPresenter : public platform::LocalNotificationPresenter
+{
+public:
+    explicit CountingPresenter(int *count) : m_count(count) {}
+    void present(const platform::LocalNotification &) override { ++*m_count; }
+
+private:
+    int *m_count;
+};
+
+struct KeptChoiceCase
+{
+    const char *name;
+    bool locationOn;
+    bool notificationsOn;
+};
+
+class PermissionSettingsTest : public testing::TestWithParam<KeptChoiceCase>
+{
+protected:
+    void SetUp() override
+    {
+        kova::test::resetAppData();
+        resetPlatform();
+        platform::LocalNotificationCenter::shared().resetRecords();
+    }
+    void TearDown() override
+    {
+        resetPlatform();
+        platform::LocalNotificationCenter::shared().setPresenter(nullptr);
+        platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
+    }
+    // What a new launch starts from before it puts the choices back.
+    static void resetPlatform()
+    {
+        platform::LocationAuthorization::reset();
+        platform::NotificationAuthorization::shared().reset();
+    }
+};
+
+// A choice made in the settings changes what the platform reports at once
+// and is put back at the next launch; notifications turned off are no
+// longer shown while the app is out of sight.
+TEST_P(PermissionSettingsTest, AChoiceHoldsNowAndAfterTheNextLaunch)
+{
+    const KeptChoiceCase &c = GetParam();
+    PermissionSettings::setLocationOn(c.locationOn);
+    PermissionSettings::setNotificationsOn(c.notificationsOn);
+    const auto expectChoice = [&c](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(PermissionSettings::isLocationOn(), c.locationOn);
+        EXPECT_EQ(platform::LocationAuthorization::status(), c.locationOn
+                                                                 ? platform::LocationAuthorizationStatus::authorizedAlways
+                                                                 : platform::LocationAuthorizationStatus::denied);
+        EXPECT_EQ(PermissionSettings::areNotificationsOn(), c.notificationsOn);
+        EXPECT_EQ(PermissionManager::areAllNotificationPermissionsGranted(), c.notificationsOn);
+    };
+    expectChoice("at once");
+
+    int presented = 0;
+    platform::LocalNotificationCenter::shared().setPresenter(std::make_unique<CountingPresenter>(&presented));
+    platform::Application::shared().setApplicationState(platform::ApplicationState::Background);
+    platform::LocalNotificationCenter::shared().scheduleLocalNotification({});
+    EXPECT_EQ(presented, c.notificationsOn ? 1 : 0);
+
+    resetPlatform();
+    PermissionSettings::restoreChoices();
+    expectChoice("after the next launch");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PermissionSettingsTest,
+                         ::testing::Values(KeptChoiceCase{"BothOn", true, true}, KeptChoiceCase{"BothOff", false, false},
+                                           KeptChoiceCase{"LocationOnly", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PermissionSettings, NothingChosenLeavesThePlatformsOwnAnswers)
+{
+    kova::test::resetAppData();
+    platform::LocationAuthorization::reset();
+    platform::NotificationAuthorization::shared().reset();
+    PermissionSettings::restoreChoices();
+    EXPECT_EQ(platform::LocationAuthorization::status(), platform::LocationAuthorizationStatus::notDetermined);
+    EXPECT_TRUE(PermissionSettings::areNotificationsOn());
 }
 
 // --- Background task with a time limit -------------------------------------

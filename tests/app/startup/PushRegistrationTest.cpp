@@ -1,6 +1,8 @@
 // Permission at launch, the push token and its registration with the push
 // service (against the local HTTPS stand-in).
 
+#include "app/features/settings/root/SettingsView.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/app/startup/NotificationsTestSupport.h"
 
 #include "app/services/account/LoginManager.h"
@@ -63,7 +65,12 @@ TEST_F(NotificationsTest, BelowVersion10TheSettingsPathShowsTheDeniedAlertThatLe
 
     alert->dismissWithClickedButtonIndex(alert->firstOtherButtonIndex(), false);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shell->tabBarController()->selectedIndex(), int(TabRoots::SettingsTab));
+    // The app's settings open over the tabs, to be brought to the
+    // Notifications row.
+    auto *settings = qobject_cast<platform::ui::NavigationController *>(
+        shell->tabBarController()->presentedViewController());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(qobject_cast<SettingsView *>(settings->topViewController()), nullptr);
 }
 
 TEST_F(NotificationsTest, BelowVersion10WithEverythingAllowedThereIsNoAlert)

@@ -1,6 +1,7 @@
 #include "app/features/community/invite/ConnectFriendsViewController.h"
 
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
@@ -249,7 +250,7 @@ void ConnectFriendsViewController::displayContacts()
         Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeContacts);
         alert->showWithHandler([](Alert &shown, int buttonIndex) {
             if (buttonIndex != shown.cancelButtonIndex())
-                Global::openSettingsUrl();
+                SettingsLink::openForPermission(DeniedPermissionTypeContacts);
         });
         return;
     }

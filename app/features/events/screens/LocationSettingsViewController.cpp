@@ -1,6 +1,7 @@
 #include "app/features/events/screens/LocationSettingsViewController.h"
 
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/screenkit/global/Alert.h"
@@ -81,7 +82,7 @@ void askToTurnOnLocation()
                             QStringLiteral("Not Now"), {QStringLiteral("Continue")});
     alert->showWithHandler([](Alert &shown, int buttonIndex) {
         if (buttonIndex != shown.cancelButtonIndex())
-            Global::openSettingsUrl();
+            SettingsLink::openForPermission(DeniedPermissionTypeLocation);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
 
+#include "app/features/history/logtab/WorkoutLogStatistics.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/plan/AppData.h"
@@ -286,8 +287,9 @@ QVariantMap WorkoutStatisticsViewController::statisticsDicForWorkoutLog(const Lo
 
 QString WorkoutStatisticsViewController::calculateCaloriesForWorkoutLog(const LogPtr &log)
 {
+    // The same figure as the run's page and the Log tab show: rounded.
     if (log->calories() != -1.0f)
-        return QString::asprintf("%d", int(log->calories()));
+        return WorkoutLogStatistics::caloriesStringForWorkout(*log);
     if (kovaUserDefaultStorage::hasSetUserWeight() && m_exerciseTimeStatisticDic) {
         const long calories =
             StatisticsFigures::caloriesForExerciseTimes(*m_exerciseTimeStatisticDic, kovaUserDefaultStorage::userWeight());

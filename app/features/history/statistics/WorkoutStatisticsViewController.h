@@ -70,7 +70,8 @@ public:
     void refreshStatisticsView();
     // The panel's figures; a key is left out when its value is missing.
     QVariantMap statisticsDicForWorkoutLog(const LogPtr &log);
-    // The calorie text; stores calories computed from the exercise times.
+    // The calorie text, rounded as every screen shows a run's calories;
+    // stores calories computed from the exercise times.
     QString calculateCaloriesForWorkoutLog(const LogPtr &log);
     void setCalories(double calories, const LogPtr &log);
     void goToEditDistancePage();

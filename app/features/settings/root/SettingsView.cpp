@@ -2,6 +2,7 @@
 
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/account/UserNetworkHelper.h"
@@ -18,6 +19,7 @@
 #include "app/services/network/NotificationManagerNetworkHelper.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/services/device/DeviceHardware.h"
+#include "app/services/device/PermissionSettings.h"
 #include "app/services/device/WriteFile.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
@@ -28,6 +30,7 @@
 #include "app/features/settings/root/SettingsCells.h"
 #include "app/features/settings/root/SettingsScreenLinks.h"
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
+#include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/screenkit/shell/TableViewCellUITabeViewCell_kova.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
@@ -37,10 +40,13 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/TableViewCell.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
@@ -66,7 +72,16 @@ const QString kWeightIdentifier = QStringLiteral("EditWeightTableViewCell");
 const QString kUnitIdentifier = QStringLiteral("KovaUnitTableViewCell");
 
 enum AccountRow { HeaderRow = 0, SignInRow = 1, WeightRow = 2, ViewProfileRow = 3, BadgesRow = 4, PrivateRow = 5 };
-enum OptionsRow { WorkoutOptionsRow = 1, UnitsRow = 2, ClearHistoryRow = 3, ResetAppRow = 4, ContactsRow = 5 };
+enum OptionsRow {
+    WorkoutOptionsRow = 1,
+    UnitsRow = 2,
+    ClearHistoryRow = 3,
+    ResetAppRow = 4,
+    ContactsRow = 5,
+    LocationRow = 6,
+    NotificationsRow = 7,
+};
+constexpr int kOptionsRowCount = 8;
 
 // The footer: Sign Out, and under it the way to delete the account.
 constexpr int kFooterHeight = 130;
@@ -138,6 +153,36 @@ void SettingsView::registerInStoryboard()
     auto &registry = platform::ui::StoryboardRegistry::shared();
     if (!registry.contains(TabRoots::kStoryboard, kIdentifier))
         registry.registerController(TabRoots::kStoryboard, kIdentifier, [] { return std::make_shared<SettingsView>(); });
+    SettingsLink::setOpener(&SettingsView::openForPermission);
+}
+
+bool SettingsView::openForPermission(int deniedPermissionType)
+{
+    platform::ui::Window *window = platform::ui::Window::keyWindow();
+    platform::ui::ViewController *top = window ? window->topMostController() : nullptr;
+    if (!top)
+        return false;
+    auto settings = std::make_shared<SettingsView>();
+    settings->m_closesWithBack = true;
+    settings->setShownPermission(deniedPermissionType);
+    auto navigation = std::make_shared<platform::ui::NavigationController>(settings);
+    navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
+    top->presentViewController(navigation, true);
+    return true;
+}
+
+std::optional<IndexPath> SettingsView::rowForPermission(int deniedPermissionType)
+{
+    switch (deniedPermissionType) {
+    case DeniedPermissionTypeContacts:
+        return IndexPath{OptionsSection, ContactsRow};
+    case DeniedPermissionTypeLocation:
+        return IndexPath{OptionsSection, LocationRow};
+    case DeniedPermissionTypeNotifications:
+        return IndexPath{OptionsSection, NotificationsRow};
+    default:
+        return std::nullopt;
+    }
 }
 
 QString SettingsView::weightText()
@@ -152,6 +197,17 @@ void SettingsView::viewDidLoad()
     setTitle(QStringLiteral("Settings"));
     if (auto *navigation = navigationController())
         navigation->navigationBar()->setTranslucent(false);
+    if (m_closesWithBack) {
+        const platform::ui::Image back = ImageGlobal::imageWithImageName(QStringLiteral("icBack"), QColor(Qt::white));
+        QPixmap backPixmap = QPixmap::fromImage(back.bitmap());
+        backPixmap.setDevicePixelRatio(back.scale());
+        const std::weak_ptr<bool> alive = m_alive;
+        auto item = platform::ui::BarButtonItem::withImage(backPixmap, [this, alive] {
+            if (!alive.expired())
+                dismissViewControllerAnimated(true);
+        });
+        navigationItem().setLeftBarButtonItem(item);
+    }
 
     m_tableView = new TableView(platform::ui::TableViewStyle::Grouped, view());
     m_tableView->setObjectName(QStringLiteral("tableView"));
@@ -203,6 +259,16 @@ void SettingsView::viewWillAppear(bool animated)
     m_signOutButton->setTitleColor(trainerHeaderColour());
 }
 
+void SettingsView::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    // Brought here for a permission: its row in sight and selected.
+    const std::optional<IndexPath> row = rowForPermission(m_shownPermission);
+    m_shownPermission = -1;
+    if (row)
+        m_tableView->selectRowAtIndexPath(*row, false, platform::ui::TableViewScrollPosition::Middle);
+}
+
 void SettingsView::viewDidLayoutSubviews()
 {
     QWidget *root = view();
@@ -236,7 +302,7 @@ int SettingsView::numberOfRowsInSection(TableView *, int section)
     if (section == AccountSection)
         return isLoggedIn() ? 6 : 3;
     if (section == OptionsSection)
-        return 6;
+        return kOptionsRowCount;
     return 5;
 }
 
@@ -380,6 +446,22 @@ TableViewCell *SettingsView::cellForRowAtIndexPath(TableView *tableView, const I
             return plainCell(tableView, QStringLiteral("Clear Workout History"), false);
         case ResetAppRow:
             return plainCell(tableView, QStringLiteral("Reset App"), false);
+        case LocationRow: {
+            // The location permission the platform reports; the app's
+            // location features hear a change at once.
+            TableViewCell *cell = switchCell(tableView, QStringLiteral("Location"), PermissionSettings::isLocationOn(),
+                                             [](bool on) { PermissionSettings::setLocationOn(on); });
+            cell->accessoryView()->setObjectName(QStringLiteral("locationSwitch"));
+            return cell;
+        }
+        case NotificationsRow: {
+            TableViewCell *cell =
+                switchCell(tableView, QStringLiteral("Notifications"), PermissionSettings::areNotificationsOn(),
+                           [](bool on) { PermissionSettings::setNotificationsOn(on); });
+            cell->accessoryView()->setObjectName(QStringLiteral("notificationsSwitch"));
+            updateSeperoterInsetWithType(cell, 3);
+            return cell;
+        }
         default: {
             // The answer to the app's contacts prompt, kept in the
             // preferences; a refusal is undone here.
@@ -389,7 +471,6 @@ TableViewCell *SettingsView::cellForRowAtIndexPath(TableView *tableView, const I
                 platform::contacts::AddressBook::setAccessGranted(on);
             });
             cell->accessoryView()->setObjectName(QStringLiteral("contactsSwitch"));
-            updateSeperoterInsetWithType(cell, 3);
             return cell;
         }
         }

@@ -22,8 +22,12 @@ class UserNetworkHelper;
 // the history, resetting the app and the feedback mail act from here; the
 // screens it opens come through the storyboard registry and
 // SettingsScreenLinks. No row shows a volume control. The desktop has no
-// system settings page for the app, so the contacts access that the app's
-// own prompt asked for is shown and changed here. Main thread only.
+// system settings page for the app, so the permissions a phone's system
+// settings would hold are shown and changed here: the contacts access that
+// the app's own prompt asked for, location access and notifications. The
+// permission alerts open this screen over whatever is on screen (as a phone
+// leaves for its settings and comes back to the same place), brought to the
+// permission's row, with a back button that closes it. Main thread only.
 class SettingsView : public platform::ui::ViewController,
                      private platform::ui::TableViewDataSource,
                      private platform::ui::TableViewDelegate,
@@ -45,8 +49,20 @@ public:
     ~SettingsView() override;
 
     // Puts the screen at the root of the settings tab ("Main"/"SettingsView")
-    // unless a screen is registered there already.
+    // unless a screen is registered there already, and installs
+    // openForPermission as the app's way to its settings
+    // (SettingsLink).
     static void registerInStoryboard();
+
+    // A new settings screen presented over the key window's top-most screen,
+    // showing the row of `deniedPermissionType` (a DeniedPermissionType; -1
+    // or a permission without a row: the top of the table). False when no
+    // window shows a screen.
+    static bool openForPermission(int deniedPermissionType);
+    // The row shown (scrolled to and selected) at the next appearance.
+    void setShownPermission(int deniedPermissionType) { m_shownPermission = deniedPermissionType; }
+    // The row of a permission, if it has one.
+    static std::optional<platform::ui::IndexPath> rowForPermission(int deniedPermissionType);
 
     // The weight from the preferences: "%d lbs", or "%d kg" with metric
     // units, rounded half up.
@@ -72,6 +88,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
@@ -111,4 +128,7 @@ private:
     std::shared_ptr<NotificationManagerNetworkHelper> m_notificationManagerNetworkHelper;
     std::shared_ptr<UserNetworkHelper> m_userNetworkHelper;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_shownPermission = -1;
+    // Presented by openForPermission: a back button closes it.
+    bool m_closesWithBack = false;
 };

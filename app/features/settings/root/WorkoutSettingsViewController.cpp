@@ -1,6 +1,7 @@
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/AppContext.h"
@@ -237,7 +238,10 @@ void WorkoutSettingsViewController::openTrainerSelector()
 void WorkoutSettingsViewController::showBackgroundCueAlert()
 {
     auto *alert = new platform::ui::AlertController(QString(), kBackgroundCueMessage);
-    alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default, [] { Global::openSettingsUrl(); }});
+    // The cues reach a user who is elsewhere through notifications: "Ok"
+    // opens the settings at the Notifications row.
+    alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default,
+                      [] { SettingsLink::openForPermission(DeniedPermissionTypeNotifications); }});
     alert->addAction({QStringLiteral("Cancel"), platform::ui::AlertActionStyle::Default, {}});
     alert->show();
 }

@@ -31,6 +31,24 @@ void TreadmillUpdateDistanceViewController::viewDidLoad()
     setIsFromWorkoutCompletePage(true);
     noGpsTintLabel()->show();
     backBtn()->hide();
+    // The completion video plays on the screen's backdrop: beneath every
+    // control, so the instructions, the value and the wheels stay readable
+    // and usable while it plays, and above the buttons' row, so the video's
+    // own lettering never lies on Save or Skip.
+    m_videoHost = new QWidget(view());
+    m_videoHost->setObjectName(QStringLiteral("completionVideoHost"));
+    m_videoHost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_videoHost->stackUnder(titleLabel());
+    m_videoHost->show();
+}
+
+void TreadmillUpdateDistanceViewController::viewDidLayoutSubviews()
+{
+    UpdateDistanceView::viewDidLayoutSubviews();
+    if (m_videoHost) {
+        m_videoHost->setGeometry(0, 0, view()->width(), saveButton()->y());
+        m_videoHost->stackUnder(titleLabel());
+    }
 }
 
 void TreadmillUpdateDistanceViewController::viewDidAppear(bool animated)
@@ -45,7 +63,7 @@ void TreadmillUpdateDistanceViewController::viewDidAppear(bool animated)
     if (url.isEmpty())
         return;
     std::shared_ptr<VideoPlayerDelegate> self(shared_from_this(), static_cast<VideoPlayerDelegate *>(this));
-    m_videoPlayer = VideoPlayer::playVideo(url, nullptr, self, false);
+    m_videoPlayer = VideoPlayer::playVideo(url, m_videoHost, self, false);
 }
 
 void TreadmillUpdateDistanceViewController::viewWillDisappear(bool animated)

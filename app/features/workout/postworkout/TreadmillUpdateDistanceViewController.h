@@ -3,13 +3,16 @@
 #include "app/services/coaching/VideoPlayerDelegate.h"
 #include "app/screenkit/widgets/UpdateDistanceView.h"
 
+#include <QPointer>
 #include <QVariantMap>
+#include <QWidget>
 
 #include <optional>
 
 // The distance editor shown by itself after a workout that recorded almost
 // no GPS distance (TreadmillHelper::isGPSNotWorking): it plays the trainer's
-// completion video, takes or skips the distance, then pushes the statistics
+// completion video behind its controls (the wheels, Save and Skip work while
+// it plays), takes or skips the distance, then pushes the statistics
 // screen (after the key-features panel following the first workout). Pushed
 // onto the workout's navigation controller with isModal false.
 class TreadmillUpdateDistanceViewController : public UpdateDistanceView, public VideoPlayerDelegate
@@ -41,8 +44,11 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
+    // Where the completion video plays: the backdrop above the buttons.
+    QPointer<QWidget> m_videoHost;
     bool m_needShowCompleteVideo = false;
     std::optional<QVariantMap> m_exerciseTimeStatisticDic;
     std::shared_ptr<VideoPlayer> m_videoPlayer;

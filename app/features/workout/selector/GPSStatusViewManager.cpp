@@ -1,6 +1,7 @@
 #include "app/features/workout/selector/GPSStatusViewManager.h"
 
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/NibRegistry.h"
 
@@ -232,5 +233,5 @@ void GPSStatusViewManager::updateUIFrame()
 
 void GPSStatusViewManager::enableGPSBtnClicked()
 {
-    Global::openSettingsUrl();
+    SettingsLink::openForPermission(DeniedPermissionTypeLocation);
 }

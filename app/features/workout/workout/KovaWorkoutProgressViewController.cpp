@@ -1,6 +1,8 @@
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 
 #include "app/services/Global.h"
+#include "app/services/SettingsLink.h"
+#include "app/services/coaching/GpsSignalStatus.h"
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/CoachingLogging.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -364,7 +366,7 @@ void KovaWorkoutProgressViewController::requestMediaAuthorization(std::function<
         if (Alert *alert = Global::deniedPermissionAlertWithType(kDeniedAlertMediaLibrary)) {
             alert->showWithHandler([](Alert &shown, int index) {
                 if (index != shown.cancelButtonIndex())
-                    Global::openSettingsUrl();
+                    SettingsLink::openForPermission(kDeniedAlertMediaLibrary);
             });
         }
         return;
@@ -953,7 +955,14 @@ void KovaWorkoutProgressViewController::didGetGpsStatus(quint64 status)
         m_trainerSelector.updateViewForStatus(std::uint32_t(status));
     if (m_gpsStatusView.updateViewForStatus)
         m_gpsStatusView.updateViewForStatus(std::uint32_t(status));
-    m_gpsEnabled = status > 1;
+    // The distance counts from the first graded fix: before it (searching,
+    // no grade yet) the tiles show "--", not a distance of 0; a search for
+    // the signal later on keeps the distance run so far; no permission shows
+    // "--" again.
+    if (status == GpsSignalStatusStrong || status == GpsSignalStatusMedium || status == GpsSignalStatusWeak)
+        m_gpsEnabled = true;
+    else if (status != GpsSignalStatusSearching)
+        m_gpsEnabled = false;
 }
 
 void KovaWorkoutProgressViewController::swichToBackground()

@@ -1,6 +1,7 @@
 #include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
 
 #include "app/services/coaching/VideoPlayer.h"
+#include "tests/support/PressAtPlace.h"
 #include "app/features/workout/postworkout/TreadmillHelper.h"
 #include "app/features/workout/postworkout/TreadmillUpdateDistanceViewController.h"
 #include "app/screenkit/widgets/UpdateDistanceView.h"
@@ -9,7 +10,12 @@
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/features/onboarding/KovaRatePromptViewController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
+#include "app/services/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "platform/video/MovieSource.h"
+#include "platform/video/VideoOverlayView.h"
 #include "platform/views/Button.h"
+#include "platform/views/PickerView.h"
 
 #include <QLabel>
 #include <QTest>
@@ -267,6 +273,92 @@ TEST_F(TreadmillEntry, CompletionVideoPlaysUntilTheScreenGoes)
     EXPECT_TRUE(player->isPlaying());
     screen->skipBtn()->click();
     settle();
+    EXPECT_FALSE(player->isPlaying());
+}
+
+// A completion video whose frames are all of one colour the key keeps: it
+// shows wherever the player draws it.
+class OneColourMovie final : public platform::video::MovieSource
+{
+public:
+    using MovieSource::MovieSource;
+    static inline const QColor kColour{255, 0, 255};
+    void cancelProcessing() override {}
+
+protected:
+    void startDecoding() override
+    {
+        QImage frame(180, 320, QImage::Format_ARGB32);
+        frame.fill(kColour);
+        processMovieFrame(frame);
+    }
+};
+
+// Pixels of `colour` (within a small tolerance) in the window picture's
+// `rect` (window points).
+int pixelsNear(const QImage &shot, const QRect &rect, const QColor &colour, int tolerance = 24)
+{
+    const int scale = int(shot.devicePixelRatio());
+    int count = 0;
+    for (int y = rect.top() * scale; y <= rect.bottom() * scale; ++y)
+        for (int x = rect.left() * scale; x <= rect.right() * scale; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height()) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (std::abs(pixel.red() - colour.red()) <= tolerance
+                    && std::abs(pixel.green() - colour.green()) <= tolerance
+                    && std::abs(pixel.blue() - colour.blue()) <= tolerance)
+                    ++count;
+            }
+    return count;
+}
+
+// While the trainer's completion video plays, the instructions, the value,
+// the picker and the buttons stay in sight and the video lies on none of
+// the buttons; Skip, pressed at its place, goes on at once.
+TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
+{
+    if (!VideoPlayer::enbleTrainerVideo())
+        GTEST_SKIP() << "no trainer videos in this edition";
+    platform::video::setMovieFactory(
+        [](const QUrl &url) { return std::make_shared<OneColourMovie>(url); });
+    struct RestoreMovies
+    {
+        ~RestoreMovies() { platform::video::setMovieFactory(nullptr); }
+    } restore;
+    log = addLog(5);
+    log->setDistance(0.05f);
+    root = std::make_shared<platform::ui::ViewController>();
+    navigation = presentInNavigation(root);
+    auto screen = std::make_shared<TreadmillUpdateDistanceViewController>();
+    screen->setUserWorkoutLog(log);
+    screen->setNeedShowCompleteVideo(true);
+    navigation->pushViewController(screen, false);
+    settle();
+    const std::shared_ptr<VideoPlayer> player = screen->videoPlayer();
+    ASSERT_TRUE(player);
+    auto *overlay = qobject_cast<platform::video::VideoOverlayView *>(player->view());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([overlay] { return !overlay->frame().isNull(); }, 5000));
+    settle();
+    const QImage shot = saveShot(QStringLiteral("treadmill-completion-video.png"));
+
+    const auto placeOf = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size());
+    };
+    const QColor video = OneColourMovie::kColour;
+    EXPECT_GT(pixelsNear(shot, QRect(QPoint(0, 0), window().size()), video), 0) << "the video is on screen";
+    EXPECT_EQ(pixelsNear(shot, placeOf(screen->saveButton()), video), 0) << "the video lies on Save";
+    EXPECT_EQ(pixelsNear(shot, placeOf(screen->skipBtn()), video), 0) << "the video lies on Skip";
+    const QColor highlight = TrainerManager::sharedManager().currentTrainer()->highlightColor();
+    EXPECT_GT(pixelsNear(shot, placeOf(screen->distanceLabel()), highlight, 8), 100) << "the distance value is drawn";
+    EXPECT_GT(pixelsNear(shot, placeOf(screen->noGpsTintLabel()), Qt::white, 8), 100) << "the instructions are drawn";
+    const QRect picker = placeOf(screen->distancePicker());
+    EXPECT_LT(pixelsNear(shot, picker, video), picker.width() * picker.height() * 95 / 100)
+        << "the picker's rows are drawn";
+
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->skipBtn()));
+    settle();
+    EXPECT_NE(statisticsOnTop(), nullptr);
     EXPECT_FALSE(player->isPlaying());
 }
 

@@ -84,6 +84,21 @@ TEST_F(WorkoutTabScreenshotTest, SomeDaysDone)
     expectCardLook(shot, card);
 }
 
+// Two plan days and a free run done: the tab offers the third day, not the
+// free run.
+TEST_F(WorkoutTabScreenshotTest, AfterAFreeRunTheNextPlanDay)
+{
+    for (qint32 index : {0, 1, 27})
+        complete(index);
+    openShell();
+    settle();
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-after-free-run.png"));
+    ASSERT_EQ(tab()->currentWorkoutIndex(), 2);
+    KovaWorkoutCardView *card = shownCard();
+    EXPECT_EQ(card->style(), 0);
+    expectCardLook(shot, card);
+}
+
 TEST_F(WorkoutTabScreenshotTest, FreeRunChosen)
 {
     openShell();

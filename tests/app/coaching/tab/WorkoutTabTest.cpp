@@ -16,8 +16,9 @@ class OfferedDayTest : public WorkoutTabTest, public ::testing::WithParamInterfa
 {
 };
 
-// The tab opens on the day after the highest completed one; a completed
-// free run keeps it on the free run.
+// The tab opens on the day after the highest completed plan day; a free run
+// never hides the plan's next day, and only a finished plan offers the free
+// run.
 TEST_P(OfferedDayTest, TheTabOpensOnTheDayAfterTheHighestCompletedOne)
 {
     for (qint32 index : GetParam().done)
@@ -33,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Tab, OfferedDayTest,
                                            OfferedDayCase{"ZeroToFourDone", {0, 1, 2, 3, 4}, 5},
                                            OfferedDayCase{"OnlyTenDone", {10}, 11},
                                            OfferedDayCase{"TwentySixDone", {26}, 27},
-                                           OfferedDayCase{"AFreeRunDone", {0, 1, 27}, 27}),
+                                           OfferedDayCase{"AFreeRunAfterTwoDays", {0, 1, 27}, 2},
+                                           OfferedDayCase{"OnlyAFreeRunDone", {27}, 0},
+                                           OfferedDayCase{"AFreeRunAfterTheWholePlan", {26, 27}, 27}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WorkoutTabTest, WorkoutsChangedRecomputesTheOfferedDay)
@@ -193,6 +196,8 @@ TEST_F(WorkoutTabTest, TheFreeRunNeverAsks)
     complete(27);
     complete(27);
     openShell();
+    tab()->smallPointView()->freeRunButton()->click();
+    settle();
     ASSERT_EQ(tab()->currentWorkoutIndex(), 27);
     tab()->workoutWillBegin();
     settle();

@@ -153,5 +153,50 @@ TEST_F(WorkoutScreenshotTest, RunningLocked)
     EXPECT_FALSE(unlock->geometry().intersects(screen->distanceView()->geometry()));
 }
 
+// The distance tile while the GPS badge reports its statuses in turn (0 no
+// grade, 1 no permission, 2 to 4 a graded fix, 5 searching): "--" until a
+// fix has counted, the distance from then on, also while the signal is
+// searched for again.
+struct GpsTileCase
+{
+    const char *name;
+    QList<std::uint32_t> statuses;
+    bool metric;
+    const char *distance;
+    const char *pace;
+};
+
+class GpsTile : public WorkoutScreenshotTest, public ::testing::WithParamInterface<GpsTileCase>
+{
+};
+
+TEST_P(GpsTile, TheDistanceWaitsForTheFirstFix)
+{
+    const GpsTileCase &c = GetParam();
+    UserDefaultsExtension::saveIsUseMeters(c.metric);
+    open(6);
+    startThroughTheVideo();
+    endClip();
+    for (std::uint32_t status : c.statuses) {
+        screen->didGetGpsStatus(status);
+        run(1);
+    }
+    settle();
+    saveShot(window, QStringLiteral("running-gps-%1.png").arg(QString::fromLatin1(c.name)));
+    EXPECT_EQ(screen->distanceView()->attributedInfo().string(), QString::fromUtf8(c.distance));
+    EXPECT_EQ(screen->paceView()->info(), QString::fromUtf8(c.pace));
+    UserDefaultsExtension::saveIsUseMeters(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workout, GpsTile,
+    ::testing::Values(GpsTileCase{"Searching", {5}, false, "--mi", "--'--\""},
+                      GpsTileCase{"SearchingMetric", {5}, true, "--km", "--'--\""},
+                      GpsTileCase{"NoGradeThenSearching", {0, 5}, false, "--mi", "--'--\""},
+                      GpsTileCase{"FirstFix", {5, 3}, false, "0.00mi", "--'--\""},
+                      GpsTileCase{"SearchingAgainAfterAFix", {5, 2, 5}, false, "0.00mi", "--'--\""},
+                      GpsTileCase{"PermissionTakenAway", {2, 1}, false, "--mi", "--'--\""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kova::test

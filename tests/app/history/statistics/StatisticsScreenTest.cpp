@@ -9,6 +9,7 @@
 #include "app/screenkit/route/GPSRouteGenerator.h"
 #include "app/features/history/statistics/ExerciseStatisticGPSView.h"
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/features/history/logtab/WorkoutLogStatistics.h"
 #include "platform/map/MapView.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
@@ -105,7 +106,7 @@ TEST_P(StatisticsFigures, PanelShowsTheLogsFigures)
     EXPECT_EQ(figures.value(QStringLiteral("distance")), QString::fromLatin1(c.unit));
     EXPECT_EQ(figures.value(QStringLiteral("totoalTime")), QString::fromLatin1(c.time));
     EXPECT_EQ(figures.value(QStringLiteral("message")), QString::fromUtf8(c.message));
-    EXPECT_EQ(figures.value(QStringLiteral("calories")), QStringLiteral("250"));
+    EXPECT_EQ(figures.value(QStringLiteral("calories")), QStringLiteral("251"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,9 +136,11 @@ class Calories : public StatisticsScreen, public ::testing::WithParamInterface<C
 {
 };
 
-// Unknown calories are computed from the treadmill's walking and running
-// times at the stored weight, rounded, shown and stored; without those
-// times (a GPS workout) or a weight, "0" shows and nothing is stored.
+// Known calories show as the run's page shows them (rounded), so one run
+// has one figure. Unknown calories are computed from the treadmill's
+// walking and running times at the stored weight, rounded, shown and
+// stored; without those times (a GPS workout) or a weight, "0" shows and
+// nothing is stored.
 TEST_P(Calories, ShownAndStored)
 {
     const CaloriesCase &c = GetParam();
@@ -156,10 +159,15 @@ TEST_P(Calories, ShownAndStored)
     EXPECT_EQ(panel->requireWeight, c.weightButton);
     EXPECT_EQ(log->calories(), c.stored);
     EXPECT_FALSE(log->hasChanges()) << "whatever was set is saved";
+    if (log->calories() >= 0) {
+        EXPECT_EQ(QString::fromLatin1(c.shown), WorkoutLogStatistics::caloriesStringForWorkout(*log))
+            << "the run's page shows the same figure";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Calories,
-                         ::testing::Values(CaloriesCase{"KnownCaloriesTruncated", 321.7f, true, false, "321", 321.7f, false},
+                         ::testing::Values(CaloriesCase{"KnownCaloriesRounded", 245.6f, true, false, "246", 245.6f, false},
+                                           CaloriesCase{"KnownCaloriesBelowAHalf", 321.4f, true, false, "321", 321.4f, false},
                                            CaloriesCase{"TreadmillTimesAtStoredWeight", -1, true, true, "560", 560, false},
                                            CaloriesCase{"GpsWorkoutWithoutTimes", -1, true, false, "0", -1, false},
                                            CaloriesCase{"NoStoredWeight", -1, false, true, "0", -1, true}),

@@ -21,6 +21,9 @@
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/contacts/AddressBook.h"
+#include "platform/app/NotificationAuthorization.h"
+#include "platform/location/LocationAuthorization.h"
+#include "tests/support/PressAtPlace.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/codec/Json.h"
 
@@ -91,7 +94,8 @@ TEST_F(SettingsScreenTest, SignedOutShowsTheSignInRowAndNoFooter)
     EXPECT_EQ(screen->title(), QStringLiteral("Settings"));
     ASSERT_EQ(table()->numberOfSections(), 3);
     EXPECT_EQ(table()->numberOfRowsInSection(0), 3);
-    EXPECT_EQ(table()->numberOfRowsInSection(1), 6) << "the app options end with the Contacts row";
+    EXPECT_EQ(table()->numberOfRowsInSection(1), 8)
+        << "the app options end with the Contacts, Location and Notifications rows";
     EXPECT_EQ(table()->numberOfRowsInSection(2), 5);
     EXPECT_NE(qobject_cast<SignInTableViewCell *>(cell(0, 1)), nullptr);
     EXPECT_DOUBLE_EQ(table()->rectForRowAtIndexPath({0, 1}).height(), 60);
@@ -437,6 +441,80 @@ TEST_F(SettingsScreenTest, TheContactsRowShowsAndChangesTheKeptAnswer)
     tapSwitch();
     EXPECT_EQ(AddressBook::accessState(), AccessState::Denied);
 }
+
+// --- Location and notifications ---
+
+// The permissions a phone's system settings hold: each row shows what the
+// platform reports and, pressed, changes it both ways.
+struct PermissionRowCase
+{
+    const char *name;
+    QString title;
+    std::function<void(bool on)> setPlatform;
+    std::function<bool()> platformOn;
+};
+
+void PrintTo(const PermissionRowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PermissionRow : public SettingsScreenTest, public ::testing::WithParamInterface<PermissionRowCase>
+{
+};
+
+TEST_P(PermissionRow, ShowsAndChangesWhatThePlatformReports)
+{
+    const PermissionRowCase &c = GetParam();
+    c.setPlatform(false);
+    open();
+    platform::ui::TableViewCell *row = nullptr;
+    for (int r = 0; r < table()->numberOfRowsInSection(SettingsView::OptionsSection) && !row; ++r) {
+        platform::ui::TableViewCell *candidate = cell(SettingsView::OptionsSection, r);
+        if (candidate && candidate->textLabel() && candidate->textLabel()->text() == c.title)
+            row = candidate;
+    }
+    ASSERT_NE(row, nullptr) << "no row " << c.title.toStdString();
+    auto *toggle = qobject_cast<platform::ui::Switch *>(row->accessoryView());
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isOn());
+
+    ASSERT_TRUE(kova::test::pressAtItsPlace(toggle));
+    ui.settle();
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(c.platformOn());
+    ui.saveScreenshot(QStringLiteral("settings-permission-%1").arg(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(kova::test::pressAtItsPlace(toggle));
+    ui.settle();
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(c.platformOn());
+    platform::LocationAuthorization::reset();
+    platform::NotificationAuthorization::shared().reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PermissionRow,
+    ::testing::Values(
+        PermissionRowCase{"Location", QStringLiteral("Location"),
+                          [](bool on) {
+                              platform::LocationAuthorization::setStatus(
+                                  on ? platform::LocationAuthorizationStatus::authorizedAlways
+                                     : platform::LocationAuthorizationStatus::denied);
+                          },
+                          [] {
+                              return platform::LocationAuthorization::status()
+                                     == platform::LocationAuthorizationStatus::authorizedAlways;
+                          }},
+        PermissionRowCase{"Notifications", QStringLiteral("Notifications"),
+                          [](bool on) {
+                              platform::NotificationAuthorization::shared().setAllowedOptions(
+                                  on ? platform::NotificationAuthorization::kAllOptions : 0);
+                          },
+                          [] {
+                              return platform::NotificationAuthorization::shared().allowedOptions()
+                                     == platform::NotificationAuthorization::kAllOptions;
+                          }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- Private account ---
 

@@ -72,7 +72,8 @@ TEST_F(UnitsEndToEndTest, AWeightSavedInTheEditorIsTheOneTheNextCompletedWorkout
     EXPECT_EQ(std::lround(stored.first()->calories()), expected);
     auto *panel = dynamic_cast<ExerciseStatisticBaseView *>(statisticsScreen()->panel());
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->caloriesLabel()->text(), QString::number(int(second->calories())));
+    EXPECT_EQ(panel->caloriesLabel()->text(), QString::number(std::lround(second->calories())))
+        << "rounded, as the run's page shows it";
 }
 
 } // namespace
