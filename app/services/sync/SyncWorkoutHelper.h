@@ -43,6 +43,9 @@ public:
     static inline const QString kProblemMessage = QStringLiteral(
         "There was a problem syncing your workouts with the server.  We will attempt to sync your workouts again "
         "next time you launch the app.");
+    // Added to the "Sync problem" message when a pass holds logs back.
+    static inline const QString kHeldMessage = QStringLiteral(
+        "Some of your workouts wait for workouts or routes in the cloud that are not on this device yet.");
 
     SyncWorkoutHelper();
 
