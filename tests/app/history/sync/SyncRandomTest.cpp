@@ -21,8 +21,10 @@
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; KOVA_SYNC_CHECK_PLACES=1
 // also checks that each workout's places run 1..n and each copy sits at its
-// run's place, which seeds 91 and 103 do not meet yet.) A failing seed prints its
-// steps, ready to be written down as a plain test.
+// run's place, which seeds 91, 103, 169 and 218 of 1 to 300 do not meet yet:
+// a run that landed above a place whose run never did keeps that place.)
+// A failing seed prints its steps, ready to be written down as a plain test.
+// Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 //
 // The service knows a log by (workout name, iteration), the iteration being
 // the log's place among its workout's logs, and moves the later logs of a
@@ -727,7 +729,7 @@ protected:
                 problems << "the server holds " + identity + ", which was deleted or never made";
         }
         // Whether the places are checked: a gap the server keeps below a run
-        // whose earlier run never landed is not closed yet (seeds 91, 103).
+        // whose earlier run never landed is not closed yet (see the top).
         const bool checkPlaces = qEnvironmentVariableIsSet("KOVA_SYNC_CHECK_PLACES");
         QMap<QString, QList<qint64>> places;   // workout name -> places held
         for (const QVariantMap &listed : checkPlaces ? server : QMap<QString, QVariantMap>())
