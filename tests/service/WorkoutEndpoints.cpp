@@ -187,6 +187,16 @@ QList<WorkoutEndpoints::Upload> WorkoutEndpoints::uploadsOf(const QString &userI
     return d->uploads.value(userId);
 }
 
+QByteArray WorkoutEndpoints::routeOf(const QString &userId, const QString &guid) const
+{
+    QMutexLocker lock(&d->mutex);
+    for (const StoredLog &log : d->logs.value(userId)) {
+        if (log.listed.value(QStringLiteral("guid")).toString() == guid)
+            return log.route;
+    }
+    return {};
+}
+
 void WorkoutEndpoints::seedHighFives(const QString &guid, const QVariantList &highFives)
 {
     QMutexLocker lock(&d->mutex);

@@ -61,6 +61,8 @@ public:
     // The user's logs as the list answers them.
     QVariantList logsOf(const QString &userId) const;
     QList<Upload> uploadsOf(const QString &userId) const;
+    // The route bytes the user's log of that guid holds (empty for none).
+    QByteArray routeOf(const QString &userId, const QString &guid) const;
     // The user's high fives and comments of a guid (seeded or posted).
     void seedHighFives(const QString &guid, const QVariantList &highFives);
     QVariantList commentsOf(const QString &guid) const;

@@ -62,8 +62,9 @@ public:
     // "NOTIF_WorkoutsChanged", and only after the deletion.
     using ResetCompletion = std::function<void(const std::optional<platform::Error> &error)>;
     // "Clear history": signed out, the device's logs go at once; signed in,
-    // the server deletes the user's logs first and the device's follow only
-    // when it agreed. The server delete waits until no sync pass runs and no
+    // the server deletes the user's logs first and the logs the device held
+    // at the call follow only when it agreed (a run stored meanwhile stays).
+    // The server delete waits until no sync pass runs and no
     // upload is on its way (SyncQuiet), so nothing lands after it. Offline (NotConnectedToInternet), a refusal by the
     // service (kJournalDomain/9999999) or a failed request keeps every log.
     void resetWorkoutLog(ResetCompletion completion);

@@ -5,6 +5,7 @@
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/SyncQuiet.h"
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
@@ -32,6 +33,26 @@ void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManag
         if (completion)
             completion(failure);
     });
+}
+
+// The logs the history held when "Clear history" was tapped go, and
+// "NOTIF_WorkoutsChanged" follows; a run finished since stays.
+void deleteTheseLogsAndAnnounce(const QList<std::shared_ptr<WorkoutLogRecord>> &logs,
+                                const DBDataHelperManager::ResetCompletion &completion)
+{
+    ++g_resets;
+    const auto store = WorkoutLogDBManager::sharedManager();
+    std::optional<platform::Error> firstFailure;
+    for (const auto &log : logs) {
+        if (log->isDeleted() || !log->managedObjectContext())
+            continue;   // gone already (deleted from the Log tab meanwhile)
+        auto failure = store->removeWorkoutLog(log);
+        if (failure && !firstFailure)
+            firstFailure = failure;
+    }
+    platform::NotificationCenter::defaultCenter().postNotification(SyncWorkoutHelper::kWorkoutsChangedNotification);
+    if (completion)
+        completion(firstFailure);
 }
 
 } // namespace
@@ -90,11 +111,14 @@ void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
             completion(offline());
         return;
     }
+    // What the user asked to clear is what the history holds now: the
+    // server may answer long after, when a run finished meanwhile is stored.
+    const auto atTheTap = WorkoutLogDBManager::sharedManager()->getAllWorkoutLogs();
     // An upload landing after the server's delete would put its run back,
     // and a prompt open meanwhile would offer the deleted logs: the delete
     // waits for the sync to be quiet and keeps new passes and uploads away.
     ++g_clearsPending;
-    SyncQuiet::whenQuiet([this, completion] {
+    SyncQuiet::whenQuiet([completion, atTheTap] {
         if (!LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline()) {
             --g_clearsPending;
             if (completion)
@@ -109,9 +133,9 @@ void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
         // A helper per request: it takes the token refresh of the moment.
         auto helper = std::make_shared<WorkoutNetworkHelper>();
         helper->deleteAllWorkoutsSuccess(
-            [this, helper, completion, finished](const QVariant &answer) {
+            [helper, completion, finished, atTheTap](const QVariant &answer) {
                 if (Global::isServiceSuccess(answer)) {
-                    deleteLogsAndAnnounce(*this, [completion, finished](const std::optional<platform::Error> &error) {
+                    deleteTheseLogsAndAnnounce(atTheTap, [completion, finished](const std::optional<platform::Error> &error) {
                         finished();
                         if (completion)
                             completion(error);

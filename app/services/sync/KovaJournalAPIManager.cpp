@@ -42,6 +42,31 @@ quint64 &answeredDeletes()
     return count;
 }
 
+// Deletes by place waiting, per plan index, for the deletes of that index
+// on their way: each of those moves the places of the later runs.
+QHash<qint32, QList<std::function<void()>>> &deletesByPlaceWaiting()
+{
+    static QHash<qint32, QList<std::function<void()>>> waiting;
+    return waiting;
+}
+
+// Once the last delete of `index` on its way has answered and its caller has
+// removed its logs, the next delete by place of that index goes.
+void sendNextDeleteByPlace(qint32 index)
+{
+    platform::Dispatch::runOnMainThread([index] {
+        if (deletesOut().contains(index))
+            return;
+        auto found = deletesByPlaceWaiting().find(index);
+        if (found == deletesByPlaceWaiting().end())
+            return;
+        const std::function<void()> next = found->takeFirst();
+        if (found->isEmpty())
+            deletesByPlaceWaiting().erase(found);
+        next();
+    });
+}
+
 // The answer blocks of a server delete of runs of `index`, counted out now:
 // an upload of a run of that index waits until the delete has answered.
 std::pair<NetworkHelperBase::SuccessBlock, NetworkHelperBase::FailureBlock>
@@ -55,19 +80,21 @@ countedAnswers(qint32 index, KovaJournalAPIManager::Completion completion)
             deletesOut().remove(index);
         ++answeredDeletes();
     };
-    auto onAnswer = [completion, action, done](const QVariant &answer) {
+    auto onAnswer = [index, completion, action, done](const QVariant &answer) {
         done();
-        if (!completion)
-            return;
-        if (Global::isServiceSuccess(answer))
-            completion(std::nullopt, QString());
-        else
-            completion(WorkoutNetworkHelper::refusal(), action);
+        if (completion) {
+            if (Global::isServiceSuccess(answer))
+                completion(std::nullopt, QString());
+            else
+                completion(WorkoutNetworkHelper::refusal(), action);
+        }
+        sendNextDeleteByPlace(index);
     };
-    auto onFailure = [completion, action, done](const platform::Error &error) {
+    auto onFailure = [index, completion, action, done](const platform::Error &error) {
         done();
         if (completion)
             completion(error, action);
+        sendNextDeleteByPlace(index);
     };
     return {onAnswer, onFailure};
 }
@@ -135,6 +162,21 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
             log.get(), [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
         return;
     }
+    const QVariant guid = row.log ? row.log->value(QStringLiteral("workoutGuid")) : QVariant();
+    const bool byPlace = row.count == 0 && !guid.isNull() && guid.toString().isEmpty();
+    if (byPlace && deletesOut().contains(row.index)) {
+        // The place is taken when the delete is sent, after the deletes of
+        // its day on their way have moved the places: one at a time.
+        deletesByPlaceWaiting()[row.index].append([row, completion] {
+            auto manager = std::make_shared<KovaJournalAPIManager>();
+            manager->deleteWorkoutWithListLogModel(
+                row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
+                    if (completion)
+                        completion(error, action);
+                });
+        });
+        return;
+    }
     const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
     const auto [onAnswer, onFailure] = countedAnswers(row.index, std::move(completion));
 
@@ -142,7 +184,6 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         m_networkHelper->deleteWorkoutsForWorkoutName(name, onAnswer, onFailure);
         return;
     }
-    const QVariant guid = row.log ? row.log->value(QStringLiteral("workoutGuid")) : QVariant();
     if (guid.isNull()) {
         // No id: never sent, or sent and its answer lost. The server's list
         // tells; a copy found there is deleted by its id, as the next pass
@@ -153,10 +194,14 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
             platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
         return;
     }
-    if (guid.toString().isEmpty()) {
+    if (byPlace) {
         // The server knows such a log by the position it was sent with: its
-        // 1-based place among the index's completed logs, oldest first.
-        const QString iteration = QString::number(row.innerIndex + 1);
+        // 1-based place among the index's completed logs, oldest first, as
+        // the device counts them now (the row's count may predate a delete
+        // of its day that has landed since).
+        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
+        const qsizetype position = day.indexOf(row.log);
+        const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
         m_networkHelper->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
         return;
     }

@@ -33,6 +33,28 @@ namespace {
 
 bool g_passRunning = false;
 
+// Logs whose route download is on its way: one download of a route at once.
+QSet<const WorkoutLogRecord *> &routesComingDown()
+{
+    static QSet<const WorkoutLogRecord *> logs;
+    return logs;
+}
+
+bool hasRoute(const WorkoutLogRecord &log)
+{
+    return !log.EntityByGpsRoute().value_or(QByteArray()).isEmpty();
+}
+
+// Whether an upload or a delete of a run of the plan index is on its way: a
+// log of it held back by the pass goes with a later one, unasked.
+bool dayIsBusy(qint32 index)
+{
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    return std::any_of(day.cbegin(), day.cend(), [](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return WorkoutUploadsInFlight::shared().contains(log.get()) || KovaJournalAPIManager::isDeletingOnServer(log.get());
+    });
+}
+
 QString textOf(const QVariantMap &dictionary, const char *key)
 {
     const QVariant value = dictionary.value(QLatin1String(key));
@@ -75,6 +97,7 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
         return;
     g_passRunning = true;
     m_surplusDeleted = false;
+    m_routesFetched = false;
     // A client made now takes the app's current network source and token
     // refresh; one made with this object may predate them (the sign-in
     // manager makes its sync object before the network is set up).
@@ -118,6 +141,14 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         return;
     }
     const QVariantList listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+    if (!m_routesFetched) {
+        // Once a pass, before the rest: an imported run whose route did not
+        // come down is held back from the uploads until it has.
+        m_routesFetched = true;
+        auto self = shared_from_this();
+        if (fetchMissingRoutes(listed, [self, answer] { self->listArrived(answer); }))
+            return;
+    }
     m_listed = listed;
     m_listTaken = true;
     resendLostCopies(listed);
@@ -228,15 +259,23 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
         uploadWorkoutsToServer();
         return;
     }
+    if (DBDataHelperManager::isClearingHistory()) {
+        // "Clear history" was tapped while the prompt was open and waits for
+        // this pass: what the prompt offers is about to go from the server.
+        uploadWorkoutsToServer();
+        return;
+    }
     if (m_listedAtReset == DBDataHelperManager::historyResets()
-        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()) {
+        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()
+        && m_listedAtDeletes == KovaJournalAPIManager::deletesAnswered()) {
         importAccepted();
         return;
     }
-    // The history was reset while the prompt was open, or an upload
-    // reported since the list was asked for: the list may hold what the
-    // reset deleted, or an older copy of a run than the server now has.
-    // Ask the server again.
+    // The history was reset while the prompt was open, or an upload or a
+    // delete reported since the list was asked for: the list may hold what
+    // the reset or the delete removed (and routes are fetched by the places
+    // it shows), or an older copy of a run than the server now has. Ask
+    // the server again.
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
         endPass();
         return;
@@ -311,7 +350,34 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     return log;
 }
 
-void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary)
+bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::function<void()> then)
+{
+    const auto store = WorkoutLogDBManager::sharedManager();
+    QList<std::pair<std::shared_ptr<WorkoutLogRecord>, QVariantMap>> missing;
+    for (const QVariant &item : listed) {
+        const QVariantMap dictionary = item.toMap();
+        const QString guid = textOf(dictionary, "guid");
+        if (guid.isEmpty() || dictionary.value(QStringLiteral("hasGpsData")).toInt() != 1)
+            continue;
+        const auto log = store->workoutLogsByWorkoutByUuid(guid);
+        if (log && !hasRoute(*log) && !routesComingDown().contains(log.get()))
+            missing.append({log, dictionary});
+    }
+    if (missing.isEmpty())
+        return false;
+    auto outstanding = std::make_shared<qsizetype>(missing.size());
+    for (const auto &[log, dictionary] : missing) {
+        qInfo("SyncWorkoutHelper: fetching the route of %s again", qPrintable(log->workoutGuid()));
+        downloadRoute(log, dictionary, [outstanding, then] {
+            if (--*outstanding == 0 && then)
+                then();
+        });
+    }
+    return true;
+}
+
+void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
+                                      std::function<void()> done)
 {
     const auto legacy = userData();
     const qint64 number = legacy->getWorkoutRouteNum();
@@ -320,18 +386,32 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
     AppContext::shared().saveUserData();
     const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
     const QString path = QDir(platform::AppFolders::documents()).filePath(name);
+    // The server finds the route by the run's place, which a delete that
+    // lands meanwhile moves: such an answer may be another run's route.
+    const quint64 deletesAtSend = KovaJournalAPIManager::deletesAnswered();
+    const WorkoutLogRecord *key = log.get();
+    routesComingDown().insert(key);
+    const auto finished = [key, done] {
+        routesComingDown().remove(key);
+        if (done)
+            done();
+    };
     m_networkHelper->getBinaryRouteData(
         appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
         textOf(dictionary, "iteration"),
-        [log, name, path](const QByteArray &data) {
+        [log, name, path, deletesAtSend, finished](const QByteArray &data) {
             // Delivered on the main thread, where the store lives.
-            if (log->isDeleted() || !log->managedObjectContext())
+            if (log->isDeleted() || !log->managedObjectContext()
+                || deletesAtSend != KovaJournalAPIManager::deletesAnswered()) {
+                finished();
                 return;
+            }
             if (RouteGPSDataSyncHelper::parseGPSDataFromCloudData(data, path))
                 DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
             WorkoutLogDBManager::sharedManager()->saveObject(log);
+            finished();
         },
-        [](const platform::Error &) {});
+        [finished](const platform::Error &) { finished(); });
 }
 
 void SyncWorkoutHelper::listAgainBeforeUploads()
@@ -399,11 +479,20 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         }
     }
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
+    bool heldBack = false;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() == 2 && !held.contains(log.get()))
+        if (log->workoutStatus() != 2)
+            continue;
+        if (!held.contains(log.get()))
             logs << log;
+        else if (!dayIsBusy(log->workoutIndex()))
+            heldBack = true;   // it waits for something only the server has
     }
+    // The user hears of logs held back as of failed uploads: they wait.
+    const QString problem = heldBack ? kProblemMessage + QStringLiteral("\n\n") + kHeldMessage : kProblemMessage;
     if (logs.isEmpty()) {
+        if (heldBack)
+            Global::alertWithTitle(kProblemTitle, problem);
         endPass();
         return;
     }
@@ -415,11 +504,11 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     auto tally = std::make_shared<Tally>();
     tally->outstanding = logs.size();
     auto self = shared_from_this();
-    const auto reported = [self, tally] {
+    const auto reported = [self, tally, heldBack, problem] {
         if (--tally->outstanding > 0)
             return;
-        if (tally->failed)
-            Global::alertWithTitle(kProblemTitle, kProblemMessage);
+        if (tally->failed || heldBack)
+            Global::alertWithTitle(kProblemTitle, problem);
         self->endPass();
     };
     for (const auto &log : logs) {

@@ -8,6 +8,7 @@
 
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class AppData;
@@ -43,6 +44,9 @@ public:
     static inline const QString kProblemMessage = QStringLiteral(
         "There was a problem syncing your workouts with the server.  We will attempt to sync your workouts again "
         "next time you launch the app.");
+    // Added to the "Sync problem" message when a pass holds logs back.
+    static inline const QString kHeldMessage = QStringLiteral(
+        "Some of your workouts wait for workouts or routes in the cloud that are not on this device yet.");
 
     SyncWorkoutHelper();
 
@@ -63,8 +67,9 @@ public:
     void synchWorkoutsToServer() override;
     // The import prompt's answer: 1 imports, 0 ("No thanks") does not;
     // both go on to the uploads. After a history reset while the prompt was
-    // open, or an upload that reported since the list was asked for, 1
-    // lists the server again and imports from that list.
+    // open, or an upload or a delete that reported since the list was asked
+    // for, 1 lists the server again and imports from that list; while a
+    // "Clear history" waits for the pass, 1 imports nothing.
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView &alert, int buttonIndex) override;
 
     std::shared_ptr<WorkoutLogRecord> workoutAlreadyOnDevice(const QVariantMap &dictionary) const;
@@ -98,7 +103,12 @@ private:
     QVariantList adoptLostUploads(const QVariantList &downloaded);
     // Whether a listed run is a copy of a completed log on the device.
     bool copiesLocalRun(const QVariantMap &listed) const;
-    void downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary);
+    // Fetches again the routes of the listed runs with a route that the
+    // device holds without one; `then` runs once all have reported. False
+    // when there is none to fetch (`then` does not run).
+    bool fetchMissingRoutes(const QVariantList &listed, std::function<void()> then);
+    void downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
+                       std::function<void()> done = {});
 
     std::shared_ptr<AppData> m_appData;
     std::shared_ptr<UserData> m_userData;
@@ -109,6 +119,8 @@ private:
     bool m_listTaken = false;
     // Whether this pass has deleted the server's surplus copies once.
     bool m_surplusDeleted = false;
+    // Whether this pass has fetched the missing routes once.
+    bool m_routesFetched = false;
     // DBDataHelperManager::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.

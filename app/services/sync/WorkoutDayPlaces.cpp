@@ -28,15 +28,17 @@ void sendAgain(const LogPtr &log)
     WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);
 }
 
-// An imported log whose route the server has but the device is still
-// downloading: sent now, it would replace the server's route with none.
+// An imported log whose route the server has but the device has not
+// downloaded (yet): sent now, it would replace the server's route with none.
 bool routeNotDownYet(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log)
 {
     if (!log.EntityByGpsRoute().value_or(QByteArray()).isEmpty())
         return false;
+    const QString guid = log.workoutGuid();
     return std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
         const QVariantMap run = item.toMap();
-        return textOf(run, "hasGpsData") == QStringLiteral("1") && WorkoutWireFormat::isListedCopyOf(appData, run, log);
+        return textOf(run, "hasGpsData") == QStringLiteral("1")
+               && ((!guid.isEmpty() && textOf(run, "guid") == guid) || WorkoutWireFormat::isListedCopyOf(appData, run, log));
     });
 }
 
@@ -109,6 +111,10 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
                 sendAgain(holder);
         }
     }
+    for (const auto &log : store->workoutLogsNotUploaded()) {
+        if (log->workoutStatus() == 2 && routeNotDownYet(appData, listed, *log))
+            held << log.get();
+    }
     return held;
 }
 
@@ -153,7 +159,7 @@ bool WorkoutDayPlaces::mayGoUpAlone(const AppData &appData, const QVariantList &
 {
     const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log.workoutIndex()));
     const auto own = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) { return candidate.get() == &log; });
-    if (own == day.cend() || KovaJournalAPIManager::isDeletingOnServer(&log))
+    if (own == day.cend() || KovaJournalAPIManager::isDeletingOnServer(&log) || routeNotDownYet(appData, listed, log))
         return false;
     const bool othersUploading = std::any_of(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
         return candidate.get() != &log && WorkoutUploadsInFlight::shared().contains(candidate.get());

@@ -20,7 +20,8 @@ namespace WorkoutDayPlaces {
 // is lost. Where a place holds a run the device does not have (not imported
 // yet), nothing of that workout from that place on is sent: the answers are
 // the logs to hold back this pass. Workouts with an upload on its way or a
-// delete out are held back whole; the list may not show them yet.
+// delete out are held back whole; the list may not show them yet. A log
+// whose listed copy has a route the device lacks is held back too.
 QSet<const WorkoutLogRecord *> align(const AppData &appData, const QVariantList &listed);
 
 // A listed run at a place beyond the device's count of its workout's runs
@@ -39,7 +40,8 @@ QList<SurplusCopy> surplusCopies(const AppData &appData, const QVariantList &lis
 
 // Whether `log` may go up on its own, outside a pass, by the server's list:
 // no upload of another run of its workout and no delete of that workout is
-// on its way, and its place holds nothing or its own copy. Otherwise the
+// on its way, its place holds nothing or its own copy, and no listed copy
+// of it has a route the device lacks. Otherwise the
 // pass sends it, once the places are set right.
 bool mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log);
 

@@ -372,9 +372,10 @@ void WorkoutStatisticsViewController::updateUIForShareType(unsigned type)
         m_shareTypeImgView->setImage(platform::ui::Image());
         return;
     }
+    // The choice stays with the screen until Log Workout: the log is shared
+    // with the sync, which must not send a choice not yet made.
     const ShareTypeLook &look = kShareTypeLooks[type];
-    if (auto log = workoutLog())
-        log->setVisibility(QString::fromLatin1(look.visibility));
+    m_chosenVisibility = QString::fromLatin1(look.visibility);
     m_shareTypeImgView->setImage(platform::ui::Image::named(QString::fromLatin1(look.icon)));
     m_shareTypeLabel->setText(QString::fromLatin1(look.label));
     m_shareTypeButton->setAccessibleName(QStringLiteral("Visibility: %1").arg(QString::fromLatin1(look.label)));
@@ -388,8 +389,16 @@ void WorkoutStatisticsViewController::saveWorkoutInfo()
     const QString comment = panel() ? panel()->conmments() : QString();
     // The field shows the "not finished" notice for an unfinished log; that
     // notice is the screen's text, not the user's message.
-    if (!comment.isEmpty() && comment != kNotFinishedMessage)
+    const bool newMessage = !comment.isEmpty() && comment != kNotFinishedMessage && comment != log->message();
+    const QVariant visibility = log->value(QStringLiteral("visibility"));
+    const bool newVisibility = m_chosenVisibility && (visibility.isNull() || visibility.toString() != *m_chosenVisibility);
+    if (newMessage)
         log->setMessage(comment);
+    if (newVisibility)
+        log->setVisibility(*m_chosenVisibility);
+    // A pass may have sent the log meanwhile: the next one sends the change.
+    if (newMessage || newVisibility)
+        log->setUploaded(false);
     if (auto manager = WorkoutLogDBManager::sharedManager())
         manager->saveObject(log);
 }

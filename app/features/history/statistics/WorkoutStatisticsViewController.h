@@ -112,6 +112,8 @@ private:
     bool m_needShowCompleteVideo = false;
     std::optional<QVariantMap> m_exerciseTimeStatisticDic;
     unsigned m_shareType = ShareTypeFriends;
+    // The visibility shown, written into the log by saveWorkoutInfo.
+    std::optional<QString> m_chosenVisibility;
     std::shared_ptr<VideoPlayer> m_videoPlayer;
 
     platform::ui::ImageView *m_backgroundImgView = nullptr;

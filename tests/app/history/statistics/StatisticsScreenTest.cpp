@@ -290,7 +290,6 @@ TEST_P(Upload, PrivateThenLogUploadsOnlyWhenItCan)
     auto log = addLog(5, c.status);
     auto screen = open(log);
     if (c.signedIn) {
-        EXPECT_EQ(log->visibility(), QStringLiteral("FRIENDS")) << "the first layout applies Friends";
         EXPECT_EQ(screen->shareTypeLabel()->text(), QStringLiteral("Friends"));
         screen->shareTypeButton()->click();
         auto sheets = screen->view()->window()->findChildren<platform::ui::ActionSheet *>();
@@ -430,6 +429,41 @@ TEST_F(StatisticsScreen, KeyboardMovesTheViewUpAndBack)
     platform::ui::Keyboard::postWillHide(QRect(0, 568, 320, 216));
     settle();
     EXPECT_EQ(screen->view()->y(), 0);
+}
+
+// A share choice stays in the screen until Log Workout: a sync pass that
+// uploads the log meanwhile sends what the user saved, not the choice. Log
+// Workout then saves the choice and marks the log for upload again, so the
+// next pass sends it even when the screen's own upload cannot.
+TEST_F(StatisticsScreen, AShareChoiceStaysInTheScreenUntilLogWorkout)
+{
+    signIn();   // offline: the screen's own upload does not go
+    auto log = addLog(5);
+    auto screen = open(log);
+    log->setUploaded(true);   // a pass sent it meanwhile
+    ASSERT_FALSE(m_manager->saveObject(log));
+    QTest::mouseClick(screen->shareTypeButton(), Qt::LeftButton);
+    settle();
+    auto sheets = screen->view()->window()->findChildren<platform::ui::ActionSheet *>();
+    ASSERT_EQ(sheets.size(), 1);
+    QPushButton *privateButton = nullptr;
+    for (QPushButton *button : sheets.first()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Private"))
+            privateButton = button;
+    ASSERT_NE(privateButton, nullptr);
+    QTest::mouseClick(privateButton, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(screen->shareTypeLabel()->text(), QStringLiteral("Private"));
+    EXPECT_NE(log->visibility(), QStringLiteral("PRIVATE")) << "a pass now sends no unsaved choice";
+    EXPECT_TRUE(log->uploaded());
+    saveShot(QStringLiteral("statistics-share-private.png"));
+
+    QTest::mouseClick(screen->logWorkoutBtn(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(log->visibility(), QStringLiteral("PRIVATE"));
+    EXPECT_FALSE(log->uploaded()) << "the next pass sends the choice";
+    EXPECT_FALSE(log->hasChanges());
+    EXPECT_TRUE(uploader->visibilities.isEmpty());
 }
 
 void expectNoOverlaps(const QList<QWidget *> &parts)

@@ -298,6 +298,8 @@ TEST_P(RowDeleteTest, RowPicksItsDelete)
 {
     const RowDeleteCase &row = GetParam();
     signIn();
+    for (qint64 earlier = row.innerIndex; earlier > 0; --earlier)
+        makeLog(row.index, -100.0 * double(earlier));   // the row's older siblings
     auto log = makeLog(row.index, 0);
     if (row.guid)
         log->setWorkoutGuid(*row.guid);
