@@ -9,8 +9,9 @@ namespace platform::photos {
 
 class PhotoSourceViewController;
 
-// The desktop's picker. The library is a file dialog of pictures inside a
-// presented screen; the camera is a viewfinder with "Take Photo" over the
+// The desktop's picker. The library is the desktop's file dialog of
+// pictures, a window of its own opened from a presented screen on the user's
+// Pictures folder; the camera is a viewfinder with "Take Photo" over the
 // system's default video input. Files are read by readImageFile under
 // `limits`; a camera picture is scaled down to limits.maxDecodedSide.
 //

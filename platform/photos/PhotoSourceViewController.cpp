@@ -3,13 +3,15 @@
 #include "platform/dispatch/Dispatch.h"
 
 #include <QCamera>
-#include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVideoFrame>
 #include <QVideoWidget>
@@ -19,6 +21,7 @@ namespace platform::photos {
 namespace {
 
 constexpr int kButtonBarHeight = 60;
+constexpr QSize kLibraryDialogSize(800, 560);
 
 } // namespace
 
@@ -67,8 +70,6 @@ void PhotoSourceViewController::viewDidAppear(bool)
 void PhotoSourceViewController::viewDidLayoutSubviews()
 {
     const QRect bounds = view()->rect();
-    if (m_fileDialog)
-        m_fileDialog->setGeometry(bounds);
     if (m_viewfinder)
         m_viewfinder->setGeometry(0, 0, bounds.width(), bounds.height() - kButtonBarHeight);
     const int buttonY = bounds.height() - kButtonBarHeight + 12;
@@ -91,38 +92,20 @@ void PhotoSourceViewController::report(const DesktopImagePickerController::Choic
 
 void PhotoSourceViewController::buildLibrary()
 {
+    // The desktop's own file chooser (through the portal on a sandboxed
+    // desktop) in a window of its own over the phone window, at a size a
+    // desktop dialog has; the phone window keeps its size behind it.
     m_fileDialog = new QFileDialog(view());
-    // A dialog is made a window of its own; this one lives inside the screen.
-    m_fileDialog->setWindowFlags(Qt::Widget);
-    m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_fileDialog->setSizeGripEnabled(false);
-    // The places list does not fit beside the files on a narrow screen.
-    if (auto *places = m_fileDialog->findChild<QWidget *>(QStringLiteral("sidebar")))
-        places->hide();
-    // The phone's picker, not a desktop dialog: a white page with flat blue
-    // buttons, rounded fields, no focus frames and no folder making.
-    m_fileDialog->setStyleSheet(QStringLiteral(
-        "QFileDialog { background: white; }"
-        "QPushButton { background: transparent; border: none; color: rgb(0, 122, 255); font-size: 17px; "
-        "min-height: 44px; padding: 0 12px; }"
-        "QPushButton:disabled { color: rgb(180, 180, 185); }"
-        "QPushButton:pressed { background: rgb(229, 229, 234); }"
-        "QListView, QTreeView { border: none; font-size: 16px; }"
-        "QLineEdit, QComboBox { border: 1px solid rgb(210, 210, 210); border-radius: 8px; padding: 4px 8px; "
-        "min-height: 28px; }"));
-    for (const char *name : {"newFolderButton", "listModeButton", "detailModeButton"}) {
-        if (auto *tool = m_fileDialog->findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->hide();
-    }
-    // Tab reaches the dialog's buttons; a click leaves no focus frame.
-    for (QAbstractButton *button : m_fileDialog->findChildren<QAbstractButton *>())
-        button->setFocusPolicy(Qt::TabFocus);
+    m_fileDialog->setWindowModality(Qt::WindowModal);
     m_fileDialog->setFileMode(QFileDialog::ExistingFile);
     m_fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_fileDialog->setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty())
-        m_fileDialog->setDirectory(pictures);
+    m_fileDialog->setDirectory(!pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+    QSize size = kLibraryDialogSize;
+    if (const QScreen *screen = view()->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    m_fileDialog->resize(size);
     connect(m_fileDialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         report({DesktopImagePickerController::Choice::File, path, {}});
     });

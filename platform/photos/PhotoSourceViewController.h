@@ -13,8 +13,9 @@ class QPushButton;
 
 namespace platform::photos {
 
-// The screen of one pick: a file dialog of pictures filling the screen, or a
-// viewfinder with "Cancel" and "Take Photo" under it. Reports one choice to
+// The screen of one pick: a page behind the desktop's file dialog of
+// pictures, a window of its own, or a viewfinder with "Cancel" and
+// "Take Photo" under it. Reports one choice to
 // its picker and waits there until the picker dismisses it.
 class PhotoSourceViewController : public platform::ui::ViewController
 {

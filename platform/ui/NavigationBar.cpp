@@ -37,6 +37,10 @@ std::vector<NavigationBar *> &liveBars()
 
 constexpr int kSideMargin = 8;
 constexpr int kMaxButtonWidth = 110;
+constexpr int kTitleGap = 4;
+// The size a screen gave its title view, kept on the view when a bar first
+// takes it: a narrower fit on one bar does not shrink it for the next.
+constexpr char kTitleViewSize[] = "kovaTitleViewSize";
 
 QString buttonStyle(const QColor &color, bool bold)
 {
@@ -270,6 +274,8 @@ void NavigationBar::refresh()
     m_titleLabel->setVisible(!(top && top->titleView()));
     if (top && top->titleView()) {
         m_titleCustom = top->titleView();
+        if (!m_titleCustom->property(kTitleViewSize).isValid())
+            m_titleCustom->setProperty(kTitleViewSize, m_titleCustom->size());
         m_titleCustom->setParent(this);
         m_titleCustom->show();
     }
@@ -331,13 +337,23 @@ void NavigationBar::layoutParts()
     placeBadge(m_leftBadge, m_leftButton);
     placeBadge(m_rightBadge, m_rightButton);
     // The title stays centred on the bar, clear of the wider side.
-    const int side = kSideMargin + std::max(leftWidth, rightWidth) + 4;
+    const int side = kSideMargin + std::max(leftWidth, rightWidth) + kTitleGap;
     const QRect titleRect(side, 0, std::max(0, width() - 2 * side), h);
     m_titleLabel->setGeometry(titleRect);
     if (m_titleCustom) {
-        const QSize size = m_titleCustom->size().boundedTo(titleRect.size());
-        m_titleCustom->setGeometry(QRect(QPoint(0, 0), size).translated(
-            titleRect.center() - QRect(QPoint(0, 0), size).center()));
+        // A title view is centred on the bar where it fits; a wider one moves
+        // into the room between the side buttons and, when wider still,
+        // takes all of that room.
+        const int roomLeft = kSideMargin + leftWidth + kTitleGap;
+        const QRect room(roomLeft, 0, std::max(0, width() - kSideMargin - rightWidth - kTitleGap - roomLeft), h);
+        const QSize size = m_titleCustom->property(kTitleViewSize).toSize().boundedTo(room.size());
+        QRect frame(QPoint(0, 0), size);
+        frame.moveCenter(rect().center());
+        if (frame.left() < room.left())
+            frame.moveLeft(room.left());
+        if (frame.right() > room.right())
+            frame.moveRight(room.right());
+        m_titleCustom->setGeometry(frame);
     }
 }
 

@@ -3,6 +3,10 @@
 #include "app/features/events/screens/KovaSearchViewController.h"
 #include "tests/app/events/EventsTabTestSupport.h"
 
+#include "platform/ui/NavigationBar.h"
+
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace kova::test {
@@ -151,6 +155,29 @@ TEST_F(EventSearchScreenTest, ShowsRecentSearchesThenPopularTermsOnEditingThenRe
     tapSearchField();
     EXPECT_EQ(search->dataType(), KovaSearchViewController::PopularTerms);
     EXPECT_TRUE(KovaSearchHistory::hasHistory());
+}
+
+// The search field takes the bar's room between Cancel and the filter
+// button, up to its own 256 points, so its placeholder shows whole.
+TEST_F(EventSearchScreenTest, TheSearchFieldFillsTheBarBetweenItsButtons)
+{
+    openSearch();
+    saveEventsShot(QStringLiteral("search-field.png"));
+    const QWidget *field = search->searchBar();
+    const platform::ui::NavigationBar *bar = navigation->navigationBar();
+    const QRect fieldRect(field->mapTo(&window, QPoint()), field->size());
+    const QRect cancel(bar->leftButton()->mapTo(&window, QPoint()), bar->leftButton()->size());
+    const QRect filter(bar->rightButton()->mapTo(&window, QPoint()), bar->rightButton()->size());
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(bar->leftButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_GT(fieldRect.left(), cancel.right());
+    EXPECT_LT(fieldRect.right(), filter.left());
+    EXPECT_LE(fieldRect.width(), 256);
+    EXPECT_GE(fieldRect.width(), filter.left() - cancel.right() - 16) << "the room between the buttons is used";
+    EXPECT_EQ(fieldRect.height(), 32);
+    // The placeholder within the field's 8-point padding and the edit's own margins.
+    const int placeholder = QFontMetrics(field->font()).horizontalAdvance(QStringLiteral("Events, Location"));
+    EXPECT_LE(placeholder + 2 * 8 + 4, fieldRect.width());
 }
 
 TEST_F(EventSearchScreenTest, DeletingRecentSearchesDropsClearAllAtFourAndTheLastShowsPopularTerms)

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
 
@@ -235,32 +237,56 @@ TEST_F(ImagePickerTest, AChosenFileIsReportedOnceAndThePickerClosesOnRequest)
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
-TEST_F(ImagePickerTest, TheLibraryIsAFileDialogWhoseSelectionIsRead)
+// The library is the desktop's file dialog in a window of its own, opened
+// on the user's Pictures folder and listing pictures only; the phone window
+// behind it keeps its size.
+TEST_F(ImagePickerTest, TheLibraryIsADesktopFileDialogOnThePicturesFolder)
 {
-    const QString path = files.writeImage("dialog.png", quarteredPicture(12, 10));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const auto cleanup = qScopeGuard([pictures] { QDir(pictures).removeRecursively(); });
+    const QString path = pictures + QStringLiteral("/dialog.png");
+    ASSERT_TRUE(quarteredPicture(12, 10).save(path, "PNG"));
+    QFile note(pictures + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a picture");
+    note.close();
+    const QSize phone = window.size();
+
     pick(ImagePickerControllerSourceType::PhotoLibrary);
     ASSERT_NE(picker->screen(), nullptr);
     QFileDialog *dialog = picker->screen()->fileDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(dialog->isWindow()) << "a window of its own, not a part of the phone window";
+    EXPECT_NE(dialog->window(), &window);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << "the desktop's chooser where one runs";
+    EXPECT_GE(dialog->width(), 640);
+    EXPECT_GE(dialog->height(), 400);
+    EXPECT_EQ(window.size(), phone);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(pictures).canonicalPath());
 
-    dialog->setDirectory(files.dir.path());
+    // Only the picture is listed, not the note beside it.
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+    QStringList listed;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("dialog.png")});
     // The name typed into the dialog's name box, as a user would.
     auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(nameBox, nullptr);
-    nameBox->setText(QFileInfo(path).fileName());
+    nameBox->setText(QStringLiteral("dialog.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{path}; }));
-    // The folder is listed by now: how the picker looks.
-    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }));
-    const QImage shot = window.grab().toImage();
+
     const QString shots = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(shots));
-    ASSERT_TRUE(shot.save(shots + QStringLiteral("/photo-library.png")));
-    EXPECT_EQ(dialog->geometry(), QRect(QPoint(), window.size())) << "the dialog fills the picker screen";
-    static_cast<QDialog *>(dialog)->accept(); // as the dialog's Open button does
+    ASSERT_TRUE(dialog->grab().toImage().save(shots + QStringLiteral("/photo-library.png")));
+    ASSERT_TRUE(window.grab().toImage().save(shots + QStringLiteral("/photo-library-behind.png")));
+
+    QTest::keyClick(nameBox, Qt::Key_Return); // as the dialog's Open button does
     settle();
     ASSERT_EQ(delegate->images.size(), 1);
     EXPECT_EQ(delegate->images.first().size(), QSize(12, 10));
@@ -268,6 +294,19 @@ TEST_F(ImagePickerTest, TheLibraryIsAFileDialogWhoseSelectionIsRead)
     // A second answer from the same screen is not passed on.
     dialog->reject();
     EXPECT_EQ(delegate->calls(), 1);
+}
+
+TEST_F(ImagePickerTest, WithoutAPicturesFolderTheLibraryOpensInTheHomeFolder)
+{
+    ASSERT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).removeRecursively());
+    pick(ImagePickerControllerSourceType::PhotoLibrary);
+    ASSERT_NE(picker->screen(), nullptr);
+    QFileDialog *dialog = picker->screen()->fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir::home().canonicalPath()) << qPrintable(dialog->directory().path());
+    dialog->reject();
+    settle();
+    EXPECT_EQ(delegate->cancels, 1);
 }
 
 struct PickCase

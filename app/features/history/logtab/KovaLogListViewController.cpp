@@ -21,7 +21,6 @@
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
-#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/View.h"
@@ -130,7 +129,7 @@ TableView *KovaLogListViewController::tableView()
     QWidget *root = view();
     const int top = int(m_titleBottom);
     m_tableView = new TableView(platform::ui::TableViewStyle::Plain, root);
-    m_tableView->setGeometry(15, top, root->width() - 30, root->height() - top - platform::ui::TabBar::kHeight);
+    m_tableView->setGeometry(15, top, root->width() - 30, root->height() - top);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setBackgroundColor(Qt::transparent);
@@ -162,7 +161,8 @@ void KovaLogListViewController::viewDidLayoutSubviews()
 }
 
 // The title across the top, the list below it inset 15 points each side down
-// to the tab bar, and the header over the list's empty header area.
+// to the tab bar (the view ends at the bar's top, not under it), and the
+// header over the list's empty header area.
 void KovaLogListViewController::layoutViews()
 {
     QWidget *root = view();
@@ -170,7 +170,7 @@ void KovaLogListViewController::layoutViews()
     m_customNavBgView->setGeometry(0, 0, root->width(), top);
     placeSectionAsistantViews(m_tableView->contentOffset().y());
     m_titleLabel->setGeometry(0, top - 40, root->width(), 40);
-    m_tableView->setGeometry(15, top, root->width() - 30, root->height() - top - platform::ui::TabBar::kHeight);
+    m_tableView->setGeometry(15, top, root->width() - 30, root->height() - top);
     if (QWidget *spacer = m_tableView->tableHeaderView()) {
         spacer->resize(root->width(), kHeaderHeight);
         m_tableView->setTableHeaderView(spacer);

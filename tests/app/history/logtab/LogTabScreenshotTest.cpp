@@ -2,6 +2,7 @@
 
 #include "app/features/history/logtab/KovaPlotView.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/ui/TabBar.h"
 #include "platform/views/PageControl.h"
 #include "tests/support/ColorNear.h"
 
@@ -53,6 +54,29 @@ TEST_F(LogTabTest, ScreenshotsOfTheLogTabOnEachHeaderPage)
         EXPECT_TRUE(colorNear(at(dot.x(), dot.y()), Qt::white, 10)) << "current dot";
     }
     Q_UNUSED(trainer);
+}
+
+// The list runs down to the tab bar's top: scrolled to its end, the last
+// rows sit on the bar, with no empty band above it.
+TEST_F(LogTabTest, TheListReachesDownToTheTabBar)
+{
+    for (qint32 index : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+        makeLog(index, index * 100);
+    makeLog(27, 1000);
+    m_logs->saveContext();
+    openShell();
+    const platform::ui::TabBar *bar = shell->tabBarController()->tabBar();
+    const QWidget *window = &shell->window();
+    // The bar's own top edge, below the raised centre that reaches above it.
+    const int barTop = bar->mapTo(window, bar->barRect().topLeft()).y();
+    const int listBottom = table()->mapTo(window, QPoint(0, table()->height())).y();
+    EXPECT_EQ(listBottom, barTop);
+
+    table()->setContentOffset(QPointF(0, table()->contentSize().height() - table()->height()));
+    QCoreApplication::processEvents();
+    const QString dir = QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(shell->window().grab().toImage().save(dir + QStringLiteral("/logtab-list-end.png")));
 }
 
 // The list moved to `to` in small steps, as a finger moves it, so rows come
