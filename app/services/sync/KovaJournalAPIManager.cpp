@@ -2,6 +2,7 @@
 
 #include "app/services/Global.h"
 #include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
@@ -118,10 +119,25 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     // run by its place among its day's runs, which a delete moves: an upload
     // of a later run of the day, sent with its place before the delete,
     // would land on the wrong place. The delete waits for those too.
+    if (row.count == 0 && row.log
+        && !WorkoutLogAccounts::belongsTo(*row.log, WorkoutLogAccounts::signedInAccount())) {
+        // Another account's run: the signed-in account's server does not
+        // hold it. It goes from the device only.
+        platform::Dispatch::runOnMainThread([completion] {
+            if (completion)
+                completion(std::nullopt, QString());
+        });
+        return;
+    }
     auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
     day += logsOf(row);
-    for (const auto &log : day) {
-        if (!WorkoutUploadsInFlight::shared().contains(log.get()))
+    QList<const WorkoutLogRecord *> keys;
+    for (const auto &log : day)
+        keys << log.get();
+    // An upload of a run of the day deleted since is still out, too.
+    keys << WorkoutUploadsInFlight::shared().firstOfWorkout(row.index);
+    for (const WorkoutLogRecord *key : keys) {
+        if (!key || !WorkoutUploadsInFlight::shared().contains(key))
             continue;
         const auto again = [row, completion] {
             auto manager = std::make_shared<KovaJournalAPIManager>();
@@ -132,7 +148,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
                 });
         };
         WorkoutUploadsInFlight::shared().begin(
-            log.get(), [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
+            key, row.index, [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
         return;
     }
     const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
@@ -167,10 +183,7 @@ void KovaJournalAPIManager::deleteSurplusCopy(qint32 index, const QString &guid,
 {
     // An upload of a run of the day on its way may land on the copy's place
     // and keep its id there: the copy is left for a later pass.
-    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
-    const bool uploading = std::any_of(day.cbegin(), day.cend(), [](const std::shared_ptr<WorkoutLogRecord> &log) {
-        return WorkoutUploadsInFlight::shared().contains(log.get());
-    });
+    const bool uploading = WorkoutUploadsInFlight::shared().containsWorkout(index);
     if (uploading || guid.isEmpty()) {
         platform::Dispatch::runOnMainThread([completion] {
             if (completion)
