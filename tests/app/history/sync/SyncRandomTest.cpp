@@ -14,8 +14,11 @@
 //   KOVA_SYNC_SEEDS=2000 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 //   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
-// KOVA_SYNC_TRACE=1 prints each step as it runs.) A failing seed prints its
-// steps, ready to be written down as a plain test.
+// KOVA_SYNC_TRACE=1 prints each step as it runs; a run of many seeds needs
+// KOVA_TEST_CASE_TIMEOUT raised above the case's 120 s.) A failing seed
+// prints its steps, ready to be written down as a plain test. The seeds run
+// in a child process, so a seed that crashes or hangs fails with its number
+// and the run goes on at the next seed (see SyncRandomSeeds).
 //
 // The service knows a log by (workout name, iteration), the iteration being
 // the log's place among its workout's logs, and moves the later logs of a
@@ -42,6 +45,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
+#include <QThread>
 #include <QSet>
 #include <QTimer>
 
@@ -49,6 +54,9 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -350,7 +358,10 @@ protected:
     {
         restoreSignedIn();
         signedIn = true;
-        loadUser();
+        // As the sign-in manager does: the user's record loads while the
+        // sync starts. It may wait long for a connection (the client's are
+        // all held at the gate); the steps go on meanwhile.
+        manager.getLoggedInUser([](const std::optional<platform::Error> &) {});
         signInSync->synchWorkoutsToServer();
     }
     void signOut()
@@ -743,14 +754,127 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 
 // The suite's seeds in blocks, which run side by side; with the variables
 // above set, the first block runs what they say and the others skip.
+//
+// Each block runs its seeds in a child process of this program (the same
+// case, with KOVA_SYNC_CHILD set), which reports each seed as it starts and
+// ends. A seed that crashes the child, or makes no progress for
+// KOVA_SYNC_SEED_TIMEOUT seconds (90 unless set), fails with its number;
+// the child is then started again at the next seed.
 class SyncRandomSeeds : public SyncRandomTest, public ::testing::WithParamInterface<int>
 {
 };
 
+constexpr const char *kSeedStart = "KOVA_SYNC_SEED_START ";
+constexpr const char *kSeedEnd = "KOVA_SYNC_SEED_END ";
+constexpr const char *kSeedReport = "KOVA_SYNC_SEED_REPORT ";
+
+void tellParent(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Runs seeds [first, end) in children of this program; answers the
+// failures, each naming its seed.
+QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end)
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
+    const int seedTimeout = int(envNumber("KOVA_SYNC_SEED_TIMEOUT", 90));
+    QStringList failures;
+    std::uint64_t ran = 0;
+    std::uint64_t next = first;
+    while (next < end && failures.size() < 5) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KOVA_SYNC_CHILD", "1");
+        environment.insert("KOVA_SYNC_FIRST_SEED", QString::number(next));
+        environment.insert("KOVA_SYNC_SEEDS", QString::number(end - next));
+        environment.remove("KOVA_SYNC_SEED");
+        // The parent bounds every seed; the child's case may run long.
+        environment.insert("KOVA_TEST_CASE_TIMEOUT", "1000000");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        if (!child.waitForStarted(30000))
+            return failures << "the child program for seed " + QString::number(next) + " did not start";
+        std::optional<std::uint64_t> running;
+        QStringList report;
+        QStringList tail;   // the child's last lines, for a crash
+        QByteArray pending;
+        QElapsedTimer progress;
+        progress.start();
+        bool hung = false;
+        const auto takeLines = [&] {
+            pending += child.readAll();
+            qsizetype cut;
+            while ((cut = pending.indexOf('\n')) >= 0) {
+                const QByteArray line = pending.left(cut);
+                pending.remove(0, cut + 1);
+                if (line.startsWith(kSeedStart)) {
+                    running = line.mid(qsizetype(std::strlen(kSeedStart))).toULongLong();
+                    report.clear();
+                    tail.clear();
+                    progress.restart();
+                } else if (line.startsWith(kSeedReport)) {
+                    report << QString::fromUtf8(line.mid(qsizetype(std::strlen(kSeedReport))));
+                } else if (line.startsWith(kSeedEnd)) {
+                    const std::uint64_t seed = line.mid(qsizetype(std::strlen(kSeedEnd))).toULongLong();
+                    ++ran;
+                    if (!report.isEmpty())
+                        failures << report.join('\n');
+                    report.clear();
+                    running.reset();
+                    next = seed + 1;
+                    progress.restart();
+                } else {
+                    tail << QString::fromUtf8(line);
+                    if (tail.size() > 30)
+                        tail.removeFirst();
+                }
+            }
+        };
+        while (child.state() != QProcess::NotRunning) {
+            child.waitForReadyRead(1000);
+            takeLines();
+            if (failures.size() >= 5) {
+                child.kill();
+                child.waitForFinished(10000);
+                return failures;
+            }
+            if (progress.elapsed() > qint64(seedTimeout) * 1000) {
+                hung = true;
+                child.kill();
+                child.waitForFinished(10000);
+                break;
+            }
+        }
+        takeLines();
+        if (!running) {
+            if (next < end && child.exitStatus() != QProcess::NormalExit)
+                return failures << "the child program died between seeds at seed " + QString::number(next);
+            if (next < end)
+                return failures << "the child program stopped before seed " + QString::number(next);
+            break;
+        }
+        const QString how = hung ? QString("hung (no progress in %1 s)").arg(seedTimeout)
+                                 : child.exitStatus() == QProcess::CrashExit ? QString("crashed")
+                                                                           : QString("ended the program (exit code %1)").arg(child.exitCode());
+        failures << QString("seed %1 %2; the child's last lines:\n  %3").arg(*running).arg(how, tail.join("\n  "));
+        ++ran;
+        next = *running + 1;
+    }
+    tellParent(QString("sync seeds %1 to %2: %3 ran, %4 failed")
+                   .arg(first).arg(end - 1).arg(ran).arg(failures.size()).toUtf8());
+    return failures;
+}
+
 TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
 {
+    const bool child = qEnvironmentVariableIsSet("KOVA_SYNC_CHILD");
     const bool chosen = qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") || qEnvironmentVariableIsSet("KOVA_SYNC_SEED");
-    if (chosen && GetParam() > 0)
+    if (chosen && !child && GetParam() > 0)
         GTEST_SKIP() << "the first block runs the seeds chosen";
     std::uint64_t first = 1 + std::uint64_t(GetParam()) * kSeedsPerBlock;
     std::uint64_t count = kSeedsPerBlock;
@@ -762,16 +886,55 @@ TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
         first = only;
         count = 1;
     }
-    int failed = 0;
-    for (std::uint64_t seed = first; seed < first + count && failed < 5; ++seed) {
+    if (!child) {
+        for (const QString &failure : runSeedsInChildren(first, first + count))
+            ADD_FAILURE() << qPrintable(failure);
+        return;
+    }
+    const std::uint64_t crashAt = envNumber("KOVA_SYNC_CRASH_SEED", 0);
+    const std::uint64_t hangAt = envNumber("KOVA_SYNC_HANG_SEED", 0);
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        tellParent(kSeedStart + QByteArray::number(qulonglong(seed)));
+        // The harness's own test: a seed that crashes or hangs on purpose.
+        if (seed == crashAt)
+            std::abort();
+        while (seed == hangAt)
+            QThread::sleep(1);
         const QStringList found = runSeed(seed);
         if (!found.isEmpty()) {
-            ++failed;
-            ADD_FAILURE() << "seed " << seed << ":\n  " << qPrintable(found.join("\n  ")) << "\nsteps:\n  "
-                          << qPrintable(steps.join("\n  "));
+            const QString text = QString("seed %1:\n  %2\nsteps:\n  %3").arg(seed).arg(found.join("\n  "), steps.join("\n  "));
+            for (const QString &line : text.split('\n'))
+                tellParent(kSeedReport + line.toUtf8());
         }
+        tellParent(kSeedEnd + QByteArray::number(qulonglong(seed)));
         startAfresh();
     }
+}
+
+// The harness itself: a seed that crashes and one that hangs fail with
+// their numbers, and the seeds after them still run.
+TEST(SyncRandomHarness, ACrashOrAHangFailsItsSeedAndTheRunGoesOn)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KOVA_SYNC_FIRST_SEED", "1");
+    environment.insert("KOVA_SYNC_SEEDS", "4");
+    environment.insert("KOVA_SYNC_CRASH_SEED", "2");
+    environment.insert("KOVA_SYNC_HANG_SEED", "3");
+    environment.insert("KOVA_SYNC_SEED_TIMEOUT", "3");
+    environment.remove("KOVA_SYNC_SEED");
+    environment.remove("KOVA_SYNC_CHILD");
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Blocks/SyncRandomSeeds.EveryRunSurvivesTheSync/Seeds1To50"});
+    ASSERT_TRUE(run.waitForFinished(100000));
+    const QString output = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << qPrintable(output);
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_TRUE(output.contains("seed 2 crashed")) << qPrintable(output);
+    EXPECT_TRUE(output.contains("seed 3 hung")) << qPrintable(output);
+    EXPECT_TRUE(output.contains("sync seeds 1 to 4: 4 ran, 2 failed")) << qPrintable(output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SyncRandomSeeds, ::testing::Range(0, kBlocks),
