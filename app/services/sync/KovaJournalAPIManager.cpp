@@ -119,10 +119,11 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     // run by its place among its day's runs, which a delete moves: an upload
     // of a later run of the day, sent with its place before the delete,
     // would land on the wrong place. The delete waits for those too.
-    if (row.count == 0 && row.log
-        && !WorkoutLogAccounts::belongsTo(*row.log, WorkoutLogAccounts::signedInAccount())) {
+    const QString account = WorkoutLogAccounts::signedInAccount();
+    if (row.count == 0 && row.log && !account.isEmpty() && !WorkoutLogAccounts::belongsTo(*row.log, account)) {
         // Another account's run: the signed-in account's server does not
-        // hold it. It goes from the device only.
+        // hold it. It goes from the device only. (Signed out, the delete
+        // fails as it always has.)
         platform::Dispatch::runOnMainThread([completion] {
             if (completion)
                 completion(std::nullopt, QString());
