@@ -140,7 +140,17 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     for (const WorkoutLogRecord *key : keys) {
         if (!key || !WorkoutUploadsInFlight::shared().contains(key))
             continue;
-        const auto again = [row, completion] {
+        const QString tapAccount = account;
+        const auto again = [row, completion, tapAccount] {
+            if (WorkoutLogAccounts::signedInAccount() != tapAccount) {
+                // Another account (or nobody) signed in while it waited:
+                // the delete is not sent.
+                if (completion)
+                    completion(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
+                                                     QStringLiteral("Another account signed in.")),
+                               QStringLiteral("delete workout"));
+                return;
+            }
             auto manager = std::make_shared<KovaJournalAPIManager>();
             manager->deleteWorkoutWithListLogModel(
                 row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
