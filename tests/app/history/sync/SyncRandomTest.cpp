@@ -2,12 +2,16 @@
 // step by step, what the user and the network do next: finish a run, edit,
 // delete (Log tab or pager), clear history, reset the app, start a pass,
 // answer the import prompt, earn and sync badges, go offline and back, sign
-// out and in, quit and relaunch, and deliver one waiting request with an
+// out and in (as the same user or as a second one, mid-pass or between
+// passes), quit and relaunch, and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
 // dropped, refused, timed out). Every request to the web API waits at a gate
 // until a step delivers it, so a seed always gives the same interleaving.
 // After every step the device is checked; at the end the network comes back,
-// passes run until quiet and the device and the server are compared.
+// passes run until quiet for each user who signed in, and the device and
+// each user's server are compared: no run of one user is on the other's
+// server, and every uploaded run's server copy, found by its id, is a copy
+// of it.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
 // an idle machine). More seeds, or one seed again:
@@ -36,6 +40,7 @@
 #include "tests/app/history/sync/SyncTestSupport.h"
 
 #include "app/services/history/BadgeRecord.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
@@ -248,6 +253,18 @@ protected:
     // The service's user of this seed: each seed starts with an empty account.
     std::atomic<int> account = 0;
     QString serverUser() const { return kUser + "-" + QString::number(account.load()); }
+    // The two people who sign in on the device, by the user name of their
+    // tokens; the second has a server account of its own.
+    static inline const QString kFirstRunner = QStringLiteral("runner@example.com");
+    static inline const QString kSecondRunner = QStringLiteral("second@example.com");
+    QString signedInAs = kFirstRunner;
+    bool secondRunnerCame = false;
+    QString serverUserOf(const QString &runner) const
+    {
+        return runner == kSecondRunner ? serverUser() + "-second" : serverUser();
+    }
+    // Who was signed in when each run was made ("" for nobody).
+    QMap<QString, QString> ownerOf;
 
     void SetUp() override
     {
@@ -255,7 +272,10 @@ protected:
         const auto userFor = [this](const QString &authorization) -> std::optional<QString> {
             return signOn.userNameForAuthorization(authorization) ? std::optional<QString>(serverUser()) : std::nullopt;
         };
-        workouts.setUserForAuthorization(userFor);
+        workouts.setUserForAuthorization([this](const QString &authorization) -> std::optional<QString> {
+            const auto runner = signOn.userNameForAuthorization(authorization);
+            return runner ? std::optional<QString>(serverUserOf(*runner)) : std::nullopt;
+        });
         badges.setUserForAuthorization(userFor);
         apiService.setHandler([this](const RecordedRequest &request) {
             ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{{"success", false}}, 404);
@@ -356,7 +376,7 @@ protected:
     }
     void signInAgain()
     {
-        restoreSignedIn();
+        MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken(signedInAs)));
         signedIn = true;
         // As the sign-in manager does: the user's record loads while the
         // sync starts. It may wait long for a connection (the client's are
@@ -398,6 +418,7 @@ protected:
             return;
         auto log = makeLog(index, 100.0 * ++runsMade, 2, pick(2) ? 3 : 0);
         fates[identityOf(*log)] = Fate::Kept;
+        ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
         note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
         uploadAsTheScreensDo(log);
     }
@@ -434,25 +455,36 @@ protected:
             return;   // "Cannot delete"
         auto journal = std::make_shared<KovaJournalAPIManager>();
         const QString identity = identityOf(*log);
+        // Another user's run goes from the device only: its server is not
+        // the signed-in user's.
+        const QString owner = WorkoutLogAccounts::accountOf(*log);
+        const Fate fate = owner.isEmpty() || owner == signedInAs ? Fate::Gone : Fate::Either;
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{log->workoutIndex(), 0, positionOf(log), log},
-            [this, journal, log, identity](const std::optional<platform::Error> &error, const QString &) {
+            [this, journal, log, identity, fate](const std::optional<platform::Error> &error, const QString &) {
                 if (error || log->isDeleted() || !log->managedObjectContext())
                     return;
                 m_logs->removeWorkoutLog(log);
-                fates[identity] = Fate::Gone;
+                fates[identity] = fate;
             });
     }
     void clearHistory()
     {
         note("clear history");
         const bool local = !signedIn;
-        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local](const std::optional<platform::Error> &error) {
+        // The other user's runs stay on that user's server.
+        QSet<QString> others;
+        for (const auto &log : localLogs()) {
+            const QString owner = WorkoutLogAccounts::accountOf(*log);
+            if (!owner.isEmpty() && owner != signedInAs)
+                others << identityOf(*log);
+        }
+        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, others](const std::optional<platform::Error> &error) {
             if (error)
                 return;
             for (auto it = fates.begin(); it != fates.end(); ++it) {
                 if (it.value() != Fate::Gone)
-                    it.value() = local ? Fate::Either : Fate::Gone;
+                    it.value() = local || others.contains(it.key()) ? Fate::Either : Fate::Gone;
             }
         });
     }
@@ -472,6 +504,17 @@ protected:
             if (signedIn && online)
                 signOut();
         });
+    }
+    // The other person signs in on the device (after signing out whoever
+    // is signed in), whatever is under way.
+    void switchUser()
+    {
+        if (signedIn)
+            signOut();
+        signedInAs = signedInAs == kFirstRunner ? kSecondRunner : kFirstRunner;
+        secondRunnerCame = true;
+        note("sign in as " + signedInAs);
+        signInAgain();
     }
     void answerPrompt()
     {
@@ -563,7 +606,8 @@ protected:
         else if (choice < 78) deliver();
         else if (choice < 80) timeOut();
         else if (choice < 84) { note(online ? "go offline" : "come back online"); setOnline(!online); }
-        else if (choice < 87) { if (signedIn) { note("sign out"); signOut(); } else { note("sign in"); signInAgain(); } }
+        else if (choice < 86) { if (signedIn) { note("sign out"); signOut(); } else { note("sign in"); signInAgain(); } }
+        else if (choice < 87) switchUser();
         else if (choice < 90) relaunch();
         else if (choice < 94) earnBadge();
         else if (signedIn && online) {
@@ -626,6 +670,19 @@ protected:
     {
         note("-- the network comes back; passes run until quiet");
         setOnline(true);
+        convergeAs(signedInAs);
+        if (secondRunnerCame) {
+            // Then the other person signs in, and their passes run.
+            if (signedIn)
+                signOut();
+            signedInAs = signedInAs == kFirstRunner ? kSecondRunner : kFirstRunner;
+            note("-- sign in as " + signedInAs + "; passes run until quiet");
+            convergeAs(signedInAs);
+        }
+    }
+
+    void convergeAs(const QString &runner)
+    {
         // Twice: a reset waiting for the pass that an open prompt holds
         // runs once it is answered, and signs out.
         for (int round = 0; round < 2; ++round) {
@@ -637,14 +694,14 @@ protected:
             settleAnswering();
         }
         for (int pass = 0; pass < 6; ++pass) {
-            const qsizetype uploadsBefore = workouts.uploadsOf(serverUser()).size();
+            const qsizetype uploadsBefore = workouts.uploadsOf(serverUserOf(runner)).size();
             launchSync->synchWorkoutsToServer();
             settleAnswering();
             const bool prompted = !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
             for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
                 prompt->dismissWithClickedButtonIndex(1, false);
             settleAnswering();
-            if (!prompted && workouts.uploadsOf(serverUser()).size() == uploadsBefore)
+            if (!prompted && workouts.uploadsOf(serverUserOf(runner)).size() == uploadsBefore)
                 break;
         }
         BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
@@ -660,36 +717,55 @@ protected:
     void checkConverged()
     {
         checkDevice("after convergence");
-        QMap<QString, QVariantMap> server;   // guid -> listed
-        for (const QVariant &item : workouts.logsOf(serverUser())) {
-            const QVariantMap listed = item.toMap();
-            server.insert(listed.value("guid").toString(), listed);
-            const QString identity = identityOfServerLog(listed);
-            if (fates.value(identity, Fate::Gone) == Fate::Gone)
-                problems << "the server holds " + identity + ", which was deleted or never made";
+        const QStringList runners = secondRunnerCame ? QStringList{kFirstRunner, kSecondRunner} : QStringList{kFirstRunner};
+        QMap<QString, QMap<QString, QVariantMap>> servers;   // runner -> guid -> listed
+        for (const QString &runner : runners) {
+            for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
+                const QVariantMap listed = item.toMap();
+                servers[runner].insert(listed.value("guid").toString(), listed);
+                const QString identity = identityOfServerLog(listed);
+                if (fates.value(identity, Fate::Gone) == Fate::Gone)
+                    problems << "the server of " + runner + " holds " + identity + ", which was deleted or never made";
+                const QString owner = ownerOf.value(identity);
+                if (!owner.isEmpty() && owner != runner)
+                    problems << "the server of " + runner + " holds " + identity + ", a run of " + owner;
+            }
         }
         for (const auto &log : localLogs()) {
             const QString identity = identityOf(*log);
+            const QString runner = WorkoutLogAccounts::accountOf(*log);
+            const QString owner = ownerOf.value(identity);
+            if (!owner.isEmpty() && runner != owner) {
+                problems << identity + ", a run of " + owner + ", is kept for \"" + runner + "\"";
+                continue;
+            }
             if (!log->uploaded()) {
                 problems << identity + " is still waiting for its upload";
                 continue;
             }
+            auto &server = servers[runner];
             if (!server.contains(log->workoutGuid())) {
-                problems << identity + " is marked uploaded, but the server lacks its id \"" + log->workoutGuid() + "\"";
+                problems << identity + " is marked uploaded, but the server of \"" + runner + "\" lacks its id \""
+                                + log->workoutGuid() + "\"";
                 continue;
             }
+            const QVariantMap listed = server.take(log->workoutGuid());
+            if (!WorkoutWireFormat::isListedCopyOf(plan(), listed, *log))
+                problems << identity + " is marked with the id of another run, " + identityOfServerLog(listed);
             const auto fields = WorkoutWireFormat::uploadFields(*log, 1, nameOf(log->workoutIndex()));
             const QVariantMap mine = comparable(fields);
-            const QVariantMap theirs = comparable(server.take(log->workoutGuid()));
+            const QVariantMap theirs = comparable(listed);
             if (mine != theirs) {
                 problems << identity + " differs from its server copy: "
                                 + QString::fromUtf8(platform::Json::serialize(mine).value_or("")) + " there "
                                 + QString::fromUtf8(platform::Json::serialize(theirs).value_or(""));
             }
         }
-        for (const QVariantMap &orphan : server)
-            problems << "the server holds " + identityOfServerLog(orphan) + " (" + orphan.value("guid").toString()
-                            + "), which is not on the device";
+        for (auto server = servers.cbegin(); server != servers.cend(); ++server) {
+            for (const QVariantMap &orphan : server.value())
+                problems << "the server of " + server.key() + " holds " + identityOfServerLog(orphan) + " ("
+                                + orphan.value("guid").toString() + "), which is not on the device";
+        }
         QSet<QString> serverBadges;
         for (const QVariant &badge : badges.badgesOf(serverUser()))
             serverBadges << badge.toMap().value("id").toString();
@@ -718,6 +794,7 @@ protected:
         steps.clear();
         problems.clear();
         fates.clear();
+        ownerOf.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
@@ -730,6 +807,8 @@ protected:
         m_trace.start();
         std::seed_seq scrambled{seed};
         rng.seed(scrambled);
+        signedInAs = kFirstRunner;
+        secondRunnerCame = false;
         signIn();
         signedIn = true;
         loadUser();
