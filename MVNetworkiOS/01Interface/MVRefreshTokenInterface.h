@@ -28,6 +28,11 @@ public:
     // `failure` with an error. Later calls are ignored.
     virtual void refreshTokenWithOldRequest(const platform::HttpRequest &request, RequestBlock success,
                                             ErrorBlock failure) = 0;
+    // Whose credential the common header carries now (the signed-in
+    // account; empty for nobody). A request answered 401 goes again only
+    // while this is what it was when the request was made: a request of one
+    // account is never sent with another's credential.
+    virtual QString credentialOwner() { return QString(); }
 };
 
 } // namespace mvnetwork

@@ -83,9 +83,10 @@ private:
                                                               MVFailureBlock failure,
                                                               MVRefreshToken refreshToken);
     // Rule C.2 and R with the transfer test: true when a refresh was started.
+    // `owner`: the credential's owner when the request was made.
     bool startRefreshIfNeeded(const MVTask &task, const std::optional<platform::Error> &error,
-                              const MVRefreshToken &refreshToken, const MVFailureBlock &failure,
-                              RetryFactory makeRetry);
+                              const MVRefreshToken &refreshToken, const QString &owner,
+                              const MVFailureBlock &failure, RetryFactory makeRetry);
 };
 
 } // namespace mvnetwork

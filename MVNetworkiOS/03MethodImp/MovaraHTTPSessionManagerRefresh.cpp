@@ -66,7 +66,7 @@ void MovaraHTTPSessionManager::handleDownloadTask(const MVTask &task, const std:
 }
 
 bool MovaraHTTPSessionManager::startRefreshIfNeeded(const MVTask &task, const std::optional<platform::Error> &error,
-                                                    const MVRefreshToken &refreshToken,
+                                                    const MVRefreshToken &refreshToken, const QString &owner,
                                                     const MVFailureBlock &failure, RetryFactory makeRetry)
 {
     // Only a complete 401 answer: a transfer that failed (no answer, cut off,
@@ -74,6 +74,10 @@ bool MovaraHTTPSessionManager::startRefreshIfNeeded(const MVTask &task, const st
     if (!error || error->domain == platform::NetworkErrors::kUrlErrorDomain)
         return false;
     if (!task || task->isCancelRequested() || !needRefreshToken(refreshToken, task->response()))
+        return false;
+    // Another account signed in (or nobody is) since the request was made:
+    // its 401 is the caller's answer; it is not sent with that credential.
+    if (refreshToken->credentialOwner() != owner)
         return false;
 
     const MVTask first = task;
@@ -89,11 +93,20 @@ bool MovaraHTTPSessionManager::startRefreshIfNeeded(const MVTask &task, const st
         }
     }
     auto answered = std::make_shared<std::atomic<bool>>(false);
+    const platform::Error unauthorized = *error;
     refreshToken->refreshTokenWithOldRequest(
         first->originalRequest(),
-        [answered, first, failure, makeRetry](const platform::HttpRequest &request) {
+        [answered, first, failure, makeRetry, refreshToken, owner, unauthorized](const platform::HttpRequest &request) {
             if (answered->exchange(true))
                 return;
+            if (refreshToken->credentialOwner() != owner) {
+                // The account changed while the token was refreshed.
+                onMainThread([first, failure, unauthorized] {
+                    if (failure)
+                        failure(first, unauthorized);
+                });
+                return;
+            }
             if (first->isCancelRequested()) {
                 onMainThread([first, failure] {
                     if (failure)
@@ -124,7 +137,8 @@ platform::HttpTask::DataCompletion MovaraHTTPSessionManager::dataCompletion(
 {
     // Null when this manager is not owned by a shared_ptr: then no retry.
     auto self = std::static_pointer_cast<MovaraHTTPSessionManager>(weak_from_this().lock());
-    return [self, upload, uploadProgress, downloadProgress, success, failure, refreshToken](
+    const QString owner = refreshToken ? refreshToken->credentialOwner() : QString();
+    return [self, upload, uploadProgress, downloadProgress, success, failure, refreshToken, owner](
                const MVTask &task, const std::optional<platform::HttpResponse> &, const QVariant &object,
                const std::optional<platform::Error> &error) {
         if (!error) {
@@ -143,7 +157,7 @@ platform::HttpTask::DataCompletion MovaraHTTPSessionManager::dataCompletion(
             return upload ? self->uploadTask(request, uploadProgress, completion)
                           : self->dataTask(request, uploadProgress, downloadProgress, completion);
         };
-        if (self && self->startRefreshIfNeeded(task, error, refreshToken, failure, makeRetry))
+        if (self && self->startRefreshIfNeeded(task, error, refreshToken, owner, failure, makeRetry))
             return;
         if (failure)
             failure(task, *error);
@@ -155,7 +169,8 @@ platform::HttpTask::DownloadCompletion MovaraHTTPSessionManager::downloadComplet
     MVFailureBlock failure, MVRefreshToken refreshToken)
 {
     auto self = std::static_pointer_cast<MovaraHTTPSessionManager>(weak_from_this().lock());
-    return [self, progress, destination, success, failure, refreshToken](
+    const QString owner = refreshToken ? refreshToken->credentialOwner() : QString();
+    return [self, progress, destination, success, failure, refreshToken, owner](
                const MVTask &task, const std::optional<platform::HttpResponse> &, const QString &filePath,
                const std::optional<platform::Error> &error) {
         if (!error) {
@@ -172,7 +187,7 @@ platform::HttpTask::DownloadCompletion MovaraHTTPSessionManager::downloadComplet
                     handleDownloadTask(retry, retryError, failure, retryPath, success);
                 });
         };
-        if (self && self->startRefreshIfNeeded(task, error, refreshToken, failure, makeRetry))
+        if (self && self->startRefreshIfNeeded(task, error, refreshToken, owner, failure, makeRetry))
             return;
         if (failure)
             failure(task, *error);

@@ -44,6 +44,8 @@ public:
     bool isLoggedIn() const override;
     // The user name carried by the token; empty when signed out.
     QString userName() const;
+    // The signed-in account: the user name while signed in, else empty.
+    QString accountName() const override;
     // The sign-on user (with the person identifier the profile form sends).
     movaratolvern::MTUserPtr tolvernUser() const;
     // {"Authorization": "<type> <access token>"} when signed in; an empty

@@ -1,6 +1,7 @@
 #include "app/services/history/WorkoutLogDBManager.h"
 
 #include "app/services/history/CoreDataDBProvider.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "platform/dispatch/Clock.h"
 
@@ -239,6 +240,10 @@ std::optional<platform::Error> WorkoutLogDBManager::saveObject(const ObjectPtr &
 {
     std::optional<platform::Error> result;
     m_dbSerialQueue.sync([&] { result = m_provider->saveObject(object); });
+    if (!result) {
+        if (const auto *log = dynamic_cast<const WorkoutLogRecord *>(object.get()))
+            WorkoutLogAccounts::logSaved(*log);
+    }
     return result;
 }
 

@@ -35,6 +35,9 @@ public:
     // refresh's error.
     virtual void refreshTokenWithCompletion(RefreshCompletion completion) = 0;
     virtual void setPushToken(const QString &token) = 0;
+    // Who is signed in (the account the header's token was issued for);
+    // empty when nobody is.
+    virtual QString accountName() const { return QString(); }
 
     // The process-wide provider (never null); use on the main thread.
     static std::shared_ptr<AuthorizationProvider> current();

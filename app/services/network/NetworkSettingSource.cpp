@@ -25,6 +25,11 @@ bool NetworkSettingSource::handleResponse(qint64, const QVariant &, const std::o
     return true;
 }
 
+QString NetworkSettingSource::credentialOwner()
+{
+    return AuthorizationProvider::current()->accountName();
+}
+
 QStringList NetworkSettingSource::refreshTokenExcludedApiPathes()
 {
     return {};

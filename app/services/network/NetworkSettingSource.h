@@ -21,4 +21,6 @@ public:
     // fresh authorization fields laid over its own.
     void refreshTokenWithOldRequest(const platform::HttpRequest &request, RequestBlock success,
                                     ErrorBlock failure) override;
+    // The signed-in account of the authorization provider.
+    QString credentialOwner() override;
 };

@@ -118,8 +118,12 @@ void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
     // and a prompt open meanwhile would offer the deleted logs: the delete
     // waits for the sync to be quiet and keeps new passes and uploads away.
     ++g_clearsPending;
-    SyncQuiet::whenQuiet([completion, atTheTap] {
-        if (!LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline()) {
+    // The history of the account signed in at the tap: once another account
+    // (or nobody) is signed in, nothing is deleted.
+    const QString account = LoginManager::sharedInstance().accountName();
+    SyncQuiet::whenQuiet([completion, atTheTap, account] {
+        if (!LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline()
+            || LoginManager::sharedInstance().accountName() != account) {
             --g_clearsPending;
             if (completion)
                 completion(offline());

@@ -2,6 +2,7 @@
 
 #include "app/services/Global.h"
 #include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
@@ -145,12 +146,38 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     // run by its place among its day's runs, which a delete moves: an upload
     // of a later run of the day, sent with its place before the delete,
     // would land on the wrong place. The delete waits for those too.
+    const QString account = WorkoutLogAccounts::signedInAccount();
+    if (row.count == 0 && row.log && !account.isEmpty() && !WorkoutLogAccounts::belongsTo(*row.log, account)) {
+        // Another account's run: the signed-in account's server does not
+        // hold it. It goes from the device only. (Signed out, the delete
+        // fails as it always has.)
+        platform::Dispatch::runOnMainThread([completion] {
+            if (completion)
+                completion(std::nullopt, QString());
+        });
+        return;
+    }
     auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
     day += logsOf(row);
-    for (const auto &log : day) {
-        if (!WorkoutUploadsInFlight::shared().contains(log.get()))
+    QList<const WorkoutLogRecord *> keys;
+    for (const auto &log : day)
+        keys << log.get();
+    // An upload of a run of the day deleted since is still out, too.
+    keys << WorkoutUploadsInFlight::shared().firstOfWorkout(row.index);
+    for (const WorkoutLogRecord *key : keys) {
+        if (!key || !WorkoutUploadsInFlight::shared().contains(key))
             continue;
-        const auto again = [row, completion] {
+        const QString tapAccount = account;
+        const auto again = [row, completion, tapAccount] {
+            if (WorkoutLogAccounts::signedInAccount() != tapAccount) {
+                // Another account (or nobody) signed in while it waited:
+                // the delete is not sent.
+                if (completion)
+                    completion(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
+                                                     QStringLiteral("Another account signed in.")),
+                               QStringLiteral("delete workout"));
+                return;
+            }
             auto manager = std::make_shared<KovaJournalAPIManager>();
             manager->deleteWorkoutWithListLogModel(
                 row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
@@ -159,7 +186,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
                 });
         };
         WorkoutUploadsInFlight::shared().begin(
-            log.get(), [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
+            key, row.index, [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
         return;
     }
     const QVariant guid = row.log ? row.log->value(QStringLiteral("workoutGuid")) : QVariant();
@@ -212,10 +239,7 @@ void KovaJournalAPIManager::deleteSurplusCopy(qint32 index, const QString &guid,
 {
     // An upload of a run of the day on its way may land on the copy's place
     // and keep its id there: the copy is left for a later pass.
-    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
-    const bool uploading = std::any_of(day.cbegin(), day.cend(), [](const std::shared_ptr<WorkoutLogRecord> &log) {
-        return WorkoutUploadsInFlight::shared().contains(log.get());
-    });
+    const bool uploading = WorkoutUploadsInFlight::shared().containsWorkout(index);
     if (uploading || guid.isEmpty()) {
         platform::Dispatch::runOnMainThread([completion] {
             if (completion)

@@ -9,6 +9,7 @@
 #include "app/services/history/RouteGPSDataSyncHelper.h"
 #include "app/services/history/UserData.h"
 #include "app/services/history/UserRouteData.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/badges/BadgeManager.h"
@@ -98,6 +99,7 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
     g_passRunning = true;
     m_surplusDeleted = false;
     m_routesFetched = false;
+    m_account = LoginManager::sharedInstance().accountName();
     // A client made now takes the app's current network source and token
     // refresh; one made with this object may predate them (the sign-in
     // manager makes its sync object before the network is set up).
@@ -126,8 +128,19 @@ void SyncWorkoutHelper::endPass()
     SyncQuiet::check();
 }
 
+bool SyncWorkoutHelper::endedByAccountChange()
+{
+    if (LoginManager::sharedInstance().accountName() == m_account)
+        return false;
+    qInfo("SyncWorkoutHelper: the account changed during the pass; it ends without sending");
+    endPass();
+    return true;
+}
+
 void SyncWorkoutHelper::listArrived(const QVariant &answer)
 {
+    if (endedByAccountChange())
+        return;
     if (!Global::isServiceSuccess(answer)) {
         EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
         endPass();
@@ -174,7 +187,7 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
     const auto plan = appData();
     QList<std::shared_ptr<WorkoutLogRecord>> pending;
     for (const auto &log : store->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() == 2)
+        if (log->workoutStatus() == 2 && WorkoutLogAccounts::belongsTo(*log, m_account))
             pending << log;
     }
     QVariantList importable;
@@ -224,7 +237,7 @@ bool SyncWorkoutHelper::copiesLocalRun(const QVariantMap &listed) const
     const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
     if (index < 0)
         return false;
-    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    const auto day = WorkoutLogAccounts::completedRunsOf(quint32(index), m_account);
     return std::any_of(day.cbegin(), day.cend(), [&](const std::shared_ptr<WorkoutLogRecord> &log) {
         return WorkoutWireFormat::isListedCopyOf(*plan, listed, *log);
     });
@@ -232,15 +245,40 @@ bool SyncWorkoutHelper::copiesLocalRun(const QVariantMap &listed) const
 
 void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
 {
-    QSet<QString> held;
+    QHash<QString, QVariantMap> held;   // guid -> listed run
     for (const QVariant &item : listed)
-        held << textOf(item.toMap(), "guid");
+        held.insert(textOf(item.toMap(), "guid"), item.toMap());
     const auto store = WorkoutLogDBManager::sharedManager();
+    const auto plan = appData();
     for (const auto &log : store->getAllCompletedWorkoutLogs()) {
         const QString guid = log->workoutGuid();
-        if (!log->uploaded() || guid.isEmpty() || held.contains(guid)
-            || WorkoutUploadsInFlight::shared().contains(log.get())
+        if (guid.isEmpty() || WorkoutUploadsInFlight::shared().contains(log.get())
             || KovaJournalAPIManager::isDeletingOnServer(log.get()))
+            continue;
+        const QString owner = WorkoutLogAccounts::accountOf(*log);
+        const auto found = held.constFind(guid);
+        if (owner.isEmpty() && found != held.cend()) {
+            // Synced before the device kept accounts: this account's
+            // server lists it, so it is this account's.
+            WorkoutLogAccounts::setAccount(*log, m_account);
+        } else if (owner != m_account) {
+            continue;   // another account's run (or one the device cannot place)
+        }
+        if (found != held.cend()) {
+            if (WorkoutWireFormat::isListedCopyOf(*plan, *found, *log))
+                continue;
+            // The server keeps another run under this log's id (an old
+            // upload landed at its place after it): that run is not this
+            // log's copy. The log goes up again as new; the listed run is
+            // another run.
+            qWarning("SyncWorkoutHelper: the server keeps another run under the id %s; the log goes up again",
+                     qPrintable(guid));
+            log->setValue(QStringLiteral("workoutGuid"), QVariant());
+            log->setUploaded(false);
+            store->saveWorkoutLog(log);
+            continue;
+        }
+        if (!log->uploaded())
             continue;
         // Gone from the server though the device keeps it: a delete the user
         // saw fail (its answer lost) went through after all. It goes up again
@@ -255,6 +293,8 @@ void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
 void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertView &, int buttonIndex)
 {
     auto self = std::move(m_self);
+    if (endedByAccountChange())
+        return;
     if (buttonIndex != 1) {
         uploadWorkoutsToServer();
         return;
@@ -286,6 +326,8 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
     m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
         [self, deletesAnswered](const QVariant &answer) {
+            if (self->endedByAccountChange())
+                return;
             if (!Global::isServiceSuccess(answer)) {
                 EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
                 self->endPass();
@@ -345,6 +387,7 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     log->setWorkoutEndTime(0);
     WorkoutWireFormat::fillLogFromDownload(*log, dictionary);
     WorkoutLogDBManager::sharedManager()->saveObject(log);
+    WorkoutLogAccounts::setAccount(*log, m_account);
     if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1)
         downloadRoute(log, dictionary);
     return log;
@@ -426,6 +469,8 @@ void SyncWorkoutHelper::listAgainBeforeUploads()
     auto self = shared_from_this();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
         [self](const QVariant &answer) {
+            if (self->endedByAccountChange())
+                return;
             if (!Global::isServiceSuccess(answer)) {
                 EventLogger::logEvent(QStringLiteral("FAILED_TO_SYNC"), answer.toMap());
                 self->endPass();
@@ -460,6 +505,8 @@ void SyncWorkoutHelper::deleteSurplusCopies(const QList<WorkoutDayPlaces::Surplu
 
 void SyncWorkoutHelper::uploadWorkoutsToServer()
 {
+    if (g_passRunning && endedByAccountChange())
+        return;
     // The places are compared with the list only while it is current: an
     // upload or a delete that answered since it was asked for may have
     // moved them. Then the server is listed again first. Uploads started
@@ -481,7 +528,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
     bool heldBack = false;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() != 2)
+        if (log->workoutStatus() != 2 || !WorkoutLogAccounts::belongsTo(*log, m_account))
             continue;
         if (!held.contains(log.get()))
             logs << log;

@@ -28,7 +28,13 @@ class WorkoutLogRecord;
 // answer was lost: it takes the server's id and is not imported; it counts
 // as uploaded when the server's copy holds its current fields, and is sent
 // again (under that id) when it was edited since. A log marked uploaded
-// whose server copy is gone (a delete whose answer was lost) is sent again.
+// whose server copy is gone (a delete whose answer was lost), or whose id
+// the server keeps for another run, is sent again.
+//
+// A pass belongs to the account signed in when it starts: it sends,
+// deletes and imports only that account's logs (and nobody's, which it
+// gives to that account; see WorkoutLogAccounts), and ends without sending
+// anything once another account (or nobody) is signed in.
 // Main thread only.
 class SyncWorkoutHelper : public WorkoutSynchronizer,
                           public platform::ui::AlertViewDelegate,
@@ -91,6 +97,9 @@ private:
     // "OK": imports the offered logs, uploads and synchronises badges.
     void importAccepted();
     void endPass();
+    // Whether the signed-in account is no longer the pass's; ends the pass
+    // then.
+    bool endedByAccountChange();
     // Lists the server again when the list predates an upload or a delete
     // that answered since, then uploads.
     void listAgainBeforeUploads();
@@ -113,6 +122,8 @@ private:
     std::shared_ptr<AppData> m_appData;
     std::shared_ptr<UserData> m_userData;
     std::shared_ptr<WorkoutNetworkHelper> m_networkHelper;
+    // The account the current pass syncs.
+    QString m_account;
     QVariantList m_importable;
     // The server's latest list in this pass, for the places of the uploads.
     QVariantList m_listed;

@@ -1,6 +1,6 @@
 #include "app/services/sync/WorkoutDayPlaces.h"
 
-#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
@@ -42,8 +42,18 @@ bool routeNotDownYet(const AppData &appData, const QVariantList &listed, const W
     });
 }
 
-bool busy(const QList<LogPtr> &day)
+// The runs of a workout whose places the signed-in account's server counts.
+QList<LogPtr> dayOf(qint32 index)
 {
+    return WorkoutLogAccounts::completedRunsOf(quint32(index), WorkoutLogAccounts::signedInAccount());
+}
+
+bool busy(qint32 index, const QList<LogPtr> &day)
+{
+    // An upload still out counts whatever became of its log: deleted since,
+    // it may yet land at a place of this workout.
+    if (WorkoutUploadsInFlight::shared().containsWorkout(index))
+        return true;
     return std::any_of(day.cbegin(), day.cend(), [](const LogPtr &log) {
         return WorkoutUploadsInFlight::shared().contains(log.get()) || KovaJournalAPIManager::isDeletingOnServer(log.get());
     });
@@ -60,14 +70,15 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
     }
     const auto store = WorkoutLogDBManager::sharedManager();
     QSet<qint32> indexes;
+    const QString account = WorkoutLogAccounts::signedInAccount();
     for (const auto &log : store->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() == 2)
+        if (log->workoutStatus() == 2 && WorkoutLogAccounts::belongsTo(*log, account))
             indexes << log->workoutIndex();
     }
     QSet<const WorkoutLogRecord *> held;
     for (const qint32 index : indexes) {
-        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
-        if (busy(day)) {
+        const auto day = dayOf(index);
+        if (busy(index, day)) {
             for (const auto &log : day)
                 held << log.get();
             continue;
@@ -131,8 +142,8 @@ QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppDa
         const qint32 index = WorkoutWireFormat::workoutIndexForName(appData, workout.key());
         if (index < 0)
             continue;
-        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
-        if (day.isEmpty() || busy(day))
+        const auto day = dayOf(index);
+        if (day.isEmpty() || busy(index, day))
             continue;
         const auto &places = workout.value();
         for (auto place = places.cbegin(); place != places.cend(); ++place) {
@@ -157,13 +168,16 @@ QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppDa
 
 bool WorkoutDayPlaces::mayGoUpAlone(const AppData &appData, const QVariantList &listed, const WorkoutLogRecord &log)
 {
-    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log.workoutIndex()));
+    QString account = WorkoutLogAccounts::accountOf(log);
+    if (account.isEmpty())
+        account = WorkoutLogAccounts::signedInAccount();
+    const auto day = WorkoutLogAccounts::completedRunsOf(quint32(log.workoutIndex()), account);
     const auto own = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) { return candidate.get() == &log; });
     if (own == day.cend() || KovaJournalAPIManager::isDeletingOnServer(&log) || routeNotDownYet(appData, listed, log))
         return false;
-    const bool othersUploading = std::any_of(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
-        return candidate.get() != &log && WorkoutUploadsInFlight::shared().contains(candidate.get());
-    });
+    const bool othersUploading =
+        WorkoutUploadsInFlight::shared().countOfWorkout(log.workoutIndex())
+        > (WorkoutUploadsInFlight::shared().contains(&log) ? 1 : 0);
     if (othersUploading)
         return false;
     const QString name = WorkoutWireFormat::workoutNameForIndex(appData, log.workoutIndex());

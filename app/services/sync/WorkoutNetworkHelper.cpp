@@ -6,6 +6,7 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
 #include "app/services/history/UserData.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
@@ -71,7 +72,12 @@ std::optional<QVariantMap> WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicF
     if (!log || log->workoutStatus() != 2 || !isStored(*log))
         return std::nullopt;
     const qint32 index = log->workoutIndex();
-    const auto completed = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index));
+    // Its place among the runs of its account (the signed-in one's, for a
+    // log of nobody's yet, which goes to that account).
+    QString account = WorkoutLogAccounts::accountOf(*log);
+    if (account.isEmpty())
+        account = WorkoutLogAccounts::signedInAccount();
+    const auto completed = WorkoutLogAccounts::completedRunsOf(quint32(index), account);
     const qsizetype position = completed.indexOf(log);
     if (position < 0)
         return std::nullopt;
@@ -134,8 +140,23 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             platform::Error::make(kErrorDomain, kHistoryBeingCleared, QStringLiteral("The log is being deleted.")));
         return;
     }
-    if (!WorkoutUploadsInFlight::shared().begin(log.get(), std::move(success), std::move(failure)))
+    const QString account = WorkoutLogAccounts::signedInAccount();
+    if (!WorkoutLogAccounts::belongsTo(*log, account)) {
+        // Another account's run: it stays on the device, never on this
+        // account's server.
+        platform::HttpSessionManager::failLater(
+            [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
+                if (failure)
+                    failure(error);
+            },
+            platform::Error::make(kErrorDomain, kOtherAccount, QStringLiteral("The log belongs to another account.")));
         return;
+    }
+    if (!WorkoutUploadsInFlight::shared().begin(log.get(), log->workoutIndex(), std::move(success), std::move(failure)))
+        return;
+    // A run of nobody's goes to the account it is sent for.
+    if (!account.isEmpty() && WorkoutLogAccounts::accountOf(*log).isEmpty())
+        WorkoutLogAccounts::setAccount(*log, account);
 
     Snapshot sent{*fields, log->EntityByGpsRoute().value_or(QByteArray())};
     const QString path = filePathWithWorkoutlog(log);

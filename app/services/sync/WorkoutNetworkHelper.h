@@ -30,6 +30,8 @@ public:
     // Sent outside a pass, the log would land on another run's place on
     // the server (or the list could not tell); the pass sends it.
     static constexpr qint64 kPlaceTaken = 5;
+    // The log belongs to another account than the signed-in one.
+    static constexpr qint64 kOtherAccount = 6;
 
     static inline const QString kUploadPath = QStringLiteral("/fitness/saveEnduranceWorkout");
     static inline const QString kListPath = QStringLiteral("/fitness/getEnduranceWorkoutsForUsers");
@@ -57,7 +59,9 @@ public:
     // kNotUploadable without a request, a route whose temporary file cannot
     // be written as kRouteNotWritten without a request, and any while "Clear
     // history" or a delete of the log has its server delete out as
-    // kHistoryBeingCleared. A log already on its way is not sent
+    // kHistoryBeingCleared, and a log of another account than the signed-in
+    // one as kOtherAccount without a request (a log of nobody's is given to
+    // the signed-in account as it goes). A log already on its way is not sent
     // again: the call hears that upload's outcome (WorkoutUploadsInFlight).
     void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     // The screens' upload of one log, outside a pass (post-workout screen,

@@ -24,8 +24,15 @@ public:
 
     // True when the log was not in flight: the caller sends it and reports
     // with finish(). False: the blocks wait for that report.
-    bool begin(const WorkoutLogRecord *log, Success success, Failure failure);
+    bool begin(const WorkoutLogRecord *log, qint32 workoutIndex, Success success, Failure failure);
     bool contains(const WorkoutLogRecord *log) const { return m_waiters.contains(log); }
+    // Whether an upload of a run of plan index `index` is on its way, and
+    // how many: counted by the index the log had when it was sent, whatever
+    // became of the log since (deleted, its upload may land all the same).
+    bool containsWorkout(qint32 index) const { return countOfWorkout(index) > 0; }
+    qsizetype countOfWorkout(qint32 index) const;
+    // One log of plan index `index` on its way (nullptr for none).
+    const WorkoutLogRecord *firstOfWorkout(qint32 index) const;
     bool isEmpty() const { return m_waiters.isEmpty(); }
     // How many uploads have reported so far. A server list taken before one
     // of them landed may show an older copy of its log.
@@ -50,5 +57,6 @@ private:
     QList<Waiter> take(const WorkoutLogRecord *log);
 
     QHash<const WorkoutLogRecord *, QList<Waiter>> m_waiters;
+    QHash<const WorkoutLogRecord *, qint32> m_workouts;
     quint64 m_finished = 0;
 };

@@ -139,12 +139,14 @@ protected:
         return manager.authorizationHeader().value(QStringLiteral("Authorization")).toString();
     }
 
+    // The load's outcome. One that does not answer in time fails the test;
+    // its answer may still come later, into an outcome it shares.
     std::optional<platform::Error> loadUser()
     {
-        Outcomes outcomes;
-        manager.getLoggedInUser(outcomes.completion());
-        EXPECT_TRUE(waitUntil([&] { return !outcomes.received.isEmpty(); }));
-        return outcomes.received.value(0);
+        auto outcomes = std::make_shared<Outcomes>();
+        manager.getLoggedInUser([outcomes](const std::optional<platform::Error> &error) { outcomes->received << error; });
+        EXPECT_TRUE(waitUntil([&] { return !outcomes->received.isEmpty(); }));
+        return outcomes->received.value(0);
     }
 
     QList<RecordedRequest> apiRequests(const QString &path) const

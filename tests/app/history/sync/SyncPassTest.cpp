@@ -37,7 +37,8 @@ protected:
 TEST_F(SyncPassTest, WithEveryServerLogOnTheDeviceThePassUploadsWithoutAsking)
 {
     signIn();
-    const QString guid = workouts.seedLog(kUser, serverLog(0, "1"));
+    // The server's copy of `synced` (its end second and elapsed time).
+    const QString guid = workouts.seedLog(kUser, serverLog(0, "1", "Tue Nov 14 21:40:00 UTC 2023"));
     auto synced = makeLog(0, 0);
     synced->setWorkoutGuid(guid);
     synced->setUploaded(true);

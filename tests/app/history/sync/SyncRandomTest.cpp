@@ -4,15 +4,17 @@
 // as moved from the legacy archive (no server id: deleted by its place),
 // clear history, reset the app, start a pass,
 // answer the import prompt, earn and sync badges, go offline and back, sign
-// out and in, quit and relaunch, and deliver one waiting request with an
+// out and in (as the same user or as a second one, mid-pass or between
+// passes), quit and relaunch, and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
 // dropped, refused, timed out; route downloads too). Every request to the
 // web API waits at a gate until a step delivers it, so a seed always gives
 // the same interleaving. After every step the device is checked; at the end
-// the network comes back, passes run until quiet and the device and the
-// server are compared: each uploaded log's server copy, found by its id (by
-// its place without one), is a copy of it with its route at its own place,
-// and each workout's places on the server run 1..n.
+// the network comes back, passes run until quiet for each user who signed
+// in, and the device and each user's server are compared: no run of one
+// user is on the other's server, and each uploaded log's server copy, found
+// by its id (by its place without one), is a copy of it with its route at
+// its own place, and each workout's places on the server run 1..n.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
 // an idle machine). More seeds, or one seed again:
@@ -25,6 +27,8 @@
 // a run that landed above a place whose run never did keeps that place.)
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
+// The seeds run in a child process, so a seed that crashes or hangs fails
+// with its number and the run goes on at the next seed (see SyncRandomSeeds).
 //
 // The service knows a log by (workout name, iteration), the iteration being
 // the log's place among its workout's logs, and moves the later logs of a
@@ -43,6 +47,7 @@
 
 #include "app/services/history/BadgeRecord.h"
 #include "app/services/history/GpsRoutePoint.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
@@ -52,6 +57,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
+#include <QThread>
 #include <QSet>
 #include <QTimer>
 
@@ -59,6 +66,9 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -251,6 +261,18 @@ protected:
     // The service's user of this seed: each seed starts with an empty account.
     std::atomic<int> account = 0;
     QString serverUser() const { return kUser + "-" + QString::number(account.load()); }
+    // The two people who sign in on the device, by the user name of their
+    // tokens; the second has a server account of its own.
+    static inline const QString kFirstRunner = QStringLiteral("runner@example.com");
+    static inline const QString kSecondRunner = QStringLiteral("second@example.com");
+    QString signedInAs = kFirstRunner;
+    bool secondRunnerCame = false;
+    QString serverUserOf(const QString &runner) const
+    {
+        return runner == kSecondRunner ? serverUser() + "-second" : serverUser();
+    }
+    // Who was signed in when each run was made ("" for nobody).
+    QMap<QString, QString> ownerOf;
 
     void SetUp() override
     {
@@ -258,7 +280,10 @@ protected:
         const auto userFor = [this](const QString &authorization) -> std::optional<QString> {
             return signOn.userNameForAuthorization(authorization) ? std::optional<QString>(serverUser()) : std::nullopt;
         };
-        workouts.setUserForAuthorization(userFor);
+        workouts.setUserForAuthorization([this](const QString &authorization) -> std::optional<QString> {
+            const auto runner = signOn.userNameForAuthorization(authorization);
+            return runner ? std::optional<QString>(serverUserOf(*runner)) : std::nullopt;
+        });
         badges.setUserForAuthorization(userFor);
         apiService.setHandler([this](const RecordedRequest &request) {
             ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{{"success", false}}, 404);
@@ -363,9 +388,12 @@ protected:
     }
     void signInAgain()
     {
-        restoreSignedIn();
+        MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken(signedInAs)));
         signedIn = true;
-        loadUser();
+        // As the sign-in manager does: the user's record loads while the
+        // sync starts. It may wait long for a connection (the client's are
+        // all held at the gate); the steps go on meanwhile.
+        manager.getLoggedInUser([](const std::optional<platform::Error> &) {});
         signInSync->synchWorkoutsToServer();
     }
     void signOut()
@@ -403,6 +431,7 @@ protected:
         // Routes of differing lengths, so a run given another run's route shows.
         auto log = makeLog(index, 100.0 * ++runsMade, 2, pick(2) ? 2 + int(pick(4)) : 0);
         fates[identityOf(*log)] = Fate::Kept;
+        ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
         note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
         uploadAsTheScreensDo(log);
     }
@@ -444,13 +473,17 @@ protected:
             return;   // "Cannot delete"
         auto journal = std::make_shared<KovaJournalAPIManager>();
         const QString identity = identityOf(*log);
+        // Another user's run goes from the device only: its server is not
+        // the signed-in user's.
+        const QString owner = WorkoutLogAccounts::accountOf(*log);
+        const Fate fate = owner.isEmpty() || owner == signedInAs ? Fate::Gone : Fate::Either;
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{log->workoutIndex(), 0, positionOf(log), log},
-            [this, journal, log, identity](const std::optional<platform::Error> &error, const QString &) {
+            [this, journal, log, identity, fate](const std::optional<platform::Error> &error, const QString &) {
                 if (error || log->isDeleted() || !log->managedObjectContext())
                     return;
                 m_logs->removeWorkoutLog(log);
-                fates[identity] = Fate::Gone;
+                fates[identity] = fate;
             });
     }
     // The Log tab's plan-day row: every run of the workout.
@@ -504,14 +537,21 @@ protected:
     {
         note("clear history");
         const bool local = !signedIn;
-        // It clears the runs there are now; one finished before it answers stays.
+        // It clears the runs there are now; one finished before it answers
+        // stays. The other user's runs stay on that user's server.
         const QStringList atTheTap = fates.keys();
-        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap](const std::optional<platform::Error> &error) {
+        QSet<QString> others;
+        for (const auto &log : localLogs()) {
+            const QString owner = WorkoutLogAccounts::accountOf(*log);
+            if (!owner.isEmpty() && owner != signedInAs)
+                others << identityOf(*log);
+        }
+        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others](const std::optional<platform::Error> &error) {
             if (error)
                 return;
             for (const QString &identity : atTheTap) {
                 if (fates.value(identity) != Fate::Gone)
-                    fates[identity] = local ? Fate::Either : Fate::Gone;
+                    fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
             }
         });
     }
@@ -531,6 +571,17 @@ protected:
             if (signedIn && online)
                 signOut();
         });
+    }
+    // The other person signs in on the device (after signing out whoever
+    // is signed in), whatever is under way.
+    void switchUser()
+    {
+        if (signedIn)
+            signOut();
+        signedInAs = signedInAs == kFirstRunner ? kSecondRunner : kFirstRunner;
+        secondRunnerCame = true;
+        note("sign in as " + signedInAs);
+        signInAgain();
     }
     void answerPrompt()
     {
@@ -622,7 +673,8 @@ protected:
         else if (choice < 78) deliver();
         else if (choice < 80) timeOut();
         else if (choice < 84) { note(online ? "go offline" : "come back online"); setOnline(!online); }
-        else if (choice < 87) { if (signedIn) { note("sign out"); signOut(); } else { note("sign in"); signInAgain(); } }
+        else if (choice < 86) { if (signedIn) { note("sign out"); signOut(); } else { note("sign in"); signInAgain(); } }
+        else if (choice < 87) switchUser();
         else if (choice < 90) relaunch();
         else if (choice < 92) earnBadge();
         else if (choice < 94) forgetServerId();
@@ -686,6 +738,19 @@ protected:
     {
         note("-- the network comes back; passes run until quiet");
         setOnline(true);
+        convergeAs(signedInAs);
+        if (secondRunnerCame) {
+            // Then the other person signs in, and their passes run.
+            if (signedIn)
+                signOut();
+            signedInAs = signedInAs == kFirstRunner ? kSecondRunner : kFirstRunner;
+            note("-- sign in as " + signedInAs + "; passes run until quiet");
+            convergeAs(signedInAs);
+        }
+    }
+
+    void convergeAs(const QString &runner)
+    {
         // Twice: a reset waiting for the pass that an open prompt holds
         // runs once it is answered, and signs out.
         for (int round = 0; round < 2; ++round) {
@@ -697,14 +762,14 @@ protected:
             settleAnswering();
         }
         for (int pass = 0; pass < 6; ++pass) {
-            const qsizetype uploadsBefore = workouts.uploadsOf(serverUser()).size();
+            const qsizetype uploadsBefore = workouts.uploadsOf(serverUserOf(runner)).size();
             launchSync->synchWorkoutsToServer();
             settleAnswering();
             const bool prompted = !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
             for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
                 prompt->dismissWithClickedButtonIndex(1, false);
             settleAnswering();
-            if (!prompted && workouts.uploadsOf(serverUser()).size() == uploadsBefore)
+            if (!prompted && workouts.uploadsOf(serverUserOf(runner)).size() == uploadsBefore)
                 break;
         }
         BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
@@ -720,20 +785,28 @@ protected:
     void checkConverged()
     {
         checkDevice("after convergence");
-        QMap<QString, QVariantMap> server;   // guid -> listed
-        for (const QVariant &item : workouts.logsOf(serverUser())) {
-            const QVariantMap listed = item.toMap();
-            server.insert(listed.value("guid").toString(), listed);
-            const QString identity = identityOfServerLog(listed);
-            if (fates.value(identity, Fate::Gone) == Fate::Gone)
-                problems << "the server holds " + identity + ", which was deleted or never made";
+        const QStringList runners = secondRunnerCame ? QStringList{kFirstRunner, kSecondRunner} : QStringList{kFirstRunner};
+        QMap<QString, QMap<QString, QVariantMap>> servers;   // runner -> guid -> listed
+        for (const QString &runner : runners) {
+            for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
+                const QVariantMap listed = item.toMap();
+                servers[runner].insert(listed.value("guid").toString(), listed);
+                const QString identity = identityOfServerLog(listed);
+                if (fates.value(identity, Fate::Gone) == Fate::Gone)
+                    problems << "the server of " + runner + " holds " + identity + ", which was deleted or never made";
+                const QString owner = ownerOf.value(identity);
+                if (!owner.isEmpty() && owner != runner)
+                    problems << "the server of " + runner + " holds " + identity + ", a run of " + owner;
+            }
         }
         // Whether the places are checked: a gap the server keeps below a run
         // whose earlier run never landed is not closed yet (see the top).
         const bool checkPlaces = qEnvironmentVariableIsSet("KOVA_SYNC_CHECK_PLACES");
-        QMap<QString, QList<qint64>> places;   // workout name -> places held
-        for (const QVariantMap &listed : checkPlaces ? server : QMap<QString, QVariantMap>())
-            places[listed.value("workoutName").toString()] << listed.value("iteration").toLongLong();
+        QMap<QString, QList<qint64>> places;   // user and workout name -> places held
+        for (auto server = servers.cbegin(); checkPlaces && server != servers.cend(); ++server) {
+            for (const QVariantMap &listed : server.value())
+                places[server.key() + " " + listed.value("workoutName").toString()] << listed.value("iteration").toLongLong();
+        }
         for (auto it = places.begin(); it != places.end(); ++it) {
             std::sort(it->begin(), it->end());
             for (qsizetype i = 0; i < it->size(); ++i) {
@@ -745,10 +818,17 @@ protected:
         }
         for (const auto &log : localLogs()) {
             const QString identity = identityOf(*log);
+            const QString runner = WorkoutLogAccounts::accountOf(*log);
+            const QString owner = ownerOf.value(identity);
+            if (!owner.isEmpty() && runner != owner) {
+                problems << identity + ", a run of " + owner + ", is kept for \"" + runner + "\"";
+                continue;
+            }
             if (!log->uploaded()) {
                 problems << identity + " is still waiting for its upload";
                 continue;
             }
+            auto &server = servers[runner];
             const QString place = QString::number(positionOf(log) + 1);
             QString guid = log->workoutGuid();
             if (guid.isEmpty()) {
@@ -759,14 +839,15 @@ protected:
                 }
             }
             if (!server.contains(guid)) {
-                problems << identity + " is marked uploaded, but the server lacks its id \"" + log->workoutGuid() + "\"";
+                problems << identity + " is marked uploaded, but the server of \"" + runner + "\" lacks its id \""
+                                + log->workoutGuid() + "\"";
                 continue;
             }
             const QVariantMap copy = server.value(guid);
             if (!WorkoutWireFormat::isListedCopyOf(plan(), copy, *log) || (checkPlaces && copy.value("iteration") != place))
                 problems << identity + "'s server copy " + guid + " is " + identityOfServerLog(copy) + " at place "
                                 + copy.value("iteration").toString() + ", not the run at place " + place;
-            const QByteArray route = workouts.routeOf(serverUser(), guid);
+            const QByteArray route = workouts.routeOf(serverUserOf(runner), guid);
             const qsizetype serverPoints = route.isEmpty() ? 0 : (route.size() - 48) / 32;
             const auto json = log->EntityByGpsRoute();
             const qsizetype points = json ? decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()).size() : 0;
@@ -782,9 +863,11 @@ protected:
                                 + QString::fromUtf8(platform::Json::serialize(theirs).value_or(""));
             }
         }
-        for (const QVariantMap &orphan : server)
-            problems << "the server holds " + identityOfServerLog(orphan) + " (" + orphan.value("guid").toString()
-                            + "), which is not on the device";
+        for (auto server = servers.cbegin(); server != servers.cend(); ++server) {
+            for (const QVariantMap &orphan : server.value())
+                problems << "the server of " + server.key() + " holds " + identityOfServerLog(orphan) + " ("
+                                + orphan.value("guid").toString() + "), which is not on the device";
+        }
         QSet<QString> serverBadges;
         for (const QVariant &badge : badges.badgesOf(serverUser()))
             serverBadges << badge.toMap().value("id").toString();
@@ -813,6 +896,7 @@ protected:
         steps.clear();
         problems.clear();
         fates.clear();
+        ownerOf.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
@@ -825,6 +909,8 @@ protected:
         m_trace.start();
         std::seed_seq scrambled{seed};
         rng.seed(scrambled);
+        signedInAs = kFirstRunner;
+        secondRunnerCame = false;
         signIn();
         signedIn = true;
         loadUser();
@@ -849,14 +935,127 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 
 // The suite's seeds in blocks, which run side by side; with the variables
 // above set, the first block runs what they say and the others skip.
+//
+// Each block runs its seeds in a child process of this program (the same
+// case, with KOVA_SYNC_CHILD set), which reports each seed as it starts and
+// ends. A seed that crashes the child, or makes no progress for
+// KOVA_SYNC_SEED_TIMEOUT seconds (90 unless set), fails with its number;
+// the child is then started again at the next seed.
 class SyncRandomSeeds : public SyncRandomTest, public ::testing::WithParamInterface<int>
 {
 };
 
+constexpr const char *kSeedStart = "KOVA_SYNC_SEED_START ";
+constexpr const char *kSeedEnd = "KOVA_SYNC_SEED_END ";
+constexpr const char *kSeedReport = "KOVA_SYNC_SEED_REPORT ";
+
+void tellParent(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Runs seeds [first, end) in children of this program; answers the
+// failures, each naming its seed.
+QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end)
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
+    const int seedTimeout = int(envNumber("KOVA_SYNC_SEED_TIMEOUT", 90));
+    QStringList failures;
+    std::uint64_t ran = 0;
+    std::uint64_t next = first;
+    while (next < end && failures.size() < 5) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KOVA_SYNC_CHILD", "1");
+        environment.insert("KOVA_SYNC_FIRST_SEED", QString::number(next));
+        environment.insert("KOVA_SYNC_SEEDS", QString::number(end - next));
+        environment.remove("KOVA_SYNC_SEED");
+        // The parent bounds every seed; the child's case may run long.
+        environment.insert("KOVA_TEST_CASE_TIMEOUT", "1000000");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        if (!child.waitForStarted(30000))
+            return failures << "the child program for seed " + QString::number(next) + " did not start";
+        std::optional<std::uint64_t> running;
+        QStringList report;
+        QStringList tail;   // the child's last lines, for a crash
+        QByteArray pending;
+        QElapsedTimer progress;
+        progress.start();
+        bool hung = false;
+        const auto takeLines = [&] {
+            pending += child.readAll();
+            qsizetype cut;
+            while ((cut = pending.indexOf('\n')) >= 0) {
+                const QByteArray line = pending.left(cut);
+                pending.remove(0, cut + 1);
+                if (line.startsWith(kSeedStart)) {
+                    running = line.mid(qsizetype(std::strlen(kSeedStart))).toULongLong();
+                    report.clear();
+                    tail.clear();
+                    progress.restart();
+                } else if (line.startsWith(kSeedReport)) {
+                    report << QString::fromUtf8(line.mid(qsizetype(std::strlen(kSeedReport))));
+                } else if (line.startsWith(kSeedEnd)) {
+                    const std::uint64_t seed = line.mid(qsizetype(std::strlen(kSeedEnd))).toULongLong();
+                    ++ran;
+                    if (!report.isEmpty())
+                        failures << report.join('\n');
+                    report.clear();
+                    running.reset();
+                    next = seed + 1;
+                    progress.restart();
+                } else {
+                    tail << QString::fromUtf8(line);
+                    if (tail.size() > 30)
+                        tail.removeFirst();
+                }
+            }
+        };
+        while (child.state() != QProcess::NotRunning) {
+            child.waitForReadyRead(1000);
+            takeLines();
+            if (failures.size() >= 5) {
+                child.kill();
+                child.waitForFinished(10000);
+                return failures;
+            }
+            if (progress.elapsed() > qint64(seedTimeout) * 1000) {
+                hung = true;
+                child.kill();
+                child.waitForFinished(10000);
+                break;
+            }
+        }
+        takeLines();
+        if (!running) {
+            if (next < end && child.exitStatus() != QProcess::NormalExit)
+                return failures << "the child program died between seeds at seed " + QString::number(next);
+            if (next < end)
+                return failures << "the child program stopped before seed " + QString::number(next);
+            break;
+        }
+        const QString how = hung ? QString("hung (no progress in %1 s)").arg(seedTimeout)
+                                 : child.exitStatus() == QProcess::CrashExit ? QString("crashed")
+                                                                           : QString("ended the program (exit code %1)").arg(child.exitCode());
+        failures << QString("seed %1 %2; the child's last lines:\n  %3").arg(*running).arg(how, tail.join("\n  "));
+        ++ran;
+        next = *running + 1;
+    }
+    tellParent(QString("sync seeds %1 to %2: %3 ran, %4 failed")
+                   .arg(first).arg(end - 1).arg(ran).arg(failures.size()).toUtf8());
+    return failures;
+}
+
 TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
 {
+    const bool child = qEnvironmentVariableIsSet("KOVA_SYNC_CHILD");
     const bool chosen = qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") || qEnvironmentVariableIsSet("KOVA_SYNC_SEED");
-    if (chosen && GetParam() > 0)
+    if (chosen && !child && GetParam() > 0)
         GTEST_SKIP() << "the first block runs the seeds chosen";
     std::uint64_t first = 1 + std::uint64_t(GetParam()) * kSeedsPerBlock;
     std::uint64_t count = kSeedsPerBlock;
@@ -868,16 +1067,55 @@ TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
         first = only;
         count = 1;
     }
-    int failed = 0;
-    for (std::uint64_t seed = first; seed < first + count && failed < 5; ++seed) {
+    if (!child) {
+        for (const QString &failure : runSeedsInChildren(first, first + count))
+            ADD_FAILURE() << qPrintable(failure);
+        return;
+    }
+    const std::uint64_t crashAt = envNumber("KOVA_SYNC_CRASH_SEED", 0);
+    const std::uint64_t hangAt = envNumber("KOVA_SYNC_HANG_SEED", 0);
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        tellParent(kSeedStart + QByteArray::number(qulonglong(seed)));
+        // The harness's own test: a seed that crashes or hangs on purpose.
+        if (seed == crashAt)
+            std::abort();
+        while (seed == hangAt)
+            QThread::sleep(1);
         const QStringList found = runSeed(seed);
         if (!found.isEmpty()) {
-            ++failed;
-            ADD_FAILURE() << "seed " << seed << ":\n  " << qPrintable(found.join("\n  ")) << "\nsteps:\n  "
-                          << qPrintable(steps.join("\n  "));
+            const QString text = QString("seed %1:\n  %2\nsteps:\n  %3").arg(seed).arg(found.join("\n  "), steps.join("\n  "));
+            for (const QString &line : text.split('\n'))
+                tellParent(kSeedReport + line.toUtf8());
         }
+        tellParent(kSeedEnd + QByteArray::number(qulonglong(seed)));
         startAfresh();
     }
+}
+
+// The harness itself: a seed that crashes and one that hangs fail with
+// their numbers, and the seeds after them still run.
+TEST(SyncRandomHarness, ACrashOrAHangFailsItsSeedAndTheRunGoesOn)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KOVA_SYNC_FIRST_SEED", "1");
+    environment.insert("KOVA_SYNC_SEEDS", "4");
+    environment.insert("KOVA_SYNC_CRASH_SEED", "2");
+    environment.insert("KOVA_SYNC_HANG_SEED", "3");
+    environment.insert("KOVA_SYNC_SEED_TIMEOUT", "3");
+    environment.remove("KOVA_SYNC_SEED");
+    environment.remove("KOVA_SYNC_CHILD");
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Blocks/SyncRandomSeeds.EveryRunSurvivesTheSync/Seeds1To50"});
+    ASSERT_TRUE(run.waitForFinished(100000));
+    const QString output = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << qPrintable(output);
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_TRUE(output.contains("seed 2 crashed")) << qPrintable(output);
+    EXPECT_TRUE(output.contains("seed 3 hung")) << qPrintable(output);
+    EXPECT_TRUE(output.contains("sync seeds 1 to 4: 4 ran, 2 failed")) << qPrintable(output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SyncRandomSeeds, ::testing::Range(0, kBlocks),
