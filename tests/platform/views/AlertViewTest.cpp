@@ -316,4 +316,37 @@ TEST(ActionSheetTest, IndicesRunDestructiveOthersCancelAndTheDimmedAreaCancels)
     flushDeletes();
 }
 
+// The sheet's choices read as one block over the page, as the phone shows
+// them: between its choices, and between them and Cancel, the dimmed page
+// shows through no band tall enough for a row of text.
+TEST(ActionSheetTest, ChoicesFormOneBlockWithOnlyANarrowGapBeforeCancel)
+{
+    QWidget window;
+    window.setGeometry(40, 30, 320, 568);
+    window.setAutoFillBackground(true);
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black); // the page behind, at its darkest
+    window.setPalette(black);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto *sheet = new ActionSheet(QStringLiteral("Share your run"), nullptr, QStringLiteral("Cancel"),
+                                  QStringLiteral("Delete"), {QStringLiteral("Take Photo"),
+                                                             QStringLiteral("Choose from Photos")});
+    sheet->showInView(&window);
+    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral(KOVA_VIEWS_SCREENSHOT_DIR "/action-sheet.png"));
+    const int top = sheet->findChild<QLabel *>(QStringLiteral("title"))->mapTo(&window, QPoint()).y();
+    QPushButton *cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
+    const int bottom = cancel->mapTo(&window, QPoint(0, cancel->height() - 1)).y();
+    int band = 0, tallest = 0;
+    for (int y = top; y <= bottom; ++y) {
+        band = lightness(shot, QPoint(160, y)) < 100 ? band + 1 : 0;
+        tallest = std::max(tallest, band);
+    }
+    EXPECT_LE(tallest, 8) << "the page shows through a band " << tallest << " px tall between " << top << " and "
+                          << bottom;
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    flushDeletes();
+}
+
 } // namespace
