@@ -334,7 +334,8 @@ TEST(ActionSheetTest, ChoicesFormOneBlockWithOnlyANarrowGapBeforeCancel)
                                   QStringLiteral("Delete"), {QStringLiteral("Take Photo"),
                                                              QStringLiteral("Choose from Photos")});
     sheet->showInView(&window);
-    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral(KOVA_VIEWS_SCREENSHOT_DIR "/action-sheet.png"));
+    const QImage shot =
+        kova::test::saveScreenshot(window, QStringLiteral(KOVA_VIEWS_SCREENSHOT_DIR "/action-sheet.png"));
     const int top = sheet->findChild<QLabel *>(QStringLiteral("title"))->mapTo(&window, QPoint()).y();
     QPushButton *cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
     const int bottom = cancel->mapTo(&window, QPoint(0, cancel->height() - 1)).y();
