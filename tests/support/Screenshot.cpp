@@ -15,18 +15,23 @@ namespace kova::test {
 
 namespace {
 
-// Windows over `window` in the order the screen stacks them: modal ones
-// above the others, and within each the one shown last on top (the
-// application lists windows in the order they were first shown).
+// Windows over `window` in the order the screen stacks them: its own
+// dialogs, modal windows and windows shown after it (the application lists
+// windows in the order they were first shown), modal ones above the others
+// and within each the one shown last on top. A window shown before it and
+// not its own lies beneath it.
 QList<QWidget *> windowsOver(QWidget &window)
 {
     const QList<QWindow *> order = QGuiApplication::topLevelWindows();
+    const qsizetype own = order.indexOf(window.windowHandle());
     const QRect area(window.mapToGlobal(QPoint()), window.size());
     QList<QWidget *> over;
     for (QWidget *other : QApplication::topLevelWidgets()) {
         if (other == &window || !other->isVisible() || !other->windowHandle())
             continue;
-        if (area.intersects(QRect(other->mapToGlobal(QPoint()), other->size())))
+        const bool above = other->isModal() || (other->parentWidget() && other->parentWidget()->window() == &window)
+                           || order.indexOf(other->windowHandle()) > own;
+        if (above && area.intersects(QRect(other->mapToGlobal(QPoint()), other->size())))
             over << other;
     }
     std::stable_sort(over.begin(), over.end(), [&order](QWidget *a, QWidget *b) {
