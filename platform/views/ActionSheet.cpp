@@ -12,6 +12,14 @@
 
 namespace platform::ui {
 
+namespace {
+
+// Between the block of choices and Cancel: too narrow for a row of the
+// page behind to read as part of the sheet.
+constexpr int kGroupGap = 8;
+
+} // namespace
+
 ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
                          const QString &destructiveButtonTitle, const QStringList &otherButtonTitles)
     : m_delegate(delegate)
@@ -27,26 +35,38 @@ ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, co
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("panel"));
-    // The phone's sheet: rounded white buttons with blue titles on the
-    // dimmed screen, not the desktop's grey push buttons.
+    // The phone's sheet: the title and the choices in one rounded white
+    // block, a hairline between rows, and Cancel in a block of its own just
+    // below; blue titles on the dimmed screen, not the desktop's grey push
+    // buttons.
     m_panel->setStyleSheet(QStringLiteral(
         "QWidget#panel { background: transparent; }"
-        "QLabel#title { background: white; border-radius: 12px; color: rgb(138, 138, 142); padding: 12px; }"
-        "QPushButton { background: white; border: none; border-radius: 12px; color: rgb(0, 122, 255); "
-        "font-size: 20px; min-height: 50px; }"
+        "QWidget#choices { background: white; border-radius: 12px; }"
+        "QLabel#title { background: transparent; color: rgb(138, 138, 142); padding: 12px; }"
+        "QPushButton { background: transparent; border: none; border-top: 1px solid rgb(219, 219, 223); "
+        "color: rgb(0, 122, 255); font-size: 20px; min-height: 50px; }"
+        "QPushButton[firstRow=\"true\"] { border-top: none; }"
+        "QPushButton[cancelRow=\"true\"] { background: white; border: none; border-radius: 12px; }"
         "QPushButton:pressed { background: rgb(229, 229, 234); }"
         "QPushButton[keyboardFocus=\"true\"] { background: rgb(229, 239, 255); }"));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
-    m_titleLabel = new QLabel(m_panel);
+    layout->setSpacing(kGroupGap);
+    auto *choices = new QWidget(m_panel);
+    choices->setObjectName(QStringLiteral("choices"));
+    choices->setAttribute(Qt::WA_StyledBackground);
+    auto *rows = new QVBoxLayout(choices);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    layout->addWidget(choices);
+    m_titleLabel = new QLabel(choices);
     m_titleLabel->setObjectName(QStringLiteral("title"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setText(title);
     m_titleLabel->setVisible(!title.isEmpty());
-    layout->addWidget(m_titleLabel);
+    rows->addWidget(m_titleLabel);
     rebuildButtons();
     hide();
 }
@@ -97,25 +117,34 @@ void ActionSheet::rebuildButtons()
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
+    auto *choices = m_panel->findChild<QWidget *>(QStringLiteral("choices"));
+    auto *rows = static_cast<QVBoxLayout *>(choices->layout());
     auto *layout = static_cast<QVBoxLayout *>(m_panel->layout());
     const int count = int(m_titles.size()) + (m_cancelTitle.isEmpty() ? 0 : 1);
     for (int index = 0; index < count; ++index) {
-        auto *button = new QPushButton(literalButtonText(buttonTitleAtIndex(index)), m_panel);
+        const bool cancel = index == cancelButtonIndex();
+        auto *button = new QPushButton(literalButtonText(buttonTitleAtIndex(index)), cancel ? m_panel : choices);
         button->setObjectName(QStringLiteral("button%1").arg(index));
+        button->setAutoDefault(false);
         // Tab reaches it, space, Return and Enter press it.
         KeyboardControl::makeTabPressable(button);
+        // No hairline above the block's first row.
+        button->setProperty("firstRow", index == 0 && m_title.isEmpty());
+        button->setProperty("cancelRow", cancel);
         if (index == destructiveButtonIndex())
             button->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
-        if (index == cancelButtonIndex()) {
-            layout->addSpacing(6);
+        if (cancel) {
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
+            layout->addWidget(button);
+        } else {
+            rows->addWidget(button);
         }
         connect(button, &QPushButton::clicked, this, [this, index] { buttonTapped(index); });
-        layout->addWidget(button);
         m_buttons << button;
     }
+    choices->setVisible(!m_title.isEmpty() || !m_titles.isEmpty());
     placePanel();
 }
 

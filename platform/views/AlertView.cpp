@@ -1,15 +1,20 @@
 #include "platform/views/AlertView.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/views/AlertBackdrop.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/KeyboardControl.h"
 #include "platform/views/PlainText.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -77,6 +82,7 @@ QWidget *appWindow()
 AlertView::~AlertView()
 {
     shownAlerts().removeAll(this);
+    leaveWindow();
 }
 
 void AlertView::showOnMainThread(const AlertSpec &spec, std::function<void(AlertView &)> configure)
@@ -116,7 +122,7 @@ void AlertView::build()
         "font-size: 17px; min-height: 44px; }"
         "QPushButton:pressed { background: rgb(229, 229, 234); }"
         "QPushButton[keyboardFocus=\"true\"] { background: rgb(229, 239, 255); }"));
-    setMinimumWidth(270);
+    setMinimumWidth(kWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 18, 16, 12);
     layout->setSpacing(8);
@@ -256,6 +262,12 @@ void AlertView::show()
     setWindowModality(Qt::ApplicationModal);
     if (!shownAlerts().contains(this))
         shownAlerts() << this;
+    if (!m_window && parentWidget()) {
+        m_window = parentWidget()->window();
+        m_window->installEventFilter(this);
+        AlertBackdrop::cover(m_window);
+    }
+    placeOverWindow();
     QDialog::show();
     if (m_textField->isVisible())
         m_textField->setFocus();
@@ -286,10 +298,52 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool)
         return;
     QDialog::hide();
     shownAlerts().removeAll(this);
+    leaveWindow();
     if (m_delegate)
         m_delegate->alertViewDidDismissWithButtonIndex(*this, index);
     if (self)
         deleteLater();
+}
+
+void AlertView::placeOverWindow()
+{
+    if (!m_window)
+        return;
+    // The phone's width, wider only for what cannot wrap (the buttons'
+    // titles), never wider than the window; as tall as the wrapped texts
+    // take at that width.
+    ensurePolished();
+    const int width = std::min(std::max(minimumWidth(), minimumSizeHint().width()), m_window->width());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const QRect area(m_window->mapToGlobal(QPoint()), m_window->size());
+    QRect place(0, 0, width, height);
+    place.moveCenter(area.center());
+    setGeometry(place);
+}
+
+void AlertView::leaveWindow()
+{
+    if (!m_window)
+        return;
+    m_window->removeEventFilter(this);
+    AlertBackdrop::uncover(m_window);
+    m_window = nullptr;
+}
+
+bool AlertView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeOverWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void AlertView::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // The edge, so that the alert reads on a white page too.
+    QPainter painter(this);
+    painter.setPen(QColor(120, 120, 128));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void AlertView::reject()

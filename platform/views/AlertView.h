@@ -50,6 +50,9 @@ class AlertView : public QDialog
 {
     Q_OBJECT
 public:
+    // The phone's alert width, in points.
+    static constexpr int kWidth = 270;
+
     AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
               const QString &cancelButtonTitle, const QStringList &otherButtonTitles, QWidget *parent = nullptr);
     explicit AlertView(const AlertSpec &spec, QWidget *parent = nullptr);
@@ -84,7 +87,9 @@ public:
     // The text field of an input style (index 0); null otherwise.
     QLineEdit *textFieldAtIndex(int index) const;
 
-    // Shows the alert (window-modal over the active window, if any).
+    // Shows the alert over the active window, if any: modal, in the middle
+    // of the window (and staying there as the window moves or changes
+    // size), the window behind it dimmed until the alert goes.
     void show();
     // Dismisses as if the button had been tapped: the delegate hears the
     // click, will-dismiss and did-dismiss with `index`.
@@ -95,11 +100,15 @@ public:
 
 protected:
     void reject() override; // Escape: the cancel button, when there is one
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void relayoutButtons();
     void buttonTapped(int index);
+    void placeOverWindow();
+    void leaveWindow();
 
     AlertViewDelegate *m_delegate = nullptr;
     QLabel *m_titleLabel = nullptr;
@@ -110,6 +119,7 @@ private:
     int m_cancelIndex = -1;
     AlertViewStyle m_style = AlertViewStyle::Default;
     bool m_dismissed = false;
+    QPointer<QWidget> m_window; // the window it shows over and dims
 };
 
 } // namespace platform::ui

@@ -9,6 +9,7 @@
 #include "tests/service/LocalService.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/PressAtPlace.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,7 +163,7 @@ TEST_F(SignInScreenTest, FailedLoadShowsTheErrorViewAndItsGlyphReloads)
     EXPECT_EQ(errors.refreshTitleColor(), kSystemBlue);
     EXPECT_FALSE(screen->progressView()->isVisible());
 
-    const QImage shot = window.grab().toImage();
+    const QImage shot = kova::test::screenImage(window);
     const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     shot.save(dir + QStringLiteral("/error-view.png"));
@@ -233,7 +234,7 @@ TEST_F(SignInScreenTest, OnlyTheUsersOwnClickOrKeyHandsALinkToTheBrowser)
     EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.value(0).toString());
     const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    window.grab().toImage().save(dir + QStringLiteral("/outside-link-page.png"));
+    kova::test::screenImage(window).save(dir + QStringLiteral("/outside-link-page.png"));
 
     // A person's click, through the window at the link's place, opens it
     // outside; a key press on the focused link opens it again.
@@ -270,7 +271,7 @@ TEST_F(SignInScreenTest, UnreachableSignOnPageShowsThePlatformsMessageInFull)
 
     const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    window.grab().toImage().save(dir + QStringLiteral("/error-view-unreachable.png"));
+    kova::test::screenImage(window).save(dir + QStringLiteral("/error-view-unreachable.png"));
 }
 
 // A sign-on page that does not answer within the load's time-out: the
@@ -292,7 +293,7 @@ TEST_F(SignInScreenTest, PageThatNeverAnswersShowsTheTimeOutAndItsGlyphReloads)
     EXPECT_FALSE(screen->progressView()->isVisible());
     const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    window.grab().toImage().save(dir + QStringLiteral("/error-view-timed-out.png"));
+    kova::test::screenImage(window).save(dir + QStringLiteral("/error-view-timed-out.png"));
 
     const int before = service.requestCount();
     servePage();

@@ -16,6 +16,7 @@
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/service/SignOnPages.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDirIterator>
 #include <QMutex>
@@ -305,7 +306,7 @@ protected:
     {
         // Lets the engine's last frame reach the window.
         drainEvents();
-        const QImage shot = window.grab().toImage();
+        const QImage shot = kova::test::screenImage(window);
         const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
         QDir().mkpath(dir);
         shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));

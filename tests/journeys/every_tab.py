@@ -27,7 +27,7 @@ def settle_alerts(j, label, where):
     shown = j.dialogs()
     if not shown:
         return
-    j.shot("%s-%s-alert" % (label, where))
+    j.shot_alert("%s-%s-alert" % (label, where))
     j.expect(not j.online, "online, %s showed the alert %s" % (where, shown))
     j.click("OK")
 

@@ -32,7 +32,7 @@ def free_and_quit(args):
         j.shot("plan-run-half-way")
         j.click("Quit")
         j.find("Quit workout?")
-        j.shot("quit-alert")
+        j.shot_alert("quit-alert")
         j.click("Discard")
         j.wait_gone("Quit workout?")
         j.find("Go to Workout")

@@ -41,6 +41,11 @@ FIRST_LOOK_AFTER = 0.1
 LONGEST_LOOK_INTERVAL = 1.0
 # The roles a person presses; each needs a name to be found and read by.
 PRESSABLE_ROLES = ("push button", "toggle button", "check box", "radio button")
+# How far an alert may sit from the middle of the window, in pixels.
+ALERT_CENTRING = 2
+# The brightest a dimmed window may be: white behind the alerts' black at
+# 40 % shows at 153.
+DIMMED_WHITE = 160
 SCREEN_WIDTH = 480
 SCREEN_HEIGHT = 640
 
@@ -882,6 +887,41 @@ class Journey:
             print("screenshot %s failed: %s" % (path, error), file=sys.stderr)
         if check_names and self.kova is not None and self.kova.poll() is None:
             self.check_controls_named(label)
+        return path
+
+    def shot_alert(self, label):
+        """Saves the screen as shot() does while an alert shows, and checks
+        the alert as a person sees it there: in the middle of the program's
+        window (within ALERT_CENTRING pixels), the window around it dimmed
+        (nothing of it brighter than a dimmed white), and its edge darker
+        than its inside, so that it reads on a white page."""
+        from PIL import Image
+        dialogs = [_rect(w) for w in self._windows() if self._is_dialog(w)]
+        self.expect(dialogs, "no alert shows for %s" % label)
+        win = self.main_window_rect()
+        box = dialogs[-1]
+        off = ((box[0] + box[2] / 2) - (win[0] + win[2] / 2), (box[1] + box[3] / 2) - (win[1] + win[3] / 2))
+        path = self.shot(label)
+        self.expect(abs(off[0]) <= ALERT_CENTRING and abs(off[1]) <= ALERT_CENTRING,
+                    "the alert %s is %+g, %+g px off the middle of the window %s" % (box, off[0], off[1], win))
+        screen = Image.open(path).convert("L")
+        # Around all the alerts shown: above, below, left and right of them.
+        left = min(b[0] for b in dialogs) - 2
+        top = min(b[1] for b in dialogs) - 2
+        right = max(b[0] + b[2] for b in dialogs) + 2
+        bottom = max(b[1] + b[3] for b in dialogs) + 2
+        wx, wy, wr, wb = win[0], win[1], win[0] + win[2], win[1] + win[3]
+        brightest = 0
+        for part in ((wx, wy, wr, top), (wx, bottom, wr, wb), (wx, top, left, bottom), (right, top, wr, bottom)):
+            if part[2] > part[0] and part[3] > part[1]:
+                brightest = max(brightest, screen.crop(part).getextrema()[1])
+        self.expect(brightest <= DIMMED_WHITE, "the window around the alert is not dimmed: a pixel as bright as %d"
+                    % brightest)
+        mid_x, mid_y = box[0] + box[2] // 2, box[1] + box[3] // 2
+        inside = screen.getpixel((box[0] + 6, mid_y))
+        for edge in ((box[0], mid_y), (box[0] + box[2] - 1, mid_y), (mid_x, box[1]), (mid_x, box[1] + box[3] - 1)):
+            self.expect(screen.getpixel(edge) <= inside - 60, "the alert has no edge at %s: %d against %d inside"
+                        % (edge, screen.getpixel(edge), inside))
         return path
 
     def expect(self, condition, message):

@@ -106,7 +106,7 @@ def sign_out(j):
     j.shot("settings-signed-in")
     j.click("Sign Out")
     j.wait_for_dialog("Are you sure?")
-    j.shot("sign-out-asks")
+    j.shot_alert("sign-out-asks")
     j.click("Sign out")
     j.wait_gone("Sign Out", timeout=20)
     j.shot("signed-out")

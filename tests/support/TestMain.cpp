@@ -1,5 +1,6 @@
 #include "tests/support/CaseReporter.h"
 #include "tests/support/TempHome.h"
+#include "platform/views/ApplicationFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,9 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kova"));
+    // The program's look, installed as its launch installs it, so that
+    // screens lay out and draw in tests as they do in the program.
+    platform::ui::installApplicationFont();
 
     testing::InitGoogleMock(&argc, argv);
     // ctest sets the limit (tests/CMakeLists.txt); by hand it is the same.

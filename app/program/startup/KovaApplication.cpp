@@ -3,7 +3,7 @@
 #include "app/services/account/SignOnStartup.h"
 #include "app/screenkit/shell/DisplayCheck.h"
 #include "app/program/startup/UncaughtExceptionLog.h"
-#include "platform/views/FontMetrics.h"
+#include "platform/views/ApplicationFont.h"
 #include "platform/web/WebEngineSandbox.h"
 
 #include <cstdio>
@@ -33,8 +33,7 @@ KovaApplication::KovaApplication(int &argc, char **argv)
     DisplayCheck::removeStartupFatalHandler();
     setApplicationName(QStringLiteral("kova"));
     // Every text of the app measures and draws in the bundled face.
-    if (platform::ui::BundledFont::load())
-        setFont(platform::ui::BundledFont::systemFont(14));
+    platform::ui::installApplicationFont();
 }
 
 bool KovaApplication::notify(QObject *receiver, QEvent *event)

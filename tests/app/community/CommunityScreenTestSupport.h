@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/AlertView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -347,7 +348,7 @@ protected:
 
     QImage saveShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

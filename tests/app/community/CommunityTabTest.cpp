@@ -28,6 +28,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "tests/support/Screenshot.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -159,7 +160,7 @@ protected:
 
     QImage shellShot(const QString &name)
     {
-        const QImage shot = shell->window().grab().toImage();
+        const QImage shot = kova::test::screenImage(shell->window());
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ testing::AssertionResult near(const QColor &actual, const QColor &expected)
 // Renders the window offscreen into the build folder, for people to look at.
 QImage saveShot(QWidget &window, const QString &name)
 {
-    const QImage shot = window.grab().toImage();
+    const QImage shot = kova::test::screenImage(window);
     const QString path = QStringLiteral(KOVA_ONBOARDING_SCREENSHOT_DIR) + QLatin1Char('/') + name;
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +60,7 @@ TEST_P(PromptCloseButtonTest, SitsBelowAShownNavigationBar)
     settle();
     ASSERT_FALSE(navigation->isNavigationBarHidden());
     const QString shot = QStringLiteral(KOVA_ONBOARDING_SCREENSHOT_DIR "/") + QString::fromLatin1(GetParam().file);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(shot).absolutePath()));
-    EXPECT_TRUE(shell().window().grab().save(shot)) << qPrintable(shot);
+    kova::test::saveScreenshot(shell().window(), shot);
 
     QWidget *root = navigation->view();
     const platform::ui::NavigationBar *bar = navigation->navigationBar();

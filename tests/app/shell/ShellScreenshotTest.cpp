@@ -1,14 +1,18 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
+#include "app/services/Global.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/program/startup/AppShell.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
+#include "platform/views/AlertView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 using kova::test::blended;
 using kova::test::colorNear;
@@ -25,7 +29,7 @@ TEST_F(ShellTest, ScreenshotShowsTheBarsInTheTrainersColours)
     TrainerManager::sharedManager().setCurrentTrainerType(2);
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
 
-    const QImage shot = shell.window().grab().toImage();
+    const QImage shot = kova::test::screenImage(shell.window());
     const QString path = QStringLiteral(KOVA_SHELL_SCREENSHOT_PATH);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     ASSERT_TRUE(shot.save(path)) << qPrintable(path);
@@ -53,6 +57,34 @@ TEST_F(ShellTest, ScreenshotShowsTheBarsInTheTrainersColours)
     EXPECT_TRUE(colorNear(at(160, barTop - 5), trainer->tabBarColor())) << "raised centre, above the circle";
     EXPECT_TRUE(colorNear(at(145, barTop - 2), trainer->tabBarColor())) << "raised centre, beside the circle";
     EXPECT_FALSE(colorNear(at(40, barTop - 4), trainer->tabBarColor(), 0)) << "screen beside the raised centre";
+}
+
+// The app's alert over the program's own window, as the screen shows it:
+// in the middle of the window, every part of the window around it dimmed.
+TEST_F(ShellTest, AlertShowsInTheMiddleOfTheWindowOverItDimmed)
+{
+    AppShell shell([] { return false; });
+    shell.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.window()));
+    const QImage before = kova::test::screenImage(shell.window());
+
+    Global::alertWithTitle(QStringLiteral("Network Problem"),
+                           QStringLiteral("Cannot search events. Please try again later."));
+    ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
+    platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlerts().first();
+    const QRect box(shell.window().mapFromGlobal(alert->mapToGlobal(QPoint())), alert->size());
+    const QPoint middle = shell.window().rect().center();
+    EXPECT_LE(std::abs(box.center().x() - middle.x()), 2) << "alert at x " << box.left() << " to " << box.right();
+    EXPECT_LE(std::abs(box.center().y() - middle.y()), 2) << "alert at y " << box.top() << " to " << box.bottom();
+
+    const QString folder = QFileInfo(QStringLiteral(KOVA_SHELL_SCREENSHOT_PATH)).absolutePath();
+    const QImage shot = kova::test::saveScreenshot(shell.window(), folder + QStringLiteral("/shell-alert.png"));
+    const int scale = int(shot.devicePixelRatio());
+    for (const QPoint point : {QPoint(5, 5), QPoint(160, 100), QPoint(300, 300), QPoint(40, 540)}) {
+        const QColor was = before.pixelColor(point * scale), now = shot.pixelColor(point * scale);
+        EXPECT_LE(now.lightness(), was.lightness() * 3 / 4 + 1) << "not dimmed at " << point.x() << "," << point.y();
+    }
+    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
 #include "platform/views/ViewTag.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,7 +84,7 @@ protected:
     // Renders the window into build/screenshots/account/ for people to look at.
     QImage shot(const QString &name)
     {
-        const QImage image = window.grab().toImage();
+        const QImage image = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_ACCOUNT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(image.save(path)) << qPrintable(path);

@@ -3,6 +3,7 @@
 #include "tests/app/startup/NotificationsTestSupport.h"
 
 #include "platform/ui/TabBar.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 
@@ -18,7 +19,7 @@ TEST_F(NotificationsTest, ScreenshotShowsTheCommunityTabWithBadge5)
         delegate.addMessageFromRemoteNotification(pushPayload(QStringLiteral("Bo sent you a message")));
     QCoreApplication::processEvents();
 
-    const QImage shot = shell->window().grab().toImage();
+    const QImage shot = kova::test::screenImage(shell->window());
     const QString dir = QStringLiteral(KOVA_STARTUP_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/community_tab_badge.png")));

@@ -32,6 +32,7 @@
 #include "tests/app/account/LoginManagerTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +201,7 @@ protected:
     // Renders `widget` into build/screenshots/startup/.
     static QImage shoot(QWidget &widget, const QString &name)
     {
-        const QImage image = widget.grab().toImage();
+        const QImage image = kova::test::screenImage(widget);
         EXPECT_FALSE(image.isNull());
         const QString path = QStringLiteral(KOVA_STARTUP_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));

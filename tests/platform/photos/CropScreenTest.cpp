@@ -4,6 +4,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/photos/ImageCropViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -175,7 +176,7 @@ TEST_F(CropScreenTest, CancelReportsNoPicture)
 
 TEST_F(CropScreenTest, Screenshot)
 {
-    const QImage shot = window.grab().toImage();
+    const QImage shot = kova::test::screenImage(window);
     const QString dir = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/crop-screen.png")));

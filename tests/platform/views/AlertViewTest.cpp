@@ -1,5 +1,6 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace platform::ui;
@@ -179,6 +181,105 @@ TEST_F(AlertViewTest, AlertWithoutParentShowsOverTheAppsWindow)
     delete alert;
 }
 
+// A white page as big as the phone's screen, at a place of its own on the
+// desktop, shown.
+struct WhiteWindow : QWidget
+{
+    WhiteWindow()
+    {
+        setGeometry(40, 30, 320, 568);
+        setAutoFillBackground(true);
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+        show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+    }
+    // The alert's place in the window.
+    QRect placeOf(const QWidget &alert) const { return {mapFromGlobal(alert.mapToGlobal(QPoint())), alert.size()}; }
+};
+
+int lightness(const QImage &shot, QPoint point)
+{
+    const qreal scale = shot.devicePixelRatio();
+    return shot.pixelColor(QPointF(point * scale).toPoint()).lightness();
+}
+
+// Points of the window around the alert, clear of it.
+QList<QPoint> pointsAround(const QRect &box, const QRect &window)
+{
+    const int left = box.left() / 2, right = (box.right() + window.right()) / 2;
+    const int above = box.top() / 2, below = (box.bottom() + window.bottom()) / 2;
+    return {{left, above}, {box.center().x(), above}, {right, above}, {left, box.center().y()},
+            {right, box.center().y()}, {left, below}, {box.center().x(), below}, {right, below}};
+}
+
+// The program's alert as the screen shows it: in the middle of the window,
+// the window behind it dimmed, its edge standing out from a white page; the
+// window bright again once it is gone.
+TEST_F(AlertViewTest, AlertShowsCentredOverItsDimmedWindowWithAVisibleEdge)
+{
+    WhiteWindow window;
+    const QImage before = kova::test::screenImage(window);
+
+    AlertView::showOnMainThread({QStringLiteral("Network Problem"),
+                                 QStringLiteral("Cannot get Articles feed. Please try again later."), &delegate,
+                                 QStringLiteral("OK"), {}});
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    AlertView *alert = AlertView::visibleAlerts().first();
+    const QRect box = window.placeOf(*alert);
+    EXPECT_LE(std::abs(box.center().x() - window.rect().center().x()), 2) << "alert at x " << box.left() << " to "
+                                                                          << box.right();
+    EXPECT_LE(std::abs(box.center().y() - window.rect().center().y()), 2) << "alert at y " << box.top() << " to "
+                                                                          << box.bottom();
+    ASSERT_TRUE(window.rect().contains(box));
+
+    const QImage shot = kova::test::saveScreenshot(
+        window, QStringLiteral(KOVA_VIEWS_SCREENSHOT_DIR "/alert-over-white-page.png"));
+    for (const QPoint point : pointsAround(box, window.rect())) {
+        EXPECT_LE(lightness(shot, point), lightness(before, point) * 3 / 4)
+            << "not dimmed at " << point.x() << "," << point.y();
+    }
+    const int inside = lightness(shot, box.center() + QPoint(box.width() / 2 - 6, 0));
+    for (const QPoint edge : {QPoint(box.left(), box.center().y()), QPoint(box.right(), box.center().y()),
+                              QPoint(box.center().x(), box.top()), QPoint(box.center().x(), box.bottom())}) {
+        EXPECT_LE(lightness(shot, edge), inside - 60) << "no edge at " << edge.x() << "," << edge.y();
+    }
+
+    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    const QImage after = kova::test::screenImage(window);
+    for (const QPoint point : pointsAround(box, window.rect()))
+        EXPECT_EQ(lightness(after, point), lightness(before, point)) << "still dimmed at " << point.x() << ","
+                                                                     << point.y();
+}
+
+// A second alert over the first leaves the window dimmed once, and it stays
+// dimmed until the last alert is gone; the alert follows its window.
+TEST_F(AlertViewTest, WindowStaysDimmedOnceWhileAnyAlertShowsAndTheAlertFollowsIt)
+{
+    WhiteWindow window;
+    const QPoint corner(10, 10);
+    AlertView::showOnMainThread({QStringLiteral("First"), QString(), &delegate, QStringLiteral("OK"), {}});
+    const int onceDimmed = lightness(kova::test::screenImage(window), corner);
+    AlertView::showOnMainThread({QStringLiteral("Second"), QString(), &delegate, QStringLiteral("OK"), {}});
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 2);
+    EXPECT_EQ(lightness(kova::test::screenImage(window), corner), onceDimmed);
+    EXPECT_LT(onceDimmed, 255);
+
+    AlertView *second = AlertView::visibleAlerts().last();
+    window.setGeometry(100, 60, 360, 640);
+    QCoreApplication::processEvents();
+    const QRect box = window.placeOf(*second);
+    EXPECT_LE(std::abs(box.center().x() - window.rect().center().x()), 2) << "alert at x " << box.left();
+    EXPECT_LE(std::abs(box.center().y() - window.rect().center().y()), 2) << "alert at y " << box.top();
+    EXPECT_EQ(lightness(kova::test::screenImage(window), QPoint(350, 630)), onceDimmed) << "the grown window";
+
+    QTest::mouseClick(second->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_EQ(lightness(kova::test::screenImage(window), corner), onceDimmed) << "the first alert still shows";
+    QTest::mouseClick(AlertView::visibleAlerts().first()->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_EQ(lightness(kova::test::screenImage(window), corner), 255);
+}
+
 TEST(ActionSheetTest, IndicesRunDestructiveOthersCancelAndTheDimmedAreaCancels)
 {
     QWidget window;
@@ -212,6 +313,40 @@ TEST(ActionSheetTest, IndicesRunDestructiveOthersCancelAndTheDimmedAreaCancels)
     second->showInView(inner);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(160, 50)); // the dimmed top of the screen
     EXPECT_EQ(delegate.calls, (Calls{"clicked:1", "did:1"}));
+    flushDeletes();
+}
+
+// The sheet's choices read as one block over the page, as the phone shows
+// them: between its choices, and between them and Cancel, the dimmed page
+// shows through no band tall enough for a row of text.
+TEST(ActionSheetTest, ChoicesFormOneBlockWithOnlyANarrowGapBeforeCancel)
+{
+    QWidget window;
+    window.setGeometry(40, 30, 320, 568);
+    window.setAutoFillBackground(true);
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black); // the page behind, at its darkest
+    window.setPalette(black);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto *sheet = new ActionSheet(QStringLiteral("Share your run"), nullptr, QStringLiteral("Cancel"),
+                                  QStringLiteral("Delete"), {QStringLiteral("Take Photo"),
+                                                             QStringLiteral("Choose from Photos")});
+    sheet->showInView(&window);
+    const QImage shot =
+        kova::test::saveScreenshot(window, QStringLiteral(KOVA_VIEWS_SCREENSHOT_DIR "/action-sheet.png"));
+    const int top = sheet->findChild<QLabel *>(QStringLiteral("title"))->mapTo(&window, QPoint()).y();
+    QPushButton *cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
+    const int bottom = cancel->mapTo(&window, QPoint(0, cancel->height() - 1)).y();
+    int band = 0, tallest = 0;
+    for (int y = top; y <= bottom; ++y) {
+        band = lightness(shot, QPoint(160, y)) < 100 ? band + 1 : 0;
+        tallest = std::max(tallest, band);
+    }
+    EXPECT_LE(tallest, 8) << "the page shows through a band " << tallest << " px tall between " << top << " and "
+                          << bottom;
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     flushDeletes();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,7 +196,7 @@ protected:
     // Renders the window into the screenshot folder.
     QImage saveShot(const QString &name)
     {
-        const QImage shot = window().grab().toImage();
+        const QImage shot = kova::test::screenImage(window());
         const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Screenshot.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -12,7 +14,7 @@ namespace selector_test {
 // Renders a widget offscreen into the build folder, for people to look at.
 inline QImage saveShot(QWidget &widget, const QString &name)
 {
-    const QImage shot = widget.grab().toImage();
+    const QImage shot = kova::test::screenImage(widget);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);

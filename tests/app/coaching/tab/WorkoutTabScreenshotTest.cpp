@@ -6,6 +6,7 @@
 #include "tests/support/ColorNear.h"
 
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ namespace {
 
 QImage saveTabShot(QWidget &window, const QString &name)
 {
-    const QImage shot = window.grab().toImage();
+    const QImage shot = kova::test::screenImage(window);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);

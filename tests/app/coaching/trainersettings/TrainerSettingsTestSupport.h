@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,7 +152,7 @@ protected:
 // Renders a widget offscreen into the build folder, for people to look at.
 inline QImage saveShot(QWidget &widget, const QString &name)
 {
-    const QImage shot = widget.grab().toImage();
+    const QImage shot = kova::test::screenImage(widget);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);

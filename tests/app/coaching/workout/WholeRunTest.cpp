@@ -29,6 +29,7 @@
 #include "platform/media/MediaLibrary.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/Button.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -339,7 +340,7 @@ TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRat
                                       prefix + QStringLiteral("video_complete_01.mp4")}));
     run(1.0); // the map's zoom onto the route ends
     QCoreApplication::processEvents();
-    const QImage shot = window.grab().toImage();
+    const QImage shot = kova::test::screenImage(window);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR "/whole-run-statistics.png");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -9,6 +9,7 @@
 #include "app/features/workout/widgets/KovaWorkoutRealTimeView.h"
 #include "platform/views/Button.h"
 #include "platform/views/View.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ namespace {
 
 QImage saveShot(QWidget &window, const QString &name)
 {
-    const QImage shot = window.grab().toImage();
+    const QImage shot = kova::test::screenImage(window);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);

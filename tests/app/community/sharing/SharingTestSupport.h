@@ -20,6 +20,8 @@
 #include "platform/ui/Window.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/AlertView.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +50,8 @@ class SharingTest : public CommunityTest
 protected:
     platform::ScopedManualClock clock;
     BadgeEndpoints badges;
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::ViewController> home = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
@@ -167,7 +171,7 @@ protected:
 
     QImage saveShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

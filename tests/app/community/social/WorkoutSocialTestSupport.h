@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/AlertView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -144,7 +145,7 @@ protected:
 
     QImage saveCommunityShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -18,6 +18,8 @@
 #include "platform/views/AlertController.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/RemoteImageLoader.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +45,8 @@ public:
 class EventDetailTest : public EventClientTest, public BadgeStoreFixture
 {
 protected:
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::ViewController> home = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation;
@@ -211,21 +215,7 @@ protected:
 
     QImage saveDetailShot(const QString &name)
     {
-        QImage shot = window.grab().toImage();
-        // An alert (the share sheet too) is a dialog of its own: drawn
-        // dimmed over the window's middle, as the phone shows it.
-        if (!platform::ui::AlertView::visibleAlerts().isEmpty()) {
-            QPainter painter(&shot);
-            painter.fillRect(QRect(QPoint(), window.size()), QColor(0, 0, 0, 100));
-            const QImage box = platform::ui::AlertView::visibleAlerts().last()->grab().toImage();
-            const QSize boxSize = box.deviceIndependentSize().toSize();
-            painter.drawImage(QPoint((window.width() - boxSize.width()) / 2, (window.height() - boxSize.height()) / 2),
-                              box);
-        }
-        const QString path = QStringLiteral(KOVA_EVENTS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-        return shot;
+        return saveScreenshot(window, QStringLiteral(KOVA_EVENTS_SCREENSHOT_DIR) + QLatin1Char('/') + name);
     }
 };
 

@@ -14,6 +14,8 @@
 #include "tests/app/account/LoginManagerTestSupport.h"
 #include "tests/app/history/badges/BadgeTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +90,8 @@ class BadgeScreensTest : public LoginManagerTest, public BadgeStoreFixture
 protected:
     platform::ScopedManualClock clock;
     BadgeEndpoints badges;
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::ViewController> home = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
@@ -169,7 +173,7 @@ protected:
     // Renders the window into the screenshot folder.
     QImage saveShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

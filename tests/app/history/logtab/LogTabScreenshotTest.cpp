@@ -5,6 +5,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/views/PageControl.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDir>
 
@@ -35,7 +36,7 @@ TEST_F(LogTabTest, ScreenshotsOfTheLogTabOnEachHeaderPage)
         tab()->headView()->scrollView()->setContentOffset(QPointF(320 * page, 0));
         QCoreApplication::processEvents();
         EXPECT_EQ(tab()->headView()->pageControl()->currentPage(), page);
-        const QImage shot = shell->window().grab().toImage();
+        const QImage shot = kova::test::screenImage(shell->window());
         ASSERT_TRUE(shot.save(dir + "/" + names[page]));
         const int scale = int(shot.devicePixelRatio());
         const auto at = [&](int x, int y) { return shot.pixelColor(x * scale, y * scale); };
@@ -113,7 +114,7 @@ TEST_F(LogTabTest, APinnedWeekHeaderWearsTheTrainerColourEdgeToEdge)
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->title(), QStringLiteral("Week 2"));
     EXPECT_EQ(header->headerBackgroundColor(), tab()->colorForHeaderView()) << "pinned, yet clear over the rows";
-    const QImage shot = shell->window().grab().toImage();
+    const QImage shot = kova::test::screenImage(shell->window());
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR)));
     ASSERT_TRUE(shot.save(QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR) + QStringLiteral("/logtab-pinned-header.png")));
     const int scale = int(shot.devicePixelRatio());

@@ -274,16 +274,7 @@ TEST_F(FormScreen, FailedCheckNamesEveryInvalidFieldInFormOrderAndStopsContinue)
     EXPECT_TRUE(screen->completed.isEmpty());
     screen->formTableView()->setContentOffset({0, 0});
     settle();
-    // The alert is a dialog of its own; it is drawn over the window's middle.
-    QImage shot = window.grab().toImage();
-    {
-        QPainter painter(&shot);
-        painter.fillRect(shot.rect(), QColor(0, 0, 0, 100));
-        const QImage box = alert->grab().toImage();
-        painter.drawImage(QPoint((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 2), box);
-    }
-    QDir().mkpath(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR "/form-failed-check.png"));
+    saveScreenshot(QStringLiteral("form-failed-check"));
     EXPECT_EQ(cell(0, 2)->fieldLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 

@@ -4,6 +4,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/SegmentedControl.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,12 +60,14 @@ protected:
     }
     void saveScreenshot(const QString &name)
     {
-        QDir().mkpath(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR));
-        window.grab().save(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + u'/' + name + QStringLiteral(".png"));
+        kova::test::saveScreenshot(window, QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + u'/' + name
+                                               + QStringLiteral(".png"));
     }
 
     platform::ScopedManualClock clock{formsUtcSeconds(2026, 6, 15)};
     std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
 };
 

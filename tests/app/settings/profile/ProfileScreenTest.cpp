@@ -36,6 +36,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/TextField.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -83,6 +85,8 @@ class ProfileScreen : public LoginManagerTest
 {
 protected:
     platform::ScopedManualClock clock;
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
@@ -250,21 +254,8 @@ protected:
     }
     QImage saveShot(const QString &name)
     {
-        QImage shot = window.grab().toImage();
-        // An alert is a dialog of its own: drawn dimmed over the window's
-        // middle, as the phone shows it.
-        if (!AlertView::visibleAlerts().isEmpty()) {
-            QPainter painter(&shot);
-            painter.fillRect(QRect(QPoint(), window.size()), QColor(0, 0, 0, 100));
-            const QImage box = AlertView::visibleAlerts().last()->grab().toImage();
-            const QSize boxSize = box.deviceIndependentSize().toSize();
-            painter.drawImage(QPoint((window.width() - boxSize.width()) / 2, (window.height() - boxSize.height()) / 2),
-                              box);
-        }
-        const QString dir = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR);
-        EXPECT_TRUE(QDir().mkpath(dir));
-        EXPECT_TRUE(shot.save(dir + u'/' + name + QStringLiteral(".png")));
-        return shot;
+        return kova::test::saveScreenshot(window, QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + u'/' + name
+                                                      + QStringLiteral(".png"));
     }
     QColor pixelOf(const QImage &shot, QWidget *widget, QPoint point) const
     {

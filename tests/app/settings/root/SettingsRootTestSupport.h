@@ -15,6 +15,8 @@
 #include "platform/views/Switch.h"
 
 #include "platform/views/Button.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -147,20 +149,8 @@ public:
 
     QImage saveScreenshot(const QString &name)
     {
-        QDir().mkpath(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR));
-        QImage shot = window.grab().toImage();
-        // An alert is a dialog of its own: drawn dimmed over the window's
-        // middle, as the phone shows it.
-        if (platform::ui::AlertView *alert = topAlert()) {
-            QPainter painter(&shot);
-            painter.fillRect(QRect(QPoint(), window.size()), QColor(0, 0, 0, 100));
-            const QImage box = alert->grab().toImage();
-            const QSize boxSize = box.deviceIndependentSize().toSize();
-            painter.drawImage(QPoint((window.width() - boxSize.width()) / 2, (window.height() - boxSize.height()) / 2),
-                              box);
-        }
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + u'/' + name + QStringLiteral(".png")));
-        return shot;
+        return kova::test::saveScreenshot(window, QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + u'/' + name
+                                                      + QStringLiteral(".png"));
     }
     static QColor pixelAt(const QImage &shot, QPoint point)
     {
@@ -169,6 +159,8 @@ public:
     }
 
     platform::ScopedManualClock clock;
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::NavigationController> navigation;
     std::vector<QString> opened;

@@ -1,4 +1,3 @@
-#include "tests/app/shell/AppBarTheme.h"
 #include "tests/app/settings/root/SettingsRootTestSupport.h"
 
 #include "app/services/coaching/TrainerManager.h"
@@ -19,9 +18,6 @@ namespace {
 class WorkoutOptionsTest : public SettingsWindowTest
 {
 protected:
-    // The options are pushed as the program pushes them, under its bars.
-    kova::test::ScopedAppBarTheme appBars;
-
     // The options open the workout's trainer selector, and the workout
     // opens the options, from the registry, as the program registers them.
     void SetUp() override

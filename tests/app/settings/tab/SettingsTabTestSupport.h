@@ -12,6 +12,8 @@
 #include "platform/views/AlertView.h"
 #include "tests/app/network/RecordingUrlOpener.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Screenshot.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +32,8 @@ class SettingsScreenTest : public ::testing::Test
 {
 protected:
     platform::ScopedManualClock clock;
+    // The bars the program shows: the current trainer's, as the launch themes them.
+    kova::test::ScopedAppBarTheme appBars;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::NavigationController> navigation;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
@@ -127,7 +131,7 @@ protected:
 
     QImage saveShot(const QString &name)
     {
-        const QImage shot = window.grab().toImage();
+        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -29,6 +29,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/views/Button.h"
 #include "platform/views/PickerView.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -333,7 +334,7 @@ protected:
 
     QImage saveShot(const QString &name)
     {
-        const QImage shot = shell->window().grab().toImage();
+        const QImage shot = kova::test::screenImage(shell->window());
         const QString path = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(shot.save(path)) << qPrintable(path);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+namespace kova::test {
+
+// What the screen shows of `window`: the window as it draws itself, with
+// every other window of the program that shows over it (alerts, pickers,
+// popups) drawn at its place, the last shown on top, cut to the window.
+// Nothing is painted that the program does not draw.
+QImage screenImage(QWidget &window);
+
+// Saves screenImage(window) as a PNG at `path`, making its folder first.
+// Fails the running test when the file cannot be written. Answers the image.
+QImage saveScreenshot(QWidget &window, const QString &path);
+
+} // namespace kova::test
