@@ -3,13 +3,16 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/TruncatingLabel.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform::ui {
@@ -67,7 +70,7 @@ int buttonWidth(const QPushButton *button)
 NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
 {
     liveBars().push_back(this);
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new TruncatingLabel(this);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_backButton = new QPushButton(this);
@@ -336,23 +339,30 @@ void NavigationBar::layoutParts()
     }
     placeBadge(m_leftBadge, m_leftButton);
     placeBadge(m_rightBadge, m_rightButton);
-    // The title stays centred on the bar, clear of the wider side.
-    const int side = kSideMargin + std::max(leftWidth, rightWidth) + kTitleGap;
-    const QRect titleRect(side, 0, std::max(0, width() - 2 * side), h);
-    m_titleLabel->setGeometry(titleRect);
+    // The title is laid out in the room between the two sides' items:
+    // centred on the bar where it fits there, moved aside to clear the wider
+    // item where it does not, and cut with "…" only when the room is too
+    // narrow for it.
+    const int roomLeft = kSideMargin + (leftWidth > 0 ? leftWidth + kTitleGap : 0);
+    const int roomRight = width() - kSideMargin - (rightWidth > 0 ? rightWidth + kTitleGap : 0);
+    const int room = std::max(0, roomRight - roomLeft);
+    const int textWidth =
+        int(std::ceil(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text()))) + 2;
+    const int titleWidth = std::min(room, textWidth);
+    const int titleX = std::clamp((width() - titleWidth) / 2, roomLeft, std::max(roomLeft, roomRight - titleWidth));
+    m_titleLabel->setGeometry(titleX, 0, titleWidth, h);
     if (m_titleCustom) {
         // A title view is centred on the bar where it fits; a wider one moves
         // into the room between the side buttons and, when wider still,
         // takes all of that room.
-        const int roomLeft = kSideMargin + leftWidth + kTitleGap;
-        const QRect room(roomLeft, 0, std::max(0, width() - kSideMargin - rightWidth - kTitleGap - roomLeft), h);
-        const QSize size = m_titleCustom->property(kTitleViewSize).toSize().boundedTo(room.size());
+        const QRect titleRoom(roomLeft, 0, room, h);
+        const QSize size = m_titleCustom->property(kTitleViewSize).toSize().boundedTo(titleRoom.size());
         QRect frame(QPoint(0, 0), size);
         frame.moveCenter(rect().center());
-        if (frame.left() < room.left())
-            frame.moveLeft(room.left());
-        if (frame.right() > room.right())
-            frame.moveRight(room.right());
+        if (frame.left() < titleRoom.left())
+            frame.moveLeft(titleRoom.left());
+        if (frame.right() > titleRoom.right())
+            frame.moveRight(titleRoom.right());
         m_titleCustom->setGeometry(frame);
     }
 }

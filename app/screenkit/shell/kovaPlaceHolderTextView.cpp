@@ -38,7 +38,21 @@ void kovaPlaceHolderTextView::setPlaceholder(const QString &placeholder)
 void kovaPlaceHolderTextView::setPlaceholderColor(const QColor &color)
 {
     m_placeholderColor = color;
+    applyPlaceholderColor();
     viewport()->update();
+}
+
+void kovaPlaceHolderTextView::applyPlaceholderColor()
+{
+    if (!m_placeHolderLabel)
+        return;
+    // A style sheet of its own: a palette colour gives way to the text colour
+    // of any style sheet on the field or the screen around it.
+    m_placeHolderLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
+                                          .arg(m_placeholderColor.name(QColor::HexArgb)));
+    QPalette palette = m_placeHolderLabel->palette();
+    palette.setColor(QPalette::WindowText, m_placeholderColor);
+    m_placeHolderLabel->setPalette(palette);
 }
 
 void kovaPlaceHolderTextView::setText(const QString &text)
@@ -76,26 +90,27 @@ void kovaPlaceHolderTextView::preparePlaceholder()
     if (m_placeholder.isEmpty())
         return;
     if (!m_placeHolderLabel) {
-        // Made once; it keeps the colour and font of this moment.
+        // Made once; it keeps the font of this moment.
         m_placeHolderLabel = new QLabel(viewport());
-        m_placeHolderLabel->setGeometry(kInset, kInset, std::max(0, viewport()->width() - 2 * kInset), 0);
         m_placeHolderLabel->setWordWrap(true);
         m_placeHolderLabel->setTextFormat(Qt::PlainText);
+        m_placeHolderLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_placeHolderLabel->setFont(font());
         m_placeHolderLabel->setAttribute(Qt::WA_TranslucentBackground);
         m_placeHolderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QPalette palette = m_placeHolderLabel->palette();
-        palette.setColor(QPalette::WindowText, m_placeholderColor);
-        m_placeHolderLabel->setPalette(palette);
+        applyPlaceholderColor();
         ViewLayer::setAlpha(m_placeHolderLabel, 0.0);
         ViewTag::setTag(m_placeHolderLabel, kPlaceholderTag);
         m_placeHolderLabel->show();
     }
-    if (m_placeHolderLabel->text() != m_placeholder) {
+    if (m_placeHolderLabel->text() != m_placeholder)
         m_placeHolderLabel->setText(m_placeholder);
-        const int labelWidth = m_placeHolderLabel->width();
-        m_placeHolderLabel->resize(labelWidth, m_placeHolderLabel->heightForWidth(labelWidth));
-    }
+    // Pinned to the top of the field at every drawing: scrolling typed text
+    // moves the viewport's children, and the field may have been resized.
+    const int labelWidth = std::max(0, viewport()->width() - 2 * kInset);
+    const QRect frame(kInset, kInset, labelWidth, m_placeHolderLabel->heightForWidth(labelWidth));
+    if (m_placeHolderLabel->geometry() != frame)
+        m_placeHolderLabel->setGeometry(frame);
     m_placeHolderLabel->lower();
     // Repaints come often (every frame of a fade); only a still, hidden
     // placeholder over an empty text is shown at once.

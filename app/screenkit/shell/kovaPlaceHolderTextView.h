@@ -9,7 +9,9 @@ class QLabel;
 // A text view (its delegate may refuse any edit) that shows a placeholder
 // while it is empty. The
 // placeholder fades in and out over 0.25 s as the text becomes empty or not,
-// whether the user types or code sets the text.
+// whether the user types or code sets the text. It is drawn in the
+// placeholder colour whatever text colour a style sheet gives the field or
+// the screen, at the field's top left however its text was scrolled.
 class kovaPlaceHolderTextView : public platform::ui::TextView
 {
     Q_OBJECT
@@ -22,7 +24,6 @@ public:
     QString placeholder() const { return m_placeholder; }
     void setPlaceholder(const QString &placeholder);
     QColor placeholderColor() const { return m_placeholderColor; }
-    // Taken by the label when it is first made.
     void setPlaceholderColor(const QColor &color);
     // Created at the first drawing with a placeholder; null until then.
     QLabel *placeHolderLabel() const { return m_placeHolderLabel; }
@@ -38,6 +39,7 @@ protected:
 
 private:
     void preparePlaceholder();
+    void applyPlaceholderColor();
 
     QString m_placeholder;
     QColor m_placeholderColor;

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace kova::test;
 
 namespace {
@@ -78,6 +80,22 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
     auto *row = qobject_cast<CommentTableViewCell *>(detail->tableView()->cellForRowAtIndexPath({0, 1}));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->commentsLabel()->attributedText()->string(), QStringLiteral(" Well done "));
+
+    // The emptied input invites the next comment in grey, inside its frame.
+    const QImage shot = saveShot(QStringLiteral("post_detail_after_comment.png"));
+    kovaPlaceHolderTextView *input = detail->textView();
+    QLabel *prompt = input->placeHolderLabel();
+    ASSERT_TRUE(prompt && prompt->isVisible());
+    const QRect field(input->mapTo(&window, QPoint(0, 0)), input->size());
+    const QRect promptRect(prompt->mapTo(&window, QPoint(0, 0)), prompt->size());
+    EXPECT_TRUE(field.contains(promptRect)) << "prompt at y " << promptRect.y() << "+" << promptRect.height()
+                                            << ", field at y " << field.y() << "+" << field.height();
+    int darkest = 255;
+    for (int y = field.top() + 2; y < field.bottom() - 1; ++y)
+        for (int x = field.left() + 2; x < field.right() - 1; ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_GE(darkest, 140) << "the prompt is drawn darker than its grey";
+    EXPECT_LE(darkest, 200) << "no prompt is drawn in the field";
 }
 
 // The input holds 255 characters at most: a key past them is refused and

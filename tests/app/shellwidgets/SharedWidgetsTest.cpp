@@ -7,11 +7,14 @@
 #include "platform/views/ViewLayer.h"
 #include "tests/support/TempHome.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace platform::ui;
 
@@ -130,6 +133,76 @@ TEST(PlaceholderTextView, EmptyPlaceholderNeverShowsALabel)
     EXPECT_EQ(textView.placeHolderLabel(), nullptr);
     EXPECT_TRUE(textView.viewport()->findChildren<QLabel *>().isEmpty());
 }
+
+// The screens style their inputs in different ways (a frame rule of their
+// own, a text colour for what is typed, a text colour of the screen around them); the
+// placeholder is drawn in its own grey in each, never in the typed text's
+// colour, and inside the field.
+struct PlaceholderLookCase
+{
+    const char *name;
+    const char *fieldStyle;  // the input's own style sheet
+    const char *screenStyle; // the screen around it
+};
+
+class PlaceholderLookTest : public testing::TestWithParam<PlaceholderLookCase>
+{
+};
+
+TEST_P(PlaceholderLookTest, IsDrawnInThePlaceholderGreyInsideTheField)
+{
+    platform::ScopedManualClock clock;
+    QWidget screen;
+    screen.resize(260, 80);
+    QPalette white = screen.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    screen.setPalette(white);
+    screen.setAutoFillBackground(true);
+    screen.setStyleSheet(QString::fromLatin1(GetParam().screenStyle));
+    kovaPlaceHolderTextView field(QRect(20, 20, 220, 34), &screen);
+    field.setStyleSheet(QString::fromLatin1(GetParam().fieldStyle));
+    field.setPlaceholder(QStringLiteral("Add a message"));
+    screen.show();
+    screen.grab(); // the first drawing makes the label
+    QLabel *label = field.placeHolderLabel();
+    ASSERT_NE(label, nullptr);
+    const QImage shot = screen.grab().toImage();
+
+    // The darkest pixel inside the field's frame is the placeholder's: grey,
+    // not black; and all its ink lies there.
+    const QRect inner(field.viewport()->mapTo(&screen, QPoint(0, 0)), field.viewport()->size());
+    int darkest = 255;
+    QRect inked;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const int value = qGray(shot.pixel(x, y));
+            if (inner.contains(x, y))
+                darkest = std::min(darkest, value);
+            else if (field.geometry().contains(x, y))
+                continue; // the field's own frame
+            if (value < 235 && !field.geometry().adjusted(-1, -1, 1, 1).contains(x, y))
+                inked |= QRect(x, y, 1, 1); // ink outside the field
+        }
+    }
+    EXPECT_GE(darkest, 140) << "the placeholder is drawn darker than its grey";
+    EXPECT_LE(darkest, 200) << "no placeholder is drawn";
+    EXPECT_TRUE(inked.isEmpty()) << "drawn outside the field at y " << inked.y() << "+" << inked.height();
+    const QRect labelFrame(label->mapTo(&screen, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(inner.contains(labelFrame)) << labelFrame.y() << "+" << labelFrame.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeScreens, PlaceholderLookTest,
+    ::testing::Values(
+        PlaceholderLookCase{"Plain", "", ""},
+        PlaceholderLookCase{"FramedComment",
+                            "kovaPlaceHolderTextView { border: 1px solid rgb(210, 210, 210); "
+                            "border-radius: 4px; background: white; }",
+                            ""},
+        PlaceholderLookCase{"TypedTextColour", "QPlainTextEdit { background: #ffffff; color: #222222; border: none; }",
+                            ""},
+        PlaceholderLookCase{"UnderAScreenTextColour", "", "QWidget { color: black; }"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KovaSuccessView, BadgesAreCentredAndEachLeavesOneSecondAfterShowing)
 {

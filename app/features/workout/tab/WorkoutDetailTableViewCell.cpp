@@ -7,6 +7,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QColor kRowText(51, 51, 51);
@@ -87,14 +90,16 @@ void WorkoutDetailTableViewCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     const double w = contentView()->width();
     m_exerciseImgView->setGeometry(QRectF(20, m_imgTop, kImageSide, kImageSide).toRect());
-    const double durationWidth = w * kDurationShare;
+    // The duration area takes its share of the row, or more when its text
+    // needs it: a duration is never cut.
+    const double durationText = std::ceil(
+        platform::ui::FontMetrics::widthOfText(m_exerciseDurationLabel->text(), m_exerciseDurationLabel->font()));
+    const double durationWidth = std::max(w * kDurationShare, durationText + 2);
     const double durationRight = w - (m_repeatable ? kRepeatRightMargin : kPlainRightMargin);
     m_exerciseDurationLabel->setGeometry(
         QRectF(durationRight - durationWidth, m_imgTop, durationWidth, kImageSide).toRect());
     // The name may use the room the right-aligned duration text leaves.
     const double nameLeft = 20 + kImageSide + 8;
-    const double durationText =
-        platform::ui::FontMetrics::widthOfText(m_exerciseDurationLabel->text(), m_exerciseDurationLabel->font());
     m_exerciseNameLabel->setGeometry(
         QRectF(nameLeft, m_imgTop, std::max(0.0, durationRight - durationText - 8 - nameLeft), kImageSide).toRect());
 }

@@ -11,6 +11,7 @@
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/ViewGlobal.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/tables/ScrollIndicatorFlash.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
@@ -180,6 +181,9 @@ void WorkoutDetailViewController::fitCard()
             row->updateConstraintsForRepeat(repeated);
     }
     drawRepeatBracket();
+    // A list longer than the card shows for a moment that it scrolls.
+    if (m_exercisesTableView->isScrollEnabled())
+        platform::ui::ScrollIndicatorFlash::flash(m_exercisesTableView);
 }
 
 void WorkoutDetailViewController::layoutCard()

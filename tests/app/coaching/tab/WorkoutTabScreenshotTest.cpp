@@ -5,12 +5,15 @@
 #include "tests/app/coaching/tab/TabTestSupport.h"
 #include "tests/support/ColorNear.h"
 
+#include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "tests/support/Screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+
+#include <algorithm>
 
 namespace kova::test {
 namespace {
@@ -128,6 +131,55 @@ TEST_F(WorkoutTabScreenshotTest, PreviewWithItsBracket)
                           TrainerManager::sharedManager().currentTrainer()->highlightColor()))
         << "OK button";
     EXPECT_LE(card.bottom(), shell->window().height());
+}
+
+// Week 4 Day 1 lists more steps than its card holds: every duration shows
+// whole, and the list shows for a moment that it scrolls (a bar at its
+// right edge, gone again when left alone).
+TEST_F(WorkoutTabScreenshotTest, ALongPreviewShowsWholeDurationsAndThatItScrolls)
+{
+    openShell();
+    settle();
+    tab()->setWorkoutIndex(9);
+    settle();
+    ASSERT_EQ(shownCard()->titleLabel()->text().toUpper(), QStringLiteral("WEEK 4 DAY 1"));
+    shownCard()->showDetailBtn()->click();
+    QCoreApplication::processEvents(); // the card is fitted on the next turn
+    QCoreApplication::processEvents();
+    WorkoutDetailViewController *detail = tab()->detailViewController();
+    ASSERT_TRUE(detail && detail->isShowing());
+    platform::ui::TableView *table = detail->exercisesTableView();
+    ASSERT_TRUE(table->isScrollEnabled());
+    ASSERT_GT(table->contentSize().height(), table->height());
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-preview-long.png"));
+
+    QStringList durations;
+    for (platform::ui::TableViewCell *cell : table->visibleCells()) {
+        auto *row = qobject_cast<WorkoutDetailTableViewCell *>(cell);
+        ASSERT_TRUE(row);
+        QLabel *label = row->exerciseDurationLabel();
+        durations << label->text();
+        const double textWidth = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+        EXPECT_LE(textWidth, label->width() + 0.5) << qPrintable(label->text()) << " in " << label->width();
+        // The name ends before the right-aligned duration text begins.
+        EXPECT_LE(row->exerciseNameLabel()->geometry().right(), label->geometry().right() - textWidth)
+            << qPrintable(label->text());
+    }
+    EXPECT_TRUE(durations.contains(QStringLiteral("2min30sec")));
+    EXPECT_TRUE(durations.contains(QStringLiteral("1min30sec")));
+
+    // A dark bar near the list's right edge, over the white card.
+    const QRect list(table->mapTo(&shell->window(), QPoint(0, 0)), table->size());
+    const auto darkestNearRightEdge = [&](const QImage &image) {
+        int darkest = 255;
+        for (int y = list.top(); y <= list.bottom(); ++y)
+            for (int x = list.right() - 6; x <= list.right(); ++x)
+                darkest = std::min(darkest, qGray(shotPixel(image, QPoint(x, y)).rgb()));
+        return darkest;
+    };
+    EXPECT_LT(darkestNearRightEdge(shot), 200) << "no sign that the list scrolls";
+    settle();
+    EXPECT_GT(darkestNearRightEdge(shell->window().grab().toImage()), 240) << "the bar stays";
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/screenkit/shell/BarTheming.h"
 #include "app/features/settings/about/AboutTexts.h"
 #include "app/features/settings/about/SettingsAboutView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 
 namespace {
@@ -99,6 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"Help", false, true, "Help", false, ""},
         ModeCase{"TermsOverHelp", true, true, "Terms and Conditions", true, "Movara Network Terms and Conditions\n\nTHIS APP"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// In the app's themed bar, beside the screen's back arrow, the long title
+// is laid out between the bar's buttons and shown whole.
+TEST_F(AboutScreen, TheLongTitleFitsBesideTheBackButtonInTheThemedBar)
+{
+    BarTheming::themeNavigationBars(TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor());
+    open(false, false);
+    saveShot(QStringLiteral("about-title.png"));
+    platform::ui::NavigationBar *bar = navigation->navigationBar();
+    ASSERT_EQ(bar->width(), 320);
+    QLabel *title = bar->titleLabel();
+    QPushButton *back = bar->leftButton();
+    ASSERT_TRUE(back->isVisible());
+    ASSERT_EQ(title->text(), QStringLiteral("About Movara Network"));
+    EXPECT_FALSE(title->geometry().intersects(back->geometry()))
+        << "title " << title->geometry().x() << "+" << title->width() << ", back ends at " << back->geometry().right();
+    EXPECT_LE(QFontMetricsF(title->font()).horizontalAdvance(title->text()), title->width())
+        << "title width " << title->width();
+    EXPECT_TRUE(bar->rect().contains(title->geometry()));
+}
 
 TEST_F(AboutScreen, AllTenAboutLinksResolveAndEachTapOpensItsHttpsPage)
 {
