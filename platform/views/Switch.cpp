@@ -1,5 +1,9 @@
 #include "platform/views/Switch.h"
 
+#include "platform/views/KeyboardControl.h"
+
+#include <QKeyEvent>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +21,10 @@ Switch::Switch(QWidget *parent)
     : Control(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Reached by Tab, flipped by space, Return or Enter; a click leaves the
+    // focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    KeyboardControl::trackKeyboardFocus(this);
     resize(kWidth, kHeight);
 }
 
@@ -69,6 +77,32 @@ void Switch::drawContent(QPainter &painter)
     painter.drawEllipse(centre + QPointF(0, 1.0), knobRadius + 0.5, knobRadius + 0.5);
     painter.setBrush(kKnob);
     painter.drawEllipse(centre, knobRadius, knobRadius);
+
+    if (KeyboardControl::hasKeyboardFocus(this)) {
+        const double inset = KeyboardControl::kFocusRingWidth / 2.0;
+        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(KeyboardControl::focusRingColor(m_on ? m_onTint : QColor()), KeyboardControl::kFocusRingWidth));
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
+}
+
+void Switch::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (isEnabled() && !event->isAutoRepeat())
+        flipByTheUser();
+}
+
+void Switch::flipByTheUser()
+{
+    setOn(!m_on);
+    sendActionsForControlEvents(ControlEventValueChanged);
 }
 
 void Switch::mousePressEvent(QMouseEvent *event)
@@ -84,8 +118,7 @@ void Switch::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (!click || !isEnabled())
         return;
-    setOn(!m_on);
-    sendActionsForControlEvents(ControlEventValueChanged);
+    flipByTheUser();
 }
 
 } // namespace platform::ui

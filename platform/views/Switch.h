@@ -34,11 +34,14 @@ public:
 
 protected:
     void drawContent(QPainter &painter) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void flipByTheUser();
+
     bool m_on = false;
     bool m_pressed = false;
     QColor m_onTint = QColor(76, 217, 100);

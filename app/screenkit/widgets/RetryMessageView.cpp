@@ -1,6 +1,7 @@
 #include "app/screenkit/widgets/RetryMessageView.h"
 
 #include "platform/views/FontMetrics.h"
+#include "platform/views/KeyboardControl.h"
 
 namespace {
 const QColor kMessageColor(49, 55, 65);
@@ -33,7 +34,9 @@ RetryMessageView::RetryMessageView(QWidget *parent)
     m_retryButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
                                                 " border-radius: 18px; }"
                                                 " QPushButton:pressed { background: rgba(30,76,119,40); }")
-                                     .arg(kButtonColor.name()));
+                                     .arg(kButtonColor.name())
+                                 + platform::ui::KeyboardControl::focusRingStyle(kButtonColor));
+    platform::ui::KeyboardControl::makeTabPressable(m_retryButton);
     connect(m_retryButton, &QPushButton::clicked, this, [this] {
         if (m_retryBlock)
             m_retryBlock();

@@ -3,12 +3,14 @@
 #include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
 #include "tests/app/events/EventsTabTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/ViewLayer.h"
+
 
 namespace kova::test {
 namespace {
@@ -237,7 +239,14 @@ TEST_P(EventsAllPageOfflineTest, TheEmptyListSaysWhyAndReloads)
     saveEventsShot(QStringLiteral("all-not-loaded-%1.png").arg(QString::fromLatin1(c.name).toLower()));
 
     platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
-    EXPECT_TRUE(kova::test::pressAtItsPlace(placeholder->reloadButton()));
+    if (c.offline) {
+        // Without a mouse: Tab reaches the reload and Return presses it.
+        QWidget *reload = placeholder->reloadButton();
+        ASSERT_TRUE(kova::test::tabTo(reload));
+        kova::test::pressKey(reload->window(), Qt::Key_Return);
+    } else {
+        EXPECT_TRUE(kova::test::pressAtItsPlace(placeholder->reloadButton()));
+    }
     ASSERT_TRUE(waitForRows(1));
     EXPECT_FALSE(shownIds().isEmpty());
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());

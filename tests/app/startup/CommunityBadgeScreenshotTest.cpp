@@ -3,9 +3,12 @@
 #include "tests/app/startup/NotificationsTestSupport.h"
 
 #include "platform/ui/TabBar.h"
+#include "platform/views/AlertView.h"
+#include "tests/support/PressAtPlace.h"
 #include "tests/support/Screenshot.h"
 
 #include <QDir>
+#include <QPushButton>
 
 namespace kova::test {
 namespace {
@@ -18,6 +21,16 @@ TEST_F(NotificationsTest, ScreenshotShowsTheCommunityTabWithBadge5)
     for (int i = 0; i < 3; ++i)
         delegate.addMessageFromRemoteNotification(pushPayload(QStringLiteral("Bo sent you a message")));
     QCoreApplication::processEvents();
+    // Nothing answers the tab's feed here: its alert dims the window, so the
+    // user's OK goes first and the badge shows in its own colour.
+    for (platform::ui::AlertView *alert : platform::ui::AlertView::visibleAlerts()) {
+        for (QPushButton *button : alert->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("OK"))
+                EXPECT_TRUE(kova::test::pressAtItsPlace(button));
+        }
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
 
     const QImage shot = kova::test::screenImage(shell->window());
     const QString dir = QStringLiteral(KOVA_STARTUP_SCREENSHOT_DIR);

@@ -2,6 +2,8 @@
 #include "platform/views/VolumeView.h"
 #include "tests/support/ColorNear.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -54,6 +56,34 @@ TEST(SwitchTest, ClickFlipsAndReportsEachChangeButSetOnIsSilent)
     f.toggle->setEnabled(false);
     QTest::mouseClick(f.toggle, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(f.toggle->isOn());
+    EXPECT_EQ(f.changes.size(), 3) << "a disabled switch does not move";
+}
+
+// A person without a mouse tabs to the switch, sees where the focus is and
+// flips it with space or Return.
+TEST(SwitchTest, TabReachesItAndTheKeysFlipItWithAFocusRing)
+{
+    SwitchFixture f;
+    auto *before = new QPushButton(QStringLiteral("Before"), &f.window);
+    before->move(100, 20);
+    before->setFocusPolicy(Qt::TabFocus);
+    before->show();
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    const QImage unfocused = render(*f.toggle);
+    before->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3 && !f.toggle->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(f.toggle->hasFocus()) << "Tab never reached the switch";
+    EXPECT_NE(render(*f.toggle), unfocused) << "the switch shows no sign of the focus";
+
+    QTest::keyClick(f.toggle, Qt::Key_Space);
+    QTest::keyClick(f.toggle, Qt::Key_Return);
+    QTest::keyClick(f.toggle, Qt::Key_Enter);
+    EXPECT_EQ(f.changes, QList<bool>({true, false, true}));
+
+    f.toggle->setEnabled(false);
+    QTest::keyClick(f.toggle, Qt::Key_Space);
     EXPECT_EQ(f.changes.size(), 3) << "a disabled switch does not move";
 }
 

@@ -3,8 +3,10 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/KeyboardControl.h"
 
 using platform::ui::BundledFont;
+namespace KeyboardControl = platform::ui::KeyboardControl;
 
 KovaEventListEmptyTableViewCell::KovaEventListEmptyTableViewCell(Style style, const QString &reuseIdentifier,
                                                                  QWidget *parent)
@@ -24,11 +26,12 @@ KovaEventListEmptyTableViewCell::KovaEventListEmptyTableViewCell(Style style, co
     m_tipsLabel->setPalette(palette);
     m_reloadButton = new QPushButton(QStringLiteral("Reload"), content);
     m_reloadButton->setFont(BundledFont::systemFont(15));
-    // A phone button: no desktop focus frame around the pill after a tap.
-    m_reloadButton->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Return presses it; a tap leaves no focus frame.
+    KeyboardControl::makeTabPressable(m_reloadButton);
     // White at 0.1 behind, a white border at 0.8, fully rounded.
     m_reloadButton->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,26); color: white;"
-                                                 " border: 1px solid rgba(255,255,255,204); border-radius: 18px; }"));
+                                                 " border: 1px solid rgba(255,255,255,204); border-radius: 18px; }")
+                                  + KeyboardControl::focusRingStyle(Qt::white));
     connect(m_reloadButton, &QPushButton::clicked, this, [this] { didClickReloadButton(); });
 }
 

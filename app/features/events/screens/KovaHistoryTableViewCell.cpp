@@ -2,6 +2,7 @@
 
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Image.h"
+#include "platform/views/KeyboardControl.h"
 
 KovaHistoryTableViewCell::KovaHistoryTableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : TableViewCell(style, reuseIdentifier, parent)
@@ -15,8 +16,9 @@ KovaHistoryTableViewCell::KovaHistoryTableViewCell(Style style, const QString &r
     m_historyLabel->setPalette(palette);
     m_deleteButton = new QPushButton(contentView());
     m_deleteButton->setFlat(true);
-    m_deleteButton->setFocusPolicy(Qt::NoFocus);
-    m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    platform::ui::KeyboardControl::makeTabPressable(m_deleteButton);
+    m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }")
+                                  + platform::ui::KeyboardControl::focusRingStyle(QColor(40, 40, 40)));
     const platform::ui::Image glyph = platform::ui::Image::named(QStringLiteral("icHistoryDelete"));
     QPixmap pixmap = QPixmap::fromImage(glyph.bitmap());
     pixmap.setDevicePixelRatio(glyph.scale());

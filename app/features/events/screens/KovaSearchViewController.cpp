@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/FontMetrics.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QLabel>
 
@@ -239,9 +240,10 @@ QPushButton *KovaSearchViewController::clearHistoryButton()
         m_clearHistoryButton->hide();
         m_clearHistoryButton->resize(view()->width(), kClearAllHeight);
         m_clearHistoryButton->setFont(platform::ui::BundledFont::systemFont(16));
-        m_clearHistoryButton->setFocusPolicy(Qt::NoFocus);
+        platform::ui::KeyboardControl::makeTabPressable(m_clearHistoryButton);
         m_clearHistoryButton->setStyleSheet(
-            QStringLiteral("QPushButton { background: white; color: %1; border: none; }").arg(kSearchGreyText.name()));
+            QStringLiteral("QPushButton { background: white; color: %1; border: none; }").arg(kSearchGreyText.name())
+            + platform::ui::KeyboardControl::focusRingStyle(kSearchGreyText));
         connect(m_clearHistoryButton, &QPushButton::clicked, this, [this] { didClickClearHistoryButton(); });
     }
     return m_clearHistoryButton;
