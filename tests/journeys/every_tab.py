@@ -66,7 +66,8 @@ def weight_text(j):
 def switch_units(j, label):
     """The Units row's switch: kilograms and back to pounds; the Weight
     row follows it."""
-    j.scroll_to("Units", (160, 300))
+    # The Units row is near the top, the list left scrolled to its end.
+    j.scroll_to("Units", (160, 300), step=-4)
     j.wheel((160, 300), -12)
     j.find("Weight")
     j.expect((weight_text(j) or "").endswith(" lbs"), "the weight is not in pounds at first: %s" % weight_text(j))

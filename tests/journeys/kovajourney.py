@@ -831,13 +831,27 @@ class Journey:
         time.sleep(0.4)
 
     def scroll_to(self, name, point, exact=True, step=2, tries=12):
-        """Scrolls the list under `point` down until `name` shows whole."""
+        """Scrolls the list under `point` down (up with a negative `step`)
+        until `name` shows whole and nothing over the list (a tab bar)
+        covers its centre."""
         for _ in range(tries):
             matches = self._match(name, None, exact)  # one look, kept when it shows
-            if matches:
+            if matches and self._uncovered(matches[-1]):
                 return matches[-1]
             self.wheel(point, step)
         return self.find(name, exact=exact, timeout=1)
+
+    def _uncovered(self, control):
+        """Whether what is on top at the control's centre is the control (a
+        label: what holds it), as a click there would find it."""
+        target = control.accessible
+        if control.role == "label":
+            try:
+                target = target.parent or target
+            except Exception:
+                pass
+        top = self.top_at(control.centre)
+        return top is not None and self._is_within(top, target)
 
     def type_text(self, text):
         """Types `text` on the keyboard (ASCII letters, digits, punctuation)."""

@@ -159,7 +159,8 @@ def open_the_run_in_log(j):
     j.scroll_to("FREE RUN", (160, 380), step=6, tries=15)
     j.shot("log-tab")
     j.click("FREE RUN")
-    # The row opens onto its runs: the one run, by its distance.
+    # The row opens onto its runs below it: the one run, by its distance.
+    j.scroll_to("%.2f mi" % MILES, (160, 380), step=6, tries=15)
     j.click("%.2f mi" % MILES)
     j.find("Edit message", timeout=20)
     j.shot("log-detail")

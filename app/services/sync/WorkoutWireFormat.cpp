@@ -122,7 +122,9 @@ QVariantMap WorkoutWireFormat::uploadFields(const WorkoutLogRecord &log, qint64 
         {QStringLiteral("averageWalkPace"), perMetre(log.walkPace())},
         {QStringLiteral("averageJogPace"), perMetre(log.jogPace())},
         {QStringLiteral("feeling"), QString::number(log.feeling())},
-        {QStringLiteral("calories"), std::isfinite(calories) ? qint64(std::trunc(calories)) : qint64(-1)},
+        // Rounded, as every screen shows a run's calories, so the service
+        // and another device show the figure this one does.
+        {QStringLiteral("calories"), std::isfinite(calories) ? qint64(std::llround(calories)) : qint64(-1)},
         {QStringLiteral("visibility"),
          log.visibility().isEmpty() ? QStringLiteral("FRIENDS") : log.visibility()},
     };

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         UploadFieldCase{"MessageSent", [](WorkoutLogRecord &l) { l.setMessage("Felt great"); }, "message",
                         QStringLiteral("Felt great")},
         UploadFieldCase{"NoVisibilityIsFriends", nullptr, "visibility", QStringLiteral("FRIENDS")},
-        UploadFieldCase{"CaloriesTruncated", nullptr, "calories", QStringLiteral("312")},
+        UploadFieldCase{"CaloriesRoundedAsTheScreensShowThem", nullptr, "calories", QStringLiteral("313")},
         UploadFieldCase{"UnknownCaloriesStayMinusOne", [](WorkoutLogRecord &l) { l.setCalories(-1.0f); }, "calories",
                         QStringLiteral("-1")},
         UploadFieldCase{"IterationIsPositionAmongCompleted", nullptr, "iteration", QStringLiteral("3")},
