@@ -501,14 +501,20 @@ protected:
         if (!online)
             return;   // "Cannot delete"
         auto journal = std::make_shared<KovaJournalAPIManager>();
+        const QString tapAccount = signedInAs;
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{index, day.size(), 0, day.first()},
-            [this, journal, index](const std::optional<platform::Error> &error, const QString &) {
+            [this, journal, index, tapAccount](const std::optional<platform::Error> &error, const QString &) {
                 if (error)
                     return;
-                // The Log tab deletes the day's runs as they are when the answer comes.
-                for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index)))
-                    fates[identityOf(*gone)] = Fate::Gone;
+                // The Log tab deletes the day's runs as they are when the
+                // answer comes. The delete went to the server of the user
+                // signed in at the tap: another user's runs of the day go
+                // from the device only, and that user's server keeps them.
+                for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index))) {
+                    const QString owner = WorkoutLogAccounts::accountOf(*gone);
+                    fates[identityOf(*gone)] = owner.isEmpty() || owner == tapAccount ? Fate::Gone : Fate::Either;
+                }
                 m_logs->deleteWorklogAtIndex(quint32(index));
             });
     }
