@@ -273,6 +273,9 @@ protected:
     }
     // Who was signed in when each run was made ("" for nobody).
     QMap<QString, QString> ownerOf;
+    // The account each run removed from the device only was kept for then
+    // ("" for nobody's): its copy, if any, is on that account's server.
+    QMap<QString, QString> accountWhenRemoved;
 
     void SetUp() override
     {
@@ -403,10 +406,13 @@ protected:
         signedIn = false;
     }
     // The device's logs that were removed from it only.
+    // Called before they go, while their accounts are known.
     void removedFromDevice(const QList<std::shared_ptr<WorkoutLogRecord>> &logs)
     {
-        for (const auto &log : logs)
+        for (const auto &log : logs) {
             fates[identityOf(*log)] = Fate::Either;
+            accountWhenRemoved[identityOf(*log)] = WorkoutLogAccounts::accountOf(*log);
+        }
     }
 
     // ----- steps -----
@@ -465,8 +471,8 @@ protected:
         const bool pager = how == 1;
         note(QString("delete %1 from the %2").arg(identityOf(*log), pager ? "pager" : "Log tab"));
         if (!signedIn) {
-            m_logs->removeWorkoutLog(log);
             removedFromDevice({log});
+            m_logs->removeWorkoutLog(log);
             return;
         }
         if (!online)
@@ -494,8 +500,8 @@ protected:
             return;
         note(QString("delete the day of index %1 from the Log tab").arg(index));
         if (!signedIn) {
-            m_logs->deleteWorklogAtIndex(quint32(index));
             removedFromDevice(day);
+            m_logs->deleteWorklogAtIndex(quint32(index));
             return;
         }
         if (!online)
@@ -544,13 +550,22 @@ protected:
         note("clear history");
         const bool local = !signedIn;
         // It clears the runs there are now; one finished before it answers
-        // stays. The other user's runs stay on that user's server.
+        // stays. The other user's runs stay on that user's server, those
+        // on the device and those removed from it before (by Reset App or
+        // a delete while signed out) alike.
         const QStringList atTheTap = fates.keys();
         QSet<QString> others;
+        const auto isOthers = [this](const QString &owner) { return !owner.isEmpty() && owner != signedInAs; };
+        QSet<QString> onTheDevice;
         for (const auto &log : localLogs()) {
-            const QString owner = WorkoutLogAccounts::accountOf(*log);
-            if (!owner.isEmpty() && owner != signedInAs)
+            onTheDevice << identityOf(*log);
+            if (isOthers(WorkoutLogAccounts::accountOf(*log)))
                 others << identityOf(*log);
+        }
+        for (const QString &identity : atTheTap) {
+            if (!onTheDevice.contains(identity) && fates.value(identity) == Fate::Either
+                && isOthers(accountWhenRemoved.value(identity)))
+                others << identity;
         }
         DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others](const std::optional<platform::Error> &error) {
             if (error)
@@ -568,12 +583,11 @@ protected:
         note("reset the app");
         DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this] {
             note("  the reset runs");
-            const auto logs = localLogs();
+            removedFromDevice(localLogs());
             if (const auto user = manager.loggedInUser())
                 m_badges->clearAllBadgesForUser(user->userId().toString());
             DBDataHelperManager::sharedManager().resetUserData();
             m_logs->removeAllWorkoutlogs();
-            removedFromDevice(logs);
             if (signedIn && online)
                 signOut();
         });
@@ -903,6 +917,7 @@ protected:
         problems.clear();
         fates.clear();
         ownerOf.clear();
+        accountWhenRemoved.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
