@@ -849,7 +849,9 @@ protected:
                 continue;
             }
             auto &server = servers[runner];
-            const QString place = QString::number(positionOf(log) + 1);
+            // Its place on its user's server counts that user's runs only.
+            const QString place = QString::number(
+                WorkoutLogAccounts::completedRunsOf(quint32(log->workoutIndex()), runner).indexOf(log) + 1);
             QString guid = log->workoutGuid();
             if (guid.isEmpty()) {
                 // No id (from the legacy archive): the server knows it by its place.
