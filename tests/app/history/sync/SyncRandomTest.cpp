@@ -23,7 +23,7 @@
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; KOVA_SYNC_CHECK_PLACES=1
 // also checks that each workout's places run 1..n and each copy sits at its
-// run's place, which seeds 91, 103, 169 and 218 of 1 to 300 do not meet yet:
+// run's place, which seeds 91, 103, 169, 218 and 225 of 1 to 300 do not meet yet:
 // a run that landed above a place whose run never did keeps that place.)
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
