@@ -23,7 +23,7 @@
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; KOVA_SYNC_CHECK_PLACES=1
 // also checks that each workout's places run 1..n and each copy sits at its
-// run's place, which seeds 91, 103, 169 and 218 of 1 to 300 do not meet yet:
+// run's place, which seeds 91, 103, 169, 218 and 225 of 1 to 300 do not meet yet:
 // a run that landed above a place whose run never did keeps that place.)
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
@@ -273,6 +273,9 @@ protected:
     }
     // Who was signed in when each run was made ("" for nobody).
     QMap<QString, QString> ownerOf;
+    // The account each run removed from the device only was kept for then
+    // ("" for nobody's): its copy, if any, is on that account's server.
+    QMap<QString, QString> accountWhenRemoved;
 
     void SetUp() override
     {
@@ -403,10 +406,13 @@ protected:
         signedIn = false;
     }
     // The device's logs that were removed from it only.
+    // Called before they go, while their accounts are known.
     void removedFromDevice(const QList<std::shared_ptr<WorkoutLogRecord>> &logs)
     {
-        for (const auto &log : logs)
+        for (const auto &log : logs) {
             fates[identityOf(*log)] = Fate::Either;
+            accountWhenRemoved[identityOf(*log)] = WorkoutLogAccounts::accountOf(*log);
+        }
     }
 
     // ----- steps -----
@@ -465,8 +471,8 @@ protected:
         const bool pager = how == 1;
         note(QString("delete %1 from the %2").arg(identityOf(*log), pager ? "pager" : "Log tab"));
         if (!signedIn) {
-            m_logs->removeWorkoutLog(log);
             removedFromDevice({log});
+            m_logs->removeWorkoutLog(log);
             return;
         }
         if (!online)
@@ -494,21 +500,27 @@ protected:
             return;
         note(QString("delete the day of index %1 from the Log tab").arg(index));
         if (!signedIn) {
-            m_logs->deleteWorklogAtIndex(quint32(index));
             removedFromDevice(day);
+            m_logs->deleteWorklogAtIndex(quint32(index));
             return;
         }
         if (!online)
             return;   // "Cannot delete"
         auto journal = std::make_shared<KovaJournalAPIManager>();
+        const QString tapAccount = signedInAs;
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{index, day.size(), 0, day.first()},
-            [this, journal, index](const std::optional<platform::Error> &error, const QString &) {
+            [this, journal, index, tapAccount](const std::optional<platform::Error> &error, const QString &) {
                 if (error)
                     return;
-                // The Log tab deletes the day's runs as they are when the answer comes.
-                for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index)))
-                    fates[identityOf(*gone)] = Fate::Gone;
+                // The Log tab deletes the day's runs as they are when the
+                // answer comes. The delete went to the server of the user
+                // signed in at the tap: another user's runs of the day go
+                // from the device only, and that user's server keeps them.
+                for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index))) {
+                    const QString owner = WorkoutLogAccounts::accountOf(*gone);
+                    fates[identityOf(*gone)] = owner.isEmpty() || owner == tapAccount ? Fate::Gone : Fate::Either;
+                }
                 m_logs->deleteWorklogAtIndex(quint32(index));
             });
     }
@@ -538,13 +550,22 @@ protected:
         note("clear history");
         const bool local = !signedIn;
         // It clears the runs there are now; one finished before it answers
-        // stays. The other user's runs stay on that user's server.
+        // stays. The other user's runs stay on that user's server, those
+        // on the device and those removed from it before (by Reset App or
+        // a delete while signed out) alike.
         const QStringList atTheTap = fates.keys();
         QSet<QString> others;
+        const auto isOthers = [this](const QString &owner) { return !owner.isEmpty() && owner != signedInAs; };
+        QSet<QString> onTheDevice;
         for (const auto &log : localLogs()) {
-            const QString owner = WorkoutLogAccounts::accountOf(*log);
-            if (!owner.isEmpty() && owner != signedInAs)
+            onTheDevice << identityOf(*log);
+            if (isOthers(WorkoutLogAccounts::accountOf(*log)))
                 others << identityOf(*log);
+        }
+        for (const QString &identity : atTheTap) {
+            if (!onTheDevice.contains(identity) && fates.value(identity) == Fate::Either
+                && isOthers(accountWhenRemoved.value(identity)))
+                others << identity;
         }
         DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others](const std::optional<platform::Error> &error) {
             if (error)
@@ -562,12 +583,11 @@ protected:
         note("reset the app");
         DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this] {
             note("  the reset runs");
-            const auto logs = localLogs();
+            removedFromDevice(localLogs());
             if (const auto user = manager.loggedInUser())
                 m_badges->clearAllBadgesForUser(user->userId().toString());
             DBDataHelperManager::sharedManager().resetUserData();
             m_logs->removeAllWorkoutlogs();
-            removedFromDevice(logs);
             if (signedIn && online)
                 signOut();
         });
@@ -829,7 +849,9 @@ protected:
                 continue;
             }
             auto &server = servers[runner];
-            const QString place = QString::number(positionOf(log) + 1);
+            // Its place on its user's server counts that user's runs only.
+            const QString place = QString::number(
+                WorkoutLogAccounts::completedRunsOf(quint32(log->workoutIndex()), runner).indexOf(log) + 1);
             QString guid = log->workoutGuid();
             if (guid.isEmpty()) {
                 // No id (from the legacy archive): the server knows it by its place.
@@ -897,6 +919,7 @@ protected:
         problems.clear();
         fates.clear();
         ownerOf.clear();
+        accountWhenRemoved.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
