@@ -90,10 +90,15 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
     const QRect promptRect(prompt->mapTo(&window, QPoint(0, 0)), prompt->size());
     EXPECT_TRUE(field.contains(promptRect)) << "prompt at y " << promptRect.y() << "+" << promptRect.height()
                                             << ", field at y " << field.y() << "+" << field.height();
+    // The caret blinks on the wall clock, so it is left out of the look.
+    const QRect caret = input->cursorRect()
+                            .translated(input->viewport()->mapTo(&window, QPoint(0, 0)))
+                            .adjusted(-2, -2, 2, 2);
     int darkest = 255;
     for (int y = field.top() + 2; y < field.bottom() - 1; ++y)
         for (int x = field.left() + 2; x < field.right() - 1; ++x)
-            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            if (!caret.contains(x, y))
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
     EXPECT_GE(darkest, 140) << "the prompt is drawn darker than its grey";
     EXPECT_LE(darkest, 200) << "no prompt is drawn in the field";
 }
