@@ -1,4 +1,5 @@
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/services/Global.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -84,7 +85,7 @@ TEST_F(ShellTest, AlertShowsInTheMiddleOfTheWindowOverItDimmed)
         const QColor was = before.pixelColor(point * scale), now = shot.pixelColor(point * scale);
         EXPECT_LE(now.lightness(), was.lightness() * 3 / 4 + 1) << "not dimmed at " << point.x() << "," << point.y();
     }
-    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
 }
 
 } // namespace

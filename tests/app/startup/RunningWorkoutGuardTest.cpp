@@ -4,6 +4,7 @@
 // prompt go to build/screenshots/startup/.
 
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/program/startup/AppShell.h"
 #include "platform/views/AlertController.h"
@@ -99,7 +100,7 @@ protected:
         QPushButton *button = alert->alertView()->buttonAtIndex(index);
         ASSERT_NE(button, nullptr);
         ASSERT_EQ(button->text(), title);
-        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(kova::test::pressAtItsPlace(button));
         settle();
     }
 
@@ -207,7 +208,7 @@ TEST_F(RunningWorkoutGuardTest, ACloseWhileTheQuitControlsPromptShowsKeepsThatOn
     openInShell(2);
     startThroughTheVideo();
     runFor(90);
-    screen->quitButton()->click();
+    EXPECT_TRUE(kova::test::pressAtItsPlace(screen->quitButton()));
     ASSERT_NE(prompt(), nullptr);
     EXPECT_FALSE(closeAsTheWindowManagerDoes());
     ASSERT_NE(prompt(), nullptr) << "still one prompt";

@@ -1,4 +1,5 @@
 #include "platform/views/ActionSheet.h"
+#include "tests/support/PressAtPlace.h"
 #include "platform/views/AlertView.h"
 #include "tests/support/Screenshot.h"
 
@@ -246,7 +247,7 @@ TEST_F(AlertViewTest, AlertShowsCentredOverItsDimmedWindowWithAVisibleEdge)
         EXPECT_LE(lightness(shot, edge), inside - 60) << "no edge at " << edge.x() << "," << edge.y();
     }
 
-    QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
     const QImage after = kova::test::screenImage(window);
     for (const QPoint point : pointsAround(box, window.rect()))
         EXPECT_EQ(lightness(after, point), lightness(before, point)) << "still dimmed at " << point.x() << ","
@@ -274,9 +275,9 @@ TEST_F(AlertViewTest, WindowStaysDimmedOnceWhileAnyAlertShowsAndTheAlertFollowsI
     EXPECT_LE(std::abs(box.center().y() - window.rect().center().y()), 2) << "alert at y " << box.top();
     EXPECT_EQ(lightness(kova::test::screenImage(window), QPoint(350, 630)), onceDimmed) << "the grown window";
 
-    QTest::mouseClick(second->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(second->buttonAtIndex(0)));
     EXPECT_EQ(lightness(kova::test::screenImage(window), corner), onceDimmed) << "the first alert still shows";
-    QTest::mouseClick(AlertView::visibleAlerts().first()->buttonAtIndex(0), Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(AlertView::visibleAlerts().first()->buttonAtIndex(0)));
     EXPECT_EQ(lightness(kova::test::screenImage(window), corner), 255);
 }
 

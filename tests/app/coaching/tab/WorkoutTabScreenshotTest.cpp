@@ -3,6 +3,7 @@
 // pixels in the trainer's colours and text that fits its frame.
 
 #include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 #include "tests/support/ColorNear.h"
 
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
@@ -107,7 +108,7 @@ TEST_F(WorkoutTabScreenshotTest, FreeRunChosen)
 {
     openShell();
     settle();
-    tab()->smallPointView()->freeRunButton()->click();
+    EXPECT_TRUE(kova::test::pressAtItsPlace(tab()->smallPointView()->freeRunButton()));
     settle();
     ASSERT_EQ(tab()->currentWorkoutIndex(), 27);
     const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-free-run.png"));
@@ -119,7 +120,7 @@ TEST_F(WorkoutTabScreenshotTest, PreviewWithItsBracket)
 {
     openShell();
     settle();
-    shownCard()->showDetailBtn()->click();
+    EXPECT_TRUE(kova::test::pressAtItsPlace(shownCard()->showDetailBtn()));
     settle();
     WorkoutDetailViewController *detail = tab()->detailViewController();
     ASSERT_TRUE(detail && detail->isShowing());
@@ -143,7 +144,7 @@ TEST_F(WorkoutTabScreenshotTest, ALongPreviewShowsWholeDurationsAndThatItScrolls
     tab()->setWorkoutIndex(9);
     settle();
     ASSERT_EQ(shownCard()->titleLabel()->text().toUpper(), QStringLiteral("WEEK 4 DAY 1"));
-    shownCard()->showDetailBtn()->click();
+    EXPECT_TRUE(kova::test::pressAtItsPlace(shownCard()->showDetailBtn()));
     QCoreApplication::processEvents(); // the card is fitted on the next turn
     QCoreApplication::processEvents();
     WorkoutDetailViewController *detail = tab()->detailViewController();

@@ -1,4 +1,5 @@
 #include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 
@@ -196,7 +197,7 @@ TEST_F(WorkoutTabTest, TheFreeRunNeverAsks)
     complete(27);
     complete(27);
     openShell();
-    tab()->smallPointView()->freeRunButton()->click();
+    EXPECT_TRUE(kova::test::pressAtItsPlace(tab()->smallPointView()->freeRunButton()));
     settle();
     ASSERT_EQ(tab()->currentWorkoutIndex(), 27);
     tab()->workoutWillBegin();

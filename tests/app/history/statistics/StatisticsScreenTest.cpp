@@ -442,7 +442,7 @@ TEST_F(StatisticsScreen, AShareChoiceStaysInTheScreenUntilLogWorkout)
     auto screen = open(log);
     log->setUploaded(true);   // a pass sent it meanwhile
     ASSERT_FALSE(m_manager->saveObject(log));
-    QTest::mouseClick(screen->shareTypeButton(), Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(screen->shareTypeButton()));
     settle();
     auto sheets = screen->view()->window()->findChildren<platform::ui::ActionSheet *>();
     ASSERT_EQ(sheets.size(), 1);
@@ -451,14 +451,14 @@ TEST_F(StatisticsScreen, AShareChoiceStaysInTheScreenUntilLogWorkout)
         if (button->text() == QStringLiteral("Private"))
             privateButton = button;
     ASSERT_NE(privateButton, nullptr);
-    QTest::mouseClick(privateButton, Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(privateButton));
     settle();
     EXPECT_EQ(screen->shareTypeLabel()->text(), QStringLiteral("Private"));
     EXPECT_NE(log->visibility(), QStringLiteral("PRIVATE")) << "a pass now sends no unsaved choice";
     EXPECT_TRUE(log->uploaded());
     saveShot(QStringLiteral("statistics-share-private.png"));
 
-    QTest::mouseClick(screen->logWorkoutBtn(), Qt::LeftButton);
+    EXPECT_TRUE(kova::test::pressAtItsPlace(screen->logWorkoutBtn()));
     settle();
     EXPECT_EQ(log->visibility(), QStringLiteral("PRIVATE"));
     EXPECT_FALSE(log->uploaded()) << "the next pass sends the choice";
