@@ -258,6 +258,45 @@ def darker(colour, factor=0.6):
     return tuple(int(c * factor) for c in colour)
 
 
+READABLE_CONTRAST = 4.5  # the least contrast at which text of ordinary size reads
+
+
+def luminance(colour):
+    """Relative luminance of an sRGB colour, from 0 (black) to 1 (white)."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = colour
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def gradient_at(colours, t):
+    """The colour of evenly spaced gradient stops at t (0 to 1)."""
+    span = t * (len(colours) - 1)
+    i = min(int(span), len(colours) - 2)
+    f = span - i
+    return tuple(round(a + (b - a) * f) for a, b in zip(colours[i], colours[i + 1]))
+
+
+def name_colour(trainer, grad, reach):
+    """White where it reads on the whole gradient under a name (its first
+    `reach` of the width), else the trainer's dark bar colour in the first
+    tone that reads there."""
+    behind = [gradient_at(grad, reach * i / 20) for i in range(21)]
+    if all(contrast((255, 255, 255), c) >= READABLE_CONTRAST for c in behind):
+        return (255, 255, 255)
+    for step in range(100, -1, -1):
+        tone = darker(trainer["tab"], step / 100)
+        if all(contrast(tone, c) >= READABLE_CONTRAST for c in behind):
+            return tone
+    return (0, 0, 0)
+
+
 def seeded(name):
     """A deterministic stream of numbers in [0, 1) for a name's decorations."""
     counter = 0
@@ -335,7 +374,13 @@ def figure(trainer, cx, top, height, phase=0.0, colour=None):
     return "".join(parts)
 
 
+# The statistics screen lays white figures over the banner, scaled up: its
+# star is a faint mark, not a white field behind them.
+BANNER_STAR_OPACITY = 0.3
+NAME_REACH = 0.7  # the share of a header's width, from the left, its name may cover
 TOP_FIGURE_OPACITY = 0.2  # the trainer behind the content of a screen
+TOP_FADE = 0.3  # the share of the top art, at its foot, that fades into the art below
+SCREEN_HEIGHT = 568  # the design screen the full-height art fills
 
 POSE_COUNT = 8  # distinct video poses; one stride takes POSE_COUNT frames
 
@@ -358,6 +403,17 @@ def image_svg(trainer, style, size, name):
     defs = ""
     if style in ("background", "top"):
         defs = gradient_def("bg", [trainer["nav"], trainer["tab"]])
+        if style == "top":
+            # The top art lies over the upper part of the full-height art: its
+            # gradient runs as that one does, down the whole screen, and its
+            # lower part fades out so the two join without a line.
+            defs = (f'<linearGradient id="bg" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" '
+                    f'y2="{SCREEN_HEIGHT}"><stop offset="0" stop-color="{rgb(trainer["nav"])}"/>'
+                    f'<stop offset="1" stop-color="{rgb(trainer["tab"])}"/></linearGradient>'
+                    f'<linearGradient id="fade" x1="0" y1="0" x2="0" y2="1">'
+                    f'<stop offset="{1 - TOP_FADE:.2f}" stop-color="#ffffff"/>'
+                    f'<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></linearGradient>'
+                    f'<mask id="fadeout"><rect width="{w}" height="{h}" fill="url(#fade)"/></mask>')
         body = f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'
         for _ in range(7):
             r = 20 + next(rnd) * w * 0.35
@@ -369,6 +425,7 @@ def image_svg(trainer, style, size, name):
             # the trainer stands faintly behind them, never as a line that
             # reads like text or data.
             body += f'<g opacity="{TOP_FIGURE_OPACITY}">{figure(trainer, w / 2, h * 0.2, h * 0.7)}</g>'
+            body = f'<g mask="url(#fadeout)">{body}</g>'
     elif style in ("timer", "timer_freerun"):
         defs = gradient_def("bg", grad, vertical=False)
         body = f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'
@@ -384,7 +441,7 @@ def image_svg(trainer, style, size, name):
         body = (f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'
                 + figure(trainer, figure_x, 8, h - 12)
                 + f'<text x="16" y="{h / 2 + 8}" font-family="DejaVu Sans" font-weight="bold" font-size="24" '
-                  f'fill="#ffffff">{escape(trainer["display"])}</text>')
+                  f'fill="{rgb(name_colour(trainer, grad, NAME_REACH))}">{escape(trainer["display"])}</text>')
     elif style == "figure":
         body = figure(trainer, w / 2, h * 0.05, h * 0.9)
     elif style == "figure_card":
@@ -440,7 +497,7 @@ def image_svg(trainer, style, size, name):
                         f"{h / 2 + math.sin(math.pi * (i / 5 - 0.5)) * (60 if i % 2 == 0 else 26):.1f}"
                         for i in range(10))
         body = (f'<rect width="{w}" height="{h}" fill="url(#bg)"/>'
-                f'<polygon points="{star}" fill="#ffffff" fill-opacity="0.85"/>')
+                f'<polygon points="{star}" fill="#ffffff" fill-opacity="{BANNER_STAR_OPACITY}"/>')
     else:
         raise ValueError(f"no drawing for style {style}")
     return svg_document(size, body, defs)

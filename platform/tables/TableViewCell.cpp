@@ -89,6 +89,12 @@ void TableViewCell::refreshAccessory()
         m_accessoryMark->setAlignment(Qt::AlignCenter);
     }
     if (m_accessoryMark) {
+        // A chevron is a quiet grey; a checkmark marks the choice in the
+        // system blue, a shade darker so that it reads on a white row.
+        QPalette palette = m_accessoryMark->palette();
+        palette.setColor(QPalette::WindowText, m_accessoryType == AccessoryType::Checkmark ? QColor(0, 110, 230)
+                                                                                            : QColor(199, 199, 204));
+        m_accessoryMark->setPalette(palette);
         m_accessoryMark->setVisible(wantsMark);
         m_accessoryMark->setText(m_accessoryType == AccessoryType::Checkmark ? QStringLiteral("\u2713")
                                                                              : QStringLiteral("\u203A"));

@@ -1,5 +1,6 @@
 #include "app/screenkit/shell/ButtonBadge.h"
 
+#include "app/base/foundation/ReadableColor.h"
 #include "app/services/coaching/TrainerManager.h"
 
 using namespace platform::ui;
@@ -11,7 +12,10 @@ void setupButtonForCurrentTrainer(Button *button)
     const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer();
     if (trainer) {
         setBackgroundImageWithColor(button, trainer->highlightColor(), ControlStateNormal);
-        button->setTitleColor(trainer->textColor(), ControlStateNormal);
+        // The trainer's text colour, in a darker tone where it would not
+        // read on the highlight.
+        button->setTitleColor(ReadableColor::darkenedToRead(trainer->textColor(), trainer->highlightColor()),
+                              ControlStateNormal);
     }
     setRoundedCorner(button, true);
 }

@@ -11,7 +11,8 @@
 namespace ButtonBadge {
 
 // Pill button: the trainer's highlight colour behind the trainer's text
-// colour, corners rounded by half the height.
+// colour (darkened where needed so that it reads), corners rounded by half
+// the height.
 void setupButtonForCurrentTrainer(platform::ui::Button *button);
 void setBackgroundImageWithColor(platform::ui::Button *button, const QColor &color, unsigned state);
 // On: corner radius half the current height and clipped; off: square.

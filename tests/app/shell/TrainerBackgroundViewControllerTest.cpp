@@ -3,9 +3,13 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Screenshot.h"
 
 #include <QLabel>
 
+#include <cmath>
+
+using kova::test::saveScreenshot;
 using kova::test::ShellTest;
 using platform::ui::Window;
 
@@ -129,5 +133,61 @@ TEST_F(TrainerBackgroundTest, HidingInViewDidLoadKeepsTheTopImage)
     screen->hideBgImageView();
     EXPECT_TRUE(screen->topBgImageView()->isHidden());
 }
+
+// How far row `y` differs from the row below it: the mean of every pixel's
+// largest channel difference.
+double rowStep(const QImage &image, int y)
+{
+    double sum = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor a = image.pixelColor(x, y);
+        const QColor b = image.pixelColor(x, y + 1);
+        sum += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    }
+    return sum / image.width();
+}
+
+struct SeamCase
+{
+    const char *name;
+    int trainerType;
+    int viewHeight; // a whole screen, or the part above the tab bar
+};
+
+class TrainerBackgroundSeamTest : public ShellTest, public ::testing::WithParamInterface<SeamCase>
+{
+};
+
+// The top art is a square at the top of the full-height art: where it ends
+// (one view width down) the two join without a line across the screen.
+TEST_P(TrainerBackgroundSeamTest, TheTopArtJoinsTheLowerArtWithoutASeam)
+{
+    TrainerManager::sharedManager().setCurrentTrainerType(GetParam().trainerType);
+    Window window;
+    window.resize(320, GetParam().viewHeight);
+    auto screen = std::make_shared<SampleScreen>();
+    window.setRootViewController(screen);
+    window.show();
+    screen->label->hide();
+
+    const QImage image = saveScreenshot(window, QStringLiteral(KOVA_SHELL_SCREENSHOT_DIR "/background-%1.png")
+                                                    .arg(QString::fromLatin1(GetParam().name)));
+    const int seam = image.width() - 1; // the top art's last row
+    // The art's own gradient and circle edges change a row by a little;
+    // a seam changes the whole row at once.
+    double steadyRows = 0;
+    for (int y = seam - 40; y < seam + 40; ++y)
+        if (y != seam)
+            steadyRows = std::max(steadyRows, rowStep(image, y));
+    EXPECT_LE(rowStep(image, seam), std::max(3.0, steadyRows))
+        << "rows " << seam << " and " << seam + 1 << " differ more than any two rows around them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Trainers, TrainerBackgroundSeamTest,
+                         ::testing::Values(SeamCase{"MaribelTab", 0, 519}, SeamCase{"MaribelFull", 0, 568},
+                                           SeamCase{"PrancehornTab", 1, 519}, SeamCase{"GranittTab", 2, 519},
+                                           SeamCase{"RotbertTab", 3, 519}, SeamCase{"TessalyFull", 4, 568}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

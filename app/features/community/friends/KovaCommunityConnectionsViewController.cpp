@@ -1,4 +1,5 @@
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
+#include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -101,7 +102,11 @@ void KovaCommunityConnectionsViewController::colorBars()
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
         TitleStripControl *strip = m_segmentViewController->segmentedControl();
         strip->setBackgroundColor(m_trainerNavColor);
-        strip->setTextColorSelected(highlight);
+        // The highlight does not read on the header colour: the chosen title
+        // takes the trainer's dark bar colour (in a tone that reads there),
+        // the highlight marks it from below.
+        const QColor dark = trainer ? trainer->tabBarColor() : QColor(Qt::black);
+        strip->setTextColorSelected(ReadableColor::darkenedToRead(dark, m_trainerNavColor));
         strip->setSelectionIndicatorColor(highlight);
     }
 }

@@ -1,4 +1,5 @@
 #include "app/features/events/screens/KovaFilterViewController.h"
+#include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -157,7 +158,8 @@ void KovaFilterViewController::viewDidLoad()
     m_doneButton = new Button(root);
     m_doneButton->setTitle(QStringLiteral("Done"));
     m_doneButton->setTitleFont(BundledFont::boldSystemFont(17));
-    m_doneButton->setTitleColor(nav);
+    // The header colour's tone that reads on the highlight.
+    m_doneButton->setTitleColor(ReadableColor::darkenedToRead(nav, highlight));
     m_doneButton->setBackgroundColor(highlight);
     m_doneButton->setCornerRadius(22);
     connect(m_doneButton, &QAbstractButton::clicked, this, [this] { didClickDoneButton(); });

@@ -1,6 +1,7 @@
 #include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
 
 #include "app/base/foundation/DateHelper.h"
+#include "app/base/foundation/ReadableColor.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
@@ -71,6 +72,11 @@ void MovaraSearchResultTableViewCell::setEvent(const MovaraEventPtr &event)
         return;
     const bool open = event->registerButtonEnabled();
     const QColor color = textColor(open);
+    // The date takes the text colour's tone that reads on its tile; its
+    // small figures are thin and blend into the tile at their edges, so the
+    // tone is taken darker than ordinary text needs.
+    constexpr double kSmallTextContrast = 7.0;
+    const QColor dateColor = ReadableColor::darkenedToRead(color, dateBackgroundColor(open), kSmallTextContrast);
 
     const QStringList parts = event->eventDate.isValid()
                                   ? DateHelper::dateStringWithFormat(event->eventDate, kMonthDayYearFormat)
@@ -82,7 +88,7 @@ void MovaraSearchResultTableViewCell::setEvent(const MovaraEventPtr &event)
         m_dateLabel->setText(QStringLiteral("<div style=\"color:%1\"><span style=\"font-size:10px\">%2</span><br/>"
                                             "<span style=\"font-size:14px;font-weight:bold\">%3</span><br/>"
                                             "<span style=\"font-size:10px\">%4</span></div>")
-                                 .arg(color.name(), parts.at(0).toHtmlEscaped(), parts.at(1).toHtmlEscaped(),
+                                 .arg(dateColor.name(), parts.at(0).toHtmlEscaped(), parts.at(1).toHtmlEscaped(),
                                       parts.at(2).toHtmlEscaped()));
     } else {
         m_dateLabel->clear();

@@ -1,5 +1,6 @@
 #include "app/features/history/logtab/KovaPlotView.h"
 
+#include "app/base/foundation/ReadableColor.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/history/DBDataHelperManager.h"
@@ -13,6 +14,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLabel>
 #include <QValueAxis>
@@ -78,6 +80,7 @@ KovaPlotView::KovaPlotView(const QRect &frame, QWidget *parent)
     m_fiveKmarker = new QLabel(this);
     m_fiveKmarker->setTextFormat(Qt::PlainText);
     m_fiveKmarker->setFont(platform::ui::BundledFont::systemFont(12, QFont::DemiBold));
+    m_fiveKmarker->setAlignment(Qt::AlignCenter);
     m_fiveKmarker->hide();
 
     m_titleLabel = new QLabel(this);
@@ -234,6 +237,10 @@ void KovaPlotView::configureGraph()
     const QColor barColor = current ? current->highlightColor() : white();
     paintBackground(m_fiveKline, lineColor);
     paintLabel(m_fiveKmarker, lineColor);
+    // The line's colour does not read on the trainer's art: the marker sits
+    // on a tag of the trainer's dark bar colour, in a tone where it reads.
+    const QColor tag = current ? current->tabBarColor() : QColor(Qt::black);
+    paintBackground(m_fiveKmarker, ReadableColor::darkenedToRead(tag, lineColor));
     m_bars->setColor(barColor);
     m_bars->setBorderColor(Qt::transparent);
 
@@ -294,6 +301,8 @@ void KovaPlotView::placeFiveKLine()
     m_fiveKline->setGeometry(60, 0, std::max(0, width() - 105), m_fiveKline->height());
     centre(m_fiveKline);
     const int markerX = int(std::lround(m_fiveKline->geometry().right() + 1 + 3.5));
-    m_fiveKmarker->setGeometry(markerX, 0, 60, 20);
+    // The tag fits the text instead of running off the view's edge.
+    const int tagWidth = QFontMetrics(m_fiveKmarker->font()).horizontalAdvance(m_fiveKmarker->text()) + 6;
+    m_fiveKmarker->setGeometry(markerX, 0, std::min(60, tagWidth), 20);
     centre(m_fiveKmarker);
 }

@@ -21,7 +21,8 @@ namespace {
 
 const QColor kText(255, 255, 255);
 const QColor kCaption(255, 255, 255, 170);
-const QColor kPanelBackground(0, 0, 0, 90);
+// Dark enough that the white figures read over the brightest trainer art.
+const QColor kPanelBackground(0, 0, 0, 125);
 const QColor kWeightButton(255, 255, 255, 40);
 constexpr int kEditIconSize = 18;
 

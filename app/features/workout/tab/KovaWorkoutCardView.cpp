@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/KovaWorkoutCardView.h"
+#include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/plan/WorkoutItem.h"
@@ -247,11 +248,13 @@ void KovaWorkoutCardView::applyTrainerColor()
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::darkGreen);
     const QColor text = trainer ? trainer->textColor() : QColor(Qt::white);
+    // What lies on the highlight takes the text colour's tone that reads there.
+    const QColor onHighlight = trainer ? ReadableColor::darkenedToRead(text, highlight) : text;
     m_checkMarkView->setImage(tintedImage(QStringLiteral("imgCornerTag"), highlight));
-    m_subCheckView->setImage(tintedImage(QStringLiteral("icCornerTagTick"), text));
+    m_subCheckView->setImage(tintedImage(QStringLiteral("icCornerTagTick"), onHighlight));
     setTextColor(m_durationLabel, text);
     m_startButton->setBackgroundImage(solidImage(highlight, m_startButton->size()));
-    m_startButton->setTitleColor(text);
+    m_startButton->setTitleColor(onHighlight);
     m_repeatButton->setBackgroundImage(solidImage(highlight, m_repeatButton->size()));
-    m_repeatButton->setImage(tintedImage(QStringLiteral("icRepeat"), text));
+    m_repeatButton->setImage(tintedImage(QStringLiteral("icRepeat"), onHighlight));
 }

@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/WorkoutDetailViewController.h"
+#include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/Global.h"
 #include "app/services/plan/AppData.h"
@@ -111,7 +112,8 @@ void WorkoutDetailViewController::viewDidLoad()
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     m_okayBtn->setBackgroundImage(
         ImageGlobal::imageWithColor(trainer ? trainer->highlightColor() : QColor(Qt::darkGreen), m_okayBtn->size()));
-    m_okayBtn->setTitleColor(trainer ? trainer->textColor() : QColor(Qt::white));
+    m_okayBtn->setTitleColor(trainer ? ReadableColor::darkenedToRead(trainer->textColor(), trainer->highlightColor())
+                                     : QColor(Qt::white));
     connect(m_okayBtn, &QAbstractButton::clicked, this, [this] { okayBtnClicked(); });
 }
 

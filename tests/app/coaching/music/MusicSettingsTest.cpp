@@ -145,7 +145,8 @@ TEST_F(MusicSettingsTest, SettingsScreenLooksAsDesigned)
 
     const QImage shot = saveMusicShot(window, QStringLiteral("music-settings.png"));
     const QRectF row0 = table->rectForRowAtIndexPath(IndexPath{0, 0});
-    EXPECT_TRUE(colorNear(pixelAt(shot, 300, int(row0.center().y()) + table->mapTo(&window, QPoint()).y()), Qt::white, 40))
+    // Left of the row's checkmark, which marks the choice in blue.
+    EXPECT_TRUE(colorNear(pixelAt(shot, 250, int(row0.center().y()) + table->mapTo(&window, QPoint()).y()), Qt::white, 40))
         << "white rows over the trainer's picture";
 }
 

@@ -1,0 +1,47 @@
+#include "app/base/foundation/ReadableColor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ReadableColor {
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double relativeLuminance(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor darkenedToRead(const QColor &color, const QColor &background, double ratio)
+{
+    if (contrastRatio(color, background) >= ratio)
+        return color;
+    // Every channel scaled down alike keeps the hue and the saturation; a
+    // small step at a time gives the lightest tone that reads.
+    const QColor rgb = color.toRgb();
+    for (int step = 99; step >= 0; --step) {
+        const double scale = step / 100.0;
+        const QColor darker = QColor::fromRgbF(float(rgb.redF() * scale), float(rgb.greenF() * scale),
+                                               float(rgb.blueF() * scale), rgb.alphaF());
+        if (contrastRatio(darker, background) >= ratio)
+            return darker;
+    }
+    return QColor::fromRgbF(0, 0, 0, rgb.alphaF());
+}
+
+} // namespace ReadableColor
