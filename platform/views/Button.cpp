@@ -13,13 +13,12 @@
 #include <QPainter>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
 
 namespace {
-
-constexpr double kImageTitleSpacing = 0.0;
 
 // The states to try, most specific first.
 QList<unsigned> fallbackOrder(unsigned state)
@@ -252,12 +251,20 @@ void Button::setBorder(double width, const QColor &color)
     update();
 }
 
+void Button::setImageTitleSpacing(double spacing)
+{
+    m_imageTitleSpacing = std::max(0.0, spacing);
+    updateGeometry();
+    update();
+}
+
 QSize Button::sizeHint() const
 {
     const QFontMetricsF metrics(m_titleFont);
     const QString title = currentTitle();
     const QSizeF imageSize = currentImage().isNull() ? QSizeF() : currentImage().size();
-    const double width = (title.isEmpty() ? 0 : metrics.horizontalAdvance(title)) + imageSize.width();
+    const double spacing = title.isEmpty() || currentImage().isNull() ? 0.0 : m_imageTitleSpacing;
+    const double width = (title.isEmpty() ? 0 : metrics.horizontalAdvance(title)) + spacing + imageSize.width();
     const double height = std::max(title.isEmpty() ? 0.0 : metrics.height(), imageSize.height());
     return QSizeF(width, height).toSize();
 }
@@ -283,7 +290,7 @@ void Button::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(m_titleFont);
     const QSizeF imageSize = image.isNull() ? QSizeF(0, 0) : image.size();
     const double titleWidth = title.isEmpty() ? 0.0 : metrics.horizontalAdvance(title);
-    const double spacing = image.isNull() || title.isEmpty() ? 0.0 : kImageTitleSpacing;
+    const double spacing = image.isNull() || title.isEmpty() ? 0.0 : m_imageTitleSpacing;
     const double contentWidth = imageSize.width() + spacing + titleWidth;
     // Centred when it fits, else starting at the left edge so the title's
     // beginning stays readable.

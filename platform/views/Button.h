@@ -66,6 +66,11 @@ public:
     void setCornerRadius(double radius);
     void setBorder(double width, const QColor &color);
 
+    // The room between the image and the title; none unless set, as on the
+    // phone.
+    double imageTitleSpacing() const { return m_imageTitleSpacing; }
+    void setImageTitleSpacing(double spacing);
+
     QSize sizeHint() const override;
 
 protected:
@@ -83,6 +88,7 @@ private:
     QFont m_titleFont;
     QColor m_tint;
     bool m_selected = false;
+    double m_imageTitleSpacing = 0;
     ViewStyle m_style;
 };
 

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -13,6 +14,19 @@ WordBreakingLabel::WordBreakingLabel(QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
+}
+
+void WordBreakingLabel::setLineSpacing(qreal spacing)
+{
+    m_lineSpacing = std::max<qreal>(0, spacing);
+    updateGeometry();
+    update();
+}
+
+void WordBreakingLabel::setTruncatesTail(bool truncates)
+{
+    m_truncatesTail = truncates;
+    update();
 }
 
 qreal WordBreakingLabel::layOut(QTextLayout &layout, qreal width) const
@@ -28,11 +42,29 @@ qreal WordBreakingLabel::layOut(QTextLayout &layout, qreal width) const
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max<qreal>(width, 1));
+        if (height > 0)
+            height += m_lineSpacing;
         line.setPosition(QPointF(0, height));
         height += line.height();
     }
     layout.endLayout();
     return height;
+}
+
+int WordBreakingLabel::wholeLines(const QTextLayout &layout, qreal width, qreal height, QString *tail) const
+{
+    tail->clear();
+    const int count = layout.lineCount();
+    if (!m_truncatesTail || count == 0 || layout.lineAt(count - 1).rect().bottom() <= height + 0.5)
+        return count;
+    int fits = 0;
+    while (fits < count && layout.lineAt(fits).rect().bottom() <= height + 0.5)
+        ++fits;
+    // The last line that fits takes the rest of the text, cut with "…".
+    const int last = std::max(0, fits - 1);
+    const QString rest = layout.text().mid(layout.lineAt(last).textStart()).simplified();
+    *tail = QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, std::max<qreal>(width, 1));
+    return last;
 }
 
 int WordBreakingLabel::heightForWidth(int width) const
@@ -69,20 +101,50 @@ QStringList WordBreakingLabel::linesAt(int width) const
     return lines;
 }
 
+QStringList WordBreakingLabel::displayedLines() const
+{
+    const QRect area = contentsRect();
+    QTextLayout layout;
+    layOut(layout, area.width());
+    QString tail;
+    const int whole = wholeLines(layout, area.width(), area.height(), &tail);
+    QStringList lines;
+    for (int i = 0; i < whole; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.append(layout.text().mid(line.textStart(), line.textLength()));
+    }
+    if (!tail.isEmpty())
+        lines.append(tail);
+    return lines;
+}
+
 void WordBreakingLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFrame(&painter);
     const QRect area = contentsRect();
     QTextLayout layout;
-    const qreal height = layOut(layout, area.width());
+    qreal height = layOut(layout, area.width());
+    QString tail;
+    const int whole = wholeLines(layout, area.width(), area.height(), &tail);
+    if (whole < layout.lineCount())
+        height = tail.isEmpty() ? 0 : layout.lineAt(whole).rect().bottom();
     qreal top = area.top();
     if (alignment() & Qt::AlignBottom)
         top = area.bottom() + 1 - height;
     else if (alignment() & Qt::AlignVCenter)
         top = area.top() + (area.height() - height) / 2;
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    layout.draw(&painter, QPointF(area.left(), top));
+    for (int i = 0; i < whole; ++i)
+        layout.lineAt(i).draw(&painter, QPointF(area.left(), top));
+    if (!tail.isEmpty()) {
+        const QTextLine line = layout.lineAt(whole);
+        painter.setFont(font());
+        const QRectF lineRect(area.left(), top + line.y(), area.width(), line.height());
+        painter.drawText(lineRect, int(QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask)
+                                       | Qt::AlignTop | Qt::TextSingleLine,
+                         tail);
+    }
 }
 
 } // namespace platform::ui

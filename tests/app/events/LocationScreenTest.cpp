@@ -3,6 +3,7 @@
 #include "tests/app/events/EventsTabTestSupport.h"
 
 #include "platform/ui/TabBarController.h"
+#include "platform/views/TruncatingLabel.h"
 
 namespace kova::test {
 namespace {
@@ -132,6 +133,25 @@ TEST_F(LocationScreenTest, OnlyTheDevicesOwnPlaceIsCalledCurrent)
     deliverFix();
     EXPECT_TRUE(screen->rowText(0, 0).startsWith(QStringLiteral("Current: Austin")));
     const QImage shot = saveEventsShot(QStringLiteral("location.png"));
+    // The whole place shows in its row: nothing cut with an ellipsis, its
+    // lines inside the row.
+    {
+        auto *cell = screen->locationTableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_NE(cell, nullptr);
+        QLabel *label = cell->textLabel();
+        EXPECT_EQ(label->text(), QStringLiteral("Current: Austin, TX, United States"));
+        if (auto *truncating = qobject_cast<platform::ui::TruncatingLabel *>(label)) {
+            EXPECT_EQ(truncating->displayedText(), label->text());
+        }
+        const int textHeight = label->wordWrap() ? label->heightForWidth(label->width())
+                                                 : label->fontMetrics().height();
+        EXPECT_LE(textHeight, label->height());
+        if (!label->wordWrap()) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        }
+        const QRect inCell(label->mapTo(cell, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(cell->rect().contains(inCell));
+    }
     // Each row leads with the place glyph: the current place's in the
     // trainer's colour, the others grey.
     const QColor trainer = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();

@@ -59,6 +59,7 @@ bool applySharingState(platform::ui::Button *button, int friendSharing, const QC
     button->setTitle(title);
     const QString icon = iconForSharing(friendSharing);
     button->setImage(icon.isEmpty() ? platform::ui::Image() : ImageGlobal::imageWithImageName(icon, color));
+    button->setImageTitleSpacing(kIconTitleSpacing);
     return true;
 }
 

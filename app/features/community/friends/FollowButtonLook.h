@@ -12,6 +12,10 @@ class Button;
 // how the signed-in user stands towards the person.
 namespace FollowButtonLook {
 
+// The room between a people button's icon and its title, as a desktop
+// button leaves it.
+constexpr double kIconTitleSpacing = 6;
+
 // The current trainer's navigation header colour (black without a trainer).
 QColor trainerNavColor();
 
@@ -19,7 +23,8 @@ QColor trainerNavColor();
 void styleOutlined(platform::ui::Button *button, const QColor &color);
 
 // 0 "Follow" without an icon, 1 "Following" with "iconAdded", 2
-// "Requested" with "iconRequested"; any other state leaves the button as
+// "Requested" with "iconRequested", the icon kIconTitleSpacing from the
+// title; any other state leaves the button as
 // it is (false).
 bool applySharingState(platform::ui::Button *button, int friendSharing, const QColor &color);
 

@@ -4,6 +4,7 @@
 #include "app/services/EventLogger.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/plan/AppData.h"
+#include "app/features/community/friends/FollowButtonLook.h"
 #include "app/features/community/friends/KovaConnectionFollowInviteTableViewCell.h"
 #include "app/features/community/friends/SearchFriendsBar.h"
 #include "app/screenkit/global/ActionSheet.h"
@@ -419,6 +420,7 @@ QWidget *KovaFollowInviteViewController::viewForHeaderInSection(platform::ui::Ta
     button->setCornerRadius(15);
     button->setImage(ImageGlobal::imageWithImageName(section == 0 ? QStringLiteral("iconAdd") : QStringLiteral("iconInvite"),
                                                      m_trainerColor));
+    button->setImageTitleSpacing(FollowButtonLook::kIconTitleSpacing);
     QObject::connect(button, &QAbstractButton::clicked, button, [this, alive = m_alive, button] {
         if (*alive)
             didClickButton(button);

@@ -313,6 +313,8 @@ TableViewCell *LocationSettingsViewController::cellForRowAtIndexPath(TableView *
     const bool currentRow = indexPath.section == 0 && indexPath.row == 0;
     const bool isCurrent = currentRow && realCurrentLocation();
     cell->textLabel()->setTextFormat(Qt::PlainText);
+    // A long place name takes a second line rather than losing its end.
+    cell->textLabel()->setWordWrap(true);
     cell->textLabel()->setText(rowText(indexPath.section, indexPath.row));
     QPalette palette = cell->textLabel()->palette();
     palette.setColor(QPalette::WindowText,

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::ui::BundledFont;
@@ -125,7 +126,11 @@ void KovaLogListHeadOverView::calculateStats()
     const bool metric = UserDefaultsExtension::isUseMeters();
     m_minDistanceLabel->setText(metric ? QStringLiteral("0K") : QStringLiteral("0M"));
     m_totalDistanceUnitLabel->setText(metric ? QStringLiteral("km") : QStringLiteral("mi"));
-    m_totalDistanceLabel->setText(QString::asprintf("%.1f", metric ? distance * 1.609344 : distance));
+    // Runs without a measured distance (no GPS) read "--", as their rows do;
+    // an empty history reads 0.0.
+    const bool unmeasured = distance <= 0 && std::any_of(counted.cbegin(), counted.cend(), [](const auto &log) { return log != nullptr; });
+    m_totalDistanceLabel->setText(unmeasured ? QStringLiteral("--")
+                                             : QString::asprintf("%.1f", metric ? distance * 1.609344 : distance));
     m_totalTimeLabel->setText(totalTimeText(time));
     if (!caloriesPresent && !kovaUserDefaultStorage::hasSetUserWeight())
         m_caloriesLabel->setText(QStringLiteral("--"));

@@ -14,9 +14,20 @@
 #include <QDateTime>
 #include <QLabel>
 
+#include <algorithm>
+
 using platform::ui::BundledFont;
 using platform::ui::Image;
 using platform::ui::ImageView;
+
+namespace {
+
+constexpr int kSideMargin = 9;  // the chevron to the card's right edge
+constexpr int kChevronGap = 10; // the trophy to the chevron
+constexpr int kMedalGap = 5;    // the medal to the trophy
+constexpr int kTextGap = 8;     // the time to the medal
+
+} // namespace
 
 LogListDayInstanceTableViewCell::LogListDayInstanceTableViewCell(Style style, const QString &reuseIdentifier,
                                                                  QWidget *parent)
@@ -34,6 +45,7 @@ LogListDayInstanceTableViewCell::LogListDayInstanceTableViewCell(Style style, co
     m_logDateLabel = label(13);
     m_distanceLabel = label(13);
     m_timeLabel = label(13);
+    m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bestTopImgView = new ImageView(Image::named(QStringLiteral("log_best_medal")), contentView());
     m_bestBottomImgView = new ImageView(contentView());
     m_discoverImgView = new ImageView(contentView());
@@ -42,13 +54,20 @@ LogListDayInstanceTableViewCell::LogListDayInstanceTableViewCell(Style style, co
 void LogListDayInstanceTableViewCell::layoutSubviews()
 {
     LogListBaseTableViewCell::layoutSubviews();
+    // From the right: the chevron, then the two medals, each with room to
+    // the next; the time ends short of the medals, right-aligned so every
+    // row's time ends at the same place.
     const int h = height();
-    m_logDateLabel->setGeometry(12, 0, 96, h);
-    m_distanceLabel->setGeometry(110, 0, 70, h);
-    m_timeLabel->setGeometry(180, 0, 50, h);
-    m_bestTopImgView->setGeometry(228, (h - 20) / 2, 14, 20);
-    m_bestBottomImgView->setGeometry(245, (h - 18) / 2, 18, 18);
-    m_discoverImgView->setGeometry(width() - 18, (h - 14) / 2, 9, 14);
+    const int chevronLeft = width() - kSideMargin - 9;
+    m_discoverImgView->setGeometry(chevronLeft, (h - 14) / 2, 9, 14);
+    const int trophyLeft = chevronLeft - kChevronGap - 18;
+    m_bestBottomImgView->setGeometry(trophyLeft, (h - 18) / 2, 18, 18);
+    const int medalLeft = trophyLeft - kMedalGap - 14;
+    m_bestTopImgView->setGeometry(medalLeft, (h - 20) / 2, 14, 20);
+    const int timeRight = medalLeft - kTextGap;
+    m_timeLabel->setGeometry(timeRight - 52, 0, 52, h);
+    m_logDateLabel->setGeometry(12, 0, 92, h);
+    m_distanceLabel->setGeometry(106, 0, std::max(0, m_timeLabel->x() - 106), h);
 }
 
 void LogListDayInstanceTableViewCell::showBottomRoundCorners(bool show)

@@ -5,6 +5,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/WordBreakingLabel.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -13,9 +14,10 @@ using platform::ui::BundledFont;
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment alignment = Qt::AlignCenter)
+template <typename Label = QLabel>
+Label *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment alignment = Qt::AlignCenter)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAlignment(alignment);
@@ -29,6 +31,7 @@ QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::A
 }
 
 const QColor kCaptionColor(255, 255, 255, 170);
+constexpr qreal kMessageLineSpacing = 5;
 
 } // namespace
 
@@ -103,8 +106,13 @@ void WorkoutLogBaseView::build()
     m_editMessageBtn = new platform::ui::Button(m_bottomView);
     m_editMessageBtn->setAccessibleName(QStringLiteral("Edit message"));
     connect(m_editMessageBtn, &QAbstractButton::clicked, this, [this] { editMessageBtnClicked(); });
-    m_logMessageLabel = makeLabel(m_editMessageBtn, BundledFont::systemFont(12), Qt::white, Qt::AlignLeft | Qt::AlignTop);
-    m_logMessageLabel->setWordWrap(true);
+    // Wrapped, a word longer than the line broken inside it, and cut with
+    // "…" at the end of the last line the area holds.
+    auto *message = makeLabel<platform::ui::WordBreakingLabel>(m_editMessageBtn, BundledFont::systemFont(12), Qt::white,
+                                                               Qt::AlignLeft | Qt::AlignTop);
+    message->setLineSpacing(kMessageLineSpacing);
+    message->setTruncatesTail(true);
+    m_logMessageLabel = message;
     // The bottom area clips what does not fit its present height.
     m_bottomView->setAttribute(Qt::WA_NoSystemBackground, false);
 

@@ -12,9 +12,13 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/ViewAnimation.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::ui::BundledFont;
@@ -27,6 +31,48 @@ constexpr int kControlsTop = 20;
 constexpr int kControlSize = 40;
 constexpr int kSideMargin = 8;
 constexpr int kMarqueeMargin = 5;
+
+constexpr int kEdgeFade = 16;
+
+// The now-playing line: plain text that fades out over the last points
+// before either edge of the bar, so the scrolling line enters and leaves
+// softly instead of being cut through a letter at the window's edge.
+class NowPlayingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void moveEvent(QMoveEvent *event) override
+    {
+        QLabel::moveEvent(event);
+        update(); // the fade follows the place in the bar
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal scale = devicePixelRatioF();
+        QImage layer((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), int(alignment()) | Qt::TextSingleLine, text());
+        if (const QWidget *bar = parentWidget()) {
+            const double barWidth = std::max(1, bar->width());
+            QLinearGradient fade(-x(), 0, barWidth - x(), 0);
+            const double edge = std::min(0.5, kEdgeFade / barWidth);
+            fade.setColorAt(0, Qt::transparent);
+            fade.setColorAt(edge, Qt::black);
+            fade.setColorAt(1 - edge, Qt::black);
+            fade.setColorAt(1, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.fillRect(rect(), fade);
+        }
+        painter.end();
+        QPainter(this).drawImage(QPoint(0, 0), layer);
+    }
+};
 
 platform::ui::Button *makeButton(QWidget *parent, const QString &image, const QString &name)
 {
@@ -47,7 +93,7 @@ QList<QObject *> makeMusicControlView(QObject *)
     image->setClipsToBounds(true);
     image->setImage(platform::ui::Image::named(QStringLiteral("music_artwork")));
 
-    auto *text = new QLabel(bar);
+    auto *text = new NowPlayingLabel(bar);
     text->setTextFormat(Qt::PlainText);
     text->setFont(BundledFont::systemFont(12));
     QPalette palette = text->palette();

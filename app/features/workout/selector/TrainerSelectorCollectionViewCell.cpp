@@ -2,6 +2,7 @@
 
 #include "app/services/coaching/TrainerContentTypes.h"
 #include "app/services/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerManager.h"
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/features/workout/selector/TrainerSelectorCellProtocol.h"
 #include "app/features/workout/selector/TrainerSettingCellProtocol.h"
@@ -25,6 +26,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::ui::Button;
@@ -72,6 +74,28 @@ public:
     }
     const platform::ui::AttributedString &attributedText() const { return m_text; }
     QString text() const { return m_text.string(); }
+
+    // The height that `text` takes wrapped at words at `width`, in the
+    // look attributedStringForText gives it.
+    static double heightOfText(const QString &text, double width)
+    {
+        using namespace platform::ui;
+        const AttributedString styled = TrainerSelectorCollectionViewCell::attributedStringForText(text);
+        const QFont font = styled.attribute(TextAttribute::Font, 0).value<QFont>();
+        const auto style = styled.attribute(TextAttribute::ParagraphStyle, 0).value<ParagraphStyle>();
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return lines == 0 ? 0.0 : lines * (QFontMetricsF(font).height() + style.lineSpacing) - style.lineSpacing;
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -273,12 +297,22 @@ void TrainerSelectorCollectionViewCell::resizeEvent(QResizeEvent *event)
         m_trainerBgImgView->setGeometry(rect());
     if (m_trainerBgTopImgView)
         m_trainerBgTopImgView->setGeometry(0, 0, static_cast<int>(w), static_cast<int>(w));
+    // The description is as tall as the longest trainer's blurb needs, so
+    // every card shows its blurb whole and all cards keep one layout; the
+    // name and the picture give it the room above the buttons.
+    const QRect description = frame(18, 324, 212, 40);
+    double blurbHeight = description.height();
+    for (const auto &trainer : TrainerManager::sharedManager().trainers())
+        blurbHeight = std::max(blurbHeight, DescriptionLabel::heightOfText(trainer->trainerDescription(), description.width()));
+    const int descriptionBottom = description.bottom() + 1;
+    const int descriptionTop = descriptionBottom - int(std::ceil(blurbHeight));
+    const int nameTop = descriptionTop - static_cast<int>(std::lround(32 * sy));
     if (m_trainerImgView)
-        m_trainerImgView->setGeometry(frame(0, 0, kDesignWidth, 290));
+        m_trainerImgView->setGeometry(0, 0, static_cast<int>(w), std::max(0, nameTop - static_cast<int>(std::lround(2 * sy))));
     if (m_trainerNameLabel)
-        m_trainerNameLabel->setGeometry(frame(18, 292, 212, 30));
+        m_trainerNameLabel->setGeometry(description.x(), nameTop, description.width(), static_cast<int>(std::lround(30 * sy)));
     if (m_trainerDesLabel)
-        m_trainerDesLabel->setGeometry(frame(18, 324, 212, 40));
+        m_trainerDesLabel->setGeometry(description.x(), descriptionTop, description.width(), descriptionBottom - descriptionTop);
     for (Button *button : {m_actionBtn.data(), m_settingActionBtn.data()}) {
         if (!button)
             continue;

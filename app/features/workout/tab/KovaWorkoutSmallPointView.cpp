@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 using platform::ui::BundledFont;
 
 namespace {
@@ -147,9 +149,14 @@ void KovaWorkoutSmallPointView::updatePointStatus()
 
 void KovaWorkoutSmallPointView::placeCursorUnder(const QWidget *view)
 {
+    // Centred under the view, yet whole inside the strip: under the first
+    // day and the free run it stops at the strip's edge.
     const QRectF frame = view->geometry();
-    m_progressCursor->move(qRound(frame.x() + frame.width() / 2.0 - m_progressCursor->width() / 2.0),
-                           m_progressCursor->y());
+    const int centred = qRound(frame.x() + frame.width() / 2.0 - m_progressCursor->width() / 2.0);
+    const int x = std::clamp(centred, 0, std::max(0, width() - m_progressCursor->width()));
+    const int below = m_freeRunButton->geometry().bottom() + 1 + 2;
+    const int y = std::max(0, std::min(below, height() - m_progressCursor->height()));
+    m_progressCursor->move(x, y);
 }
 
 void KovaWorkoutSmallPointView::setCurrentIndex(quint64 index)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -297,6 +298,22 @@ TEST_F(MusicBarTest, ScreenshotPlayingWithArtwork)
         << "pause bar of the play button";
     EXPECT_GE(line.bottom(), 0);
     EXPECT_LE(line.bottom(), play.top()) << "the line runs above the buttons";
+
+    // The scrolling line runs off the bar's right edge here: it fades out
+    // towards the edge instead of being cut through its letters there, and
+    // reads in full white away from the edges.
+    const auto whitest = [&](int from, int to) {
+        int most = 0;
+        for (int x = from; x <= to; ++x)
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                const QColor c = pixelAt(shot, x, y);
+                most = std::max(most, std::min({c.red(), c.green(), c.blue()}));
+            }
+        return most;
+    };
+    ASSERT_GT(line.right(), bar->width()) << "the line crosses the right edge";
+    EXPECT_GT(whitest(bar->width() / 2, bar->width() - 30), 230) << "the text in the middle";
+    EXPECT_LT(whitest(bar->width() - 3, bar->width() - 1), 190) << "the text at the very edge";
 }
 
 } // namespace

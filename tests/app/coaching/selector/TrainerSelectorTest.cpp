@@ -7,9 +7,11 @@
 #include "app/features/workout/selector/GPSStatusViewManager.h"
 
 #include "platform/views/Button.h"
+#include "platform/text/TextAttributes.h"
 #include "platform/views/ViewLayer.h"
 
 #include <QLabel>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -335,6 +337,40 @@ TEST_F(SelectorTest, ScreenshotOfTheStartMode)
     const QPoint dot(int(gpsFrame.left() + metrics.horizontalAdvance(QChar(0x25CF)) / 2),
                      int(gpsFrame.top() + metrics.ascent() - metrics.xHeight() / 2));
     EXPECT_TRUE(kova::test::colorNear(selector_test::pixelAt(shot, dot), QColor(177, 254, 2), 12));
+}
+
+// Every trainer's blurb shows whole on its card: wrapped at words, it fits
+// the description's height, which lies between the name and the buttons.
+TEST_F(SelectorTest, EveryTrainersBlurbFitsItsCardWhole)
+{
+    openForWorkout();
+    selector->updateViewForStatus(2);
+    endCentreVideo();
+    TrainerSelectorCollectionViewCell *shown = card(10);
+    const QWidget *description = shown->trainerDesLabel();
+    EXPECT_GE(description->y(), shown->trainerNameLabel()->geometry().bottom());
+    EXPECT_LE(description->geometry().bottom(), shown->actionBtn()->y());
+    EXPECT_TRUE(shown->rect().contains(description->geometry()));
+    for (const auto &trainer : TrainerManager::sharedManager().trainers()) {
+        SCOPED_TRACE(trainer->getName().toStdString());
+        const auto text = TrainerSelectorCollectionViewCell::attributedStringForText(trainer->trainerDescription());
+        const QFont font = text.attribute(platform::ui::TextAttribute::Font, 0).value<QFont>();
+        const double spacing =
+            text.attribute(platform::ui::TextAttribute::ParagraphStyle, 0).value<platform::ui::ParagraphStyle>().lineSpacing;
+        QTextLayout layout(text.string(), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(description->width());
+            ++lines;
+        }
+        layout.endLayout();
+        const double needed = lines * (QFontMetricsF(font).height() + spacing) - spacing;
+        EXPECT_LE(needed, description->height()) << lines << " lines";
+    }
 }
 
 TEST_F(SelectorTest, ScreenshotOfTheSettingsModeWithTheSelectedFrame)

@@ -57,6 +57,16 @@ protected:
             EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width() + 0.5)
                 << qPrintable(label->text());
     }
+    // The cursor under the selected day lies whole inside the strip.
+    void expectCursorWhole() const
+    {
+        KovaWorkoutSmallPointView *strip = tab()->smallPointView();
+        const QRect cursor = strip->progressCursor()->geometry();
+        EXPECT_FALSE(cursor.isEmpty());
+        EXPECT_TRUE(strip->rect().contains(cursor))
+            << "cursor " << cursor.x() << "," << cursor.y() << " " << cursor.width() << "x" << cursor.height()
+            << " in a strip of " << strip->width() << "x" << strip->height();
+    }
     KovaWorkoutCardView *shownCard() const
     {
         return tab()->cardScrollView()->cardViewsArray().at(int(tab()->currentWorkoutIndex()));
@@ -69,6 +79,8 @@ TEST_F(WorkoutTabScreenshotTest, FirstLaunch)
     settle();
     const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-first-launch.png"));
     expectCardLook(shot, shownCard());
+    ASSERT_EQ(tab()->currentWorkoutIndex(), 0);
+    expectCursorWhole();
     // The speech text lies under the cards, beside the trainer.
     const QRect cards = tab()->cardScrollView()->geometry();
     EXPECT_GE(tab()->trainerLabel()->y(), cards.y() + cards.height() + 10);
@@ -114,6 +126,7 @@ TEST_F(WorkoutTabScreenshotTest, FreeRunChosen)
     const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-free-run.png"));
     expectCardLook(shot, shownCard());
     EXPECT_EQ(shownCard()->durationLabel()->text(), QStringLiteral("Unlimited Time"));
+    expectCursorWhole();
 }
 
 TEST_F(WorkoutTabScreenshotTest, PreviewWithItsBracket)

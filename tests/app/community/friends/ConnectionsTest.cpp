@@ -120,6 +120,9 @@ TEST_F(ConnectionsTest, PagesListRequestsAndConnectionsLoadingOnceEach)
     EXPECT_EQ(rowTexts(0, 1), QStringList{QStringLiteral("Ben Followed")});
     EXPECT_EQ(cellAt(0, 1, 0)->followButton()->currentTitle(), QStringLiteral("Following"));
     QImage shot = saveShot(QStringLiteral("connections-following.png"));
+    // "Requested" and "Following" stand apart from their icons.
+    EXPECT_GE(iconTitleGap(shot, cellAt(0, 0, 0)->followButton()), kIconTitleGap);
+    EXPECT_GE(iconTitleGap(shot, cellAt(0, 1, 0)->followButton()), kIconTitleGap);
     // The section strip under the screen's bar and title strip.
     const QPoint stripTop = page(0)->tableView()->mapTo(&window, QPoint(200, 5));
     EXPECT_EQ(shot.pixelColor(stripTop), QColor(Qt::white));

@@ -135,7 +135,12 @@ TEST_F(FollowInviteListTest, ContactsSplitIntoMembersToFollowAndContactsToInvite
     EXPECT_EQ(namesIn(1),
               (QStringList{"nameless@example.com", "Eve Two", "Fay ", "Hal Hill", "Zed Young"}));
     EXPECT_EQ(cellAt(1, 0)->followButton()->currentTitle(), QStringLiteral("Invite"));
-    saveShot(QStringLiteral("contacts.png"));
+    const QImage shot = saveShot(QStringLiteral("contacts.png"));
+    // Icons stand apart from their titles.
+    for (const QWidget *button : {static_cast<QWidget *>(headerButton(0)), static_cast<QWidget *>(headerButton(1)),
+                                  static_cast<QWidget *>(cellAt(0, 2)->followButton())}) {
+        EXPECT_GE(iconTitleGap(shot, button), kIconTitleGap) << qPrintable(button->accessibleName());
+    }
 
     for (const QString &line : log.lines()) {
         EXPECT_FALSE(line.contains(QStringLiteral("@example.com"))) << "an address reached the log";

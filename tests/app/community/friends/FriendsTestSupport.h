@@ -25,6 +25,10 @@
 
 namespace kova::test {
 
+// The least gap, in points, between a button's icon and its title as drawn
+// (the buttons leave 6; antialiasing may take one).
+constexpr int kIconTitleGap = 5;
+
 // The community stand-in with the app's window showing a navigation
 // controller, online, on the manual clock; signed out until signIn().
 // Mail goes to a recorder instead of the desktop.
@@ -163,6 +167,36 @@ protected:
         member.facebookToken = token;
         community.addMember(member);
         return id;
+    }
+
+    // The blank columns between a button's icon and its title as `shot`
+    // shows them: scanning the button's middle rows from the left, past its
+    // edge, the first run of ink is the icon and the next one the title.
+    // -1 when there are not two runs.
+    int iconTitleGap(const QImage &shot, const QWidget *button) const
+    {
+        const int scale = int(shot.devicePixelRatio());
+        const QRect area(button->mapTo(&window, QPoint(0, 0)), button->size());
+        const QColor background = shot.pixelColor(area.left() * scale + 4 * scale, area.top() * scale + 3 * scale);
+        const auto inkAt = [&](int x) {
+            for (int y = area.center().y() - 4; y <= area.center().y() + 4; ++y) {
+                const QColor c = shot.pixelColor(x * scale, y * scale);
+                if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                        + std::abs(c.blue() - background.blue()) > 90)
+                    return true;
+            }
+            return false;
+        };
+        int x = area.left() + 3;
+        const int end = area.right() - 3;
+        while (x < end && !inkAt(x))
+            ++x;
+        while (x < end && inkAt(x))
+            ++x;
+        const int iconEnd = x;
+        while (x < end && !inkAt(x))
+            ++x;
+        return x < end ? x - iconEnd : -1;
     }
 
     QImage saveShot(const QString &name)

@@ -218,6 +218,20 @@ TEST_F(OverviewTest, NoCalorieValueAnywhereShowsDashesUntilAWeightIsSet)
     EXPECT_EQ(view.caloriesLabel()->text(), "0");
 }
 
+// Runs without a measured distance read "--" in the total, as in their
+// rows; one measured run brings the figure back.
+TEST_F(OverviewTest, RunsWithoutADistanceReadDashes)
+{
+    run(0, 10, 0, 600, 80);
+    run(27, 20, 0, 900, 90);
+    view.calculateStats();
+    EXPECT_EQ(view.totalDistanceLabel()->text(), "--");
+    EXPECT_EQ(view.totalTimeLabel()->text(), "00:25:00");
+    run(1, 30, 1.5f, 600, 80);
+    view.calculateStats();
+    EXPECT_EQ(view.totalDistanceLabel()->text(), "1.5");
+}
+
 TEST(LogOverviewTime, HoursAreNotCapped)
 {
     EXPECT_EQ(KovaLogListHeadOverView::totalTimeText(0), "00:00:00");

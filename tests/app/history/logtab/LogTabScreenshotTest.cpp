@@ -134,5 +134,47 @@ TEST_F(LogTabTest, APinnedWeekHeaderWearsTheTrainerColourEdgeToEdge)
     }
 }
 
+// A run without a measured distance (no GPS) and with the medals: the
+// header's total reads "--" like the run's row, and the row's time, medals
+// and chevron each keep a clear gap to the next.
+TEST_F(LogTabTest, ARunWithoutADistanceReadsTheSameInItsRowAndTheHeader)
+{
+    auto log = makeLog(0, 0);
+    log->setDistance(0);
+    log->setWorkoutTime(6005); // the widest time: 100'05"
+    m_logs->saveWorkoutLog(log);
+    m_logs->saveContext();
+    openShell();
+    const auto path = rowOf(log);
+    ASSERT_TRUE(path);
+    // The first week's row shows under the header as the tab opens.
+    auto *row = qobject_cast<LogListDayInstanceTableViewCell *>(table()->cellForRowAtIndexPath(*path));
+    ASSERT_NE(row, nullptr);
+    const QString dir = QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(kova::test::saveScreenshot(shell->window(), dir + QStringLiteral("/logtab-no-distance.png")).width() > 0);
+
+    EXPECT_EQ(row->distanceLabel()->text(), QStringLiteral("-- mi"));
+    KovaLogListHeadOverView *overview = tab()->headView()->overView();
+    EXPECT_EQ(overview->totalDistanceLabel()->text() + QLatin1Char(' ') + overview->totalDistanceUnitLabel()->text(),
+              QStringLiteral("-- mi"));
+
+    ASSERT_TRUE(row->bestTopImgView()->isVisible());
+    ASSERT_TRUE(row->bestBottomImgView()->isVisible());
+    const QRect medal = row->bestTopImgView()->geometry();
+    const QRect trophy = row->bestBottomImgView()->geometry();
+    const QRect chevron = row->discoverImgView()->geometry();
+    // Where the time's text ends in its label, as the label aligns it.
+    const QLabel *time = row->timeLabel();
+    const int textWidth = time->fontMetrics().horizontalAdvance(time->text());
+    const int textRight = (time->alignment() & Qt::AlignRight) ? time->geometry().right()
+                                                                : time->x() + textWidth;
+    EXPECT_LE(textWidth, time->width()) << "the time is drawn whole";
+    EXPECT_GE(medal.left() - textRight, 8) << "time to medal";
+    EXPECT_GE(trophy.left() - medal.right() - 1, 4) << "medal to trophy";
+    EXPECT_GE(chevron.left() - trophy.right() - 1, 8) << "trophy to chevron";
+    EXPECT_LE(chevron.right(), row->width() - 8) << "chevron inside the card";
+}
+
 } // namespace
 } // namespace kova::test

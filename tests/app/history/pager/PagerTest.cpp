@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 using kova::test::PagerTest;
@@ -533,6 +535,40 @@ TEST_F(Pager, ReadsRouteBytesOnlyForThePagesItShows)
     pager.reset();
     settle();
     WorkoutLogDBManager::setSharedManager(m_logs);
+}
+
+// A message of one word longer than the page is wide wraps inside the
+// page, broken within the word, instead of running off its right edge.
+TEST_F(Pager, ALongUnbrokenMessageWrapsInsideThePage)
+{
+    auto log = makeLog(3, 0);
+    log->setMessage(QStringLiteral("Wh") + QString(70, QLatin1Char('o')) + QStringLiteral("!"));
+    m_logs->saveWorkoutLog(log);
+    openPager(3, 0);
+    ASSERT_TRUE(shownPage());
+    const QImage shot = saveShot(QStringLiteral("pager-long-message.png"));
+    QLabel *message = shownPage()->logMessageLabel();
+    ASSERT_EQ(message->text(), log->message());
+    const QRect area(message->mapTo(&window, QPoint(0, 0)), message->size());
+    ASSERT_TRUE(window.rect().contains(area));
+    // The rows of the area that hold white text, in bands: one band a line.
+    const int scale = int(shot.devicePixelRatio());
+    const auto textInRow = [&](int y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x * scale, y * scale);
+            if (std::min({c.red(), c.green(), c.blue()}) > 215)
+                return true;
+        }
+        return false;
+    };
+    int bands = 0;
+    bool inBand = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const bool text = textInRow(y);
+        bands += text && !inBand;
+        inBand = text;
+    }
+    EXPECT_GE(bands, 2) << "the message stays on one clipped line";
 }
 
 TEST_F(Pager, Screenshots)
