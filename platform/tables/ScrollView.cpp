@@ -71,8 +71,25 @@ void ScrollView::setContentSize(QSizeF size)
 {
     if (size == m_contentSize)
         return;
+    const bool shrank = size.width() < m_contentSize.width() || size.height() < m_contentSize.height();
     m_contentSize = size;
     updateContentGeometry();
+    // Content that lost its end (rows gone from the bottom of a list) would
+    // leave the view showing past it: the offset comes back to the new end.
+    // A finger holding the content settles it on release; an offset above
+    // the content's top (a refresh control pulled into sight) stays.
+    if (!shrank || m_phase == Phase::Dragging)
+        return;
+    const QPointF high = maximumContentOffset();
+    const auto within = [&high](QPointF offset) {
+        return QPointF(std::min(offset.x(), high.x()), std::min(offset.y(), high.y()));
+    };
+    if (m_animationTimer) {
+        if (m_animationEnd != AnimationEnd::ScrollingAnimation)
+            m_animationTo = within(m_animationTo);
+        return;
+    }
+    applyOffset(within(m_contentOffset));
 }
 
 void ScrollView::setContentInset(const EdgeInsets &inset)

@@ -9,6 +9,10 @@ TextView::TextView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setUndoRedoEnabled(false);
+    // Like the app's other scroll views, no desktop scroll bar: text longer
+    // than the view scrolls under the wheel and follows the caret.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 TextView::~TextView()

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -120,3 +122,24 @@ TEST(TextViewTest, EveryKindOfEditIsAskedForAndARefusedOneChangesNothing)
 }
 
 } // namespace
+
+// Text longer than the view scrolls under the wheel as a phone's text view
+// does, with no desktop scroll bar beside it.
+TEST(TextViewTest, LongTextScrollsWithoutADesktopScrollBar)
+{
+    TextViewFixture f;
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    f.view->setPlainText(lines.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.view->verticalScrollBar()->isVisible()) << "a desktop scroll bar beside the text";
+    EXPECT_FALSE(f.view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(f.view->viewport()->width(), f.view->width() - 2 * f.view->frameWidth()) << "the text has the whole width";
+
+    const QPoint centre = f.view->viewport()->rect().center();
+    QWheelEvent wheel(centre, f.view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.view->viewport(), &wheel);
+    EXPECT_GT(f.view->verticalScrollBar()->value(), 0) << "the wheel scrolls the text";
+}

@@ -257,6 +257,7 @@ void KovaFollowInviteViewController::fetchContactsWithQuery()
     if (query.isEmpty())
         return;
     m_followSectionDataSource.clear();
+    m_searchFoundNobody = false;
     WaitView::showWithCustomText(QStringLiteral("Searching..."));
     m_communityAPIManager->fetchContactsWithQuery(
         query, [this, alive = m_alive](Users users, KovaCommunityAPIManager::Error error, const QString &action) {
@@ -267,6 +268,7 @@ void KovaFollowInviteViewController::fetchContactsWithQuery()
                 reportFailure(*error, action);
             } else {
                 m_followSectionDataSource = users;
+                m_searchFoundNobody = users.isEmpty();
                 if (users.isEmpty()) {
                     Global::alertWithTitle(QStringLiteral("Search Results"),
                                            QStringLiteral("No results found. Please check your spelling, or enter "
@@ -294,6 +296,11 @@ void KovaFollowInviteViewController::fetchDynamicSearchMessages()
 
 // --- Table ---
 
+bool KovaFollowInviteViewController::showsNoResultsRow() const
+{
+    return m_followInviteMode == SearchMode && m_searchFoundNobody;
+}
+
 int KovaFollowInviteViewController::numberOfSections(platform::ui::TableView *)
 {
     return m_numberOfSections;
@@ -302,6 +309,8 @@ int KovaFollowInviteViewController::numberOfSections(platform::ui::TableView *)
 int KovaFollowInviteViewController::numberOfRowsInSection(platform::ui::TableView *, int section)
 {
     const qsizetype count = section == 0 ? m_followSectionDataSource.size() : m_inviteSectionDataSource.size();
+    if (count == 0 && section == 0 && showsNoResultsRow())
+        return 2;
     return int(std::max<qsizetype>(count, 1));
 }
 
@@ -314,8 +323,10 @@ platform::ui::TableViewCell *KovaFollowInviteViewController::cellForRowAtIndexPa
     cell->setFollowInviteMode(m_followInviteMode);
     const bool inviteRow = m_followInviteMode == ContactsMode && indexPath.section == 1;
     const qsizetype count = inviteRow ? m_inviteSectionDataSource.size() : m_followSectionDataSource.size();
-    if (m_followInviteMode == SearchMode)
-        cell->setSearchGuidanceTxt(m_searchGuidanceTxt);
+    if (m_followInviteMode == SearchMode) {
+        const bool noResultsRow = count == 0 && indexPath.row == 0 && showsNoResultsRow();
+        cell->setSearchGuidanceTxt(noResultsRow ? QStringLiteral("No results") : m_searchGuidanceTxt);
+    }
     cell->setShowEmpty(count == 0);
     if (count == 0 || indexPath.row >= count) {
         cell->setFollowBlock({});

@@ -104,6 +104,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    bool showsNoResultsRow() const;
     static void reportFailure(const platform::Error &error, const QString &action);
 
     int m_numberOfSections = 1;
@@ -111,6 +112,9 @@ private:
     Users m_followSectionDataSource;
     Contacts m_inviteSectionDataSource;
     QString m_searchGuidanceTxt;
+    // The last search answered with nobody: a "No results" row stands above
+    // the guidance until the next search.
+    bool m_searchFoundNobody = false;
     std::unique_ptr<KovaCommunityAPIManager> m_communityAPIManager;
     int m_followInviteMode = 0;
     QColor m_trainerColor = QColor(Qt::black);

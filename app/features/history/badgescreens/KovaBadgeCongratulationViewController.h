@@ -22,7 +22,7 @@ public:
     static inline const QString kNibName = QStringLiteral("KovaBadgeCongratulationViewController");
     static inline const QString kProductTitle = QStringLiteral("Kova Run");
     static inline const QString kOwnTitle = QStringLiteral("Congratulations!");
-    static inline const QString kOwnDetail = QString::fromUtf8("You\u2019ve earned new badge!");
+    static inline const QString kOwnDetail = QString::fromUtf8("You\u2019ve earned a new badge!");
     static inline const QString kOtherDetail = QStringLiteral("has earned a new badge!");
     static inline const QColor kLime = QColor::fromRgbF(0.694f, 0.996f, 0.0f);
 

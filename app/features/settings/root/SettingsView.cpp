@@ -116,10 +116,10 @@ QUrl makerPage(const QString &pathAndQuery)
     return QUrl(QStringLiteral("https://") + AppSettings::stringValue(AppSettings::kMakerWebSite) + pathAndQuery);
 }
 
-void alertOk(const QString &title, const QString &message)
+void alertOk(const QString &title, const QString &message, std::function<void()> answered = {})
 {
     auto *alert = new platform::ui::AlertController(title, message);
-    alert->addAction({QStringLiteral("OK"), platform::ui::AlertActionStyle::Cancel, {}});
+    alert->addAction({QStringLiteral("OK"), platform::ui::AlertActionStyle::Cancel, std::move(answered)});
     alert->show();
 }
 
@@ -730,10 +730,17 @@ void SettingsView::showFeedbackMail()
 {
     const QString support = AppSettings::stringValue(AppSettings::kSupportEmail);
     if (!platform::mail::MailComposeViewController::canSendMail()) {
+        // The feedback row comes back unselected once the word is answered,
+        // as it does when the composer closes.
+        const std::weak_ptr<bool> alive = m_alive;
         alertOk(QStringLiteral("No email account"),
                 QStringLiteral("There is no email account on this device.  Please configure an email account or "
                                "send email to %1.")
-                    .arg(support));
+                    .arg(support),
+                [this, alive] {
+                    if (!alive.expired())
+                        deselectSelectedRow();
+                });
         return;
     }
     alertOk(QStringLiteral("Having trouble?"),
@@ -772,4 +779,13 @@ void SettingsView::mailComposeController(platform::mail::MailComposeViewControll
         break;
     }
     controller.dismissViewControllerAnimated(true);
+    // The composer covered the list and leaves it without the feedback row
+    // selected, as the list's own return shows it.
+    deselectSelectedRow();
+}
+
+void SettingsView::deselectSelectedRow()
+{
+    if (const auto selected = m_tableView->indexPathForSelectedRow())
+        m_tableView->deselectRowAtIndexPath(*selected, true);
 }

@@ -113,6 +113,7 @@ private:
     void resetAppNow();
     void logout();
     void showFeedbackMail();
+    void deselectSelectedRow();
     void push(std::shared_ptr<platform::ui::ViewController> screen);
     void updateFooter();
     void placeFooterButtons();

@@ -55,12 +55,4 @@ void storeCollection(Type type, const QString &name, const MPMediaItemCollection
     defaults.synchronize();
 }
 
-void storeAllMusicWithoutSongs()
-{
-    auto &defaults = platform::UserDefaults::standard();
-    storeNameAndType(QString(), AllMusic);
-    defaults.removeObjectForKey(kPlaylistKey);
-    defaults.synchronize();
-}
-
 } // namespace MusicChoice

@@ -34,8 +34,5 @@ QString storedName();
 void storeNoMusic();
 // A playlist, album, artist or all music with its collection.
 void storeCollection(Type type, const QString &name, const MPMediaItemCollection &collection);
-// All music chosen while the library lists no song: the empty name,
-// type 4 and no "Playlist" at all.
-void storeAllMusicWithoutSongs();
 
 } // namespace MusicChoice

@@ -82,13 +82,13 @@ void MusicDetailViewController::showNothingToListAlert()
     QString message;
     switch (m_musicDisplayType) {
     case Playlists:
-        message = QStringLiteral("You have no playlists to select.  Go to the iPod app and create a playlist");
+        message = QStringLiteral("You have no playlists to select.  Put a playlist (.m3u) in your Music folder.");
         break;
     case Albums:
-        message = QStringLiteral("You have no albums to select.  Go to the iTunes app and purchase some music.");
+        message = QStringLiteral("You have no albums to select.  Put some music in your Music folder.");
         break;
     default:
-        message = QStringLiteral("You have no artists to select.  Go to the iTunes app and purchase some music.");
+        message = QStringLiteral("You have no artists to select.  Put some music in your Music folder.");
         break;
     }
     auto *alert = new Alert(QStringLiteral("No Music"), message, QStringLiteral("OK"), {});

@@ -201,11 +201,14 @@ void MusicSelectorViewController::chooseAllMusic()
         hideBarAndDismiss();
         return;
     }
+    // Nothing to play: the choice is no music, and the rows say so under
+    // the word on where the desktop's music comes from.
     auto *alert = new Alert(QStringLiteral("No music"),
-                            QStringLiteral("You have no music in your iPod library.  Go to iTunes to buy and "
-                                           "download some."),
+                            QStringLiteral("You have no music in your Music folder.  Put songs in it to play them "
+                                           "during your workouts."),
                             QStringLiteral("OK"), {});
-    MusicChoice::storeAllMusicWithoutSongs();
+    MusicChoice::storeNoMusic();
+    m_musicTableView->reloadData();
     const std::weak_ptr<ViewController> weakSelf = weak_from_this();
     alert->showWithHandler([weakSelf](Alert &, int) {
         if (const auto self = std::static_pointer_cast<MusicSelectorViewController>(weakSelf.lock()))

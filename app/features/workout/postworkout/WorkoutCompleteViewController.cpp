@@ -1,5 +1,7 @@
 #include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
 
+#include "app/features/workout/postworkout/BalancedLines.h"
+
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
@@ -206,6 +208,7 @@ void WorkoutCompleteViewController::viewDidLayoutSubviews()
     const int badgeSize = int(170 * h);
     m_badgeImageView->setGeometry((width - badgeSize) / 2, 0, badgeSize, badgeSize);
     m_congratulationLabel->setGeometry(16, badgeSize + int(16 * h), width - 32, int(110 * h));
+    breakCongratulationLines();
     m_entireShareButton->setGeometry(60, m_entireCover->height() - int(70 * h), width - 120, 44);
     m_completeBtn->setGeometry(60, height - int(70 * h), width - 120, 44);
     updateEndPointImageView();
@@ -271,19 +274,30 @@ void WorkoutCompleteViewController::configEntireUI()
 {
     m_badgeImageView->setImage(platform::ui::Image::named(
         Shared::isKOVA() ? QStringLiteral("workout_complete_badge_5k") : QStringLiteral("workout_complete_badge_10k")));
-    const QString text =
-        QStringLiteral("Congratulations on completing the %1\n program! Stay in shape by doing a Free Run on your\n own "
+    // The words of the phone's three lines; its breaks were placed for the
+    // phone's narrower font, so the lines are balanced anew for the label's
+    // width (breakCongratulationLines, at every layout).
+    m_congratulationText =
+        QStringLiteral("Congratulations on completing the %1 program! Stay in shape by doing a Free Run on your own "
                        "schedule!")
             .arg(kProductTitle);
+    breakCongratulationLines();
+}
+
+void WorkoutCompleteViewController::breakCongratulationLines()
+{
+    if (m_congratulationText.isEmpty())
+        return;
     // Each line is a paragraph of its own, kCongratulationParagraphSpacing
-    // points above the next; the text stays plain (escaped), blanks kept.
+    // points above the next; the text stays plain (escaped).
+    const QStringList lines =
+        BalancedLines::split(m_congratulationText, m_congratulationLabel->font(), m_congratulationLabel->width() - 2);
     QString html;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const int below = i + 1 < paragraphs.size() ? kCongratulationParagraphSpacing : 0;
-        html += QStringLiteral("<p align=\"center\" style=\"margin-top:0px; margin-bottom:%1px; white-space:pre-wrap\">%2</p>")
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int below = i + 1 < lines.size() ? kCongratulationParagraphSpacing : 0;
+        html += QStringLiteral("<p align=\"center\" style=\"margin-top:0px; margin-bottom:%1px\">%2</p>")
                     .arg(below)
-                    .arg(paragraphs.at(i).toHtmlEscaped());
+                    .arg(lines.at(i).toHtmlEscaped());
     }
     m_congratulationLabel->setTextFormat(Qt::RichText);
     m_congratulationLabel->setText(html);

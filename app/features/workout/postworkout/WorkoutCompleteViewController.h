@@ -50,6 +50,8 @@ public:
     void updateUI();
     void configCommonUI();
     void configEntireUI();
+    // The whole-plan text in lines of about one width for the label's width.
+    void breakCongratulationLines();
     void configIndividualUI();
     void updateEndPointImageView();
     static QPointF pointForTrapezoidWithAngle(float angle, double radius, const QPointF &center);
@@ -111,6 +113,7 @@ private:
     QWidget *m_entireCover = nullptr;
     platform::ui::ImageView *m_badgeImageView = nullptr;
     QLabel *m_congratulationLabel = nullptr;
+    QString m_congratulationText; // set while the whole-plan panel shows
     platform::ui::Button *m_entireShareButton = nullptr;
     QWidget *m_completeCommonView = nullptr;
     platform::ui::ImageView *m_appIconImgView = nullptr;

@@ -3,6 +3,7 @@
 #include "tests/support/ColorNear.h"
 
 #include "app/services/Global.h"
+#include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/music/MusicChoice.h"
 #include "app/features/workout/music/MusicDetailViewController.h"
 #include "app/features/workout/music/MusicLibrary.h"
@@ -19,6 +20,7 @@
 #include "platform/views/Switch.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -219,6 +221,15 @@ TEST_F(MusicSettingsTest, AlbumChosenThenSettingsReopenedShowsItWithTheOnlyCheck
     EXPECT_EQ(detail->musicDetailTableView()->numberOfRowsInSection(0), 2);
 
     const QImage shot = saveMusicShot(window, QStringLiteral("music-detail-albums.png"));
+    // The bar the program pushes the list under: the trainer's header colour
+    // and the app's white back indicator, not the platform's grey and blue.
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    ASSERT_TRUE(trainer);
+    EXPECT_TRUE(colorNear(pixelAt(shot, 160, 4), trainer->navHeaderBackgroundColor(), 8));
+    const QPushButton *back = settingsNavigation()->navigationBar()->backButton();
+    ASSERT_TRUE(back->isVisible());
+    EXPECT_FALSE(back->icon().isNull()) << "the platform's chevron instead of the app's back indicator";
+    EXPECT_EQ(settingsNavigation()->navigationBar()->tintColor(), QColor(Qt::white));
     TableViewCell *uphill = detail->musicDetailTableView()->cellForRowAtIndexPath(IndexPath{0, 1});
     ASSERT_NE(uphill, nullptr);
     EXPECT_LE(platform::ui::FontMetrics::widthOfText(uphill->textLabel()->text(), uphill->textLabel()->font()),
@@ -340,11 +351,13 @@ TEST_F(MusicSettingsTest, AllMusicWithoutSongsSaysSoAndClosesAfterOk)
     emptyTheMusicFolder();
     MusicSelectorViewController *selector = openSettings();
     tapRow(selector->musicTableView(), IndexPath{0, 4});
-    EXPECT_EQ(alertText(), QStringLiteral("No music / You have no music in your iPod library.  Go to iTunes to buy "
-                                          "and download some. / OK"));
-    EXPECT_EQ(MusicChoice::storedType(), int(MusicChoice::AllMusic));
+    // The word tells where the desktop's music comes from, and with nothing
+    // to play the choice, and its checkmark, is no music.
+    EXPECT_EQ(alertText(), QStringLiteral("No music / You have no music in your Music folder.  Put songs in it to play "
+                                          "them during your workouts. / OK"));
+    EXPECT_EQ(MusicChoice::storedType(), int(MusicChoice::NoMusic));
     EXPECT_EQ(MusicChoice::storedName(), QString());
-    EXPECT_FALSE(platform::UserDefaults::standard().hasObjectForKey(MusicChoice::kPlaylistKey));
+    EXPECT_EQ(selectionRows(selector), QStringList({"No Music \u2713", "Playlist >", "Album >", "Artist >", "All Music"}));
     EXPECT_NE(presented(), nullptr) << "open until the alert goes";
 
     const QImage shot = saveMusicShot(window, QStringLiteral("music-no-music-alert.png"));
@@ -384,9 +397,9 @@ TEST_P(MusicEmptyListTest, NothingToListAlertsAndGoesBack)
 INSTANTIATE_TEST_SUITE_P(
     Lists, MusicEmptyListTest,
     ::testing::Values(
-        EmptyListCase{"Playlists", 1, "You have no playlists to select.  Go to the iPod app and create a playlist"},
-        EmptyListCase{"Albums", 2, "You have no albums to select.  Go to the iTunes app and purchase some music."},
-        EmptyListCase{"Artists", 3, "You have no artists to select.  Go to the iTunes app and purchase some music."}),
+        EmptyListCase{"Playlists", 1, "You have no playlists to select.  Put a playlist (.m3u) in your Music folder."},
+        EmptyListCase{"Albums", 2, "You have no albums to select.  Put some music in your Music folder."},
+        EmptyListCase{"Artists", 3, "You have no artists to select.  Put some music in your Music folder."}),
     [](const ::testing::TestParamInfo<EmptyListCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MusicSettingsTest, DoneClosesTheSettingsAndChangesNothing)

@@ -3,6 +3,7 @@
 #include "tests/app/coaching/AudioTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/TempHome.h"
+#include "tests/app/shell/AppBarTheme.h"
 
 #include "app/services/EventLogger.h"
 #include "app/services/coaching/AudioController.h"
@@ -50,6 +51,7 @@ protected:
     MusicTest()
     {
         resetAppData();
+        appBars.emplace();
         platform::audio::AudioSession::sharedInstance().reset();
         platform::media::MediaLibrary::setAuthorizationStatus(
             platform::media::MediaLibraryAuthorizationStatusAuthorized);
@@ -120,6 +122,8 @@ protected:
     QString songPath(const QString &relative) const { return QDir(music.path()).filePath(relative); }
 
     platform::ScopedManualClock clock;
+    // The settings are presented as the program presents them, under its bars.
+    std::optional<ScopedAppBarTheme> appBars;
     FakePlayerFactory factory;
     QTemporaryDir music;
     std::shared_ptr<AudioController> audio;

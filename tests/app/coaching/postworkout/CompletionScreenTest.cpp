@@ -11,8 +11,10 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -305,14 +307,37 @@ TEST_F(CompletionScreen, ScreenshotOfTheWholePlan)
 {
     auto screen = open(26, indexes(0, 25));
     saveShot(QStringLiteral("completion-whole-plan.png"));
-    // Three paragraphs, 3 points apart, each line starting with its blank.
+    // The phone's words, in lines of about one width: laid out as the label
+    // lays them out, no line is much shorter than the widest, each line a
+    // paragraph of its own 3 points above the next.
+    QLabel *label = screen->congratulationLabel();
     QTextDocument shown;
-    shown.setHtml(screen->congratulationLabel()->text());
-    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Congratulations on completing the Kova Run\n program! Stay in shape by "
-                                                  "doing a Free Run on your\n own schedule!"));
-    ASSERT_EQ(shown.blockCount(), 3);
-    for (QTextBlock block = shown.begin(); block != shown.end(); block = block.next())
+    shown.setDefaultFont(label->font());
+    shown.setDocumentMargin(0);
+    shown.setHtml(label->text());
+    shown.setTextWidth(label->width());
+    shown.size(); // lays the text out
+    EXPECT_EQ(shown.toPlainText().simplified(),
+              QStringLiteral("Congratulations on completing the Kova Run program! Stay in shape by doing a Free Run on "
+                             "your own schedule!"));
+    QList<double> lineWidths;
+    for (QTextBlock block = shown.begin(); block != shown.end(); block = block.next()) {
         EXPECT_EQ(block.blockFormat().bottomMargin(), block.next().isValid() ? 3.0 : 0.0) << block.text().toStdString();
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+            lineWidths.append(block.layout()->lineAt(line).naturalTextWidth());
+    }
+    ASSERT_FALSE(lineWidths.isEmpty());
+    // No more lines than the words take when they fill the label's width.
+    QTextDocument filled;
+    filled.setDefaultFont(label->font());
+    filled.setDocumentMargin(0);
+    filled.setPlainText(shown.toPlainText().simplified());
+    filled.setTextWidth(label->width());
+    filled.size();
+    EXPECT_LE(lineWidths.size(), filled.begin().layout()->lineCount());
+    const double widest = *std::max_element(lineWidths.begin(), lineWidths.end());
+    for (const double width : lineWidths)
+        EXPECT_GE(width, 0.6 * widest) << "a ragged line: " << width << " of " << widest;
     expectLayoutFits({screen->badgeImageView(), screen->congratulationLabel(), screen->entireShareButton()});
     EXPECT_FALSE(screen->badgeImageView()->image().isNull());
     EXPECT_FALSE(screen->appIconImgView()->image().isNull());

@@ -21,6 +21,7 @@
 #include "app/features/workout/workout/WorkoutScreenFormat.h"
 #include "app/features/history/statistics/ExerciseStatisticGPSView.h"
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "app/features/onboarding/ClosingPromptScreens.h"
 #include "app/features/onboarding/KovaRatePromptViewController.h"
 #include "platform/codec/PropertyList.h"
@@ -36,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -345,6 +347,11 @@ TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRat
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);
     EXPECT_GT(routePixels(shot, *panel->routeMapView()), 50) << "the route is drawn on the map";
+    // The share message longer than its field scrolls as a phone's does,
+    // without a desktop scroll bar beside it.
+    ASSERT_NE(panel->messageTextView(), nullptr);
+    EXPECT_GT(panel->messageTextView()->verticalScrollBar()->maximum(), 0) << "the message fits its field";
+    EXPECT_FALSE(panel->messageTextView()->verticalScrollBar()->isVisible());
 
     // Log Workout (signed out): the completion screen; its close button runs
     // the closing chain, which for plan index 6 asks for a rating.

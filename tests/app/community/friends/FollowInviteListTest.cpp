@@ -299,7 +299,8 @@ TEST_F(FollowInviteListTest, SearchSendsTrimmedTextOnlyAndGuidesAfterNoResult)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(bodyOf(sent.first()).value(QStringLiteral("query")), QVariant(QStringLiteral("nobody")));
     dismissAlert(QStringLiteral("Search Results"));
-    EXPECT_EQ(namesIn(0), QStringList{guidance});
+    // The list itself says that nobody was found, above the guidance.
+    EXPECT_EQ(namesIn(0), (QStringList{QStringLiteral("No results"), guidance}));
     const QImage shot = saveShot(QStringLiteral("search.png"));
     // The search field sits below the bar on the trainer colour.
     EXPECT_EQ(shot.pixelColor(2, 44 + SearchFriendsBar::kHeight / 2), list->trainerColor());

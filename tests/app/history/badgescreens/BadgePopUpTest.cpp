@@ -51,7 +51,8 @@ TEST_F(BadgePopUp, CongratulationTextsFollowWhoseBadgeItIs)
     const BadgePtr badge = earnedBadge(kMile, kDistanceGroup);
     auto own = openPopUp(me(), badge);
     EXPECT_EQ(own->titleLabel()->text(), QStringLiteral("Congratulations!"));
-    EXPECT_EQ(own->earnedDetailLabel()->text(), QString::fromUtf8("You\u2019ve earned new badge!"));
+    // "a new badge", as the line for another user says it.
+    EXPECT_EQ(own->earnedDetailLabel()->text(), QString::fromUtf8("You\u2019ve earned a new badge!"));
     EXPECT_EQ(own->nameLabel()->text(), badge->name());
     EXPECT_EQ(own->messageLabel()->text(), badge->messageForUser(std::nullopt));
     EXPECT_FALSE(own->logoImageView()->image().isNull());

@@ -315,6 +315,32 @@ INSTANTIATE_TEST_SUITE_P(
                     SignOutCase{"WithoutAToken", true, QString(), 0, true}),
     [](const testing::TestParamInfo<SignOutCase> &info) { return std::string(info.param.name); });
 
+// Signing out at the end of the list takes the account rows and the footer
+// away: the list comes back to its new end instead of showing empty space.
+TEST_F(SettingsScreenTest, SigningOutAtTheEndOfTheListLeavesItsRowsInSight)
+{
+    signInAndLoad();
+    PushToken::setDeviceToken(QString());
+    open();
+    platform::ui::TableView *list = table();
+    list->setContentOffset(list->maximumContentOffset());
+    ui.settle();
+    ASSERT_GT(list->contentOffset().y(), 0) << "the signed-in list is longer than the screen";
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->signOutButton()));
+    ui.settle();
+    ui.tapAlertButton(QStringLiteral("Sign out"));
+    ASSERT_TRUE(waitFor([&] { return !manager.isLoggedIn(); }));
+
+    EXPECT_EQ(list->numberOfRowsInSection(0), 3) << "reloaded signed out";
+    EXPECT_LE(list->contentOffset().y(), list->maximumContentOffset().y()) << "scrolled past the list's end";
+    const QRectF lastRow = list->rectForRowAtIndexPath({2, list->numberOfRowsInSection(2) - 1});
+    EXPECT_LE(lastRow.bottom() - list->contentOffset().y(), list->height()) << "the last row is out of sight below";
+    const QImage shot = ui.saveScreenshot(QStringLiteral("settings-signed-out-at-the-end"));
+    // The screen's bottom shows a row, not the empty grouped background.
+    const QPoint nearBottom = list->mapTo(&ui.window, QPoint(270, list->height() - 30));
+    EXPECT_EQ(ui.pixelAt(shot, nearBottom), QColor(Qt::white)) << "empty space below the last row";
+}
+
 TEST_F(SettingsScreenTest, SignOutStepsDoNothingWhenSignedOut)
 {
     open();
@@ -855,6 +881,18 @@ TEST_F(SettingsScreenTest, FeedbackWithoutAMailAccountNamesTheSupportAddress)
     EXPECT_EQ(ui.alertTexts(), QStringList{QStringLiteral("No email account|There is no email account on this device.  "
                                                           "Please configure an email account or send email to "
                                                           "mobile-support@kova.example.")});
+    // Answered, the word leaves the list as it was: no row stays grey.
+    platform::ui::AlertView *alert = ui.topAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
+    ui.settle();
+    EXPECT_TRUE(ui.alertTexts().isEmpty());
+    EXPECT_FALSE(table()->indexPathForSelectedRow().has_value()) << "the feedback row is left selected";
+    const QImage shot = ui.saveScreenshot(QStringLiteral("settings-after-feedback"));
+    platform::ui::TableViewCell *row = table()->cellForRowAtIndexPath({2, 4});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(ui.pixelAt(shot, row->mapTo(&ui.window, QPoint(4, row->height() / 2))), QColor(Qt::white))
+        << "the feedback row is drawn highlighted";
     platform::mail::MailComposeViewController::setCanSendMailCheck({});
 }
 
@@ -903,6 +941,7 @@ TEST_P(FeedbackMail, TheComposerCarriesTheReportAndItsEndIsAnnounced)
     composer->finishWithResult(c.result);
     ui.settle();
     EXPECT_EQ(screen->presentedViewController(), nullptr) << "dismissed in every case";
+    EXPECT_FALSE(table()->indexPathForSelectedRow().has_value()) << "the feedback row is left selected";
     if (c.alert.isEmpty()) {
         EXPECT_TRUE(ui.alertTexts().isEmpty());
     } else {
