@@ -1,8 +1,10 @@
 #include "platform/views/KeyboardControl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
 
@@ -37,27 +39,110 @@ public:
 
 const char *const kKeyboardFocus = "keyboardFocus";
 
-// Sets the widget's keyboard-focus property as focus comes and goes, and
-// has its style sheet read again.
+// Shows or hides the focus ring of `widget`: sets its keyboard-focus
+// property and has its style sheet read again.
+void showFocusRing(QWidget *widget, bool shown)
+{
+    if (widget->property(kKeyboardFocus).toBool() == shown)
+        return;
+    widget->setProperty(kKeyboardFocus, shown);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Which of keyboard and pointer the person used last, as the desktop
+// tracks it: a key press turns to the keyboard, a press of a mouse button
+// or a touch to the pointer, which also puts away the focus ring shown.
+// Focus that moves on by itself (a focused control hidden as its screen
+// goes, which Qt hands on as if by Tab) then shows a ring only when the
+// keyboard made the screen go.
+class InputWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static InputWatch *instance()
+    {
+        static QPointer<InputWatch> watch; // main thread; goes with the application
+        if (!watch && QCoreApplication::instance()) {
+            watch = new InputWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return watch;
+    }
+
+    bool keyboardInUse() const { return m_keyboard; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (!isModifierKey(static_cast<QKeyEvent *>(event)->key()))
+                m_keyboard = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            if (m_keyboard) {
+                m_keyboard = false;
+                // The control showing the ring gives up the focus: a push
+                // button's style sheet polished again while it keeps the
+                // focus would draw the platform's button face instead.
+                QWidget *focused = QApplication::focusWidget();
+                if (focused && focused->property(kKeyboardFocus).toBool())
+                    focused->clearFocus();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_keyboard = false;
+};
+
+// Shows the focus ring of the widget it watches while the focus it got
+// came by the keyboard's Tab or Backtab.
 class FocusTracker : public QObject
 {
 public:
-    explicit FocusTracker(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    explicit FocusTracker(QWidget *widget) : QObject(widget)
+    {
+        InputWatch::instance();
+        widget->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return false;
-        auto *widget = static_cast<QWidget *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const InputWatch *input = InputWatch::instance();
         const bool byKeyboard = event->type() == QEvent::FocusIn
-                                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
-        if (widget->property(kKeyboardFocus).toBool() != byKeyboard) {
-            widget->setProperty(kKeyboardFocus, byKeyboard);
-            widget->style()->unpolish(widget);
-            widget->style()->polish(widget);
-            widget->update();
-        }
+                                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                                && input && input->keyboardInUse();
+        showFocusRing(static_cast<QWidget *>(watched), byKeyboard);
         return false;
     }
 };

@@ -29,8 +29,11 @@ constexpr int kFocusRingWidth = 2;
 QColor focusRingColor(const QColor &color);
 
 // Keeps on `widget` whether its focus came by the keyboard (Tab or
-// Backtab): only then does it show its focus ring, not when the window
-// hands the focus to its first control on activation.
+// Backtab) while the person works with the keyboard: only then does it
+// show its focus ring, as desktop programs do. Not when the window hands
+// the focus to its first control on activation, nor when the focus moves
+// on by itself after a press of the mouse (a focused control hidden as its
+// screen goes); a press of the mouse puts a shown ring away.
 void trackKeyboardFocus(QWidget *widget);
 bool hasKeyboardFocus(const QWidget *widget);
 

@@ -2,6 +2,7 @@
 #include "MovaraMFA/MovaraMFAStrings.h"
 #include "MovaraMFA/MovaraWebAuthenticationErrorView.h"
 #include "MovaraMFA/MovaraWebAuthenticationViewLayout.h"
+#include "platform/web/WebEngineErrors.h"
 
 #include <QDir>
 #include <QLabel>
@@ -101,33 +102,40 @@ int inkOf(const QImage &image)
     return ink;
 }
 
-TEST(SignInErrorView, BreaksAWordTooLongForALineAndDrawsEveryLetter)
+// The longest failure the engine's codes come to, in the platform's words
+// as the web view hands it on: every word whole on its line and every
+// letter drawn.
+TEST(SignInErrorView, WrapsTheLongestEngineFailureAndDrawsEveryLetter)
 {
-    const QString word = QStringLiteral("net::ERR_NAME_NOT_RESOLVED_BY_ANY_SERVER");
+    const platform::Error engine = platform::Error::make(QStringLiteral("connection"), -107,
+                                                         QStringLiteral("net::ERR_SSL_PROTOCOL_ERROR"));
+    const QString message = platform::web::describedEngineError(engine).description;
+    ASSERT_EQ(message, QStringLiteral("A TLS error has occurred and a secure connection to the server cannot be made."));
     MovaraWebAuthenticationErrorView view;
     QLabel *label = view.errorMessageLabel();
-    label->setText(word);
+    label->setText(message);
     view.resize(320, 524);
     view.show();
     const QFontMetrics metrics = label->fontMetrics();
-    ASSERT_GT(metrics.horizontalAdvance(word), label->width()) << "the word is longer than a line";
     EXPECT_EQ(label->geometry().left(), 50);
     EXPECT_EQ(label->geometry().right(), 320 - 50 - 1);
-    EXPECT_GE(label->height(), 2 * metrics.height()) << "the word goes on over a second line";
+    for (const QString &word : message.split(u' '))
+        EXPECT_LE(metrics.horizontalAdvance(word), label->width()) << qPrintable(word) << " is split";
+    EXPECT_GE(label->height(), 3 * metrics.height()) << "the message goes on over lines of its own";
 
-    // The same word drawn whole on a canvas wide enough for it.
-    QImage whole(metrics.horizontalAdvance(word) + 20, metrics.height() + 10, QImage::Format_ARGB32);
+    // The same text drawn on one line of a canvas wide enough for it.
+    QImage whole(metrics.horizontalAdvance(message) + 20, metrics.height() + 10, QImage::Format_ARGB32);
     whole.fill(Qt::white);
     {
         QPainter painter(&whole);
         painter.setFont(label->font());
         painter.setPen(Qt::black);
-        painter.drawText(10, 5 + metrics.ascent(), word);
+        painter.drawText(10, 5 + metrics.ascent(), message);
     }
     const QImage shot = view.grab().toImage();
     const QString dir = QStringLiteral(KOVA_SIGNIN_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    shot.save(dir + QStringLiteral("/error-view-long-word.png"));
+    shot.save(dir + QStringLiteral("/error-view-long-message.png"));
     const QImage drawn = label->grab().toImage();
     const double shown = double(inkOf(drawn)) / inkOf(whole);
     EXPECT_GT(shown, 0.9) << "letters are cut off at the edges";

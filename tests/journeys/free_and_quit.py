@@ -5,12 +5,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from journeyflows import after_the_run, clock_texts, onboard_signed_out  # noqa: E402
+from journeyflows import after_the_run, clock_texts, onboard_signed_out, settle_trainer_card  # noqa: E402
 from kovajourney import Journey, main  # noqa: E402
 
 
 def start_from_selector(j):
     j.find("START")
+    settle_trainer_card(j)
     j.shot("trainer-selector")
     j.click("START")
     j.find("Pause", timeout=40)

@@ -54,3 +54,13 @@ def after_the_run(j, label):
     j.shot(label + "-after-completion")
     if j.exists("Connect with friends and follow their progress!"):
         j.click("Got it")
+
+
+def settle_trainer_card(j):
+    """Waits on the trainer selector until the card in the centre has
+    settled: the trainer's introduction plays over it before its picture
+    and START fade in. Only the screen down to START counts: the music
+    line below it scrolls on."""
+    x, y, w, h = j.find("START").rect
+    wx, wy, ww, wh = j.main_window_rect()
+    j.wait_settled("the trainer's card", rect=(wx, wy, ww, y + h + 4 - wy))

@@ -903,6 +903,29 @@ class Journey:
             self.check_controls_named(label)
         return path
 
+    def wait_settled(self, what, rect=None, quiet=1.0, timeout=DEFAULT_TIMEOUT):
+        """Waits until the program's window (or `rect` of the screen) has
+        drawn the same picture for `quiet` seconds: a video, a fade or a
+        slide has ended, and what shows is what a person sees once the
+        screen settles. Fails the journey when it keeps changing."""
+        from PIL import ImageGrab
+        x, y, w, h = rect or self.main_window_rect()
+        bbox = (x, y, x + w, y + h)
+        deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while True:
+            self._check_alive()
+            now = time.monotonic()
+            picture = ImageGrab.grab(bbox=bbox, xdisplay=self.env["DISPLAY"]).tobytes()
+            if picture != last:
+                last, since = picture, now
+            elif now - since >= quiet:
+                return
+            if now > deadline:
+                self.shot("unsettled-" + _slug(what), check_names=False)
+                raise JourneyFailure("%s still changes on screen after %.0f s" % (what, timeout))
+            time.sleep(0.1)
+
     def shot_alert(self, label):
         """Saves the screen as shot() does while an alert shows, and checks
         the alert as a person sees it there: in the middle of the program's

@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from journeyflows import after_the_run, clock_texts, onboard_signed_out  # noqa: E402
+from journeyflows import after_the_run, clock_texts, onboard_signed_out, settle_trainer_card  # noqa: E402
 from kovajourney import Journey, main  # noqa: E402
 
 
@@ -24,12 +24,13 @@ def plan_workout(args):
         # The trainer selector: a swipe over the carousel brings the next
         # trainer's card to the centre.
         start = j.find("START")
+        settle_trainer_card(j)
         j.shot("trainer-selector")
         before = set(j.names())
         x, y = start.centre
         j.swipe((x + 90, y - 150), (x - 110, y - 150))
         j.wait_until(lambda: set(j.names()) != before, "another trainer in the centre")
-        j.sleep(1.0)
+        settle_trainer_card(j)
         j.shot("another-trainer")
         j.click("START")
 

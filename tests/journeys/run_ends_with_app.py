@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from journeyflows import clock_texts, onboard_signed_out  # noqa: E402
+from journeyflows import clock_texts, onboard_signed_out, settle_trainer_card  # noqa: E402
 from kovajourney import Journey, main  # noqa: E402
 
 
@@ -20,6 +20,7 @@ def start_run(j, label):
     if j.wait_until(lambda: j.which_shows("Got it", "START"), "the trainer selector") == "Got it":
         j.click("Got it")
     j.find("START")
+    settle_trainer_card(j)
     j.shot(label + "-trainer-selector")
     j.click("START")
     j.find("Pause", timeout=40)

@@ -42,6 +42,7 @@ constexpr int kLabelTag = 43;
 const QColor kPaper(250, 250, 250);
 const QColor kBarColour(200, 30, 40);
 const QColor kButtonColour(20, 140, 60);
+const QColor kButtonBody(70, 80, 90);
 
 // A small sign-in form: a field, a tagged button and a tagged label on a
 // light background.
@@ -62,6 +63,9 @@ protected:
         field->setGeometry(20, 64, 280, 30);
         button = new platform::ui::Button(view());
         button->setTitle(QStringLiteral("Sign In"));
+        // Its body, as a screen gives its buttons one (the kit's button
+        // draws a white title and no body of its own).
+        button->setBackgroundColor(kButtonBody);
         button->setGeometry(20, 120, 280, 44);
         platform::ui::ViewTag::setTag(button, kButtonTag);
         auto *label = new QLabel(QStringLiteral("Welcome back"), view());

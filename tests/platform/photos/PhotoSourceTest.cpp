@@ -284,7 +284,6 @@ TEST_F(ImagePickerTest, TheLibraryIsADesktopFileDialogOnThePicturesFolder)
     const QString shots = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(shots));
     ASSERT_TRUE(dialog->grab().toImage().save(shots + QStringLiteral("/photo-library.png")));
-    ASSERT_TRUE(window.grab().toImage().save(shots + QStringLiteral("/photo-library-behind.png")));
 
     QTest::keyClick(nameBox, Qt::Key_Return); // as the dialog's Open button does
     settle();

@@ -3,6 +3,7 @@
 
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/features/workout/widgets/KovaCircleProgressView.h"
 #include "app/features/workout/widgets/KovaUnlockView.h"
@@ -140,7 +141,8 @@ TEST_F(WorkoutScreenshotTest, RunningLocked)
     startThroughTheVideo();
     endClip();
     run(40);
-    screen->lockButton()->click();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->lockButton()));
+    QCoreApplication::processEvents();
     const QImage shot = saveShot(window, QStringLiteral("running-locked.png"));
     KovaUnlockView *unlock = screen->unlockView();
     const QRect handle(unlock->mapTo(&window, unlock->button()->pos()), unlock->button()->size());

@@ -437,6 +437,7 @@ TEST_F(StatisticsScreen, KeyboardMovesTheViewUpAndBack)
 // next pass sends it even when the screen's own upload cannot.
 TEST_F(StatisticsScreen, AShareChoiceStaysInTheScreenUntilLogWorkout)
 {
+    FakeStatisticsPanel::unregisterNib(); // the real panel, as the screenshot shows it
     signIn();   // offline: the screen's own upload does not go
     auto log = addLog(5);
     auto screen = open(log);

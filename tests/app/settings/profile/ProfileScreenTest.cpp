@@ -39,8 +39,10 @@
 #include "tests/support/Screenshot.h"
 #include "tests/app/shell/AppBarTheme.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -454,6 +456,41 @@ TEST_F(ProfileScreen, WithoutAPersonIdSaveSendsNothing)
     settle();
     EXPECT_EQ(apiService.requestCount(), 0);
     EXPECT_EQ(navigation->topViewController(), screen.get());
+}
+
+// "Choose from Photos" opens the desktop's file chooser in a window of its
+// own: the profile stays in the phone window behind it, and Cancel there
+// leaves the profile as it was.
+TEST_F(ProfileScreen, ThePhotoLibraryOpensBesideTheProfileAndCancelLeavesIt)
+{
+    open();
+    tapRow({0, 1});
+    const auto sheets = window.findChildren<platform::ui::ActionSheet *>();
+    ASSERT_EQ(sheets.size(), 1);
+    ASSERT_EQ(sheets.first()->buttonTitleAtIndex(1), QStringLiteral("Choose from Photos"));
+    QTest::mouseClick(sheets.first()->buttonAtIndex(1), Qt::LeftButton);
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(settleUntil([&dialog] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *chooser = qobject_cast<QFileDialog *>(top); chooser && chooser->isVisible())
+                dialog = chooser;
+        return dialog != nullptr;
+    }));
+    EXPECT_NE(dialog->window(), &window);
+    EXPECT_EQ(window.size(), platform::ui::Window::designSize());
+    EXPECT_EQ(navigation->topViewController(), screen.get());
+    // The phone window as it shows behind the chooser.
+    const QString path = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + QStringLiteral("/photo-library-behind.png");
+    ASSERT_TRUE(window.grab().toImage().save(path));
+
+    apiService.clearRequests();
+    dialog->reject(); // its Cancel button
+    ASSERT_TRUE(settleUntil([this] { return navigation->presentedViewController() == nullptr; }));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen.get());
+    EXPECT_FALSE(requestLines().contains(QStringLiteral("POST /fitness/uploadUserAvatar")));
+    EXPECT_TRUE(users.avatarUploads().isEmpty());
+    EXPECT_TRUE(alertTexts().isEmpty());
 }
 
 TEST_F(ProfileScreen, TheAvatarRowUploadsTheCroppedPictureAndReloadsTheProfile)
