@@ -55,7 +55,8 @@ fuzz: fuzz-build
 	  (cd $(FUZZ_DIR)/work && ../bin/$$t -max_total_time=$(FUZZ_SECONDS) $$t $(CURDIR)/fuzz/corpus/$$t) || exit 1; \
 	done
 
-# Benchmarks are built in their own tree (optimised, not run by CI).
+# Benchmarks in full, in their own optimised tree (the test tree builds them
+# too and `make test` runs each once in its smoke mode).
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)

@@ -109,7 +109,7 @@ void BM_BadgeStepOver5000Logs(benchmark::State &state)
     state.counters["ratio"] = fetchSeconds > 0 ? stepSeconds / fetchSeconds : 0;
     state.counters["fetch_ms"] = 1000.0 * fetchSeconds / double(state.iterations());
 }
-BENCHMARK(BM_BadgeStepOver5000Logs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BadgeStepOver5000Logs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kova::bench::iterations(5));
 
 } // namespace
 

@@ -254,7 +254,7 @@ void BM_ContactsMatching(benchmark::State &state)
     state.counters["ratio"] = sortNs > 0 ? listNs / sortNs : 0;
 }
 
-BENCHMARK(BM_ContactsMatching)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsMatching)->UseManualTime()->Iterations(kova::bench::iterations(5))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

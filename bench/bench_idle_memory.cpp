@@ -88,7 +88,7 @@ void BM_IdleResidentMemory(benchmark::State &state)
     state.SetLabel(qEnvironmentVariable("QT_QPA_PLATFORM").toStdString());
 }
 
-BENCHMARK(BM_IdleResidentMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleResidentMemory)->Iterations(kova::bench::iterations(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

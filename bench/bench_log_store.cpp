@@ -242,7 +242,7 @@ void BM_LogStoreVersusSqlite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLogs * (1 + kExercisesPerLog));
 }
 
-BENCHMARK(BM_LogStoreVersusSqlite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogStoreVersusSqlite)->Iterations(kova::bench::iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -209,7 +209,7 @@ void BM_RunEngineVersusReplay(benchmark::State &state)
     state.counters["ratio"] = baselineCpu > 0 ? engineCpu / baselineCpu : 0;
 }
 
-BENCHMARK(BM_RunEngineVersusReplay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunEngineVersusReplay)->Iterations(kova::bench::iterations(1))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -42,7 +42,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -201,7 +203,7 @@ void BM_UploadPassOf200LogsWithRoutes(benchmark::State &state)
     state.counters["ratio"] = bareSeconds > 0 ? passSeconds / bareSeconds : 0;
     state.counters["bare_ms"] = 1000.0 * bareSeconds / double(state.iterations());
 }
-BENCHMARK(BM_UploadPassOf200LogsWithRoutes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UploadPassOf200LogsWithRoutes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kova::bench::iterations(5));
 
 } // namespace
 
@@ -215,12 +217,16 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("kova.mvnetwork=false\ndefault.debug=false"));
     const platform::ScopedManualClock clock(1.7e9);
 
+    // Each upload gets a guid of its own, as the service gives: the sync
+    // refuses a log whose answer names another log's guid.
     kova::test::LocalService service;
-    const QByteArray answer = *platform::Json::serialize(QVariantMap{
-        {QStringLiteral("success"), true},
-        {QStringLiteral("results"),
-         QVariantMap{{QStringLiteral("saveEnduranceWorkout"), QVariantMap{{QStringLiteral("workoutGuid"), QStringLiteral("g")}}}}}});
-    service.setHandler([answer](const kova::test::RecordedRequest &) {
+    auto uploads = std::make_shared<std::atomic<int>>(0);
+    service.setHandler([uploads](const kova::test::RecordedRequest &) {
+        const QString guid = QStringLiteral("bench-guid-%1").arg(++*uploads);
+        const QByteArray answer = *platform::Json::serialize(QVariantMap{
+            {QStringLiteral("success"), true},
+            {QStringLiteral("results"),
+             QVariantMap{{QStringLiteral("saveEnduranceWorkout"), QVariantMap{{QStringLiteral("workoutGuid"), guid}}}}}});
         return kova::test::ScriptedAnswer::text(answer, 200, QStringLiteral("application/json"));
     });
     platform::TlsTrust::setAdditionalCaCertificates(QSslCertificate::fromData(service.caCertificatePem(), QSsl::Pem));

@@ -202,7 +202,7 @@ void BM_WorkoutScreenVersusEngine(benchmark::State &state)
     platform::video::setMovieFactory(nullptr);
 }
 
-BENCHMARK(BM_WorkoutScreenVersusEngine)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkoutScreenVersusEngine)->Iterations(kova::bench::iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

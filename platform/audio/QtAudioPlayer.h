@@ -40,6 +40,10 @@ public:
     double duration() const override;
     void setDelegate(AudioPlayerDelegate *delegate) override { m_delegate = delegate; }
 
+    // The Qt player and, through it, the audio output that reach the sound
+    // device; nullptr until the first prepareToPlay() or play().
+    const QMediaPlayer *mediaPlayer() const { return m_player.get(); }
+
 private:
     explicit QtAudioPlayer(const QUrl &url);
     void makeMediaPlayer();

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Reads every #include "app/..." of app/ and fails on one that runs up the
-table of layers: a lower layer including a higher one, or one feature
-including another (features reach each other through the storyboard
+"""Reads every #include of app/ that reaches into app/ and fails on one that
+runs up the table of layers: a lower layer including a higher one, or one
+feature including another (features reach each other through the storyboard
 registry), or a folder of services/ including one above it in their own
-order. Each offending include is named as file:line.
+order. It also fails on any include of app/ from the trees below it (platform/
+and the frameworks). Each offending include is named as file:line.
+
+An include reaches into app/ as "app/..." or <app/...> (the root is a public
+include folder), or as a path relative to the including file
+("../../features/..."). Headers, sources and inline files (.inl) are read.
 
 The layers, bottom up, are the folders of app/; a layer may include itself
 and the layers below it. Each folder of features/ is a feature of its own
@@ -49,7 +54,10 @@ SERVICES = [
 ]
 ORDER = [name for name, _ in LAYERS]
 SERVICES_ORDER = [name for name, _ in SERVICES]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"app/([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.inl')
+# Top-level folders that are not below app/: app itself and what builds on it.
+ABOVE_OR_BESIDE_APP = {'app', 'tests', 'bench', 'fuzz'}
 
 
 def place(path):
@@ -75,37 +83,72 @@ def services_folder(path):
     return best[1]
 
 
+def source_files(top):
+    """Yields (absolute path, path relative to top) of every source file
+    below top, in a stable order."""
+    for folder, dirs, names in os.walk(top):
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                absolute = os.path.join(folder, name)
+                yield absolute, os.path.relpath(absolute, top).replace(os.sep, '/')
+
+
+def app_includes(root, absolute):
+    """Yields (line number, path below app/) of every include of a file that
+    reaches into app/: "app/..." or <app/...> through the root include
+    folder, or a path relative to the including file."""
+    app = os.path.realpath(os.path.join(root, 'app'))
+    with open(absolute, encoding='utf-8', errors='replace') as source:
+        for number, text in enumerate(source, 1):
+            match = INCLUDE.match(text)
+            if not match:
+                continue
+            written = match.group(1) or match.group(2)
+            if written.startswith('app/'):
+                yield number, written[len('app/'):]
+                continue
+            if match.group(1) is None:
+                continue
+            relative = os.path.realpath(os.path.join(os.path.dirname(absolute), written))
+            if relative.startswith(app + os.sep) and os.path.exists(relative):
+                yield number, os.path.relpath(relative, app).replace(os.sep, '/')
+
+
+def lower_trees(root):
+    """The top-level folders built below app/ (platform/, the frameworks):
+    every folder with a CMakeLists.txt that is not app/ or built on it."""
+    return sorted(name for name in os.listdir(root)
+                  if name not in ABOVE_OR_BESIDE_APP and not name.startswith('.')
+                  and os.path.isfile(os.path.join(root, name, 'CMakeLists.txt')))
+
+
 def upward_includes(root):
     """Yields (file, line number, included path, reason) for every include
-    that runs up the table."""
-    app = os.path.join(root, 'app')
-    for folder, _, names in sorted(os.walk(app)):
-        for name in sorted(names):
-            if not name.endswith(('.h', '.cpp')):
+    that runs up the table; file is relative to the root."""
+    for tree in lower_trees(root):
+        for absolute, path in source_files(os.path.join(root, tree)):
+            for number, included in app_includes(root, absolute):
+                yield '%s/%s' % (tree, path), number, included, '%s/ includes app/' % tree
+    for absolute, path in source_files(os.path.join(root, 'app')):
+        layer, feature = place(path)
+        for number, included in app_includes(root, absolute):
+            file = 'app/' + path
+            if layer is None:
+                yield file, number, included, 'app/%s is in no layer of the table' % path
                 continue
-            path = os.path.relpath(os.path.join(folder, name), app).replace(os.sep, '/')
-            layer, feature = place(path)
-            with open(os.path.join(folder, name), encoding='utf-8', errors='replace') as source:
-                for number, text in enumerate(source, 1):
-                    match = INCLUDE.match(text)
-                    if not match:
-                        continue
-                    included = match.group(1)
-                    if layer is None:
-                        yield path, number, included, 'app/%s is in no layer of the table' % path
-                        continue
-                    target, target_feature = place(included)
-                    if target is None:
-                        yield path, number, included, 'app/%s is in no layer of the table' % included
-                    elif ORDER.index(target) > ORDER.index(layer):
-                        yield path, number, included, '%s includes %s' % (layer, target)
-                    elif feature and target_feature and feature != target_feature:
-                        yield path, number, included, 'feature %s includes feature %s' % (feature, target_feature)
-                    elif layer == 'services' and target == 'services':
-                        source_folder, target_folder = services_folder(path), services_folder(included)
-                        if SERVICES_ORDER.index(target_folder) > SERVICES_ORDER.index(source_folder):
-                            yield path, number, included, 'services/%s includes services/%s' % (
-                                source_folder, target_folder)
+            target, target_feature = place(included)
+            if target is None:
+                yield file, number, included, 'app/%s is in no layer of the table' % included
+            elif ORDER.index(target) > ORDER.index(layer):
+                yield file, number, included, '%s includes %s' % (layer, target)
+            elif feature and target_feature and feature != target_feature:
+                yield file, number, included, 'feature %s includes feature %s' % (feature, target_feature)
+            elif layer == 'services' and target == 'services':
+                source_folder, target_folder = services_folder(path), services_folder(included)
+                if SERVICES_ORDER.index(target_folder) > SERVICES_ORDER.index(source_folder):
+                    yield file, number, included, 'services/%s includes services/%s' % (
+                        source_folder, target_folder)
 
 
 def main():
@@ -113,7 +156,7 @@ def main():
     parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..', '..'))
     args = parser.parse_args()
 
-    failures = ['app/%s:%d: includes "app/%s" (%s)' % (path, number, included, reason)
+    failures = ['%s:%d: includes app/%s (%s)' % (path, number, included, reason)
                 for path, number, included, reason in upward_includes(args.root)]
     for failure in failures:
         print(failure)

@@ -4,7 +4,9 @@
 #include "platform/audio/QtAudioPlayer.h"
 #include "platform/foundation/Bundle.h"
 
+#include <QAudioOutput>
 #include <QDir>
+#include <QMediaPlayer>
 #include <QTest>
 
 #include <memory>
@@ -74,7 +76,8 @@ TEST_F(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
 }
 
 // A player is only a file until it first plays (a workout makes one for
-// every clip its trainer may say); what is set before then still counts.
+// every clip its trainer may say); what is set before then still reaches
+// the sound output once it is made.
 TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
 {
     player->setVolume(1.5f);
@@ -85,11 +88,14 @@ TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
     player->stop();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(player->currentTime(), 0.0);
+    EXPECT_EQ(player->mediaPlayer(), nullptr) << "made before its first play";
 
     ASSERT_TRUE(player->play());
     EXPECT_TRUE(player->isPlaying() || recorder.finished);
-    EXPECT_FLOAT_EQ(player->volume(), 0.25f);
-    EXPECT_EQ(player->numberOfLoops(), 1);
+    const QMediaPlayer *output = player->mediaPlayer();
+    ASSERT_TRUE(output && output->audioOutput());
+    EXPECT_FLOAT_EQ(output->audioOutput()->volume(), 0.25f);
+    EXPECT_EQ(output->loops(), 2) << "one extra pass after the first";
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
     EXPECT_FALSE(recorder.decodeError);
     EXPECT_TRUE(recorder.successfully);
