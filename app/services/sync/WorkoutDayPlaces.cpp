@@ -42,6 +42,22 @@ bool routeNotDownYet(const AppData &appData, const QVariantList &listed, const W
     });
 }
 
+// Whether the listed runs of a workout (by place) hold a copy of `log` at
+// another place than `place`: under its id, or, for a log known by its
+// place only (no id), any copy of it.
+bool copiedElsewhere(const AppData &appData, const QHash<qint64, QVariantMap> &places, qint64 place,
+                     const WorkoutLogRecord &log)
+{
+    const QString guid = log.workoutGuid();
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        if (it.key() == place)
+            continue;
+        if (guid.isEmpty() ? WorkoutWireFormat::isListedCopyOf(appData, *it, log) : textOf(*it, "guid") == guid)
+            return true;
+    }
+    return false;
+}
+
 // The runs of a workout whose places the signed-in account's server counts.
 QList<LogPtr> dayOf(qint32 index)
 {
@@ -69,10 +85,13 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
         byPlace[textOf(run, "workoutName")].insert(textOf(run, "iteration").toLongLong(), run);
     }
     const auto store = WorkoutLogDBManager::sharedManager();
+    // Every workout with a run of the account: an uploaded run whose copy
+    // sits at another place than its own is set right as well as a pending
+    // one.
     QSet<qint32> indexes;
     const QString account = WorkoutLogAccounts::signedInAccount();
-    for (const auto &log : store->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() == 2 && WorkoutLogAccounts::belongsTo(*log, account))
+    for (const auto &log : store->getAllCompletedWorkoutLogs()) {
+        if (WorkoutLogAccounts::belongsTo(*log, account))
             indexes << log->workoutIndex();
     }
     QSet<const WorkoutLogRecord *> held;
@@ -87,16 +106,29 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
         for (qsizetype position = 0; position < day.size(); ++position) {
             const LogPtr &log = day.at(position);
             const auto found = places.constFind(position + 1);
-            if (found == places.cend())
+            if (found == places.cend()) {
+                // Nothing at its place; a copy of it at another place (the
+                // server counted the day's runs higher when it landed) is
+                // not at its place: it goes up again to its own.
+                if (log->uploaded() && copiedElsewhere(appData, places, position + 1, *log)
+                    && !routeNotDownYet(appData, listed, *log))
+                    sendAgain(log);
                 continue;
+            }
             if (WorkoutWireFormat::isListedCopyOf(appData, *found, *log)) {
                 // Its own place, but the id kept there may be marked on
                 // another local log (whose upload once landed here): that
                 // log goes up again to its own place, so this one can take
                 // the id.
-                const auto holder = store->workoutLogsByWorkoutByUuid(textOf(*found, "guid"));
+                const QString guid = textOf(*found, "guid");
+                const auto holder = store->workoutLogsByWorkoutByUuid(guid);
                 if (holder && holder != log) {
                     sendAgain(holder);
+                    sendAgain(log);
+                } else if (!holder && !log->workoutGuid().isEmpty() && !routeNotDownYet(appData, listed, *log)) {
+                    // Its copy here is under an id no log holds, and the
+                    // log's own id is kept at another place: sent again,
+                    // it lands here and takes this place's id.
                     sendAgain(log);
                 }
                 continue;

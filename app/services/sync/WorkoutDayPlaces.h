@@ -17,11 +17,17 @@ namespace WorkoutDayPlaces {
 // Where a place holds a copy of another local run, the log of that place
 // and the log whose id the place holds lose their ids and go up again, each
 // to its own place: every run ends where the device counts it and nothing
-// is lost. Where a place holds a run the device does not have (not imported
-// yet), nothing of that workout from that place on is sent: the answers are
-// the logs to hold back this pass. Workouts with an upload on its way or a
-// delete out are held back whole; the list may not show them yet. A log
-// whose listed copy has a route the device lacks is held back too.
+// is lost. An uploaded log whose copy sits at another place than its own
+// (the server counted the day's runs higher when it landed: an earlier run
+// never did and was deleted) goes up again too, to its own place; the copy
+// left behind is one too many or is replaced by the run of its place.
+// Every workout of the account is compared, whether or not a log of it
+// waits for its upload. Where a place holds a run the device does not have
+// (not imported yet), nothing of that workout from that place on is sent:
+// the answers are the logs to hold back this pass. Workouts with an upload
+// on its way or a delete out are held back whole; the list may not show
+// them yet. A log whose listed copy has a route the device lacks is held
+// back too (and one uploaded stays where it is until its route is down).
 QSet<const WorkoutLogRecord *> align(const AppData &appData, const QVariantList &listed);
 
 // A listed run at a place beyond the device's count of its workout's runs

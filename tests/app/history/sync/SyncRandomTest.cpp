@@ -21,10 +21,7 @@
 //   KOVA_SYNC_SEEDS=2000 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 //   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
-// KOVA_SYNC_TRACE=1 prints each step as it runs; KOVA_SYNC_CHECK_PLACES=1
-// also checks that each workout's places run 1..n and each copy sits at its
-// run's place, which seeds 91, 103, 169, 218 and 225 of 1 to 300 do not meet yet:
-// a run that landed above a place whose run never did keeps that place.)
+// KOVA_SYNC_TRACE=1 prints each step as it runs.)
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -819,11 +816,8 @@ protected:
                     problems << "the server of " + runner + " holds " + identity + ", a run of " + owner;
             }
         }
-        // Whether the places are checked: a gap the server keeps below a run
-        // whose earlier run never landed is not closed yet (see the top).
-        const bool checkPlaces = qEnvironmentVariableIsSet("KOVA_SYNC_CHECK_PLACES");
         QMap<QString, QList<qint64>> places;   // user and workout name -> places held
-        for (auto server = servers.cbegin(); checkPlaces && server != servers.cend(); ++server) {
+        for (auto server = servers.cbegin(); server != servers.cend(); ++server) {
             for (const QVariantMap &listed : server.value())
                 places[server.key() + " " + listed.value("workoutName").toString()] << listed.value("iteration").toLongLong();
         }
@@ -866,7 +860,7 @@ protected:
                 continue;
             }
             const QVariantMap copy = server.value(guid);
-            if (!WorkoutWireFormat::isListedCopyOf(plan(), copy, *log) || (checkPlaces && copy.value("iteration") != place))
+            if (!WorkoutWireFormat::isListedCopyOf(plan(), copy, *log) || copy.value("iteration") != place)
                 problems << identity + "'s server copy " + guid + " is " + identityOfServerLog(copy) + " at place "
                                 + copy.value("iteration").toString() + ", not the run at place " + place;
             const QByteArray route = workouts.routeOf(serverUserOf(runner), guid);
