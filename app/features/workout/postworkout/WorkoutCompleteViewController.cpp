@@ -148,8 +148,8 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_appNameLabel->setTextFormat(Qt::RichText); // built here from fixed texts only
     // The title's bright green must read on every trainer's art, the
     // default trainer's green included: a soft dark shadow lifts it off.
-    platform::ui::ViewLayer::setShadow(m_appNameLabel, {.color = Qt::black, .opacity = 0.75,
-                                                        .offset = QPointF(0, 1), .radius = 4});
+    platform::ui::ViewLayer::setShadow(m_appNameLabel, {.color = Qt::black, .opacity = 0.95,
+                                                        .offset = QPointF(0, 1), .radius = 3});
 
     m_individualCover = new QWidget(root);
     m_progressView = new KovaCircleProgressView(QRect(0, 0, 200, 200), m_individualCover);
