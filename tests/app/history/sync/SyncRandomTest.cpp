@@ -970,6 +970,10 @@ protected:
             || SyncWorkoutHelper::syncInProgress())
             return;
         note("quit and relaunch");
+        // A workout under way ends unfinished, and the screens go.
+        running.reset();
+        statistics.reset();
+        editor.reset();
         launchAgain();
     }
     // The app is killed whatever it is doing, and launched again. Each
@@ -1004,6 +1008,7 @@ protected:
         editor.reset();
         launchAgain();
     }
+    // The stores read again from disk, and the launch's pass.
     void launchAgain()
     {
         WorkoutLogDBManager::setSharedManager(nullptr);
