@@ -40,7 +40,11 @@
 // The wider world (another device, kills, workouts in progress, the edit
 // and statistics screens, runs ending before others) joins the steps with
 // KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
-// without it.
+// without it. Of 1 to 300, seed 43 fails in both mixes (a run of another
+// device, imported, loses its server copy to an earlier run that takes its
+// place, and a Reset App before it went up again to the next place takes
+// it from the device), and seed 249 with all faults (the client never
+// comes to rest after a kill).
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -505,7 +509,13 @@ protected:
         pendingDeletes.insert(++deletesTapped, covers);
         return deletesTapped;
     }
-    void deleteAnswered(int number) { pendingDeletes.remove(number); }
+    // A delete that failed may have landed, or land yet (its client gave
+    // up waiting): it stays pending.
+    void deleteAnswered(int number, const std::optional<platform::Error> &error)
+    {
+        if (!error)
+            pendingDeletes.remove(number);
+    }
     // Whether a run that only the server of `account` holds now may still
     // be taken by a delete of the user.
     bool mayBeDeleted(const QString &account, const QString &identity) const
@@ -790,7 +800,7 @@ protected:
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{log->workoutIndex(), 0, positionOf(log), log},
             [this, journal, log, identity, fate, number = deletesTapped, life = lives](const std::optional<platform::Error> &error, const QString &) {
-                deleteAnswered(number);
+                deleteAnswered(number, error);
                 if (error || life != lives || log->isDeleted() || !log->managedObjectContext())
                     return;
                 m_logs->removeWorkoutLog(log);
@@ -818,7 +828,7 @@ protected:
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{index, day.size(), 0, day.first()},
             [this, journal, index, tapAccount, number, life = lives](const std::optional<platform::Error> &error, const QString &) {
-                deleteAnswered(number);
+                deleteAnswered(number, error);
                 if (error || life != lives)
                     return;
                 // The Log tab deletes the day's runs as they are when the
@@ -882,7 +892,7 @@ protected:
         }
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
         DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others, number](const std::optional<platform::Error> &error) {
-            deleteAnswered(number);
+            deleteAnswered(number, error);
             if (error)
                 return;
             for (const QString &identity : atTheTap) {
