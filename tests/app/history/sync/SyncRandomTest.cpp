@@ -24,8 +24,9 @@
 // user is on the other's server; each uploaded log's server copy, found
 // by its id (by its place without one), is a copy of it with its route;
 // the runs only a server held (another device's, or removed from the
-// device without a delete by the user) are still there or on the device;
-// and every log waiting for its upload was named to the user by the last
+// device without a delete by the user) are still there or on the device,
+// unless a delete of the user (out, or failed: it may have landed) could
+// have taken them; and every log waiting for its upload was named to the user by the last
 // pass's "Sync problem" alert as held back.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
