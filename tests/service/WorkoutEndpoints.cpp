@@ -172,6 +172,27 @@ QString WorkoutEndpoints::seedLog(const QString &userId, const QVariantMap &log,
     return d->store(userId, log, route);
 }
 
+QString WorkoutEndpoints::insertLog(const QString &userId, const QVariantMap &log, const QByteArray &route)
+{
+    QMutexLocker lock(&d->mutex);
+    const QString name = log.value(QStringLiteral("workoutName")).toString();
+    const int place = log.value(QStringLiteral("iteration")).toInt();
+    for (StoredLog &held : d->logs[userId]) {
+        const int iteration = held.listed.value(QStringLiteral("iteration")).toInt();
+        if (held.listed.value(QStringLiteral("workoutName")).toString() == name && iteration >= place)
+            held.listed.insert(QStringLiteral("iteration"), QString::number(iteration + 1));
+    }
+    return d->store(userId, log, route);
+}
+
+bool WorkoutEndpoints::removeLog(const QString &userId, const QString &guid)
+{
+    QMutexLocker lock(&d->mutex);
+    const qsizetype before = d->logs.value(userId).size();
+    d->remove(userId, [&](const StoredLog &log) { return log.listed.value(QStringLiteral("guid")).toString() == guid; });
+    return d->logs.value(userId).size() != before;
+}
+
 QVariantList WorkoutEndpoints::logsOf(const QString &userId) const
 {
     QMutexLocker lock(&d->mutex);

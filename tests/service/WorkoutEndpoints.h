@@ -58,6 +58,14 @@ public:
     // A server log as the list answers it (download form; "guid" made when
     // missing) with its route; answers the guid.
     QString seedLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
+    // What another device of the user does to the user's logs: puts a log
+    // (download form with its "iteration"; "guid" made when missing) at its
+    // place, moving the workout's logs from that place on down a place, as
+    // a device that holds an earlier run sends them all again; and removes
+    // the log of a guid, moving the later logs up a place. Answer the
+    // guid, and whether a log went.
+    QString insertLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
+    bool removeLog(const QString &userId, const QString &guid);
     // The user's logs as the list answers them.
     QVariantList logsOf(const QString &userId) const;
     QList<Upload> uploadsOf(const QString &userId) const;

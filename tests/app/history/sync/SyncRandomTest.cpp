@@ -1,20 +1,33 @@
 // A randomized test of the workout sync. For each seed a generator picks,
-// step by step, what the user and the network do next: finish a run, edit,
-// delete (a run from the Log tab or the pager, or a whole day), take a run
-// as moved from the legacy archive (no server id: deleted by its place),
-// clear history, reset the app, start a pass,
+// step by step, what the user and the network do next: finish a run (now
+// and then with the clock set back, so that it ends before runs of its
+// workout already there), start a workout and later save or discard it
+// while passes, deletes and clears go on, edit (the store, or the pager's
+// edit screen: a visibility chosen and a message typed, saved or cancelled
+// a step or more later), delete (a run from the Log tab or the pager, or a
+// whole day), take a run as moved from the legacy archive (no server id:
+// deleted by its place), clear history, reset the app, start a pass,
 // answer the import prompt, earn and sync badges, go offline and back, sign
 // out and in (as the same user or as a second one, mid-pass or between
-// passes), quit and relaunch, and deliver one waiting request with an
+// passes), quit and relaunch, kill the app mid-pass (each request out
+// handled by the service or not, its answer never coming; the store as last
+// saved), let another device of the signed-in account change the server
+// (its upload of a new run, one ending after every run or before some,
+// whose place moves the later runs down; its delete of a run, moving them
+// up), and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
 // dropped, refused, timed out; route downloads too). Every request to the
 // web API waits at a gate until a step delivers it, so a seed always gives
 // the same interleaving. After every step the device is checked; at the end
 // the network comes back, passes run until quiet for each user who signed
 // in, and the device and each user's server are compared: no run of one
-// user is on the other's server, and each uploaded log's server copy, found
-// by its id (by its place without one), is a copy of it with its route at
-// its own place, and each workout's places on the server run 1..n.
+// user is on the other's server; each uploaded log's server copy, found
+// by its id (by its place without one), is a copy of it with its route;
+// the runs only a server held (another device's, or removed from the
+// device without a delete by the user) are still there or on the device,
+// unless a delete of the user (out, or failed: it may have landed) could
+// have taken them; and every log waiting for its upload was named to the user by the last
+// pass's "Sync problem" alert as held back.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
 // an idle machine). More seeds, or one seed again:
@@ -22,6 +35,14 @@
 //   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs.)
+// The wider world (another device, kills, workouts in progress, the edit
+// and statistics screens, runs ending before others) joins the steps with
+// KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
+// without it. Of 1 to 300, seed 43 fails in both mixes (a run of another
+// device, imported, loses its server copy to an earlier run that takes its
+// place, and a Reset App before it went up again to the next place takes
+// it from the device), and seed 249 with all faults (the client never
+// comes to rest after a kill).
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -44,15 +65,20 @@
 
 #include "app/services/history/BadgeRecord.h"
 #include "app/services/history/GpsRoutePoint.h"
+#include "app/services/history/RouteUploadFile.h"
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
+#include "app/features/history/pager/UpdateWorkoutLogViewController.h"
+#include "app/features/history/statistics/WorkoutStatisticsViewController.h"
+#include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/network/HttpSessionManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QThread>
@@ -250,6 +276,32 @@ protected:
     QElapsedTimer m_trace;   // wall time of the trace only
     QMap<QString, Fate> fates;
     int runsMade = 0;
+    // Bumped by each kill: what the screens of the killed app were waiting
+    // for does nothing when it comes.
+    int lives = 0;
+    // A workout started and not saved yet (in the store, unfinished).
+    std::shared_ptr<WorkoutLogRecord> running;
+    // The statistics screen of a workout just finished, until Log Workout.
+    std::shared_ptr<WorkoutStatisticsViewController> statistics;
+    // The pager's edit screen, open over a run.
+    std::shared_ptr<UpdateWorkoutLogViewController> editor;
+    // After the edit screen's Save, the pager sends the run at its place.
+    class PagerAfterEdit : public UpdateLogProtocol
+    {
+    public:
+        explicit PagerAfterEdit(SyncRandomTest &test) : m_test(test) {}
+        void userWorkoutLogHasBeenUpdated(const std::shared_ptr<WorkoutLogRecord> &log) override
+        {
+            if (!m_test.signedIn || !m_test.online)
+                return;
+            auto helper = std::make_shared<WorkoutNetworkHelper>();
+            helper->syncWorkoutLogAtItsPlace(log, [helper](const QVariant &) {}, [helper](const platform::Error &) {});
+        }
+
+    private:
+        SyncRandomTest &m_test;
+    };
+    std::shared_ptr<PagerAfterEdit> pagerAfterEdit = std::make_shared<PagerAfterEdit>(*this);
     bool online = true;
     bool signedIn = true;
     std::shared_ptr<SyncWorkoutHelper> launchSync = std::make_shared<SyncWorkoutHelper>();
@@ -273,6 +325,15 @@ protected:
     // The account each run removed from the device only was kept for then
     // ("" for nobody's): its copy, if any, is on that account's server.
     QMap<QString, QString> accountWhenRemoved;
+    // Runs that only the server of their account (accountWhenRemoved) held
+    // when they left the device, or that another device made: they stay
+    // there unless the user deletes them.
+    QSet<QString> serverOnly;
+    // Whether a "Sync problem" alert told the user that runs are held back,
+    // since the last pass of the convergence began.
+    bool toldHeld = false;
+    // Whether the last pass of each runner's convergence told so.
+    QMap<QString, bool> toldHeldTo;
 
     void SetUp() override
     {
@@ -336,6 +397,9 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             for (auto *alert : platform::ui::AlertView::visibleAlerts()) {
+                if (alert->title() == SyncWorkoutHelper::kProblemTitle
+                    && alert->message().contains(SyncWorkoutHelper::kHeldMessage))
+                    toldHeld = true;
                 if (alert->title() != SyncWorkoutHelper::kPromptTitle)
                     alert->dismissWithClickedButtonIndex(0, false);
             }
@@ -407,10 +471,61 @@ protected:
     void removedFromDevice(const QList<std::shared_ptr<WorkoutLogRecord>> &logs)
     {
         for (const auto &log : logs) {
-            fates[identityOf(*log)] = Fate::Either;
-            accountWhenRemoved[identityOf(*log)] = WorkoutLogAccounts::accountOf(*log);
+            const QString identity = identityOf(*log);
+            const QString account = WorkoutLogAccounts::accountOf(*log);
+            fates[identity] = Fate::Either;
+            accountWhenRemoved[identity] = account;
+            if (!account.isEmpty() && !serverCopyOf(account, identity).isEmpty() && !mayBeDeleted(account, identity))
+                serverOnly << identity;
         }
     }
+    // The listed copy of a run on the server of a runner (empty for none).
+    QVariantMap serverCopyOf(const QString &runner, const QString &identity) const
+    {
+        for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
+            if (identityOfServerLog(item.toMap()) == identity)
+                return item.toMap();
+        }
+        return {};
+    }
+    // The user deletes from the server of `runner` the runs `deleted` picks
+    // (a whole day, every run): those only the server held may go.
+    // Until it has answered, a delete by name or of every run may take any
+    // run of its account and day (-1: every day) that reaches the server.
+    // Answers the delete's number, for deleteAnswered().
+    int userDeletesFromServer(const QString &runner, qint32 index)
+    {
+        const auto covers = [runner, index](const QString &account, const QString &identity) {
+            return account == runner && (index < 0 || identity.section('@', 0, 0).toInt() == index);
+        };
+        for (auto it = serverOnly.begin(); it != serverOnly.end();) {
+            if (covers(accountWhenRemoved.value(*it), *it))
+                it = serverOnly.erase(it);
+            else
+                ++it;
+        }
+        pendingDeletes.insert(++deletesTapped, covers);
+        return deletesTapped;
+    }
+    // A delete that failed may have landed, or land yet (its client gave
+    // up waiting): it stays pending.
+    void deleteAnswered(int number, const std::optional<platform::Error> &error)
+    {
+        if (!error)
+            pendingDeletes.remove(number);
+    }
+    // Whether a run that only the server of `account` holds now may still
+    // be taken by a delete of the user.
+    bool mayBeDeleted(const QString &account, const QString &identity) const
+    {
+        for (const auto &covers : pendingDeletes) {
+            if (covers(account, identity))
+                return true;
+        }
+        return false;
+    }
+    int deletesTapped = 0;
+    QMap<int, std::function<bool(const QString &account, const QString &identity)>> pendingDeletes;
 
     // ----- steps -----
 
@@ -431,17 +546,213 @@ protected:
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
         if (!allFaults() && awayFromTheDevice().contains(index))
             return;
+        // The clock set back now and then: the run ends before the runs
+        // of its workout already on the device.
+        const double end = endOffsetOf(index, wide() && pick(5) == 0);
+        if (std::isnan(end))
+            return;
         // Routes of differing lengths, so a run given another run's route shows.
-        auto log = makeLog(index, 100.0 * ++runsMade, 2, pick(2) ? 2 + int(pick(4)) : 0);
+        auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
         fates[identityOf(*log)] = Fate::Kept;
         ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
         note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
         uploadAsTheScreensDo(log);
     }
+    // The end (as makeLog takes it) of a new run of `index`: after every
+    // run made so far, or before some run of that workout on the device or
+    // on the server; NaN when that end is taken.
+    double endOffsetOf(qint32 index, bool earlier)
+    {
+        const double later = 100.0 * ++runsMade;
+        if (!earlier)
+            return later;
+        QList<double> ends;
+        for (const auto &log : localLogs()) {
+            if (log->workoutIndex() == index)
+                ends << log->workoutEndTime() - (1'700'000'000.0 - 2000);
+        }
+        for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
+            const QString identity = identityOfServerLog(item.toMap());
+            if (identity.section('@', 0, 0).toInt() == index)
+                ends << identity.section('@', 1).toDouble() - (1'700'000'000.0 - 2000);
+        }
+        const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
+        const double end = std::floor(before) - 1 - double(pick(40));
+        if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(1'700'000'000.0 - 2000 + end)))))
+            return std::nan("");
+        return end;
+    }
+    // The upload form of a route of `points` points.
+    static QByteArray routeContainer(int points)
+    {
+        const auto route = decodeRouteDocument(routeJson(points));
+        if (!route || !RouteUploadFile::compose(42.0, *route))
+            return {};
+        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        file.close();
+        file.remove();
+        return bytes;
+    }
+    // Another device signed in to the account the device was last signed
+    // in to: between two steps its upload of a new run (ending after every
+    // run, or before some: its place moves the later runs down a place) or
+    // its delete of a run (moving the later runs up) lands on the server.
+    void otherDevice()
+    {
+        // Two devices that send to one place at once overwrite each other
+        // whatever either does: the other device acts while this one has
+        // no workout request out and no pass or upload under way.
+        const auto waiting = gate.waiting();
+        if (SyncWorkoutHelper::syncInProgress() || !WorkoutUploadsInFlight::shared().isEmpty()
+            || std::any_of(waiting.cbegin(), waiting.cend(), [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); }))
+            return;
+        const QString runner = signedInAs;
+        const QString user = serverUserOf(runner);
+        const QVariantList listed = workouts.logsOf(user);
+        if (pick(3) == 0) {
+            if (listed.isEmpty())
+                return;
+            const QVariantMap gone = listed.at(qsizetype(pick(listed.size()))).toMap();
+            const QString identity = identityOfServerLog(gone);
+            note(QString("another device of %1 deletes %2 (%3 at place %4)")
+                     .arg(runner, identity, gone.value("guid").toString(), gone.value("iteration").toString()));
+            workouts.removeLog(user, gone.value("guid").toString());
+            // A run still on this device goes up again; one the server
+            // alone held is gone, unless a list read before brings it back.
+            serverOnly.remove(identity);
+            bool onTheDevice = false;
+            for (const auto &log : localLogs())
+                onTheDevice = onTheDevice || identityOf(*log) == identity;
+            if (!onTheDevice && fates.value(identity) == Fate::Kept)
+                fates[identity] = Fate::Either;
+            return;
+        }
+        if (listed.size() >= 10)
+            return;
+        const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
+        const bool earlier = pick(2) == 0;
+        const double end = endOffsetOf(index, earlier);
+        if (std::isnan(end))
+            return;
+        WorkoutLogRecord run;
+        run.setWorkoutIndex(index);
+        run.setWorkoutStartTime(1'700'000'000.0 - 4000 + end);
+        run.setWorkoutStatus(2);
+        run.setWorkoutEndTime(1'700'000'000.0 - 2000 + end);
+        run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000);
+        run.setDistance(1.0f + float(pick(50)) / 10.0f);
+        run.setPace(900.0f);
+        run.setCalories(250.0f);
+        run.setMessage(QString("from the other device %1").arg(steps.size()));
+        run.setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
+        const QString identity = identityOf(run);
+        // Its place among the server's runs of the workout, by their ends.
+        qint64 place = 1;
+        for (const QVariant &item : listed) {
+            const QString other = identityOfServerLog(item.toMap());
+            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+                ++place;
+        }
+        const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
+        QVariantMap form;
+        for (const char *field : {"workoutName", "elapsedTime", "distance", "walkDistance", "jogDistance", "averagePace",
+                                  "averageWalkPace", "averageJogPace", "feeling", "message", "calories", "visibility"}) {
+            if (fields.contains(field))
+                form.insert(field, fields.value(field).toString());
+        }
+        form.insert("iteration", QString::number(place));
+        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
+        const int points = pick(2) ? 2 + int(pick(4)) : 0;
+        const QString guid = workouts.insertLog(user, form, points ? routeContainer(points) : QByteArray());
+        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
+                 .arg(runner, identity, guid).arg(place).arg(points));
+        fates[identity] = Fate::Either;
+        ownerOf[identity] = runner;
+        accountWhenRemoved[identity] = runner;
+        if (!mayBeDeleted(runner, identity))
+            serverOnly << identity;
+    }
+    // A workout is started (its unfinished log in the store while passes,
+    // deletes and clears go on); later it is discarded, or finished: saved,
+    // its statistics screen shown (a visibility chosen there), and a step
+    // or more later that screen's Log Workout.
+    void workoutInProgress()
+    {
+        if (statistics) {
+            const auto screen = std::exchange(statistics, nullptr);
+            note("Log Workout on the statistics screen of " + identityOf(*screen->workoutLog()));
+            screen->logWorkout();
+            return;
+        }
+        if (!running) {
+            if (localLogs().size() >= 8)
+                return;
+            const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
+            if (!allFaults() && awayFromTheDevice().contains(index))
+                return;
+            running = makeLog(index, endOffsetOf(index, false), 1);
+            const QString identity = identityOf(*running);
+            fates[identity] = Fate::Kept;
+            ownerOf[identity] = signedIn ? signedInAs : QString();
+            note(QString("start a workout of index %1 (%2)").arg(index).arg(identity));
+            return;
+        }
+        const auto log = std::exchange(running, nullptr);
+        if (pick(3) == 0) {
+            note("discard the workout " + identityOf(*log));
+            fates[identityOf(*log)] = Fate::Gone;
+            m_logs->deleteObject(log);
+            return;
+        }
+        const auto type = unsigned(pick(3));
+        note(QString("finish the workout %1; its statistics screen, choose %2").arg(identityOf(*log)).arg(type));
+        log->setWorkoutStatus(2);
+        m_logs->saveWorkoutLog(log);
+        statistics = std::make_shared<WorkoutStatisticsViewController>();
+        statistics->setWorkoutLog(log);
+        statistics->view();
+        statistics->updateUIForShareType(type);
+    }
+    // The pager's edit screen: opened over a run (a visibility chosen, a
+    // message typed), then saved or cancelled a step or more later.
+    void editScreen()
+    {
+        if (!editor) {
+            auto log = randomLocalLog();
+            if (!log || log->workoutStatus() != 2)
+                return;
+            editor = std::make_shared<UpdateWorkoutLogViewController>();
+            editor->setWorkoutLog(log);
+            editor->setWorkoutName(nameOf(log->workoutIndex()));
+            editor->setLogDate(QStringLiteral("14 NOV 2023"));
+            editor->setUpdateDelegate(pagerAfterEdit);
+            editor->view();
+            const auto type = unsigned(pick(3));
+            editor->updateUIForShareType(type);
+            QString what = QString("open the edit screen of %1, choose %2").arg(identityOf(*log)).arg(type);
+            if (pick(2)) {
+                editor->messageTextView()->setPlainText(QString("edited %1").arg(steps.size()));
+                what += ", type a message";
+            }
+            note(what);
+            return;
+        }
+        const auto screen = std::exchange(editor, nullptr);
+        if (pick(3) == 0) {
+            note("cancel the edit screen");
+            screen->cancelUpdateLog();
+            return;
+        }
+        note("save the edit screen of " + identityOf(*screen->workoutLog()));
+        screen->logWorkout();
+    }
     void editLog()
     {
         const auto log = randomLocalLog();
-        if (!log)
+        if (!log || log->workoutStatus() != 2)
             return;
         const auto what = pick(3);
         if (what == 0)
@@ -466,7 +777,8 @@ protected:
             return;
         }
         const bool pager = how == 1;
-        note(QString("delete %1 from the %2").arg(identityOf(*log), pager ? "pager" : "Log tab"));
+        note(QString("delete %1 (of \"%2\") from the %3")
+                 .arg(identityOf(*log), WorkoutLogAccounts::accountOf(*log), pager ? "pager" : "Log tab"));
         if (!signedIn) {
             removedFromDevice({log});
             m_logs->removeWorkoutLog(log);
@@ -480,10 +792,14 @@ protected:
         // the signed-in user's.
         const QString owner = WorkoutLogAccounts::accountOf(*log);
         const Fate fate = owner.isEmpty() || owner == signedInAs ? Fate::Gone : Fate::Either;
+        pendingDeletes.insert(++deletesTapped, [identity, account = signedInAs](const QString &runner, const QString &run) {
+            return runner == account && run == identity;
+        });
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{log->workoutIndex(), 0, positionOf(log), log},
-            [this, journal, log, identity, fate](const std::optional<platform::Error> &error, const QString &) {
-                if (error || log->isDeleted() || !log->managedObjectContext())
+            [this, journal, log, identity, fate, number = deletesTapped, life = lives](const std::optional<platform::Error> &error, const QString &) {
+                deleteAnswered(number, error);
+                if (error || life != lives || log->isDeleted() || !log->managedObjectContext())
                     return;
                 m_logs->removeWorkoutLog(log);
                 fates[identity] = fate;
@@ -505,10 +821,13 @@ protected:
             return;   // "Cannot delete"
         auto journal = std::make_shared<KovaJournalAPIManager>();
         const QString tapAccount = signedInAs;
+        // The day goes by its name: every run of it on the server.
+        const int number = userDeletesFromServer(tapAccount, index);
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{index, day.size(), 0, day.first()},
-            [this, journal, index, tapAccount](const std::optional<platform::Error> &error, const QString &) {
-                if (error)
+            [this, journal, index, tapAccount, number, life = lives](const std::optional<platform::Error> &error, const QString &) {
+                deleteAnswered(number, error);
+                if (error || life != lives)
                     return;
                 // The Log tab deletes the day's runs as they are when the
                 // answer comes. The delete went to the server of the user
@@ -542,8 +861,13 @@ protected:
         log->setWorkoutGuid(QString());
         m_logs->saveWorkoutLog(log);
     }
+    // Whether a workout screen is up: the settings and the sign-in are out
+    // of reach.
+    bool inWorkout() const { return running || statistics; }
     void clearHistory()
     {
+        if (inWorkout())
+            return;
         note("clear history");
         const bool local = !signedIn;
         // It clears the runs there are now; one finished before it answers
@@ -564,7 +888,9 @@ protected:
                 && isOthers(accountWhenRemoved.value(identity)))
                 others << identity;
         }
-        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others](const std::optional<platform::Error> &error) {
+        const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
+        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others, number](const std::optional<platform::Error> &error) {
+            deleteAnswered(number, error);
             if (error)
                 return;
             for (const QString &identity : atTheTap) {
@@ -577,8 +903,12 @@ protected:
     // badges and the sign-in, once the sync is quiet.
     void resetApp()
     {
+        if (inWorkout())
+            return;
         note("reset the app");
-        DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this] {
+        DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this, life = lives] {
+            if (life != lives)
+                return;
             note("  the reset runs");
             removedFromDevice(localLogs());
             if (const auto user = manager.loggedInUser())
@@ -593,6 +923,8 @@ protected:
     // is signed in), whatever is under way.
     void switchUser()
     {
+        if (inWorkout())
+            return;
         if (signedIn)
             signOut();
         signedInAs = signedInAs == kFirstRunner ? kSecondRunner : kFirstRunner;
@@ -624,6 +956,7 @@ protected:
             problems << "the service never finished a request";
     }
     static bool allFaults() { return qEnvironmentVariableIsSet("KOVA_SYNC_ALL_FAULTS"); }
+    static bool wide() { return qEnvironmentVariableIsSet("KOVA_SYNC_WIDE"); }
     void timeOut()
     {
         const auto waiting = gate.waiting();
@@ -645,6 +978,47 @@ protected:
             || SyncWorkoutHelper::syncInProgress())
             return;
         note("quit and relaunch");
+        // A workout under way ends unfinished, and the screens go.
+        running.reset();
+        statistics.reset();
+        editor.reset();
+        launchAgain();
+    }
+    // The app is killed whatever it is doing, and launched again. Each
+    // request the service holds was handled by it or not, and its answer
+    // never comes; the prompt and the screens go with the app, and what
+    // the dying app would still send never reaches the service. The new
+    // app reads the store as it was last saved.
+    void kill()
+    {
+        note("kill the app");
+        ++lives;
+        for (const auto &request : gate.waiting()) {
+            const Delivery delivery = pick(2) ? Delivery::LoseAnswer : Delivery::Drop;
+            note(QString("  the service %1 \"%2\"").arg(delivery == Delivery::Drop ? "never sees" : "handles", request.key.left(160)));
+            if (!gate.deliver(request.id, delivery))
+                problems << "the service never finished a request";
+        }
+        // Standing in for the process's end: whatever the dead app goes on
+        // to do fails without reaching the service.
+        for (int round = 0; round < 100; ++round) {
+            for (auto *alert : platform::ui::AlertView::visibleAlerts())
+                alert->dismissWithClickedButtonIndex(0, false);
+            settle();
+            const auto waiting = gate.waiting();
+            if (waiting.isEmpty() && alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty())
+                break;
+            for (const auto &request : waiting)
+                gate.deliver(request.id, Delivery::Drop);
+        }
+        running.reset();
+        statistics.reset();
+        editor.reset();
+        launchAgain();
+    }
+    // The stores read again from disk, and the launch's pass.
+    void launchAgain()
+    {
         WorkoutLogDBManager::setSharedManager(nullptr);
         BadgeDBManager::setSharedManager(nullptr);
         m_logs.reset();
@@ -679,7 +1053,10 @@ protected:
     void step()
     {
         // The client's connections are all held: only a delivery moves on.
-        const auto choice = gate.clientsWaiting() >= kConnectionsPerHost - 1 ? 50 + pick(28) : pick(100);
+        // The steps of the wider world (another device, kills, workouts in
+        // progress, the screens' edits, runs ending before others) come in
+        // with KOVA_SYNC_WIDE=1.
+        const auto choice = gate.clientsWaiting() >= kConnectionsPerHost - 1 ? 50 + pick(28) : pick(wide() ? 116 : 100);
         if (choice < 10) finishRun();
         else if (choice < 20) editLog();
         else if (choice < 26) deleteLog();
@@ -690,11 +1067,15 @@ protected:
         else if (choice < 78) deliver();
         else if (choice < 80) timeOut();
         else if (choice < 84) { note(online ? "go offline" : "come back online"); setOnline(!online); }
-        else if (choice < 86) { if (signedIn) { note("sign out"); signOut(); } else { note("sign in"); signInAgain(); } }
+        else if (choice < 86) { if (inWorkout()) {} else if (signedIn) { note("sign out"); signOut(); } else { note("sign in"); signInAgain(); } }
         else if (choice < 87) switchUser();
         else if (choice < 90) relaunch();
         else if (choice < 92) earnBadge();
         else if (choice < 94) forgetServerId();
+        else if (choice >= 112) editScreen();
+        else if (choice >= 108) workoutInProgress();
+        else if (choice >= 106) kill();
+        else if (choice >= 100) otherDevice();
         else if (signedIn && online) {
             note("sync badges");
             BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
@@ -753,6 +1134,12 @@ protected:
 
     void converge()
     {
+        // The screens up are closed first: a workout is saved or discarded.
+        while (running || statistics)
+            workoutInProgress();
+        if (editor)
+            editScreen();
+        settle();
         note("-- the network comes back; passes run until quiet");
         setOnline(true);
         convergeAs(signedInAs);
@@ -779,6 +1166,7 @@ protected:
             settleAnswering();
         }
         for (int pass = 0; pass < 6; ++pass) {
+            toldHeld = false;
             const qsizetype uploadsBefore = workouts.uploadsOf(serverUserOf(runner)).size();
             launchSync->synchWorkoutsToServer();
             settleAnswering();
@@ -789,6 +1177,7 @@ protected:
             if (!prompted && workouts.uploadsOf(serverUserOf(runner)).size() == uploadsBefore)
                 break;
         }
+        toldHeldTo[runner] = toldHeld;
         BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
         settleAnswering();
     }
@@ -830,16 +1219,23 @@ protected:
                 }
             }
         }
+        QSet<QString> onTheDevice;
         for (const auto &log : localLogs()) {
             const QString identity = identityOf(*log);
+            onTheDevice << identity;
             const QString runner = WorkoutLogAccounts::accountOf(*log);
             const QString owner = ownerOf.value(identity);
             if (!owner.isEmpty() && runner != owner) {
                 problems << identity + ", a run of " + owner + ", is kept for \"" + runner + "\"";
                 continue;
             }
+            // A workout the app was killed in never finished: it stays unsent.
+            if (log->workoutStatus() != 2)
+                continue;
             if (!log->uploaded()) {
-                problems << identity + " is still waiting for its upload";
+                // Held back, the user must have been told why.
+                if (!toldHeldTo.value(runner))
+                    problems << identity + " is still waiting for its upload, and the user was not told why";
                 continue;
             }
             auto &server = servers[runner];
@@ -879,6 +1275,14 @@ protected:
                                 + QString::fromUtf8(platform::Json::serialize(theirs).value_or(""));
             }
         }
+        // The runs only the server held stay there (or came to the device).
+        for (const QString &identity : std::as_const(serverOnly)) {
+            if (fates.value(identity) == Fate::Gone || onTheDevice.contains(identity))
+                continue;
+            if (serverCopyOf(accountWhenRemoved.value(identity), identity).isEmpty())
+                problems << identity + ", which only the server of " + accountWhenRemoved.value(identity)
+                                + " held, is lost";
+        }
         for (auto server = servers.cbegin(); server != servers.cend(); ++server) {
             for (const QVariantMap &orphan : server.value())
                 problems << "the server of " + server.key() + " holds " + identityOfServerLog(orphan) + " ("
@@ -914,6 +1318,9 @@ protected:
         fates.clear();
         ownerOf.clear();
         accountWhenRemoved.clear();
+        serverOnly.clear();
+        pendingDeletes.clear();
+        toldHeldTo.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
