@@ -22,7 +22,7 @@ KovaCommunityFollowTableViewCell::KovaCommunityFollowTableViewCell(const QString
     m_nameLabel = new QLabel(contentView());
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setWordWrap(true);
-    m_nameLabel->setFont(platform::ui::BundledFont::systemFont(15));
+    m_nameLabel->setFont(nameFont());
     QPalette palette = m_nameLabel->palette();
     palette.setColor(QPalette::WindowText, QColor(51, 51, 51));
     m_nameLabel->setPalette(palette);
@@ -37,6 +37,11 @@ KovaCommunityFollowTableViewCell::KovaCommunityFollowTableViewCell(const QString
     connect(m_acceptButton, &QAbstractButton::clicked, this, [this] { didClickAcceptButton(); });
     connect(m_rejectButton, &QAbstractButton::clicked, this, [this] { didClickRejectButton(); });
     connect(m_followButton, &QAbstractButton::clicked, this, [this] { didClickFollowButton(); });
+}
+
+QFont KovaCommunityFollowTableViewCell::nameFont()
+{
+    return platform::ui::BundledFont::systemFont(15);
 }
 
 QString KovaCommunityFollowTableViewCell::emptyText(int followType, int sectionType)

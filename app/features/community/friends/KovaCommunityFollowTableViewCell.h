@@ -2,6 +2,8 @@
 
 #include "platform/tables/TableViewCell.h"
 
+#include <QFont>
+
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,8 @@ public:
 
     // The empty-state text of a page's section.
     static QString emptyText(int followType, int sectionType);
+    // The font of a person's name and of the empty-state text.
+    static QFont nameFont();
 
     void didClickAcceptButton();
     void didClickRejectButton();

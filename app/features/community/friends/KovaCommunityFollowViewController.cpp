@@ -11,9 +11,12 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/View.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using platform::ui::IndexPath;
 
@@ -83,8 +86,13 @@ void KovaCommunityFollowViewController::viewDidLoad()
 void KovaCommunityFollowViewController::viewDidLayoutSubviews()
 {
     ViewController::viewDidLayoutSubviews();
-    if (m_tableView)
-        m_tableView->setGeometry(view()->rect());
+    if (!m_tableView)
+        return;
+    const int widthBefore = m_tableView->width();
+    m_tableView->setGeometry(view()->rect());
+    // The empty lists' sentences are measured at the table's width.
+    if (m_tableView->width() != widthBefore)
+        m_tableView->reloadData();
 }
 
 void KovaCommunityFollowViewController::loadConnectUsers()
@@ -184,9 +192,17 @@ void KovaCommunityFollowViewController::askToBlock(const std::shared_ptr<MobileU
     });
 }
 
-double KovaCommunityFollowViewController::heightForRowAtIndexPath(platform::ui::TableView *, const IndexPath &)
+double KovaCommunityFollowViewController::heightForRowAtIndexPath(platform::ui::TableView *tableView,
+                                                                  const IndexPath &indexPath)
 {
-    return kRowHeight;
+    if (!usersIn(indexPath.section).isEmpty())
+        return kRowHeight;
+    // An empty list's sentence may need a third line on a narrow window.
+    const QString text = KovaCommunityFollowTableViewCell::emptyText(m_followType, indexPath.section);
+    const double width = tableView->width() - 15 - KovaCommunityFollowTableViewCell::kEmptyRightGap;
+    const double needed =
+        platform::ui::FontMetrics::sizeOfText(text, KovaCommunityFollowTableViewCell::nameFont(), width).height();
+    return std::max(kRowHeight, std::ceil(needed) + 2);
 }
 
 double KovaCommunityFollowViewController::heightForHeaderInSection(platform::ui::TableView *, int section)
@@ -199,12 +215,20 @@ QWidget *KovaCommunityFollowViewController::viewForHeaderInSection(platform::ui:
     const int top = section == 0 ? 0 : 15;
     auto *container = new QWidget;
     container->resize(tableView->width(), int(top + kStripHeight));
+    // The strip and its title follow the header's width, which the table
+    // may set after making it.
+    auto *containerLayout = new QVBoxLayout(container);
+    containerLayout->setContentsMargins(0, top, 0, 0);
+    containerLayout->setSpacing(0);
     auto *strip = new platform::ui::View(container);
-    strip->setGeometry(0, top, tableView->width(), int(kStripHeight));
+    strip->setFixedHeight(int(kStripHeight));
     strip->setBackgroundColor(rgbClamped(1, 1, 1.1333));
+    containerLayout->addWidget(strip);
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(15, 0, 0, 0);
     auto *label = new QLabel(strip);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(15, 0, std::max(0, tableView->width() - 15), int(kStripHeight));
+    stripLayout->addWidget(label);
     label->setFont(platform::ui::BundledFont::systemFont(18, QFont::DemiBold));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, rgbClamped(0.2, 0.2, 0.22667));

@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardRegistry.h"
 
+#include "platform/views/FontMetrics.h"
+
 #include <QAbstractButton>
 
 namespace kova::test {
@@ -100,6 +102,25 @@ TEST_F(ConnectionsTest, SignedOutShowsTheEmptyRowsOfBothPagesAndAsksNothing)
                                                          "you.")});
     EXPECT_TRUE(cellAt(1, 1, 0)->followButton()->isHidden());
     EXPECT_TRUE(communityRequests().isEmpty());
+
+    // Every heading and empty-list sentence is whole, on both pages.
+    for (int followType : {1, 0}) {
+        showPage(followType);
+        saveShot(followType == 0 ? QStringLiteral("connections-following-empty.png")
+                                 : QStringLiteral("connections-followers-empty.png"));
+        for (int section : {0, 1}) {
+            SCOPED_TRACE(QString("page %1 section %2").arg(followType).arg(section).toStdString());
+            QWidget *header = page(followType)->tableView()->headerViewForSection(section);
+            QLabel *title = header ? header->findChild<QLabel *>() : nullptr;
+            ASSERT_TRUE(title);
+            EXPECT_GE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));
+            EXPECT_LE(title->mapTo(header, QPoint(title->width(), 0)).x(), header->width());
+            QLabel *sentence = cellAt(followType, section, 0)->nameLabel();
+            const QSizeF needed =
+                platform::ui::FontMetrics::sizeOfText(sentence->text(), sentence->font(), sentence->width());
+            EXPECT_GE(sentence->height(), needed.height()) << qPrintable(sentence->text());
+        }
+    }
 }
 
 TEST_F(ConnectionsTest, PagesListRequestsAndConnectionsLoadingOnceEach)
