@@ -470,14 +470,16 @@ protected:
     // Called before they go, while their accounts are known.
     void removedFromDevice(const QList<std::shared_ptr<WorkoutLogRecord>> &logs)
     {
-        for (const auto &log : logs) {
-            const QString identity = identityOf(*log);
-            const QString account = WorkoutLogAccounts::accountOf(*log);
-            fates[identity] = Fate::Either;
-            accountWhenRemoved[identity] = account;
-            if (!account.isEmpty() && !serverCopyOf(account, identity).isEmpty() && !mayBeDeleted(account, identity))
-                serverOnly << identity;
-        }
+        for (const auto &log : logs)
+            removedFromDevice(identityOf(*log), WorkoutLogAccounts::accountOf(*log));
+    }
+    // A run of `account` removed from the device only: its server keeps it.
+    void removedFromDevice(const QString &identity, const QString &account)
+    {
+        fates[identity] = Fate::Either;
+        accountWhenRemoved[identity] = account;
+        if (!account.isEmpty() && !serverCopyOf(account, identity).isEmpty() && !mayBeDeleted(account, identity))
+            serverOnly << identity;
     }
     // The listed copy of a run on the server of a runner (empty for none).
     QVariantMap serverCopyOf(const QString &runner, const QString &identity) const
@@ -801,8 +803,11 @@ protected:
                 deleteAnswered(number, error);
                 if (error || life != lives || log->isDeleted() || !log->managedObjectContext())
                     return;
+                if (fate == Fate::Either)
+                    removedFromDevice({log});
+                else
+                    fates[identity] = fate;
                 m_logs->removeWorkoutLog(log);
-                fates[identity] = fate;
             });
     }
     // The Log tab's plan-day row: every run of the workout.
@@ -835,7 +840,10 @@ protected:
                 // from the device only, and that user's server keeps them.
                 for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index))) {
                     const QString owner = WorkoutLogAccounts::accountOf(*gone);
-                    fates[identityOf(*gone)] = owner.isEmpty() || owner == tapAccount ? Fate::Gone : Fate::Either;
+                    if (owner.isEmpty() || owner == tapAccount)
+                        fates[identityOf(*gone)] = Fate::Gone;
+                    else
+                        removedFromDevice({gone});
                 }
                 m_logs->deleteWorklogAtIndex(quint32(index));
             });
@@ -878,10 +886,16 @@ protected:
         QSet<QString> others;
         const auto isOthers = [this](const QString &owner) { return !owner.isEmpty() && owner != signedInAs; };
         QSet<QString> onTheDevice;
+        // Another user's runs on the device, with their accounts: the clear
+        // removes them from the device only.
+        QMap<QString, QString> othersOnTheDevice;
         for (const auto &log : localLogs()) {
             onTheDevice << identityOf(*log);
-            if (isOthers(WorkoutLogAccounts::accountOf(*log)))
+            const QString owner = WorkoutLogAccounts::accountOf(*log);
+            if (isOthers(owner)) {
                 others << identityOf(*log);
+                othersOnTheDevice.insert(identityOf(*log), owner);
+            }
         }
         for (const QString &identity : atTheTap) {
             if (!onTheDevice.contains(identity) && fates.value(identity) == Fate::Either
@@ -889,13 +903,17 @@ protected:
                 others << identity;
         }
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
-        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others, number](const std::optional<platform::Error> &error) {
+        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others, othersOnTheDevice, number](const std::optional<platform::Error> &error) {
             deleteAnswered(number, error);
             if (error)
                 return;
             for (const QString &identity : atTheTap) {
                 if (fates.value(identity) != Fate::Gone)
                     fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
+            }
+            for (auto it = othersOnTheDevice.cbegin(); it != othersOnTheDevice.cend(); ++it) {
+                if (fates.value(it.key()) == Fate::Either)
+                    removedFromDevice(it.key(), it.value());
             }
         });
     }
