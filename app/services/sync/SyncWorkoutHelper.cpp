@@ -517,7 +517,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         listAgainBeforeUploads();
         return;
     }
-    const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : QSet<const WorkoutLogRecord *>();
+    const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : WorkoutDayPlaces::HeldLogs();
     if (m_listTaken && !m_surplusDeleted) {
         const auto surplus = WorkoutDayPlaces::surplusCopies(*appData(), m_listed);
         if (!surplus.isEmpty()) {

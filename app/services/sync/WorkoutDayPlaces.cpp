@@ -77,7 +77,7 @@ bool busy(qint32 index, const QList<LogPtr> &day)
 
 } // namespace
 
-QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
+WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
 {
     QHash<QString, QHash<qint64, QVariantMap>> byPlace;   // workout name -> place -> listed run
     for (const QVariant &item : listed) {
@@ -94,12 +94,12 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
         if (WorkoutLogAccounts::belongsTo(*log, account))
             indexes << log->workoutIndex();
     }
-    QSet<const WorkoutLogRecord *> held;
+    HeldLogs held;
     for (const qint32 index : indexes) {
         const auto day = dayOf(index);
         if (busy(index, day)) {
             for (const auto &log : day)
-                held << log.get();
+                held.insert(log.get(), log);
             continue;
         }
         const auto places = byPlace.value(WorkoutWireFormat::workoutNameForIndex(appData, index));
@@ -144,7 +144,7 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
                          "route); its uploads wait",
                          qint64(position + 1), index);
                 for (qsizetype later = position; later < day.size(); ++later)
-                    held << day.at(later).get();
+                    held.insert(day.at(later).get(), day.at(later));
                 break;
             }
             // Another local run sits here: this log takes the place (and
@@ -156,7 +156,7 @@ QSet<const WorkoutLogRecord *> WorkoutDayPlaces::align(const AppData &appData, c
     }
     for (const auto &log : store->workoutLogsNotUploaded()) {
         if (log->workoutStatus() == 2 && routeNotDownYet(appData, listed, *log))
-            held << log.get();
+            held.insert(log.get(), log);
     }
     return held;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QVariantList>
+
+#include <memory>
 
 class AppData;
 class WorkoutLogRecord;
@@ -13,6 +16,12 @@ class WorkoutLogRecord;
 // an upload would overwrite another run. Before a pass uploads, the device's
 // places are compared with the server's list, workout by workout.
 namespace WorkoutDayPlaces {
+
+// The logs a pass holds back, known by their objects. The store keeps a
+// row's object only while something holds it, and a later fetch makes a
+// new one (at a new address, or at the freed one for another row): the
+// set holds the logs, so the pass's own fetch hands out these objects.
+using HeldLogs = QHash<const WorkoutLogRecord *, std::shared_ptr<WorkoutLogRecord>>;
 
 // Where a place holds a copy of another local run, the log of that place
 // and the log whose id the place holds lose their ids and go up again, each
@@ -28,7 +37,7 @@ namespace WorkoutDayPlaces {
 // on its way or a delete out are held back whole; the list may not show
 // them yet. A log whose listed copy has a route the device lacks is held
 // back too (and one uploaded stays where it is until its route is down).
-QSet<const WorkoutLogRecord *> align(const AppData &appData, const QVariantList &listed);
+HeldLogs align(const AppData &appData, const QVariantList &listed);
 
 // A listed run at a place beyond the device's count of its workout's runs
 // that copies a local run, under an id no local log holds, while that run

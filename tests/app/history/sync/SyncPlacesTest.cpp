@@ -87,5 +87,37 @@ TEST_P(SyncPlacesTest, RunsThatLandedAboveARunThatNeverDidGoToTheirOwnPlaces)
 
 INSTANTIATE_TEST_SUITE_P(Landed, SyncPlacesTest, ::testing::Values(1, 3));
 
+// Another device's run sits at the place an earlier run of this device
+// belongs at, and the user declines its import. The earlier run waits for
+// it and the user hears so; nothing else keeps its log in memory (as after
+// a relaunch), so the pass holds it back by the log itself.
+TEST_F(WorkoutSyncTest, ARunHeldBackForARunOnlyTheServerHasIsNotSentOverIt)
+{
+    signIn();
+    const QString theirs = workouts.seedLog(kUser, serverLog(0, "1", "Tue Nov 14 23:00:00 UTC 2023"));
+    makeLog(0, 0);   // ends before their run
+    makeLog(1, 0);   // free to go
+    makeLog(2, 0);
+
+    ASSERT_TRUE(runPass(helper, 0));   // "No thanks"
+    QStringList sent;
+    for (const auto &upload : uploads())
+        sent << formOf(upload).value("workoutName").toString();
+    EXPECT_EQ(sent.size(), 2);
+    EXPECT_FALSE(sent.contains(nameOf(0))) << "nothing goes up over their run";
+    qsizetype atPlaceOne = 0;
+    for (const QVariant &item : workouts.logsOf(kUser)) {
+        const QVariantMap listed = item.toMap();
+        if (listed.value("workoutName") == nameOf(0)) {
+            ++atPlaceOne;
+            EXPECT_EQ(listed.value("guid").toString(), theirs);
+            EXPECT_EQ(listed.value("completionDate").toString(), "Tue Nov 14 23:00:00 UTC 2023");
+        }
+    }
+    EXPECT_EQ(atPlaceOne, 1);
+    EXPECT_EQ(m_logs->workoutLogsNotUploaded().size(), 1);
+    EXPECT_EQ(alertsTitled(SyncWorkoutHelper::kProblemTitle).size(), 1) << "the user hears that it waits";
+}
+
 } // namespace
 } // namespace kova::test

@@ -38,11 +38,12 @@
 // The wider world (another device, kills, workouts in progress, the edit
 // and statistics screens, runs ending before others) joins the steps with
 // KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
-// without it. Of 1 to 300, seed 43 fails in both mixes (a run of another
-// device, imported, loses its server copy to an earlier run that takes its
-// place, and a Reset App before it went up again to the next place takes
-// it from the device), and seed 249 with all faults (the client never
-// comes to rest after a kill).
+// without it. Of 1 to 300, all held in both mixes when run again; once,
+// with all faults and the other mix running beside it, seed 43 failed
+// (another device's run at the place of an earlier pending run was lost,
+// as when the pass sent a log it held back) and seed 249 did (the client
+// never came to rest after a kill): why they fail only now and then is not
+// understood yet.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
