@@ -252,10 +252,22 @@ void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
     const auto plan = appData();
     for (const auto &log : store->getAllCompletedWorkoutLogs()) {
         const QString guid = log->workoutGuid();
-        if (guid.isEmpty() || WorkoutUploadsInFlight::shared().contains(log.get())
-            || KovaJournalAPIManager::isDeletingOnServer(log.get()))
+        if (WorkoutUploadsInFlight::shared().contains(log.get()) || KovaJournalAPIManager::isDeletingOnServer(log.get()))
             continue;
         const QString owner = WorkoutLogAccounts::accountOf(*log);
+        if (guid.isEmpty()) {
+            // Moved from the legacy archive, synced, with no id to look for:
+            // its copy is any listed run that copies it. With none, a delete
+            // the user saw fail went through after all, and it goes up again.
+            const bool listedStill = std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+                return WorkoutWireFormat::isListedCopyOf(*plan, item.toMap(), *log);
+            });
+            if (log->uploaded() && owner == m_account && !listedStill) {
+                log->setUploaded(false);
+                store->saveWorkoutLog(log);
+            }
+            continue;
+        }
         const auto found = held.constFind(guid);
         if (owner.isEmpty() && found != held.cend()) {
             // Synced before the device kept accounts: this account's

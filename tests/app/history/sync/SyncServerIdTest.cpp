@@ -93,6 +93,27 @@ TEST_F(SyncServerIdTest, ARunWhoseIdTheServerKeepsForAnotherRunGoesUpAgain)
     EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
 }
 
+// A run moved from the legacy archive (no server id) whose copy the server
+// lost (a delete the user saw fail, its answer lost, went through after all)
+// goes up again, as a run with an id does.
+TEST_F(SyncServerIdTest, ARunWithoutAnIdWhoseCopyTheServerLostGoesUpAgain)
+{
+    signIn();
+    auto log = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(log->uploaded());
+    const QString oldId = log->workoutGuid();
+    log->setWorkoutGuid(QString());
+    m_logs->saveWorkoutLog(log);
+    ASSERT_TRUE(workouts.removeLog(kUser, oldId));
+
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(log->uploaded());
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    EXPECT_EQ(serverEndOf(workouts.logsOf(kUser).first().toMap().value("guid").toString()), endOf(log));
+}
+
 // An upload still out for a run removed from the device since may land at
 // any place of its workout: no other run of that workout goes up until it
 // has answered.
