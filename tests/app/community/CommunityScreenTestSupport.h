@@ -83,12 +83,6 @@ public:
                 self->baseTableView()->reloadData();
             });
     }
-    // A tapped row opens its post, as a feed's does.
-    void didSelectRowAtIndexPath(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath) override
-    {
-        tableView->deselectRowAtIndexPath(indexPath, true);
-        pushPostDetailVCAtIndexPath(indexPath);
-    }
     void showPosts(const KovaCommunityAPIManager::Posts &posts)
     {
         dataArray().clear();
@@ -286,15 +280,11 @@ protected:
         return all;
     }
 
-    // Taps the list's row at its place beside its text (a tap on a name or
-    // a button there does something else) and waits for its post to load.
+    // Pushes the post detail of the list's row, as a feed row does, and
+    // waits for the post to load.
     KovaPostDetailViewController *openDetailAtRow(int row)
     {
-        platform::ui::TableView *table = list->baseTableView();
-        table->scrollToRowAtIndexPath({0, row}, platform::ui::TableViewScrollPosition::Top, false);
-        settle();
-        if (QWidget *cell = table->cellForRowAtIndexPath({0, row}))
-            tap(cell, QPoint(cell->width() - 6, 6));
+        list->pushPostDetailVCAtIndexPath({0, row});
         settle();
         auto *detail = qobject_cast<KovaPostDetailViewController *>(topScreen());
         EXPECT_TRUE(detail);
