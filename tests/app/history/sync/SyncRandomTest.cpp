@@ -43,10 +43,8 @@
 // (another device's run at the place of an earlier pending run was lost,
 // as when the pass sent a log it held back) and seed 249 did (the client
 // never came to rest after a kill): why they fail only now and then is not
-// understood yet. Without the wider world, seeds 1 to 3334 hold in both
-// mixes; above them 8310, 8801 and 9707 end with a run marked uploaded whose
-// server lacks its id (an empty one), and 8553 with a client that never
-// comes to rest.
+// understood yet. Without the wider world, seeds 1 to 10,000 hold in both
+// mixes but 8553, where the client never comes to rest.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
