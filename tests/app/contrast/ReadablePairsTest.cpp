@@ -3,6 +3,7 @@
 // from the drawn pixels of the element and of the background around it.
 
 #include "tests/app/history/LogStoreFixture.h"
+#include "tests/support/PressAtPlace.h"
 #include "tests/support/Screenshot.h"
 
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
@@ -195,7 +196,7 @@ public:
     void closeAlerts()
     {
         for (auto *alert : platform::ui::AlertView::visibleAlerts())
-            QTest::mouseClick(alert->buttonAtIndex(0), Qt::LeftButton);
+            EXPECT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
         settle();
     }
     platform::ui::NavigationController *navigationOf(int tab) const

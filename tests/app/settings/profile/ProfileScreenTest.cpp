@@ -5,6 +5,7 @@
 // and what follows it, and the avatar row's sheet, picker, crop and upload.
 
 #include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/global/WaitView.h"
@@ -468,7 +469,7 @@ TEST_F(ProfileScreen, ThePhotoLibraryOpensBesideTheProfileAndCancelLeavesIt)
     const auto sheets = window.findChildren<platform::ui::ActionSheet *>();
     ASSERT_EQ(sheets.size(), 1);
     ASSERT_EQ(sheets.first()->buttonTitleAtIndex(1), QStringLiteral("Choose from Photos"));
-    QTest::mouseClick(sheets.first()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(sheets.first()->buttonAtIndex(1)));
     QFileDialog *dialog = nullptr;
     ASSERT_TRUE(settleUntil([&dialog] {
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -512,7 +513,7 @@ TEST_F(ProfileScreen, TheAvatarRowUploadsTheCroppedPictureAndReloadsTheProfile)
     ASSERT_EQ(sheets.size(), 1);
     ASSERT_EQ(sheets.first()->buttonTitleAtIndex(1), QStringLiteral("Choose from Photos"));
     saveShot(QStringLiteral("profile-photo-sheet"));
-    QTest::mouseClick(sheets.first()->buttonAtIndex(1), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(sheets.first()->buttonAtIndex(1)));
     ASSERT_TRUE(settleUntil([this] {
         return dynamic_cast<platform::photos::ImageCropViewController *>(navigation->presentedViewController());
     }));
