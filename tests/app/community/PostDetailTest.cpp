@@ -1,4 +1,5 @@
 #include "tests/app/community/CommunityScreenTestSupport.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/services/community/CommunityNetworkHelper.h"
 #include "app/features/community/screens/BadgePostCell.h"
@@ -249,9 +250,10 @@ TEST_F(PostDetailTest, TheCommentBarMakesRoomWhileTypingAndFollowsTheKeyboard)
 {
     auto *detail = openPostBy(CommunityEndpoints::kDefaultUserId, 6);
     ASSERT_TRUE(detail);
-    detail->textView()->setFocus();
-    settle();
-    EXPECT_TRUE(detail->likeButtonHide());
+    // The user clicks into the input; editing begins once it has the focus
+    // (after the window is active, which a loaded machine may delay).
+    ASSERT_TRUE(kova::test::pressAtItsPlace(detail->textView()));
+    ASSERT_TRUE(settleUntil([&] { return detail->likeButtonHide(); }));
     EXPECT_EQ(detail->textView()->geometry().left(), 15);
     EXPECT_FALSE(detail->likeButton()->isVisible());
 
