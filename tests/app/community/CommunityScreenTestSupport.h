@@ -197,6 +197,11 @@ protected:
         navigation.reset();
         list.reset();
         settle();
+        // What the closing screens' late answers alerted must not stay over
+        // the next case's window.
+        for (auto *alert : platform::ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        settle();
         platform::ui::StoryboardRegistry::shared().unregisterController(CommunityProfileOpening::kStoryboardName,
                                                                         CommunityProfileOpening::kIdentifier);
         UrlOpener::setCurrent(nullptr);
