@@ -13,6 +13,7 @@
 #include "app/screenkit/global/WaitView.h"
 #include "app/services/network/UrlOpener.h"
 #include "platform/dispatch/ManualClock.h"
+#include "platform/network/HttpSessionManager.h"
 #include "platform/network/Reachability.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -30,8 +31,8 @@
 
 namespace kova::test {
 
-// Stands in for the profile screen of the next issue: records what it was
-// opened with.
+// Stands in for the member profile screen, which another feature builds:
+// records what it was opened with.
 class FakeCommunityProfileScreen : public platform::ui::ViewController, public CommunityProfileOpening
 {
 public:
@@ -197,6 +198,10 @@ protected:
         navigation.reset();
         list.reset();
         settle();
+        // Requests the closed screens left on their way are answered while
+        // the service still runs: one answered after it stopped would fail
+        // and alert over the next case's window.
+        EXPECT_TRUE(settleUntil([] { return platform::HttpSessionManager::runningTaskCount() == 0; }));
         // What the closing screens' late answers alerted must not stay over
         // the next case's window.
         for (auto *alert : platform::ui::AlertView::visibleAlerts())
