@@ -2,7 +2,7 @@
 
 #include "app/features/onboarding/Kova10KViewController.h"
 #include "app/features/onboarding/KovaRatePromptViewController.h"
-#include "app/screenkit/links/FeatureScreenLinks.h"
+#include "app/screenkit/postworkout/ClosingPrompts.h"
 #include "platform/ui/StoryboardRegistry.h"
 
 namespace ClosingPromptScreens {

@@ -89,13 +89,3 @@ public:
     virtual void setIsFromLogListPage(bool value) = 0;
     virtual void setWorkoutIndex(quint64 index) = 0;
 };
-
-// The prompts that end the post-workout chain (onboarding): the sibling
-// edition's promotion and the rate prompt.
-namespace ClosingPrompts {
-
-inline const QString kStoryboard = QStringLiteral("OnboardingStoryboard");
-inline const QString kSiblingPromotionIdentifier = QStringLiteral("Kova10KViewController");
-inline const QString kRatePromptIdentifier = QStringLiteral("KovaRatePromptViewController");
-
-} // namespace ClosingPrompts

@@ -7,7 +7,7 @@
 #include "app/screenkit/global/Shared.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/AppContext.h"
-#include "app/screenkit/links/FeatureScreenLinks.h"
+#include "app/screenkit/postworkout/ClosingPrompts.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
