@@ -5,8 +5,13 @@
 #include <memory>
 
 // The log database's model: the five record entities. Its version is kept in
-// the store file; raise it (and add the migration) whenever the layout
-// changes.
+// the store file, and the store opens only a file of exactly this version
+// (or a new one): any other version, or tables that differ from the model,
+// fails with StoreErrors::IncompatibleStore and the history stays closed.
+// So any change of an entity (an attribute added to a record's list
+// included) needs, together: a migration step from the old layout in
+// ObjectContext::open, this number raised, and a test that opens a store of
+// the old version and reads every record back (docs/howto.md).
 namespace KovaModel {
 
 constexpr int kVersion = 1;

@@ -11,6 +11,9 @@
 // descriptions in the model, in the same order.
 //
 // Kinds: Int16, Int32, Int64, Float, Double, Bool, String, Binary.
+//
+// A record's list is its entity's table layout: changing it changes the
+// log store's model (see KovaModel::kVersion).
 
 // Expands, inside the record class, into the attributes' declaration
 // indexes (Attribute::name) and the typed accessors, which reach each value
