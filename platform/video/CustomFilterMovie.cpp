@@ -1,5 +1,7 @@
 #include "platform/video/CustomFilterMovie.h"
 
+#include "platform/video/VideoFrameImage.h"
+
 #include <QMediaPlayer>
 #include <QMutexLocker>
 #include <QMetaObject>
@@ -50,7 +52,7 @@ void CustomFilterMovie::connectSignals()
                          const std::unique_lock<QMutex> held(gate->mutex, std::try_to_lock);
                          if (!held.owns_lock() || !gate->open || m_cancelled)
                              return;
-                         readNextFrame([&frame] { return frame.toImage(); });
+                         readNextFrame([&frame] { return imageOfVideoFrame(frame); });
                      },
                      Qt::DirectConnection);
     QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
