@@ -1,5 +1,6 @@
 #include "platform/video/CustomFilterMovie.h"
 
+#include "platform/foundation/FreedMemory.h"
 #include "platform/video/VideoFrameImage.h"
 
 #include <QMediaPlayer>
@@ -35,6 +36,9 @@ CustomFilterMovie::~CustomFilterMovie()
     if (m_player) {
         m_player->disconnect();
         m_player->stop();
+        // Once its pipeline has gone, what its decoder threads held goes
+        // back to the system.
+        QObject::connect(m_player, &QObject::destroyed, [] { returnFreedMemorySoon(); });
         m_player->deleteLater();
     }
     if (m_sink)
