@@ -86,15 +86,25 @@ std::optional<QString> walkChild(Stages &stages)
         return QStringLiteral("the child did not start");
     std::optional<QString> failure;
     QByteArray output;
-    for (Stage &stage : stages) {
+    // The next line the child prints (what else the app may print to its
+    // standard output passes by); nullopt once it has ended.
+    const auto nextLine = [&]() -> std::optional<QByteArray> {
         while (!output.contains('\n') && child.state() == QProcess::Running && child.waitForReadyRead(kWaitMs))
             output += child.readAll();
         const qsizetype end = output.indexOf('\n');
-        const QByteArray line = end < 0 ? output : output.left(end);
+        if (end < 0)
+            return std::nullopt;
+        const QByteArray line = output.left(end);
         output.remove(0, end + 1);
+        return line;
+    };
+    for (Stage &stage : stages) {
+        std::optional<QByteArray> line;
+        do
+            line = nextLine();
+        while (line && *line != stage.name && !line->startsWith("failed "));
         if (line != stage.name) {
-            failure = line.startsWith("failed ") ? QString::fromUtf8(line)
-                                                 : QStringLiteral("no %1 stage").arg(QLatin1String(stage.name));
+            failure = line ? QString::fromUtf8(*line) : QStringLiteral("no %1 stage").arg(QLatin1String(stage.name));
             break;
         }
         const auto resident = statusField(child.processId(), "VmRSS");
