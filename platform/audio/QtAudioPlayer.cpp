@@ -1,5 +1,7 @@
 #include "platform/audio/QtAudioPlayer.h"
 
+#include "platform/foundation/FreedMemory.h"
+
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -31,6 +33,8 @@ QtAudioPlayer::~QtAudioPlayer()
     if (m_player) {
         m_player->disconnect();
         m_player->stop();
+        // Queued: the pipeline goes with the members, after this body.
+        returnFreedMemorySoon();
     }
 }
 

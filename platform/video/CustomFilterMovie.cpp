@@ -1,5 +1,8 @@
 #include "platform/video/CustomFilterMovie.h"
 
+#include "platform/foundation/FreedMemory.h"
+#include "platform/video/VideoFrameImage.h"
+
 #include <QMediaPlayer>
 #include <QMutexLocker>
 #include <QMetaObject>
@@ -33,6 +36,9 @@ CustomFilterMovie::~CustomFilterMovie()
     if (m_player) {
         m_player->disconnect();
         m_player->stop();
+        // Once its pipeline has gone, what its decoder threads held goes
+        // back to the system.
+        QObject::connect(m_player, &QObject::destroyed, [] { returnFreedMemorySoon(); });
         m_player->deleteLater();
     }
     if (m_sink)
@@ -50,7 +56,7 @@ void CustomFilterMovie::connectSignals()
                          const std::unique_lock<QMutex> held(gate->mutex, std::try_to_lock);
                          if (!held.owns_lock() || !gate->open || m_cancelled)
                              return;
-                         readNextFrame([&frame] { return frame.toImage(); });
+                         readNextFrame([&frame] { return imageOfVideoFrame(frame); });
                      },
                      Qt::DirectConnection);
     QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,

@@ -113,8 +113,10 @@ void VideoPlayer::playAudio()
     // Without a sound device, or with a file whose sound cannot be played,
     // the picture still plays.
     m_audioPlayer = platform::audio::createAudioPlayer(m_url);
-    if (m_audioPlayer)
+    if (m_audioPlayer) {
+        m_audioPlayer->setDelegate(this);
         m_audioPlayer->play();
+    }
 }
 
 void VideoPlayer::startPicture()
@@ -138,6 +140,13 @@ void VideoPlayer::stop()
     m_delegate.reset();
     if (m_audioPlayer)
         m_audioPlayer->pause();
+    releasePicture();
+    releaseSound();
+    m_isPlaying = false;
+}
+
+void VideoPlayer::releasePicture()
+{
     if (m_movie) {
         m_movie->setDelegate({});
         m_movie->cancelProcessing();
@@ -145,10 +154,33 @@ void VideoPlayer::stop()
     }
     if (m_filter)
         m_filter->removeAllTargets();
-    m_audioPlayer.reset();
     m_movie.reset();
     m_filter.reset();
-    m_isPlaying = false;
+}
+
+void VideoPlayer::releaseSound()
+{
+    if (m_audioPlayer)
+        m_audioPlayer->setDelegate(nullptr);
+    m_audioPlayer.reset();
+}
+
+void VideoPlayer::releaseSoundLater()
+{
+    platform::Dispatch::runOnMainThread([weak = weak_from_this(), sound = m_audioPlayer] {
+        if (const auto self = weak.lock(); self && self->m_audioPlayer == sound)
+            self->releaseSound();
+    });
+}
+
+void VideoPlayer::audioPlayerDidFinishPlaying(platform::audio::AudioPlayer &, bool)
+{
+    releaseSoundLater();
+}
+
+void VideoPlayer::audioPlayerDecodeErrorDidOccur(platform::audio::AudioPlayer &, const platform::Error &)
+{
+    releaseSoundLater();
 }
 
 void VideoPlayer::stopPlay()
@@ -172,6 +204,11 @@ void VideoPlayer::didCompletePlayingMovie(platform::video::MovieSource &)
         removeViewFromHost();
         if (const auto delegate = m_delegate.lock())
             delegate->didCompletePlayback(*this);
+        // Nothing more to decode; the sound may still be playing its last
+        // moments.
+        releasePicture();
+        if (m_audioPlayer && !m_audioPlayer->isPlaying())
+            releaseSound();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/coaching/VideoPlayerDelegate.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/video/MovieSource.h"
 
 #include <QPointer>
@@ -10,9 +11,6 @@
 
 class QWidget;
 
-namespace platform::audio {
-class AudioPlayer;
-}
 namespace platform::video {
 class ChromaKeyFilter;
 class VideoOverlayView;
@@ -23,7 +21,13 @@ class VideoOverlayView;
 // plays alongside. One player per video; the caller keeps the player and the
 // player removes its own view. Main thread only; the delegate is told on the
 // main thread even when the decoder ends on its own thread.
+//
+// What plays is held only while it plays: when the picture has played to
+// its end the decoder and the key filter are released, and the sound player
+// once the sound has ended too (each a decoder of the whole file, with its
+// threads), while the player itself stays with its caller.
 class VideoPlayer final : public platform::video::MovieSourceDelegate,
+                          private platform::audio::AudioPlayerDelegate,
                           public std::enable_shared_from_this<VideoPlayer>
 {
 public:
@@ -69,6 +73,13 @@ private:
     void willSkipPlayingMovie();
     void appDidEnterBackground();
     void removeViewFromHost();
+    void releasePicture();
+    void releaseSound();
+    // The sound player's end: released on a later turn, not inside its own
+    // report.
+    void releaseSoundLater();
+    void audioPlayerDidFinishPlaying(platform::audio::AudioPlayer &, bool successfully) override;
+    void audioPlayerDecodeErrorDidOccur(platform::audio::AudioPlayer &, const platform::Error &) override;
 
     std::shared_ptr<platform::audio::AudioPlayer> m_audioPlayer;
     QUrl m_url;

@@ -183,6 +183,42 @@ TEST_F(VideoPlayerTest, TheEndFromTheDecoderThreadIsReportedOnceOnTheMainThread)
     EXPECT_EQ(delegate->completed, 1);
 }
 
+// Each of picture and sound is a decoder of the whole file with threads of
+// its own: the player lets go of the picture's at the picture's end, and of
+// the sound's once the sound has ended (or failed) too, not before.
+TEST_F(VideoPlayerTest, AtTheEndThePlayerLetsGoOfThePictureThenOfTheSound)
+{
+    for (const bool soundFails : {false, true}) {
+        SCOPED_TRACE(soundFails ? "the sound fails" : "the sound ends");
+        movies.clear();
+        sounds.clear();
+        const auto player = play(false, &host);
+        movies[0]->finish();
+        EXPECT_TRUE(movies[0]->needStopProcessing());
+        EXPECT_EQ(movies[0].use_count(), 1) << "the picture's decoder is let go";
+        EXPECT_TRUE(sounds[0]->isPlaying()) << "the sound plays out";
+        EXPECT_GT(sounds[0].use_count(), 1);
+
+        if (soundFails)
+            sounds[0]->decodeError();
+        else
+            sounds[0]->finish();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sounds[0].use_count(), 1) << "the sound's player is let go";
+        EXPECT_EQ(delegate->completed, soundFails ? 2 : 1) << "told once a video";
+        player->stopPlay(); // a stop afterwards finds nothing to do
+    }
+
+    // A sound already over when the picture ends goes with it.
+    movies.clear();
+    sounds.clear();
+    const auto player = play(false, &host);
+    sounds[0]->playing = false;
+    movies[0]->finish();
+    EXPECT_EQ(movies[0].use_count(), 1);
+    EXPECT_EQ(sounds[0].use_count(), 1);
+}
+
 TEST_F(VideoPlayerTest, TapWithSkipEnabledSkipsAndStops)
 {
     const auto player = play(true, &host);

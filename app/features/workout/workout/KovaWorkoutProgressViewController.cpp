@@ -596,6 +596,9 @@ void KovaWorkoutProgressViewController::startWorkout()
 {
     if (m_trainerSelector.screen && m_trainerSelector.screen->parentViewController() == this)
         m_trainerSelector.screen->removeFromParentViewController();
+    // The selector never comes back: its cards and their pictures go (on a
+    // later turn, as it leaves its parent, not inside its own button).
+    m_trainerSelector = {};
     changeCurrentTrainerColor();
     // The selector's trainer clip stops before the workout starts: the engine
     // reports the first step at once, and its clip must not be cut off.

@@ -67,6 +67,7 @@ TEST_F(SelectorTest, TheCentreCardPlaysItsIntroductionThenShowsPictureAndStartBu
 
     endCentreVideo();
     EXPECT_TRUE(centre->isPlaying()) << "the card still counts as playing";
+    EXPECT_EQ(movies[0].use_count(), 1) << "the ended introduction's decoder is let go";
     EXPECT_EQ(ViewLayer::alpha(centre->trainerImgView()), 1);
     EXPECT_EQ(ViewLayer::alpha(centre->actionBtn()), 1);
     EXPECT_TRUE(centre->settingActionBtn()->isHidden());

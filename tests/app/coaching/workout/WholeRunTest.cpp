@@ -213,12 +213,15 @@ TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRat
     ASSERT_FALSE(movies.empty());
     movies.back()->finish(); // the card's introduction ends
     settle();
+    const std::weak_ptr<platform::ui::ViewController> selectorHeld = selector->shared_from_this();
     ASSERT_TRUE(pressAtItsPlace(card->actionBtn()));
     EXPECT_EQ(trainerSelector(), nullptr) << "the selector left the screen";
     ASSERT_TRUE(screen->isShowingGetReadyVideo());
     EXPECT_TRUE(lastMovie().contains(QStringLiteral("getready"))) << qPrintable(lastMovie());
+    EXPECT_EQ(screen->videoPlayer()->view()->window(), &window) << "the get-ready video shows over the screen";
     movies.back()->finish();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(selectorHeld.expired()) << "the selector and its cards went with the start";
     ASSERT_EQ(screen->state(), Screen::InProgress);
     const std::size_t moviesBeforeTheRun = movies.size();
 
