@@ -119,6 +119,7 @@ void MovaraFileLogger::initFile()
         return;
     }
     m_logDirectoryURL = documents + QStringLiteral("/SecurityLogs");
+    m_pathIndex = -1;
 
     // Only when nothing at all is at the path; a failure shows up as failed writes.
     struct stat info;
@@ -129,6 +130,16 @@ void MovaraFileLogger::initFile()
 QString MovaraFileLogger::logFilePath(qint64 index) const
 {
     return *m_logDirectoryURL + QLatin1Char('/') + m_fileBaseName + QLatin1Char('.') + QString::number(index);
+}
+
+void MovaraFileLogger::openCurrentFile(std::optional<detail::AppendFile> &file, qint64 index)
+{
+    if (index != m_pathIndex || m_path.isEmpty()) {
+        m_path = logFilePath(index);
+        m_encodedPath = QFile::encodeName(m_path);
+        m_pathIndex = index;
+    }
+    file.emplace(m_path, m_encodedPath, *m_logDirectoryURL);
 }
 
 template <class Work>
@@ -180,7 +191,7 @@ bool MovaraFileLogger::appendLine(const QByteArray &line)
     // opened for the write, sparing a second lookup of its path per line.
     const qint64 index = currentIndex();
     std::optional<detail::AppendFile> file;
-    file.emplace(logFilePath(index), *m_logDirectoryURL);
+    openCurrentFile(file, index);
     bool rotated = false;
     if (file->isOpen()) {
         if (file->size() > maximumFileSize) {
@@ -194,7 +205,7 @@ bool MovaraFileLogger::appendLine(const QByteArray &line)
         rotated = currentIndex() != index;
     }
     if (rotated)
-        file.emplace(logFilePath(currentIndex()), *m_logDirectoryURL);
+        openCurrentFile(file, currentIndex());
     if (!file->isOpen()) {
         qCWarning(lcQuillon) << "cannot open security log" << file->path() << std::strerror(file->openError());
         return false;

@@ -2,11 +2,16 @@
 
 #include "Quillon/FileLoggerInterface.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 namespace quillon {
+
+namespace detail {
+class AppendFile;
+}
 
 // The security log files: "SecurityLogs" in the app's documents folder,
 // named <logFileName>.0 to <logFileName>.200. The current number lives in
@@ -73,10 +78,18 @@ private:
     // 200 or more entries, deletes the file about to be reused.
     void moveToNextIndex(qint64 index);
     QString logFilePath(qint64 index) const;
+    // The current file opened for one append. Its path, in text and in the
+    // file system's encoding, is built once per index: most lines go to the
+    // same file as the one before.
+    void openCurrentFile(std::optional<detail::AppendFile> &file, qint64 index);
 
     std::optional<QString> m_documentsFolder; // nullopt: the platform's
     QString m_fileBaseName;
     std::optional<QString> m_logDirectoryURL;
+    // Kept under the log lock by openCurrentFile().
+    qint64 m_pathIndex = -1;
+    QString m_path;
+    QByteArray m_encodedPath;
 };
 
 } // namespace quillon

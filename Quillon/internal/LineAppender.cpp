@@ -54,10 +54,15 @@ int openForAppend(const QByteArray &path, const QString &folder, bool &created)
 } // namespace
 
 AppendFile::AppendFile(const QString &path, const QString &folder)
+    : AppendFile(path, QFile::encodeName(path), folder)
+{
+}
+
+AppendFile::AppendFile(const QString &path, const QByteArray &encodedPath, const QString &folder)
     : m_path(path)
 {
     bool created = false;
-    m_fd = openForAppend(QFile::encodeName(path), folder, created);
+    m_fd = openForAppend(encodedPath, folder, created);
     if (m_fd < 0) {
         m_openError = errno;
         return;

@@ -13,6 +13,9 @@ class AppendFile
 {
 public:
     AppendFile(const QString &path, const QString &folder);
+    // The same with the path in the file system's encoding already
+    // (QFile::encodeName(path)), which a caller writing many lines keeps.
+    AppendFile(const QString &path, const QByteArray &encodedPath, const QString &folder);
     ~AppendFile();
     AppendFile(const AppendFile &) = delete;
     AppendFile &operator=(const AppendFile &) = delete;

@@ -1,5 +1,7 @@
-// GLib's headers use names that Qt's keyword macros take; they come first,
-// and this file is built without the shared precompiled header.
+// The module libKovaPlatformContactsEds.so, loaded by the address book's
+// first read of the desktop's contacts. GLib's headers use names that Qt's
+// keyword macros take; they come first, and this file is built without the
+// shared precompiled header.
 #include <libebook/libebook.h>
 
 #include "platform/contacts/DesktopAddressBookBackend.h"
@@ -111,11 +113,13 @@ public:
 
 } // namespace
 
-std::shared_ptr<AddressBookBackend> make()
+} // namespace platform::contacts::DesktopAddressBookBackend
+
+// The module's one entry point (see DesktopAddressBookBackend.h).
+extern "C" Q_DECL_EXPORT platform::contacts::AddressBookBackend *kova_make_eds_address_book_backend()
 {
+    using namespace platform::contacts::DesktopAddressBookBackend;
     if (!registryOnSessionBus())
         return nullptr;
-    return std::make_shared<EdsBackend>();
+    return new EdsBackend;
 }
-
-} // namespace platform::contacts::DesktopAddressBookBackend

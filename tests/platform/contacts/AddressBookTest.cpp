@@ -5,6 +5,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,12 @@ public:
 QList<platform::ui::AlertController *> prompts()
 {
     return platform::ui::AlertController::visibleControllers();
+}
+
+bool mapped(const QByteArray &library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
 bool settleUntil(const std::function<bool()> &done)
@@ -175,14 +182,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddressBookReadFailure,
                                            ReadFailureCase{"BackendFails", true, true, AddressBook::ErrorReadFailed}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Without the address book service on the session bus the read fails.
+// Without the address book service on the session bus the read fails. The
+// desktop's address book libraries (some forty, with their own start-up
+// work) are mapped only by the first read, not by linking the address book.
 TEST_F(AddressBookTest, NoServiceOnTheBusFails)
 {
     grant();
     AddressBook::setBackendForTesting(nullptr);
+    EXPECT_FALSE(mapped("libebook-1.2")) << "the desktop address book was loaded at start";
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kova-no-bus");
     const auto got = read();
+#ifdef KOVA_CONTACTS_HAS_EDS
+    EXPECT_TRUE(mapped("libebook-1.2")) << "the read did not load the desktop address book";
+#endif
     if (saved.isNull())
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
