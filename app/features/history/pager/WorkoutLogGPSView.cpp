@@ -4,6 +4,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/route/GPSRouteGenerator.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/map/MapView.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -49,7 +50,7 @@ WorkoutLogGPSView::WorkoutLogGPSView(QWidget *parent)
 
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::white);
-    const QColor header = trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::white);
+    const QColor header = trainerBarColor(Qt::white);
     m_editDistanceImgView->setImage(ImageGlobal::imageWithImageName(kEditIconImage, highlight));
     const QColor tint = trainer && trainer->type() == 1 ? header : (trainer ? trainer->textColor() : QColor(Qt::white));
     bestTintLabel()->setStyleSheet(QStringLiteral("color: %1").arg(tint.name(QColor::HexArgb)));
