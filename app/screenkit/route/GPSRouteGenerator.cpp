@@ -1,8 +1,8 @@
 #include "app/screenkit/route/GPSRouteGenerator.h"
 
-#include "app/services/coaching/TrainerManager.h"
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/map/MapAnnotationView.h"
 #include "platform/map/MapOverlayRenderer.h"
 #include "platform/map/MapView.h"
@@ -20,12 +20,6 @@ namespace {
 
 constexpr double kLineWidth = 3.0;
 const QList<double> kPauseDashPattern{0, 10};
-
-QColor routeColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(0, 0, 0);
-}
 
 Coordinate2D coordinateOf(const Location &location)
 {
@@ -120,7 +114,7 @@ GPSRouteGenerator::rendererForOverlay(platform::map::MapView *, const std::share
     if (!polyline)
         return nullptr;
     auto renderer = std::make_shared<platform::map::MapPolylineRenderer>(polyline);
-    renderer->setStrokeColor(routeColor());
+    renderer->setStrokeColor(trainerBarColor());
     renderer->setLineWidth(kLineWidth);
     if (!polyline->title().isEmpty()) {
         renderer->setLineDashPattern(kPauseDashPattern);
@@ -258,7 +252,7 @@ platform::ui::Image GPSRouteGenerator::addImage(const QString &baseImageName, co
         platform::ui::drawImage(painter, QRectF(0, 0, size, size), platform::ui::Image::named(baseImageName));
         const double inset = (size - iconSize) / 2;
         platform::ui::drawImage(painter, QRectF(inset, inset, iconSize, iconSize),
-                                ImageGlobal::imageWithImageName(imageName, routeColor()));
+                                ImageGlobal::imageWithImageName(imageName, trainerBarColor()));
     }
     return platform::ui::Image(std::move(bitmap), scale);
 }

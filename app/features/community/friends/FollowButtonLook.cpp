@@ -1,17 +1,9 @@
 #include "app/features/community/friends/FollowButtonLook.h"
 
-#include "app/services/coaching/TrainerData.h"
-#include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/views/Button.h"
 
 namespace FollowButtonLook {
-
-QColor trainerNavColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
-}
 
 void styleOutlined(platform::ui::Button *button, const QColor &color)
 {

@@ -16,9 +16,6 @@ namespace FollowButtonLook {
 // button leaves it.
 constexpr double kIconTitleSpacing = 6;
 
-// The current trainer's navigation header colour (black without a trainer).
-QColor trainerNavColor();
-
 // Round ends, a one-point border, title colour and tint in `color`.
 void styleOutlined(platform::ui::Button *button, const QColor &color);
 

@@ -8,6 +8,7 @@
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationBarAppearance.h"
@@ -85,7 +86,7 @@ void KovaCommunityConnectionsViewController::viewDidLayoutSubviews()
 
 void KovaCommunityConnectionsViewController::colorBars()
 {
-    m_trainerNavColor = FollowButtonLook::trainerNavColor();
+    m_trainerNavColor = trainerBarColor();
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::white);
     if (auto *navigation = navigationController()) {

@@ -3,6 +3,7 @@
 #include "app/services/account/MobileUser.h"
 #include "app/features/community/friends/FollowButtonLook.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
@@ -73,7 +74,7 @@ void KovaCommunityFollowTableViewCell::setUser(const std::shared_ptr<MobileUser>
     m_nameLabelRightConstraint = kPersonRightGap;
     m_nameLabel->setText(user ? user->displayName() : QString());
 
-    const QColor color = FollowButtonLook::trainerNavColor();
+    const QColor color = trainerBarColor();
     FollowButtonLook::styleOutlined(m_followButton, color);
     for (platform::ui::Button *button : {m_rejectButton, m_acceptButton}) {
         button->setTitleColor(color);

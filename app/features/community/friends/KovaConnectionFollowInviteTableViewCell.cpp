@@ -4,6 +4,7 @@
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/features/community/friends/FollowButtonLook.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
@@ -65,7 +66,7 @@ void KovaConnectionFollowInviteTableViewCell::setUser(const std::shared_ptr<Mobi
     m_user = user;
     m_nameLabelRightConstraint = kPersonRightGap;
     m_nameLabel->setText(user ? user->displayName() : QString());
-    const QColor color = FollowButtonLook::trainerNavColor();
+    const QColor color = trainerBarColor();
     m_followButton->show();
     FollowButtonLook::styleOutlined(m_followButton, color);
     // The signed-in user's own row in a search has no button. The ids
@@ -86,7 +87,7 @@ void KovaConnectionFollowInviteTableViewCell::setContact(const std::shared_ptr<C
     m_contact = contact;
     m_nameLabelRightConstraint = kPersonRightGap;
     m_nameLabel->setText(contact ? displayNameWithContactWithContact(*contact) : QString());
-    const QColor color = FollowButtonLook::trainerNavColor();
+    const QColor color = trainerBarColor();
     m_followButton->show();
     FollowButtonLook::styleOutlined(m_followButton, color);
     m_followButton->setTitle(QStringLiteral("Invite"));

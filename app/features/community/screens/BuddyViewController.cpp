@@ -24,6 +24,7 @@
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -49,12 +50,6 @@ qint64 signedInUserId()
 {
     const auto user = LoginManager::sharedInstance().loggedInUser();
     return user ? CommunityIds::wholeNumber(user->userId()).value_or(0) : 0;
-}
-
-QColor navHeaderColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
 }
 
 QColor highlightColor()
@@ -300,7 +295,7 @@ void BuddyViewController::setupNavigationBarAlpha(double alpha)
         return;
     auto *bar = navigationController()->navigationBar();
     platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
-    QColor fill = navHeaderColor();
+    QColor fill = trainerBarColor();
     fill.setAlphaF(float(qBound(0.0, alpha, 1.0)));
     appearance.backgroundColor = Qt::transparent;
     appearance.backgroundImage = toPixmap(ImageGlobal::imageWithColor(fill, QSizeF(10, 10)));
@@ -313,7 +308,7 @@ void BuddyViewController::setupNavigationBarAlpha(double alpha)
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
         TitleStripControl *strip = m_segmentViewController->segmentedControl();
         QPalette palette = strip->palette();
-        palette.setColor(QPalette::Window, alpha >= 1 ? navHeaderColor() : QColor(Qt::transparent));
+        palette.setColor(QPalette::Window, alpha >= 1 ? trainerBarColor() : QColor(Qt::transparent));
         strip->setPalette(palette);
         strip->setAutoFillBackground(alpha >= 1);
         strip->update();

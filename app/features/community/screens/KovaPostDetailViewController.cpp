@@ -3,7 +3,6 @@
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
-#include "app/services/coaching/TrainerManager.h"
 #include "app/services/community/CommunityIds.h"
 #include "app/features/community/screens/BadgePostCell.h"
 #include "app/features/community/screens/CommentTableViewCell.h"
@@ -12,6 +11,7 @@
 #include "app/screenkit/global/WaitView.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/ViewGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/text/SystemFont.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -33,13 +33,7 @@ constexpr double kKeyboardSettleDelay = 0.25;
 constexpr int kLineViewHeight = 6;
 constexpr int kLikeButtonSize = 40;
 constexpr int kInputHeight = 34;
-
-QColor navColor()
-{
-    if (const auto trainer = TrainerManager::sharedManager().currentTrainer())
-        return trainer->navHeaderBackgroundColor();
-    return QColor(0, 122, 255);
-}
+const QColor kNoTrainerTint(0, 122, 255);
 
 bool isBlank(const QString &text)
 {
@@ -110,7 +104,8 @@ void KovaPostDetailViewController::viewDidLoad()
 
     m_likeButton = new Button(m_scrollView);
     m_likeButton->setImage(Image::named(QStringLiteral("icLike")), ControlStateNormal);
-    m_likeButton->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icLiked"), navColor()), ControlStateDisabled);
+    m_likeButton->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icLiked"), trainerBarColor(kNoTrainerTint)),
+                           ControlStateDisabled);
     m_likeButton->setEnabled(m_feedPostData && m_feedPostData->canIHighFive);
     // A picture button: screen readers (and the journeys) know it by name.
     m_likeButton->setAccessibleName(QStringLiteral("High Five"));
@@ -145,7 +140,7 @@ void KovaPostDetailViewController::viewDidLayoutSubviews()
         bar->setTranslucent(false);
         NavigationBarAppearance appearance = bar->standardAppearance();
         QPixmap background(10, 10);
-        background.fill(navColor());
+        background.fill(trainerBarColor(kNoTrainerTint));
         appearance.backgroundImage = background;
         bar->setStandardAppearance(appearance);
     }

@@ -1,6 +1,5 @@
 #include "app/features/community/screens/PostCell.h"
 
-#include "app/services/coaching/TrainerManager.h"
 #include "app/features/community/screens/BadgePostCell.h"
 #include "app/features/community/screens/CommunityColors.h"
 #include "app/features/community/screens/CommunityText.h"
@@ -12,6 +11,7 @@
 #include "app/base/foundation/StringGlobal.h"
 #include "app/screenkit/shell/FontGlobal.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/tables/TableView.h"
 #include "platform/text/SystemFont.h"
 #include "platform/text/TextAttributes.h"
@@ -35,13 +35,6 @@ constexpr double kButtonRowHeight = 39;
 constexpr double kHiddenButtonRowSpacing = 15;
 constexpr double kCommentsParagraphSpacing = 12;
 constexpr double kViewAllParagraphSpacing = 15;
-
-QColor likedTint()
-{
-    if (const auto trainer = TrainerManager::sharedManager().currentTrainer())
-        return trainer->navHeaderBackgroundColor();
-    return QColor(0, 122, 255);
-}
 
 QVariantMap withParagraphSpacing(QVariantMap attributes, double spacing)
 {
@@ -170,8 +163,9 @@ void PostCell::setFeedPost(const std::shared_ptr<FeedPostData> &post)
         return;
 
     m_likesButton->setImage(Image::named(QStringLiteral("icLike")), ControlStateNormal);
-    m_likesButton->setImage(ImageGlobal::imageWithImageName(QStringLiteral("icLiked"), likedTint()),
-                            ControlStateDisabled);
+    m_likesButton->setImage(
+        ImageGlobal::imageWithImageName(QStringLiteral("icLiked"), trainerBarColor(QColor(0, 122, 255))),
+        ControlStateDisabled);
 
     const QString pictureUrl = post->author ? post->author->pictureUrl : QString();
     m_profilePhotoImgView->setImageWithURL(QUrl(pictureUrl), Image::named(QStringLiteral("img_avatar")));

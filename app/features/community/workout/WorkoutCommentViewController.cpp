@@ -152,26 +152,14 @@ void WorkoutCommentViewController::showPrompt()
 
 void WorkoutCommentViewController::loadComments()
 {
-    m_spinner->startAnimating();
-    QPointer<WorkoutCommentViewController> self(this);
-    m_networkHelper->getWorkoutComments(
-        m_workoutGuid,
-        [self](const QVariant &answer) {
-            if (!self)
-                return;
-            self->m_spinner->stopAnimating();
-            if (!Global::isServiceSuccess(answer)) {
-                Global::alertAndLogFailureForServiceAction(kGetAction, false);
-                return;
-            }
-            self->m_commentArray =
-                WorkoutMemberRows::listIn(answer, QStringLiteral("getWorkoutComments"), QStringLiteral("comments"));
-            self->m_commentTableView->reloadData();
+    WorkoutMemberRows::loadList(
+        this, m_spinner, {kGetAction, QStringLiteral("getWorkoutComments"), QStringLiteral("comments")},
+        [this](auto success, auto failure) {
+            m_networkHelper->getWorkoutComments(m_workoutGuid, std::move(success), std::move(failure));
         },
-        [self](const platform::Error &error) {
-            if (self)
-                self->m_spinner->stopAnimating();
-            Global::alertAndLogFailureForServiceAction(kGetAction, WorkoutMemberRows::isNetworkFailure(error));
+        [this](const QVariantList &comments) {
+            m_commentArray = comments;
+            m_commentTableView->reloadData();
         });
 }
 

@@ -1,6 +1,5 @@
 #include "app/features/community/workout/WorkoutHighFiveViewController.h"
 
-#include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/community/workout/BuddyCommentTableCell.h"
 #include "app/features/community/workout/WorkoutMemberRows.h"
@@ -71,26 +70,14 @@ void WorkoutHighFiveViewController::viewDidLayoutSubviews()
 
 void WorkoutHighFiveViewController::loadHighFives()
 {
-    m_spinner->startAnimating();
-    QPointer<WorkoutHighFiveViewController> self(this);
-    m_networkHelper->getWorkoutHighFives(
-        m_workoutGuid,
-        [self](const QVariant &answer) {
-            if (!self)
-                return;
-            self->m_spinner->stopAnimating();
-            if (!Global::isServiceSuccess(answer)) {
-                Global::alertAndLogFailureForServiceAction(kGetHighFivesAction, false);
-                return;
-            }
-            self->m_highFiveArray =
-                WorkoutMemberRows::listIn(answer, QStringLiteral("getWorkoutHighFives"), QStringLiteral("highFives"));
-            self->m_highFiveTableView->reloadData();
+    WorkoutMemberRows::loadList(
+        this, m_spinner, {kGetHighFivesAction, QStringLiteral("getWorkoutHighFives"), QStringLiteral("highFives")},
+        [this](auto success, auto failure) {
+            m_networkHelper->getWorkoutHighFives(m_workoutGuid, std::move(success), std::move(failure));
         },
-        [self](const platform::Error &error) {
-            if (self)
-                self->m_spinner->stopAnimating();
-            Global::alertAndLogFailureForServiceAction(kGetHighFivesAction, WorkoutMemberRows::isNetworkFailure(error));
+        [this](const QVariantList &highFives) {
+            m_highFiveArray = highFives;
+            m_highFiveTableView->reloadData();
         });
 }
 

@@ -1,5 +1,6 @@
 #include "app/features/community/workout/WorkoutMemberRows.h"
 
+#include "app/services/Global.h"
 #include "app/services/community/CommunityIds.h"
 #include "app/features/community/screens/CommunityScreenSeams.h"
 #include "app/base/foundation/DictionarySafeRead.h"
@@ -8,6 +9,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/ui/ViewController.h"
+#include "platform/views/ActivityIndicatorView.h"
+
+#include <QPointer>
 
 using DictionarySafeRead::safeObjectForKey;
 
@@ -61,6 +65,31 @@ int topCoveredByBar(platform::ui::ViewController &screen)
 bool isNetworkFailure(const platform::Error &error)
 {
     return error.code != WorkoutNetworkHelper::kServiceRefusal;
+}
+
+void loadList(QObject *screen, platform::ui::ActivityIndicatorView *spinner, const ListCall &list,
+              const ListRequest &request, std::function<void(const QVariantList &)> show)
+{
+    spinner->startAnimating();
+    QPointer<QObject> alive(screen);
+    QPointer<platform::ui::ActivityIndicatorView> turning(spinner);
+    request(
+        [alive, turning, list, show = std::move(show)](const QVariant &answer) {
+            if (!alive)
+                return;
+            if (turning)
+                turning->stopAnimating();
+            if (!Global::isServiceSuccess(answer)) {
+                Global::alertAndLogFailureForServiceAction(list.action, false);
+                return;
+            }
+            show(listIn(answer, list.call, list.listKey));
+        },
+        [alive, turning, action = list.action](const platform::Error &error) {
+            if (alive && turning)
+                turning->stopAnimating();
+            Global::alertAndLogFailureForServiceAction(action, isNetworkFailure(error));
+        });
 }
 
 } // namespace WorkoutMemberRows

@@ -7,15 +7,19 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
-namespace platform::ui {
-class ViewController;
-}
+class QObject;
 
-// What the comments and high-fives screens of a workout share: reading a
-// member row of the service's answer, opening that member's profile, and
-// judging a failed call.
+namespace platform::ui {
+class ActivityIndicatorView;
+class ViewController;
+} // namespace platform::ui
+
+// What the comments and high-fives screens of a workout share: loading a
+// member list, reading a member row of the service's answer, opening that
+// member's profile, and judging a failed call.
 namespace WorkoutMemberRows {
 
 struct Member
@@ -43,5 +47,22 @@ int topCoveredByBar(platform::ui::ViewController &screen);
 
 // The service's own refusal is not a network failure.
 bool isNetworkFailure(const platform::Error &error);
+
+// A member list of the workout: the service action named in alerts, and
+// where the list stands in the answer (answer.results.<call>.<listKey>).
+struct ListCall
+{
+    QString action;
+    QString call;
+    QString listKey;
+};
+// Starts a request with the blocks it is given.
+using ListRequest = std::function<void(NetworkHelperBase::SuccessBlock, NetworkHelperBase::FailureBlock)>;
+
+// Loads the list with `spinner` turning: the answer's list goes to `show`
+// while `screen` lives; a refusal or a failure stops the spinner and alerts
+// (a failure also after the screen has gone).
+void loadList(QObject *screen, platform::ui::ActivityIndicatorView *spinner, const ListCall &list,
+              const ListRequest &request, std::function<void(const QVariantList &)> show);
 
 } // namespace WorkoutMemberRows

@@ -4,8 +4,6 @@
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
-#include "app/services/coaching/TrainerData.h"
-#include "app/services/coaching/TrainerManager.h"
 #include "app/services/events/KovaEventSearchNetwork.h"
 #include "app/features/events/detail/EventActivityItemProvider.h"
 #include "app/features/events/detail/EventDetailStyle.h"
@@ -22,6 +20,7 @@
 #include "app/services/network/UrlOpener.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/KovaSuccessView.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 
 #include "platform/mail/MailShareActivity.h"
 #include "platform/tables/ScrollView.h"
@@ -58,12 +57,6 @@ const QString kDisplayPattern = QStringLiteral("EEEE, MMMM dd, yyyy");
 QString displayDate(const QString &text)
 {
     return DateHelper::formatDateString(text, kDatePattern, kDisplayPattern).value_or(QString());
-}
-
-QColor detailNavColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
 }
 
 QPixmap detailPixmap(const platform::ui::Image &image)
@@ -154,7 +147,7 @@ void KovaEventDetailViewController::setupNavigationBar()
         return;
     platform::ui::NavigationBar *bar = navigation->navigationBar();
     platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
-    const QColor nav = detailNavColor();
+    const QColor nav = trainerBarColor();
     appearance.backgroundColor = nav;
     appearance.backgroundImage = detailPixmap(ImageGlobal::imageWithColor(nav, QSizeF(10, 10)));
     appearance.titleColor = Qt::white;

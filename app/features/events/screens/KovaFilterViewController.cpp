@@ -7,6 +7,7 @@
 #include "app/features/events/screens/LocationSettingsScreen.h"
 #include "app/features/events/screens/StepSliderControl.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ModalTransitionStyle.h"
@@ -25,12 +26,6 @@ using platform::ui::Button;
 namespace {
 const QColor kLineColor = QColor::fromRgbF(0.7843f, 0.7843f, 0.8889f);
 const QString kSetMyLocation = QStringLiteral("Set my location");
-
-QColor filterNavColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
-}
 
 QColor filterHighlightColor()
 {
@@ -97,7 +92,7 @@ void KovaFilterViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(reset);
     navigationItem().setHidesBackButton(true);
 
-    const QColor nav = filterNavColor();
+    const QColor nav = trainerBarColor();
     const QColor highlight = filterHighlightColor();
     const QColor grey(110, 110, 120);
 
@@ -179,7 +174,7 @@ void KovaFilterViewController::viewWillAppear(bool animated)
     if (auto *navigation = navigationController()) {
         platform::ui::NavigationBar *bar = navigation->navigationBar();
         platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
-        appearance.backgroundColor = filterNavColor();
+        appearance.backgroundColor = trainerBarColor();
         appearance.backgroundImage = QPixmap();
         appearance.titleColor = Qt::white;
         bar->setStandardAppearance(appearance);

@@ -14,6 +14,7 @@
 #include "app/screenkit/global/Shared.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/widgets/RefreshTableView.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -47,12 +48,6 @@ void fillWith(QWidget *view, const QColor &color)
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, color);
     view->setPalette(palette);
-}
-
-QColor searchNavHeaderColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
 }
 
 QPixmap searchBarPixmap(const platform::ui::Image &image)
@@ -160,7 +155,7 @@ void KovaSearchViewController::setupNavigationBar()
         return;
     platform::ui::NavigationBar *bar = navigation->navigationBar();
     platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
-    appearance.backgroundColor = searchNavHeaderColor();
+    appearance.backgroundColor = trainerBarColor();
     appearance.backgroundImage = QPixmap();
     appearance.shadowColor = Qt::transparent;
     appearance.titleColor = Qt::white;

@@ -3,9 +3,7 @@
 #include "app/services/Global.h"
 #include "app/services/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
-#include "app/services/coaching/TrainerData.h"
 #include "app/screenkit/global/Alert.h"
-#include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -13,6 +11,7 @@
 #include "Quillon/SecurityLog.h"
 #include "Quillon/SecurityPermissionType.h"
 #include "app/services/account/MobileUser.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -38,12 +37,6 @@ const QString kAlertLocation = QStringLiteral("LocationSettingsViewController");
 void alertCitySearchFailure()
 {
     Global::alertAndLogFailureForServiceAction(kCitySearchAction, kAlertLocation, true);
-}
-
-QColor locationTrainerColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
 }
 
 const QHash<QString, QString> &stateCapitalZips()
@@ -141,8 +134,9 @@ void LocationSettingsViewController::viewDidLoad()
     m_searchBar = new platform::ui::TextField(root);
     m_searchBar->setPlaceholderText(QStringLiteral("City or ZIP"));
     m_searchBar->setDelegate(this);
-    m_searchBar->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 6px solid %1; padding: 2px 6px; }")
-                                   .arg(locationTrainerColor().name()));
+    m_searchBar->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 6px solid %1; padding: 2px 6px; }")
+            .arg(trainerBarColor().name()));
     m_table = new TableView(platform::ui::TableViewStyle::Plain, root);
     m_table->registerCell(kCellIdentifier, [](const QString &identifier) -> TableViewCell * {
         return new TableViewCell(TableViewCell::Style::Default, identifier);
@@ -171,7 +165,7 @@ void LocationSettingsViewController::viewWillAppear(bool animated)
     if (auto *navigation = navigationController()) {
         platform::ui::NavigationBar *bar = navigation->navigationBar();
         platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
-        appearance.backgroundColor = locationTrainerColor();
+        appearance.backgroundColor = trainerBarColor();
         appearance.backgroundImage = QPixmap();
         appearance.shadowColor = Qt::transparent;
         appearance.titleColor = Qt::white;
@@ -318,13 +312,13 @@ TableViewCell *LocationSettingsViewController::cellForRowAtIndexPath(TableView *
     cell->textLabel()->setText(rowText(indexPath.section, indexPath.row));
     QPalette palette = cell->textLabel()->palette();
     palette.setColor(QPalette::WindowText,
-                     isCurrent ? locationTrainerColor() : (currentRow ? kUnavailableGrey : QColor(60, 60, 66)));
+                     isCurrent ? trainerBarColor() : (currentRow ? kUnavailableGrey : QColor(60, 60, 66)));
     cell->textLabel()->setPalette(palette);
     // Every row starts with the place glyph; the current place's is in the
     // trainer's colour.
-    const platform::ui::Image icon = isCurrent
-                                         ? ImageGlobal::imageWithImageName(QStringLiteral("icLocation"), locationTrainerColor())
-                                         : platform::ui::Image::named(QStringLiteral("icLocationGray"));
+    const platform::ui::Image icon =
+        isCurrent ? ImageGlobal::imageWithImageName(QStringLiteral("icLocation"), trainerBarColor())
+                  : platform::ui::Image::named(QStringLiteral("icLocationGray"));
     QPixmap iconPixmap = QPixmap::fromImage(icon.bitmap());
     iconPixmap.setDevicePixelRatio(icon.scale());
     cell->imageView()->setPixmap(iconPixmap);

@@ -15,6 +15,7 @@
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -42,12 +43,6 @@ SearchViewController::ScreenOpener &filterScreenOpener()
 {
     static SearchViewController::ScreenOpener opener;
     return opener;
-}
-
-QColor navHeaderColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
 }
 
 // A glyph of the package drawn white for the bar.
@@ -291,7 +286,7 @@ void SearchViewController::setupNavigationBarAlpha(double alpha)
         return;
     auto *bar = navigationController()->navigationBar();
     platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
-    QColor background = navHeaderColor();
+    QColor background = trainerBarColor();
     background.setAlphaF(float(qBound(0.0, alpha, 1.0)));
     appearance.backgroundColor = background;
     appearance.backgroundImage = QPixmap();
@@ -310,7 +305,7 @@ void SearchViewController::setupNavigationBarAlpha(double alpha)
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
         TitleStripControl *strip = m_segmentViewController->segmentedControl();
         QPalette palette = strip->palette();
-        palette.setColor(QPalette::Window, alpha >= 1 ? navHeaderColor() : QColor(Qt::transparent));
+        palette.setColor(QPalette::Window, alpha >= 1 ? trainerBarColor() : QColor(Qt::transparent));
         strip->setPalette(palette);
         strip->setAutoFillBackground(alpha >= 1);
     }

@@ -11,6 +11,7 @@
 #include "app/services/history/UserData.h"
 #include "app/services/AppContext.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/ui/NavigationController.h"
@@ -75,8 +76,7 @@ void KovaSignUpEventViewController::viewDidLoad()
 {
     KovaTrainerBackgroundViewController::viewDidLoad();
     hideBgImageView();
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    const QColor background = trainer ? trainer->navHeaderBackgroundColor() : QColor(0x1d, 0x35, 0x57);
+    const QColor background = trainerBarColor(QColor(0x1d, 0x35, 0x57));
     view()->setAutoFillBackground(true);
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Window, background);

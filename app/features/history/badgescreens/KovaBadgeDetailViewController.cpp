@@ -7,20 +7,16 @@
 
 #include <QLabel>
 
-#include <cmath>
-
 namespace {
 constexpr qint32 kDateFormat = 5; // "MM/dd/yyyy"
 const QColor kDimWhite(255, 255, 255, 178);
 
 // Design frames on the 320 x 568 screen.
-const QRect kCloseFrame(272, 24, 40, 40);
 const QRect kNameFrame(20, 80, 280, 32);
 const QRect kBadgeFrame(80, 124, 160, 160);
 const QRect kMessageFrame(30, 298, 260, 66);
 const QRect kDateFrame(20, 376, 280, 22);
 const QRect kNumberFrame(20, 402, 280, 22);
-const QRect kShareFrame(70, 470, 180, 44);
 } // namespace
 
 void KovaBadgeDetailViewController::viewDidLoad()
@@ -28,23 +24,14 @@ void KovaBadgeDetailViewController::viewDidLoad()
     QWidget *root = view();
     bgImageView();
     addBackgroundVeil();
-    m_closeButton = new platform::ui::Button(root);
-    m_closeButton->setImage(platform::ui::Image::named(QStringLiteral("badge_close")));
-    m_closeButton->setAccessibleName(QStringLiteral("Close"));
-    QObject::connect(m_closeButton, &QAbstractButton::clicked, this, [this] { didClickCloseButton(); });
+    m_closeButton = addCloseButton([this] { didClickCloseButton(); });
 
     m_nameLabel = BadgeScreenStyle::makeLabel(root, 22, QFont::DemiBold, Qt::white);
-    m_badgeImageView = new platform::ui::ImageView(root);
-    m_badgeImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
-    m_messageLabel = BadgeScreenStyle::makeLabel(root, 14, QFont::Normal, Qt::white,
-                                                 Qt::AlignHCenter | Qt::AlignTop, true);
+    m_badgeImageView = addBadgeImageView();
+    m_messageLabel = addMessageLabel();
     m_earnedDateLabel = BadgeScreenStyle::makeLabel(root, 14, QFont::Medium, Qt::white);
     m_earnedNumberLabel = BadgeScreenStyle::makeLabel(root, 13, QFont::Normal, kDimWhite);
-
-    m_shareButton = new platform::ui::Button(root);
-    m_shareButton->setImage(platform::ui::Image::named(QStringLiteral("badge_share")));
-    m_shareButton->setAccessibleName(QStringLiteral("Share"));
-    QObject::connect(m_shareButton, &QAbstractButton::clicked, this, [this] { didClickShareButton(); });
+    m_shareButton = addShareButton();
 
     const BadgePtr shown = badge();
     if (shown) {
@@ -81,21 +68,14 @@ void KovaBadgeDetailViewController::showMessage(bool withName)
 void KovaBadgeDetailViewController::viewDidLayoutSubviews()
 {
     KovaTrainerBackgroundViewController::viewDidLayoutSubviews();
-    fitBackgroundVeil();
-    const double x = rateWidth();
-    const double y = rateHeight();
-    const auto place = [x, y](QWidget *widget, const QRect &frame) {
-        widget->setGeometry(int(std::lround(frame.x() * x)), int(std::lround(frame.y() * y)),
-                            int(std::lround(frame.width() * x)), int(std::lround(frame.height() * y)));
-    };
-    place(m_closeButton, kCloseFrame);
-    place(m_nameLabel, kNameFrame);
-    place(m_badgeImageView, kBadgeFrame);
-    place(m_messageLabel, kMessageFrame);
-    place(m_earnedDateLabel, kDateFrame);
-    place(m_earnedNumberLabel, kNumberFrame);
-    place(m_shareButton, kShareFrame);
-    styleShareButton(m_shareButton);
+    layOutOnDesign({{m_closeButton, kCloseFrame},
+                    {m_nameLabel, kNameFrame},
+                    {m_badgeImageView, kBadgeFrame},
+                    {m_messageLabel, kMessageFrame},
+                    {m_earnedDateLabel, kDateFrame},
+                    {m_earnedNumberLabel, kNumberFrame},
+                    {m_shareButton, kShareFrame}},
+                   m_shareButton);
 }
 
 void KovaBadgeDetailViewController::setIsForShare(bool isForShare)

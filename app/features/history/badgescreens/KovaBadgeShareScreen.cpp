@@ -6,9 +6,27 @@
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/screenkit/global/SocialShareManager.h"
 #include "app/screenkit/shell/KovaSuccessView.h"
+#include "app/features/history/badgescreens/BadgeScreenStyle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/View.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+platform::ui::Button *makeImageButton(QWidget *parent, const QString &image, const QString &name)
+{
+    auto *button = new platform::ui::Button(parent);
+    button->setImage(platform::ui::Image::named(image));
+    button->setAccessibleName(name);
+    return button;
+}
+
+} // namespace
 
 bool KovaBadgeShareScreen::isSignedInUser(const std::shared_ptr<MobileUser> &user)
 {
@@ -38,6 +56,44 @@ void KovaBadgeShareScreen::fitBackgroundVeil()
 {
     if (m_veil)
         m_veil->setGeometry(view()->rect());
+}
+
+platform::ui::Button *KovaBadgeShareScreen::addCloseButton(std::function<void()> onClose)
+{
+    auto *button = makeImageButton(view(), QStringLiteral("badge_close"), QStringLiteral("Close"));
+    QObject::connect(button, &QAbstractButton::clicked, this, std::move(onClose));
+    return button;
+}
+
+platform::ui::Button *KovaBadgeShareScreen::addShareButton()
+{
+    auto *button = makeImageButton(view(), QStringLiteral("badge_share"), QStringLiteral("Share"));
+    QObject::connect(button, &QAbstractButton::clicked, this, [this] { didClickShareButton(); });
+    return button;
+}
+
+platform::ui::ImageView *KovaBadgeShareScreen::addBadgeImageView()
+{
+    auto *medal = new platform::ui::ImageView(view());
+    medal->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+    return medal;
+}
+
+QLabel *KovaBadgeShareScreen::addMessageLabel()
+{
+    return BadgeScreenStyle::makeLabel(view(), 14, QFont::Normal, Qt::white, Qt::AlignHCenter | Qt::AlignTop, true);
+}
+
+void KovaBadgeShareScreen::layOutOnDesign(const QList<std::pair<QWidget *, QRect>> &frames,
+                                          platform::ui::Button *shareButton)
+{
+    fitBackgroundVeil();
+    const double x = rateWidth();
+    const double y = rateHeight();
+    for (const auto &[widget, frame] : frames)
+        widget->setGeometry(int(std::lround(frame.x() * x)), int(std::lround(frame.y() * y)),
+                            int(std::lround(frame.width() * x)), int(std::lround(frame.height() * y)));
+    styleShareButton(shareButton);
 }
 
 void KovaBadgeShareScreen::styleShareButton(platform::ui::Button *button)

@@ -5,18 +5,25 @@
 #include "platform/ui/PhotoShareDialog.h"
 
 #include <QImage>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class MobileUser;
+class QLabel;
 
 namespace platform::ui {
 class Button;
-}
+class ImageView;
+} // namespace platform::ui
 
 // What the detail and the pop-up share: one badge of one user, the share
-// mode in which their picture is taken, and the share flow.
+// mode in which their picture is taken, the share flow, and the views and
+// layout both show.
 //
 // Sharing (didClickShareButton) switches share mode on, takes a picture of
 // the whole screen, switches it off and offers the picture on the installed
@@ -51,6 +58,22 @@ public:
     static bool isSignedInUser(const std::shared_ptr<MobileUser> &user);
 
 protected:
+    // Frames both screens give their buttons on the 320 x 568 design.
+    static inline const QRect kCloseFrame = QRect(272, 24, 40, 40);
+    static inline const QRect kShareFrame = QRect(70, 470, 180, 44);
+
+    // Views on the screen's view, in the order a screen adds them: the
+    // "Close" button calling `onClose`, the "Share" button starting the
+    // share flow, the medal, and the white message wrapping from the top.
+    platform::ui::Button *addCloseButton(std::function<void()> onClose);
+    platform::ui::Button *addShareButton();
+    platform::ui::ImageView *addBadgeImageView();
+    QLabel *addMessageLabel();
+    // The layout pass after the trainer background's: the veil over the
+    // whole view, each view at its design frame scaled to the screen, and
+    // the share button's fill at its new size.
+    void layOutOnDesign(const QList<std::pair<QWidget *, QRect>> &frames, platform::ui::Button *shareButton);
+
     // Earned, the signed-in user's, and a share sheet to show it on.
     bool canShare() const;
     // An orange fill at the button's size, corners of half its height.

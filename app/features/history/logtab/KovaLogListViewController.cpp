@@ -17,6 +17,7 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/AppContext.h"
 #include "app/screenkit/shell/TabRoots.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationController.h"
@@ -49,11 +50,6 @@ KovaLogListViewController::CommentTotalsFetcher &commentTotalsFetcher()
     return fetcher;
 }
 
-QColor trainerNavColor()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
-}
 } // namespace
 
 void KovaLogListViewController::setCommentTotalsFetcher(CommentTotalsFetcher fetcher)
@@ -85,7 +81,7 @@ KovaLogListViewController::~KovaLogListViewController()
 
 QColor KovaLogListViewController::colorForHeaderView() const
 {
-    QColor color = trainerNavColor();
+    QColor color = trainerBarColor();
     color.setAlphaF(0.99f);
     return color;
 }
@@ -98,7 +94,7 @@ void KovaLogListViewController::viewDidLoad()
     QWidget *root = view();
     constexpr int topInset = 0; // no safe-area inset on the desktop
     m_customNavBgView = new platform::ui::View(QRect(0, 0, root->width(), topInset + 40), root);
-    m_customNavBgView->setBackgroundColor(trainerNavColor());
+    m_customNavBgView->setBackgroundColor(trainerBarColor());
     m_customNavBgView->hide(); // alpha 0 until the list scrolls
     // The fillers have no height until a week header is pinned.
     m_sectionAsistantLeftView = new platform::ui::View(QRect(0, 0, kListInset, 0), root);
@@ -188,7 +184,7 @@ void KovaLogListViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(true);
     // reloadLogList() redraws the header with the list it builds.
     reloadLogList();
-    m_customNavBgView->setBackgroundColor(trainerNavColor());
+    m_customNavBgView->setBackgroundColor(trainerBarColor());
     m_sectionAsistantLeftView->setBackgroundColor(colorForHeaderView());
     m_sectionAsistantRightView->setBackgroundColor(colorForHeaderView());
 }
@@ -485,7 +481,7 @@ void KovaLogListViewController::scrollViewDidScroll(platform::ui::ScrollView *sc
         header->setHeaderBackgroundColor(y > kHeaderHeight ? colorForHeaderView() : QColor(Qt::transparent));
     // The title background fades in over the first 190 points.
     const double alpha = y <= 0 ? 0 : (y < 190 ? y / 200 : 0.95);
-    QColor background = trainerNavColor();
+    QColor background = trainerBarColor();
     background.setAlphaF(float(alpha));
     m_customNavBgView->setBackgroundColor(background);
     m_customNavBgView->setVisible(alpha > 0);

@@ -1,12 +1,11 @@
 #include "app/features/history/logtab/LogListDayInstanceTableViewCell.h"
 
-#include "app/services/coaching/TrainerData.h"
-#include "app/services/coaching/TrainerManager.h"
 #include "app/base/foundation/DateHelper.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/features/history/logtab/KovaLogListModel.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/views/CornerMask.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
@@ -118,9 +117,7 @@ void LogListDayInstanceTableViewCell::didSetLogListModel()
     m_timeLabel->setText(timeText(log.workoutTime()));
     m_bestTopImgView->setVisible(model->showMedal());
     m_bestBottomImgView->setVisible(model->showMedal());
-    // Without a current trainer, the fixed colour the Log tab falls back to.
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    const QColor tint = trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::black);
+    const QColor tint = trainerBarColor();
     m_bestBottomImgView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("log_best_trophy"), tint));
     m_discoverImgView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("cell_discover"), tint));
 }

@@ -5,6 +5,7 @@
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
+#include "app/screenkit/widgets/ShareTypeButton.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/Button.h"
@@ -18,19 +19,6 @@
 using platform::ui::BundledFont;
 
 namespace {
-
-struct ShareTypeLook
-{
-    const char *visibility;
-    const char *label;
-    const char *image;
-};
-
-constexpr ShareTypeLook kLooks[] = {
-    {"FRIENDS", "Friends", "feed_friend_white"},
-    {"PUBLIC", "Public", "feed_public_white"},
-    {"PRIVATE", "Private", "feed_private_white"},
-};
 
 QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
 {
@@ -51,11 +39,7 @@ UpdateWorkoutLogViewController::~UpdateWorkoutLogViewController() = default;
 
 unsigned UpdateWorkoutLogViewController::shareTypeForVisibility(const QString &visibility)
 {
-    if (visibility == QLatin1String("PUBLIC"))
-        return ShareTypePublic;
-    if (visibility == QLatin1String("PRIVATE"))
-        return ShareTypePrivate;
-    return ShareTypeFriends;
+    return ShareTypeButton::typeForVisibility(visibility);
 }
 
 void UpdateWorkoutLogViewController::viewDidLoad()
@@ -79,16 +63,9 @@ void UpdateWorkoutLogViewController::viewDidLoad()
     m_messageTextView->installEventFilter(this);
 
     m_bottomView = new QWidget(root);
-    m_shareTypeButton = new platform::ui::Button(m_bottomView);
+    m_shareTypeButton = new ShareTypeButton(m_bottomView);
     m_shareTypeButton->setAccessibleName(QStringLiteral("Share with"));
     connect(m_shareTypeButton, &QAbstractButton::clicked, this, [this] { changeShareType(); });
-    m_shareTypeImgView = new platform::ui::ImageView(m_shareTypeButton);
-    m_shareTypeImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
-    m_shareTypeImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shareTypeLabel = makeWhiteLabel(m_shareTypeButton, BundledFont::systemFont(16));
-    m_shareTypeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_shareTypeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shareTypeLabel->setStyleSheet(QStringLiteral("color: white"));
 
     m_logWorkoutBtn = new platform::ui::Button(m_bottomView);
     m_logWorkoutBtn->setTitle(QStringLiteral("Save"));
@@ -115,8 +92,7 @@ void UpdateWorkoutLogViewController::viewDidLayoutSubviews()
     m_messageTextView->setGeometry(20, int(136 * h), w - 40, int(150 * h));
     m_bottomView->setGeometry(0, int(300 * h), w, int(130 * h));
     m_shareTypeButton->setGeometry(40, 8, w - 80, 40);
-    m_shareTypeImgView->setGeometry(20, 8, 24, 24);
-    m_shareTypeLabel->setGeometry(54, 0, m_shareTypeButton->width() - 60, 40);
+    m_shareTypeButton->layOutContent(20);
     m_logWorkoutBtn->setGeometry(40, 64, w - 80, 48);
     m_notLoginLogWorkoutBtn->setGeometry(40, int(300 * h) + 64, w - 80, 48);
     setupBottomeView();
@@ -133,20 +109,13 @@ void UpdateWorkoutLogViewController::setupBottomeView()
 
 void UpdateWorkoutLogViewController::changeShareType()
 {
-    auto *sheet = new platform::ui::ActionSheet(kShareSheetTitle, this, QStringLiteral("Cancel"), QString(),
-                                                {QStringLiteral("Public"), QStringLiteral("Friends"),
-                                                 QStringLiteral("Private")});
-    sheet->showInView(view());
+    ShareTypeButton::showSheet(this, view());
 }
 
 void UpdateWorkoutLogViewController::actionSheetClickedButtonAtIndex(platform::ui::ActionSheet &sheet, int buttonIndex)
 {
-    if (buttonIndex == sheet.cancelButtonIndex())
-        return;
-    static constexpr unsigned kTypeForButton[] = {ShareTypePublic, ShareTypeFriends, ShareTypePrivate};
-    const int choice = buttonIndex - sheet.firstOtherButtonIndex();
-    if (choice >= 0 && choice < 3)
-        updateUIForShareType(kTypeForButton[choice]);
+    if (const auto type = ShareTypeButton::typeForSheetButton(sheet, buttonIndex))
+        updateUIForShareType(*type);
 }
 
 void UpdateWorkoutLogViewController::updateUIForShareType(unsigned type)
@@ -154,10 +123,7 @@ void UpdateWorkoutLogViewController::updateUIForShareType(unsigned type)
     // The choice stays with the screen until Save: the log is shared with
     // the pager and the uploads, which must not send a choice not yet made.
     m_shareType = type;
-    const ShareTypeLook *look = type <= ShareTypePrivate ? &kLooks[type] : nullptr;
-    m_shareTypeLabel->setText(look ? QString::fromLatin1(look->label) : QString());
-    m_shareTypeImgView->setImage(look ? platform::ui::Image::named(QString::fromLatin1(look->image))
-                                      : platform::ui::Image());
+    m_shareTypeButton->showType(type);
 }
 
 bool UpdateWorkoutLogViewController::textViewShouldChangeTextInRange(const QString &replacementText)
@@ -216,7 +182,8 @@ void UpdateWorkoutLogViewController::logWorkout()
 
 QString UpdateWorkoutLogViewController::chosenVisibility() const
 {
-    return QString::fromLatin1(m_shareType <= ShareTypePrivate ? kLooks[m_shareType].visibility : "FRIENDS");
+    const QString visibility = ShareTypeButton::visibilityFor(m_shareType);
+    return visibility.isEmpty() ? QStringLiteral("FRIENDS") : visibility;
 }
 
 void UpdateWorkoutLogViewController::cancelUpdateLog()

@@ -3,6 +3,7 @@
 #include "app/features/history/pager/UpdateLogProtocol.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
+#include "app/screenkit/widgets/ShareTypeButton.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
@@ -25,8 +26,12 @@ class UpdateWorkoutLogViewController : public KovaTrainerBackgroundViewControlle
 {
     Q_OBJECT
 public:
-    enum ShareType : unsigned { ShareTypeFriends = 0, ShareTypePublic = 1, ShareTypePrivate = 2 };
-    static inline const QString kShareSheetTitle = QStringLiteral("Share with");
+    enum ShareType : unsigned {
+        ShareTypeFriends = ShareTypeButton::Friends,
+        ShareTypePublic = ShareTypeButton::Public,
+        ShareTypePrivate = ShareTypeButton::Private
+    };
+    static inline const QString kShareSheetTitle = ShareTypeButton::kSheetTitle;
 
     UpdateWorkoutLogViewController();
     ~UpdateWorkoutLogViewController() override;
@@ -58,10 +63,10 @@ public:
     QLabel *workoutNameLabel() const { return m_workoutNameLabel; }
     QLabel *logDateLabel() const { return m_logDateLabel; }
     kovaPlaceHolderTextView *messageTextView() const { return m_messageTextView; }
-    platform::ui::ImageView *shareTypeImgView() const { return m_shareTypeImgView; }
-    QLabel *shareTypeLabel() const { return m_shareTypeLabel; }
+    platform::ui::ImageView *shareTypeImgView() const { return m_shareTypeButton->imageView(); }
+    QLabel *shareTypeLabel() const { return m_shareTypeButton->label(); }
     QWidget *bottomView() const { return m_bottomView; }
-    platform::ui::Button *shareTypeButton() const { return m_shareTypeButton; }
+    ShareTypeButton *shareTypeButton() const { return m_shareTypeButton; }
     platform::ui::Button *logWorkoutBtn() const { return m_logWorkoutBtn; }
     platform::ui::Button *notLoginLogWorkoutBtn() const { return m_notLoginLogWorkoutBtn; }
 
@@ -87,9 +92,7 @@ private:
     QPointer<QLabel> m_logDateLabel;
     QPointer<kovaPlaceHolderTextView> m_messageTextView;
     QPointer<QWidget> m_bottomView;
-    QPointer<platform::ui::Button> m_shareTypeButton;
-    QPointer<platform::ui::ImageView> m_shareTypeImgView;
-    QPointer<QLabel> m_shareTypeLabel;
+    QPointer<ShareTypeButton> m_shareTypeButton;
     QPointer<platform::ui::Button> m_logWorkoutBtn;
     QPointer<platform::ui::Button> m_notLoginLogWorkoutBtn;
 };

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "app/features/history/pager/WorkoutLogBaseView.h"
+#include "app/screenkit/route/RouteMapPanel.h"
 #include "platform/map/MapView.h"
-#include "platform/map/MapViewDelegate.h"
 
-#include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 // A log page with the route: above the figures, the route map (fitted with
 // a sixth of the map's size free at each side) with a button that grows it
 // over the bottom area and back, or the no-route panel. A page shows one
 // route at a time: a new route, or hiding the map, takes the previous one
-// off, so a reused page never keeps another log's route. It is the map's
-// delegate and hands the map's requests to the route generator.
-class WorkoutLogGPSView final : public WorkoutLogBaseView, public platform::map::MapViewDelegate
+// off, so a reused page never keeps another log's route.
+class WorkoutLogGPSView final : public WorkoutLogBaseView
 {
     Q_OBJECT
 public:
@@ -39,39 +39,26 @@ public:
     // The zoom button: enlarges the map over the bottom area, or back.
     void shrinkOrExpandMap();
 
-    std::shared_ptr<platform::map::MapOverlayRenderer>
-    rendererForOverlay(platform::map::MapView *mapView, const std::shared_ptr<platform::map::MapOverlay> &overlay) override;
-    platform::map::MapAnnotationView *viewForAnnotation(platform::map::MapView *mapView,
-                                                        const std::shared_ptr<platform::map::MapAnnotation> &annotation) override;
-
-    platform::map::MapView *routeMapView() const { return m_routeMapView; }
+    platform::map::MapView *routeMapView() const { return m_routeMap->mapView(); }
     platform::ui::Button *zoomBtn() const { return m_zoomBtn; }
     platform::ui::Button *bestDistanceOrPaceBtn() const { return bestBadgeBtn(); }
     platform::ui::ImageView *editDistanceImgView() const { return m_editDistanceImgView; }
-    QWidget *noGPSView() const { return m_noGPSView; }
+    QWidget *noGPSView() const { return m_routeMap->placeholder(); }
     bool isMapExpanded() const { return m_isMapExpanded; }
     double paceDetailViewConstraint() const { return m_paceDetailConstant; }
-    const std::shared_ptr<GPSRouteGenerator> &gpsRouteGenerator() const { return m_gpsRouteGenerator; }
+    const std::shared_ptr<GPSRouteGenerator> &gpsRouteGenerator() const { return m_routeMap->generator(); }
     // Overlays and annotations of the route now on the map.
-    qsizetype shownOverlayCount() const { return m_shownOverlays.size(); }
-    qsizetype shownAnnotationCount() const { return m_shownAnnotations.size(); }
+    qsizetype shownOverlayCount() const { return m_routeMap->shownOverlayCount(); }
+    qsizetype shownAnnotationCount() const { return m_routeMap->shownAnnotationCount(); }
 
 protected:
     void layoutPage() override;
 
 private:
-    void clearRoute();
-    void fitRoute(bool animated);
     QRect mapFrame() const;
 
-    QPointer<platform::map::MapView> m_routeMapView;
+    std::unique_ptr<RouteMapPanel> m_routeMap;
     QPointer<platform::ui::Button> m_zoomBtn;
-    QPointer<platform::ui::View> m_noGPSView;
-    QPointer<platform::ui::ImageView> m_noGPSImageView;
-    QPointer<QLabel> m_noGPSLabel;
     bool m_isMapExpanded = false;
     double m_paceDetailConstant = 0;
-    std::shared_ptr<GPSRouteGenerator> m_gpsRouteGenerator;
-    QList<std::shared_ptr<platform::map::MapOverlay>> m_shownOverlays;
-    QList<std::shared_ptr<platform::map::MapAnnotation>> m_shownAnnotations;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/features/history/statistics/ExerciseStatisticBaseView.h"
+#include "app/screenkit/route/RouteMapPanel.h"
 #include "platform/map/MapView.h"
-#include "platform/map/MapViewDelegate.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,9 +17,8 @@ class GPSRouteGenerator;
 // grows it over the statistics and back, or a picture saying there is no
 // route. The screen loads it by name from the interface registry
 // ("ExerciseStatisticGPSView", registerNib()) and drives it through
-// ExerciseStatisticsViewProtocol. It is its map's delegate and hands the
-// map's requests to the route generator. Main thread only.
-class ExerciseStatisticGPSView final : public ExerciseStatisticBaseView, public platform::map::MapViewDelegate
+// ExerciseStatisticsViewProtocol. Main thread only.
+class ExerciseStatisticGPSView final : public ExerciseStatisticBaseView
 {
     Q_OBJECT
 public:
@@ -53,21 +52,15 @@ public:
     void shrinkOrExpandMap();
     void hideGPSMapView(bool hide);
 
-    // platform::map::MapViewDelegate, forwarded to the route generator.
-    std::shared_ptr<platform::map::MapOverlayRenderer>
-    rendererForOverlay(platform::map::MapView *mapView, const std::shared_ptr<platform::map::MapOverlay> &overlay) override;
-    platform::map::MapAnnotationView *viewForAnnotation(platform::map::MapView *mapView,
-                                                        const std::shared_ptr<platform::map::MapAnnotation> &annotation) override;
-
     // Outlets and state.
     platform::ui::Button *mapShinkBtn() const { return m_mapShinkBtn; }
-    platform::map::MapView *routeMapView() const { return m_routeMapView; }
-    platform::ui::View *noGPSView() const { return m_noGPSView; }
+    platform::map::MapView *routeMapView() const { return m_routeMap->mapView(); }
+    platform::ui::View *noGPSView() const { return m_routeMap->placeholder(); }
     bool isMapExpanded() const { return m_isMapExpanded; }
     double distanceBetweenMapAndContentView() const { return m_distanceBetweenMapAndContentView; }
     // How far the map reaches down past its resting frame (0 at rest).
     double mapViewToDistanceLabelVerticalSpaceConstraint() const { return m_mapToDistanceLabelSpace; }
-    const std::shared_ptr<GPSRouteGenerator> &gpsRouteGenerator() const { return m_gpsRouteGenerator; }
+    const std::shared_ptr<GPSRouteGenerator> &gpsRouteGenerator() const { return m_routeMap->generator(); }
 
     // The map's frame at rest, and the expand button's for a map frame.
     QRect mapFrame() const;
@@ -78,19 +71,15 @@ protected:
 
 private:
     void buildMap();
-    void fitRoute(bool animated);
+    // Notes whether the route was fitted: the padding depends on the map's
+    // size, so a map without one is fitted once it has one.
+    void noteRouteFit(bool fitted);
 
-    QPointer<platform::map::MapView> m_routeMapView;
+    std::unique_ptr<RouteMapPanel> m_routeMap;
     QPointer<platform::ui::Button> m_mapShinkBtn;
-    QPointer<platform::ui::View> m_noGPSView;
-    QPointer<platform::ui::ImageView> m_noGPSImageView;
-    QPointer<QLabel> m_noGPSLabel;
     bool m_isMapExpanded = false;
     double m_distanceBetweenMapAndContentView = -1;
     double m_mapToDistanceLabelSpace = 0;
     bool m_routeFitPending = false;
     QSize m_routeFittedToSize;
-    std::shared_ptr<GPSRouteGenerator> m_gpsRouteGenerator;
-    QList<std::shared_ptr<platform::map::MapOverlay>> m_shownOverlays;
-    QList<std::shared_ptr<platform::map::MapAnnotation>> m_shownAnnotations;
 };

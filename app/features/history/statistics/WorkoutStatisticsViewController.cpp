@@ -26,6 +26,7 @@
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NibRegistry.h"
+#include "app/screenkit/widgets/ShareTypeButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/KeyboardNotifications.h"
 #include "platform/ui/NavigationController.h"
@@ -46,19 +47,6 @@ constexpr std::int32_t kCompletionVideoType = 1;
 constexpr int kWeightEditorType = 2;
 constexpr std::int32_t kBackgroundTextureType = 27;
 constexpr double kKeyboardAnimation = 0.2;
-
-struct ShareTypeLook
-{
-    const char *visibility;
-    const char *icon;
-    const char *label;
-};
-
-constexpr ShareTypeLook kShareTypeLooks[] = {
-    {"FRIENDS", "feed_friend_white", "Friends"},
-    {"PUBLIC", "feed_public_white", "Public"},
-    {"PRIVATE", "feed_private_white", "Private"},
-};
 
 QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
 {
@@ -120,17 +108,9 @@ void WorkoutStatisticsViewController::viewDidLoad()
 
     m_bottomView = new QWidget(root);
     m_bottomView->show();
-    m_shareTypeButton = new platform::ui::Button(m_bottomView);
+    m_shareTypeButton = new ShareTypeButton(m_bottomView);
     m_shareTypeButton->show();
     QObject::connect(m_shareTypeButton, &QAbstractButton::clicked, this, [this] { changeShareType(); });
-    m_shareTypeImgView = new platform::ui::ImageView(m_shareTypeButton);
-    m_shareTypeImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
-    m_shareTypeImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shareTypeImgView->show();
-    m_shareTypeLabel = makeWhiteLabel(m_shareTypeButton, BundledFont::systemFont(16));
-    m_shareTypeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_shareTypeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shareTypeLabel->setStyleSheet(QStringLiteral("color: white"));
     m_logWorkoutBtn = new platform::ui::Button(m_bottomView);
     m_logWorkoutBtn->setTitle(QStringLiteral("Log Workout"));
     m_logWorkoutBtn->setTitleFont(BundledFont::boldSystemFont(18));
@@ -240,8 +220,7 @@ void WorkoutStatisticsViewController::viewDidLayoutSubviews()
         m_panel->setGeometry(0, 0, m_topView->width(), m_topView->height());
     m_bottomView->setGeometry(0, int(412 * h), width, view()->height() - int(412 * h));
     m_shareTypeButton->setGeometry(40, 8, width - 80, 40);
-    m_shareTypeImgView->setGeometry(60, 8, 24, 24);
-    m_shareTypeLabel->setGeometry(94, 0, m_shareTypeButton->width() - 100, 40);
+    m_shareTypeButton->layOutContent(60);
     m_logWorkoutBtn->setGeometry(40, 64, width - 80, 48);
     m_notLoginLogWorkoutBtn->setGeometry(40, m_bottomView->y() + 64, width - 80, 48);
 
@@ -349,36 +328,25 @@ void WorkoutStatisticsViewController::goToEditWeight()
 
 void WorkoutStatisticsViewController::changeShareType()
 {
-    auto *sheet = new platform::ui::ActionSheet(
-        QStringLiteral("Share with"), this, QStringLiteral("Cancel"), QString(),
-        {QStringLiteral("Public"), QStringLiteral("Friends"), QStringLiteral("Private")});
-    sheet->showInView(view());
+    ShareTypeButton::showSheet(this, view());
 }
 
 void WorkoutStatisticsViewController::actionSheetClickedButtonAtIndex(platform::ui::ActionSheet &sheet, int buttonIndex)
 {
-    if (buttonIndex == sheet.cancelButtonIndex())
-        return;
-    static constexpr unsigned kTypeForButton[] = {ShareTypePublic, ShareTypeFriends, ShareTypePrivate};
-    if (buttonIndex >= 0 && buttonIndex < 3)
-        updateUIForShareType(kTypeForButton[buttonIndex]);
+    if (const auto type = ShareTypeButton::typeForSheetButton(sheet, buttonIndex))
+        updateUIForShareType(*type);
 }
 
 void WorkoutStatisticsViewController::updateUIForShareType(unsigned type)
 {
     m_shareType = type;
-    if (type > ShareTypePrivate) {
-        m_shareTypeLabel->clear();
-        m_shareTypeImgView->setImage(platform::ui::Image());
+    m_shareTypeButton->showType(type);
+    if (type > ShareTypePrivate)
         return;
-    }
     // The choice stays with the screen until Log Workout: the log is shared
     // with the sync, which must not send a choice not yet made.
-    const ShareTypeLook &look = kShareTypeLooks[type];
-    m_chosenVisibility = QString::fromLatin1(look.visibility);
-    m_shareTypeImgView->setImage(platform::ui::Image::named(QString::fromLatin1(look.icon)));
-    m_shareTypeLabel->setText(QString::fromLatin1(look.label));
-    m_shareTypeButton->setAccessibleName(QStringLiteral("Visibility: %1").arg(QString::fromLatin1(look.label)));
+    m_chosenVisibility = ShareTypeButton::visibilityFor(type);
+    m_shareTypeButton->setAccessibleName(QStringLiteral("Visibility: %1").arg(ShareTypeButton::labelFor(type)));
 }
 
 void WorkoutStatisticsViewController::saveWorkoutInfo()

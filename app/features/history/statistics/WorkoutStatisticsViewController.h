@@ -3,6 +3,7 @@
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/coaching/VideoPlayerDelegate.h"
 #include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
+#include "app/screenkit/widgets/ShareTypeButton.h"
 #include "app/services/history/GpsRoutePoint.h"
 #include "platform/views/ActionSheet.h"
 
@@ -43,8 +44,11 @@ public:
     static inline const QString kCompleteStoryboard = QStringLiteral("WorkoutStoryboard");
     static inline const QString kCompleteIdentifier = QStringLiteral("WorkoutCompleteViewController");
 
-    enum ShareType { ShareTypeFriends = 0, ShareTypePublic = 1, ShareTypePrivate = 2 };
-
+    enum ShareType {
+        ShareTypeFriends = ShareTypeButton::Friends,
+        ShareTypePublic = ShareTypeButton::Public,
+        ShareTypePrivate = ShareTypeButton::Private
+    };
 
     WorkoutStatisticsViewController();
     // Under WorkoutStatisticsOpening's names, for the workout to open.
@@ -92,9 +96,9 @@ public:
     QWidget *bottomView() const { return m_bottomView; }
     platform::ui::Button *logWorkoutBtn() const { return m_logWorkoutBtn; }
     platform::ui::Button *notLoginLogWorkoutBtn() const { return m_notLoginLogWorkoutBtn; }
-    platform::ui::Button *shareTypeButton() const { return m_shareTypeButton; }
-    platform::ui::ImageView *shareTypeImgView() const { return m_shareTypeImgView; }
-    QLabel *shareTypeLabel() const { return m_shareTypeLabel; }
+    ShareTypeButton *shareTypeButton() const { return m_shareTypeButton; }
+    platform::ui::ImageView *shareTypeImgView() const { return m_shareTypeButton->imageView(); }
+    QLabel *shareTypeLabel() const { return m_shareTypeButton->label(); }
     std::shared_ptr<VideoPlayer> videoPlayer() const { return m_videoPlayer; }
 
 protected:
@@ -121,9 +125,7 @@ private:
     QWidget *m_topView = nullptr;
     QPointer<QWidget> m_panel;
     QWidget *m_bottomView = nullptr;
-    platform::ui::Button *m_shareTypeButton = nullptr;
-    platform::ui::ImageView *m_shareTypeImgView = nullptr;
-    QLabel *m_shareTypeLabel = nullptr;
+    ShareTypeButton *m_shareTypeButton = nullptr;
     platform::ui::Button *m_logWorkoutBtn = nullptr;
     platform::ui::Button *m_notLoginLogWorkoutBtn = nullptr;
 };

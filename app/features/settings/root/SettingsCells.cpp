@@ -1,8 +1,8 @@
 #include "app/features/settings/root/SettingsCells.h"
 
-#include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 
 #include "platform/views/Button.h"
 #include "platform/views/Control.h"
@@ -13,12 +13,6 @@
 #include <QFont>
 
 namespace {
-
-QColor trainerHeaderColour()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::darkGray);
-}
 
 QFont systemFont(double points, bool bold = false)
 {
@@ -44,7 +38,7 @@ SignInTableViewCell::SignInTableViewCell(Style style, const QString &reuseIdenti
 
 void SignInTableViewCell::updateUIForCurrentTrainer()
 {
-    const QColor colour = trainerHeaderColour();
+    const QColor colour = trainerBarColor(Qt::darkGray);
     m_signBtn->setBorder(1, colour);
     m_signBtn->setTitleColor(colour);
 }
@@ -105,7 +99,7 @@ EditWeightTableViewCell::EditWeightTableViewCell(Style style, const QString &reu
 
 void EditWeightTableViewCell::updateUIForCurrentTrainer()
 {
-    m_arrow->setImage(ImageGlobal::imageWithImageName(QStringLiteral("arrow"), trainerHeaderColour()));
+    m_arrow->setImage(ImageGlobal::imageWithImageName(QStringLiteral("arrow"), trainerBarColor(Qt::darkGray)));
 }
 
 void EditWeightTableViewCell::layoutSubviews()

@@ -34,6 +34,7 @@
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/screenkit/shell/TableViewCellUITabeViewCell_kova.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/contacts/AddressBook.h"
@@ -102,12 +103,6 @@ QFont rowFont()
 bool isLoggedIn()
 {
     return LoginManager::sharedInstance().isLoggedIn();
-}
-
-QColor trainerHeaderColour()
-{
-    const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    return trainer ? trainer->navHeaderBackgroundColor() : QColor(Qt::darkGray);
 }
 
 // A page of the maker's main web site, over https.
@@ -255,8 +250,8 @@ void SettingsView::viewWillAppear(bool animated)
         m_tableView->deselectRowAtIndexPath(*selected, animated);
     m_tableView->reloadData();
     updateFooter();
-    m_signOutButton->setBorder(1, trainerHeaderColour());
-    m_signOutButton->setTitleColor(trainerHeaderColour());
+    m_signOutButton->setBorder(1, trainerBarColor(Qt::darkGray));
+    m_signOutButton->setTitleColor(trainerBarColor(Qt::darkGray));
 }
 
 void SettingsView::viewDidAppear(bool animated)
