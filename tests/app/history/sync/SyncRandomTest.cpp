@@ -192,6 +192,14 @@ public:
         std::stable_sort(list.begin(), list.end(), [](const Waiting &a, const Waiting &b) { return a.key < b.key; });
         return list;
     }
+    // Every request held, given up by its client or not: each keeps its
+    // connection busy until the service answers it or drops it (the client
+    // does not close a connection it has given up on).
+    int held() const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_waiting.size());
+    }
     int clientsWaiting() const
     {
         std::lock_guard lock(m_mutex);
@@ -406,10 +414,11 @@ protected:
                     alert->dismissWithClickedButtonIndex(0, false);
             }
             // The client sends at most kConnectionsPerHost requests to one
-            // host at once; with that many held, the rest wait on its side.
+            // host at once; with that many held (those it gave up on too,
+            // whose connections stay busy), the rest wait on its side.
             const int held = gate.clientsWaiting();
             const int running = int(platform::HttpSessionManager::runningTaskCount());
-            if ((running == held || held >= kConnectionsPerHost) && arrivals == gate.arrivals()) {
+            if ((running == held || gate.held() >= kConnectionsPerHost) && arrivals == gate.arrivals()) {
                 ++quiet;
             } else {
                 quiet = 0;
@@ -417,8 +426,15 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
         }
-        if (quiet < 3)
-            problems << "the client never came to rest";
+        if (quiet < 3) {
+            QStringList held;
+            for (const auto &w : gate.waiting())
+                held << (w.abandoned ? "(given up) " : "") + w.key.left(80);
+            problems << QString("the client never came to rest: %1 requests out, %2 held at the service: %3")
+                            .arg(platform::HttpSessionManager::runningTaskCount())
+                            .arg(gate.clientsWaiting())
+                            .arg(held.join("; "));
+        }
     }
 
     static QString identityOf(const WorkoutLogRecord &log)
