@@ -76,12 +76,15 @@
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/network/HttpSessionManager.h"
+#include "platform/network/NetworkAccess.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QThread>
 #include <QSet>
@@ -1035,6 +1038,9 @@ protected:
             if (!gate.deliver(request.id, delivery))
                 problems << "the service never finished a request";
         }
+        // The process's connections end with it: what the killed app had
+        // out fails at once, and the new app connects afresh.
+        endConnections();
         // Standing in for the process's end: whatever the dead app goes on
         // to do fails without reaching the service.
         for (int round = 0; round < 100; ++round) {
@@ -1051,6 +1057,16 @@ protected:
         statistics.reset();
         editor.reset();
         launchAgain();
+    }
+    // Every request of the client fails now, and its connections close: the
+    // client's own connection pool would resend a request the service
+    // dropped, and keeps a connection busy for a request it has given up on.
+    static void endConnections()
+    {
+        QNetworkAccessManager *manager = platform::NetworkAccess::manager();
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>())
+            reply->abort();
+        delete manager;
     }
     // The stores read again from disk, and the launch's pass.
     void launchAgain()
