@@ -1038,9 +1038,9 @@ protected:
             if (!gate.deliver(request.id, delivery))
                 problems << "the service never finished a request";
         }
-        // The process's connections end with it: what the killed app had
-        // out fails at once, and the new app connects afresh.
-        endConnections();
+        // The process's requests end with it: what the killed app had out
+        // fails at once.
+        endRequests();
         // Standing in for the process's end: whatever the dead app goes on
         // to do fails without reaching the service.
         for (int round = 0; round < 100; ++round) {
@@ -1058,15 +1058,16 @@ protected:
         editor.reset();
         launchAgain();
     }
-    // Every request of the client fails now, and its connections close: the
-    // client's own connection pool would resend a request the service
-    // dropped, and keeps a connection busy for a request it has given up on.
-    static void endConnections()
+    // Every request the client has out fails now. Left running, a request
+    // whose connection the service dropped is sent again by the client's
+    // connection pool, a few times and when a connection is free: the
+    // killed app's requests would then race the new app's for connections,
+    // as the threads' timing decides, and may keep them waiting.
+    static void endRequests()
     {
         QNetworkAccessManager *manager = platform::NetworkAccess::manager();
         for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>())
             reply->abort();
-        delete manager;
     }
     // The stores read again from disk, and the launch's pass.
     void launchAgain()
