@@ -38,13 +38,10 @@
 // The wider world (another device, kills, workouts in progress, the edit
 // and statistics screens, runs ending before others) joins the steps with
 // KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
-// without it. Of 1 to 300, all held in both mixes when run again; once,
-// with all faults and the other mix running beside it, seed 43 failed
-// (another device's run at the place of an earlier pending run was lost,
-// as when the pass sent a log it held back) and seed 249 did (the client
-// never came to rest after a kill): why they fail only now and then is not
-// understood yet. Without the wider world, seeds 1 to 10,000 hold in both
-// mixes but 8553, where the client never comes to rest.
+// without it. With it, of seeds 1 to 2,000, these fail in both mixes: 540
+// and 1809 (a run is on the device twice after convergence: the server
+// kept two copies of it) and 1141 (a deleted run comes back); and 456
+// with all faults (a run on the device twice).
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
