@@ -38,13 +38,10 @@
 // The wider world (another device, kills, workouts in progress, the edit
 // and statistics screens, runs ending before others) joins the steps with
 // KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
-// without it. Of 1 to 300, all held in both mixes when run again; once,
-// with all faults and the other mix running beside it, seed 43 failed
-// (another device's run at the place of an earlier pending run was lost,
-// as when the pass sent a log it held back) and seed 249 did (the client
-// never came to rest after a kill): why they fail only now and then is not
-// understood yet. Without the wider world, seeds 1 to 10,000 hold in both
-// mixes but 8553, where the client never comes to rest.
+// without it. With it, of seeds 1 to 2,000, these fail in both mixes: 540
+// and 1809 (a run is on the device twice after convergence: the server
+// kept two copies of it) and 1141 (a deleted run comes back); and 456
+// with all faults (a run on the device twice).
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -76,12 +73,15 @@
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/network/HttpSessionManager.h"
+#include "platform/network/NetworkAccess.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QThread>
 #include <QSet>
@@ -191,6 +191,14 @@ public:
         QList<Waiting> list = m_waiting;
         std::stable_sort(list.begin(), list.end(), [](const Waiting &a, const Waiting &b) { return a.key < b.key; });
         return list;
+    }
+    // Every request held, given up by its client or not: each keeps its
+    // connection busy until the service answers it or drops it (the client
+    // does not close a connection it has given up on).
+    int held() const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_waiting.size());
     }
     int clientsWaiting() const
     {
@@ -406,10 +414,11 @@ protected:
                     alert->dismissWithClickedButtonIndex(0, false);
             }
             // The client sends at most kConnectionsPerHost requests to one
-            // host at once; with that many held, the rest wait on its side.
+            // host at once; with that many held (those it gave up on too,
+            // whose connections stay busy), the rest wait on its side.
             const int held = gate.clientsWaiting();
             const int running = int(platform::HttpSessionManager::runningTaskCount());
-            if ((running == held || held >= kConnectionsPerHost) && arrivals == gate.arrivals()) {
+            if ((running == held || gate.held() >= kConnectionsPerHost) && arrivals == gate.arrivals()) {
                 ++quiet;
             } else {
                 quiet = 0;
@@ -417,8 +426,15 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
         }
-        if (quiet < 3)
-            problems << "the client never came to rest";
+        if (quiet < 3) {
+            QStringList held;
+            for (const auto &w : gate.waiting())
+                held << (w.abandoned ? "(given up) " : "") + w.key.left(80);
+            problems << QString("the client never came to rest: %1 requests out, %2 held at the service: %3")
+                            .arg(platform::HttpSessionManager::runningTaskCount())
+                            .arg(gate.clientsWaiting())
+                            .arg(held.join("; "));
+        }
     }
 
     static QString identityOf(const WorkoutLogRecord &log)
@@ -1019,6 +1035,9 @@ protected:
             if (!gate.deliver(request.id, delivery))
                 problems << "the service never finished a request";
         }
+        // The process's requests end with it: what the killed app had out
+        // fails at once.
+        endRequests();
         // Standing in for the process's end: whatever the dead app goes on
         // to do fails without reaching the service.
         for (int round = 0; round < 100; ++round) {
@@ -1035,6 +1054,17 @@ protected:
         statistics.reset();
         editor.reset();
         launchAgain();
+    }
+    // Every request the client has out fails now. Left running, a request
+    // whose connection the service dropped is sent again by the client's
+    // connection pool, a few times and when a connection is free: the
+    // killed app's requests would then race the new app's for connections,
+    // as the threads' timing decides, and may keep them waiting.
+    static void endRequests()
+    {
+        QNetworkAccessManager *manager = platform::NetworkAccess::manager();
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>())
+            reply->abort();
     }
     // The stores read again from disk, and the launch's pass.
     void launchAgain()
