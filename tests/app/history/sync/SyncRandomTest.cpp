@@ -1298,7 +1298,7 @@ protected:
         // The screens up are closed first: a workout is saved or discarded.
         while (running || statistics)
             workoutInProgress();
-        if (editor)
+        while (editor)
             editScreen();
         settle();
         note("-- the network comes back; passes run until quiet");
