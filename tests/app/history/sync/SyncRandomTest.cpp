@@ -1267,11 +1267,28 @@ protected:
                 if (std::any_of(answeredSinceLook.cbegin(), answeredSinceLook.cend(),
                                 [&](const auto &covers) { return covers(runner, identity); }))
                     continue;
-                problems << when + ": " + identity + " left the server of " + runner + ", which no delete of its user took";
+                // A pass moving runs to their places may send one over
+                // another it holds: that one goes up again before the end.
+                leftUntaken[runner].insert(identity, when);
             }
             onServer[runner] = now;
         }
         answeredSinceLook.clear();
+    }
+    // Runs that left their user's server with no delete of that user that
+    // could have taken them, and the step after which they had.
+    QMap<QString, QMap<QString, QString>> leftUntaken;
+    // At convergence each is back on that server, unless the user deleted
+    // it since.
+    void checkLeftUntakenCameBack()
+    {
+        for (auto runner = leftUntaken.cbegin(); runner != leftUntaken.cend(); ++runner) {
+            for (auto it = runner->cbegin(); it != runner->cend(); ++it) {
+                if (fates.value(it.key()) != Fate::Gone && !onServer.value(runner.key()).contains(it.key()))
+                    problems << it.key() + " left the server of " + runner.key() + " " + it.value()
+                                    + ", which no delete of its user took, and never came back";
+            }
+        }
     }
 
     // Answers every request the client sends, one at a time in an order the
@@ -1489,6 +1506,7 @@ protected:
         deletesOut.clear();
         answeredSinceLook.clear();
         onServer.clear();
+        leftUntaken.clear();
         savedVisibility.clear();
         toldHeldTo.clear();
         runsMade = 0;
@@ -1516,6 +1534,7 @@ protected:
         if (problems.isEmpty()) {
             converge();
             lookAtServers("after convergence");
+            checkLeftUntakenCameBack();
             checkConverged();
         }
         return problems;
