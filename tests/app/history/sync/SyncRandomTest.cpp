@@ -52,7 +52,10 @@
 // as when the pass sent a log it held back) and seed 249 did (the client
 // never came to rest after a kill): why they fail only now and then is not
 // understood yet. Without the wider world, seeds 1 to 10,000 hold in both
-// mixes but 8553, where the client never comes to rest.
+// mixes but 8553, where the client never comes to rest. With the wider
+// world and the checks of saved visibilities and of each user's server,
+// seeds 1 to 1000 hold in both mixes but 710, where after a kill the
+// client never comes to rest.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
