@@ -986,6 +986,7 @@ protected:
             for (const QString &identity : atTheTap) {
                 if (fates.value(identity) != Fate::Gone)
                     fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
+                savedVisibility.remove(identity);
             }
             for (auto it = othersOnTheDevice.cbegin(); it != othersOnTheDevice.cend(); ++it) {
                 if (fates.value(it.key()) == Fate::Either)
@@ -1246,6 +1247,9 @@ protected:
                 problems << when + ": " + it.key() + " is on the device " + QString::number(seen.value(it.key())) + " times";
             if (it.value() == Fate::Kept && seen.value(it.key()) == 0)
                 problems << when + ": " + it.key() + " went missing from the device";
+            // A run off the device comes back as its server copy has it.
+            if (seen.value(it.key()) == 0)
+                savedVisibility.remove(it.key());
         }
     }
 
