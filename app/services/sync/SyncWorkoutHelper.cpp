@@ -62,6 +62,21 @@ QString textOf(const QVariantMap &dictionary, const char *key)
     return value.isNull() ? QString() : value.toString();
 }
 
+// Whether the list holds the same run (its workout, its end) at a lower
+// place: a pass moved the run up a place and was cut off before the
+// earlier run replaced the old copy. The lowest copy is the run's; the
+// others are one too many.
+bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
+{
+    const qint64 place = textOf(run, "iteration").toLongLong();
+    return std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+        const QVariantMap other = item.toMap();
+        return textOf(other, "workoutName") == textOf(run, "workoutName")
+               && textOf(other, "completionDate") == textOf(run, "completionDate")
+               && textOf(other, "iteration").toLongLong() < place;
+    });
+}
+
 // Every new sign-in manager (account/, below the sync) starts its sync
 // with a SyncWorkoutHelper of its own.
 [[maybe_unused]] const bool kSignInSyncInstalled = [] {
@@ -209,7 +224,7 @@ QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
             // A copy of a run the device keeps under another id (an upload
             // that landed on a place the device counts differently) is no
             // run to import: the places are set right before the uploads.
-            if (!copiesLocalRun(dictionary))
+            if (!copiesLocalRun(dictionary) && !copiesRunListedBelow(downloaded, dictionary))
                 importable << dictionary;
             continue;
         }

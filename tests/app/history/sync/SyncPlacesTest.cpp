@@ -87,6 +87,28 @@ TEST_P(SyncPlacesTest, RunsThatLandedAboveARunThatNeverDidGoToTheirOwnPlaces)
 
 INSTANTIATE_TEST_SUITE_P(Landed, SyncPlacesTest, ::testing::Values(1, 3));
 
+// A pass moving a run up a place sends it to its new place before the
+// earlier run goes to the old one; cut off between the two (by a Reset App
+// waiting for it, which then removed both runs from the device), it leaves
+// the run at both places. A device that imports the day takes the run
+// once, and the copy one too many goes.
+TEST_F(WorkoutSyncTest, ARunTheServerHoldsAtTwoPlacesComesToTheDeviceOnce)
+{
+    signIn();
+    const QString kept = workouts.seedLog(kUser, serverLog(2, "1"));
+    workouts.seedLog(kUser, serverLog(2, "2"));
+    ASSERT_TRUE(runPass(helper, 1));   // "OK"
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first()->uploaded());
+    EXPECT_EQ(logs.first()->workoutGuid(), kept);
+    const QVariantList listed = workouts.logsOf(kUser);
+    ASSERT_EQ(listed.size(), 1) << "the copy one too many is deleted";
+    EXPECT_EQ(listed.first().toMap().value("guid").toString(), kept);
+}
+
 // Another device's run sits at the place an earlier run of this device
 // belongs at, and the user declines its import. The earlier run waits for
 // it and the user hears so; nothing else keeps its log in memory (as after

@@ -27,7 +27,15 @@
 // device without a delete by the user) are still there or on the device,
 // unless a delete of the user (out, or failed: it may have landed) could
 // have taken them; and every log waiting for its upload was named to the user by the last
-// pass's "Sync problem" alert as held back.
+// pass's "Sync problem" alert as held back. Each run's visibility, on the
+// device and in its server copy, is the one its user saved: a choice made
+// on the statistics screen (which only Log Workout or the app's end
+// closes) or on the edit screen (left with Cancel) and not saved is never
+// sent. After every step, no run of one user has reached the other's
+// server, and a run left its user's server only by a delete of that user
+// (or of their other device); the wider world switches users while a
+// delete, a clear, a list or the import prompt is out, and deletes the
+// other user's runs from the Log tab.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
 // an idle machine). More seeds, or one seed again:
@@ -38,10 +46,13 @@
 // The wider world (another device, kills, workouts in progress, the edit
 // and statistics screens, runs ending before others) joins the steps with
 // KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
-// without it. With it, of seeds 1 to 2,000, these fail in both mixes: 540
-// and 1809 (a run is on the device twice after convergence: the server
-// kept two copies of it) and 1141 (a deleted run comes back); and 456
-// with all faults (a run on the device twice).
+// without it. With it and the checks of saved visibilities and of each
+// user's server, seeds fail in both mixes: 540 and 1809 (a run is on the
+// device twice after convergence: the server kept two copies of it),
+// 1141 (a deleted run comes back) and 710 (after a kill while a clear
+// waited, the client never comes to rest); with all faults also 456 (a
+// run on the device twice) and 509 (never at rest). Numbers are of the
+// generator as it stands: a step added to it changes what each seed does.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -496,6 +507,7 @@ protected:
     {
         fates[identity] = Fate::Either;
         accountWhenRemoved[identity] = account;
+        savedVisibility.remove(identity);
         if (!account.isEmpty() && !serverCopyOf(account, identity).isEmpty() && !mayBeDeleted(account, identity))
             serverOnly << identity;
     }
@@ -525,14 +537,16 @@ protected:
                 ++it;
         }
         pendingDeletes.insert(++deletesTapped, covers);
+        deletesOut << deletesTapped;
         return deletesTapped;
     }
     // A delete that failed may have landed, or land yet (its client gave
     // up waiting): it stays pending.
     void deleteAnswered(int number, const std::optional<platform::Error> &error)
     {
-        if (!error)
-            pendingDeletes.remove(number);
+        deletesOut.remove(number);
+        if (!error && pendingDeletes.contains(number))
+            answeredSinceLook << pendingDeletes.take(number);
     }
     // Whether a run that only the server of `account` holds now may still
     // be taken by a delete of the user.
@@ -546,6 +560,27 @@ protected:
     }
     int deletesTapped = 0;
     QMap<int, std::function<bool(const QString &account, const QString &identity)>> pendingDeletes;
+    // Deletes and clears tapped whose completion has not come yet.
+    QSet<int> deletesOut;
+    // Deletes answered since the servers were last looked at: what they
+    // took may have left since.
+    QList<std::function<bool(const QString &account, const QString &identity)>> answeredSinceLook;
+    // The runs each runner's server held when last looked at.
+    QMap<QString, QSet<QString>> onServer;
+    // The visibility each run on the device was last saved with (as the
+    // upload sends it); a choice made on a screen and not saved is no
+    // visibility of the run. Runs removed from the device are not followed.
+    QMap<QString, QString> savedVisibility;
+    static QString visibilityOfType(unsigned type) { return QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(type)); }
+    static QString sentVisibilityOf(const WorkoutLogRecord &log)
+    {
+        return WorkoutWireFormat::uploadFields(log, 1, nameOf(log.workoutIndex())).value("visibility").toString();
+    }
+    bool onTheDevice(const QString &identity)
+    {
+        const auto logs = localLogs();
+        return std::any_of(logs.cbegin(), logs.cend(), [&](const auto &log) { return identityOf(*log) == identity; });
+    }
 
     // ----- steps -----
 
@@ -574,6 +609,7 @@ protected:
         // Routes of differing lengths, so a run given another run's route shows.
         auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
         fates[identityOf(*log)] = Fate::Kept;
+        savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
         ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
         note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
         uploadAsTheScreensDo(log);
@@ -640,6 +676,7 @@ protected:
             note(QString("another device of %1 deletes %2 (%3 at place %4)")
                      .arg(runner, identity, gone.value("guid").toString(), gone.value("iteration").toString()));
             workouts.removeLog(user, gone.value("guid").toString());
+            onServer[runner].remove(identity);
             // A run still on this device goes up again; one the server
             // alone held is gone, unless a list read before brings it back.
             serverOnly.remove(identity);
@@ -692,6 +729,7 @@ protected:
         fates[identity] = Fate::Either;
         ownerOf[identity] = runner;
         accountWhenRemoved[identity] = runner;
+        savedVisibility[identity] = run.visibility();
         if (!mayBeDeleted(runner, identity))
             serverOnly << identity;
     }
@@ -702,9 +740,25 @@ protected:
     void workoutInProgress()
     {
         if (statistics) {
+            // Another choice, or the app killed on the screen (it has no
+            // other way out than Log Workout): the choice goes unsaved.
+            const auto what = pick(4);
+            if (what == 0) {
+                statisticsChoice = unsigned(pick(3));
+                note(QString("choose %1 on the statistics screen").arg(statisticsChoice));
+                statistics->updateUIForShareType(statisticsChoice);
+                return;
+            }
+            if (what == 1) {
+                note("the app is killed on the statistics screen of " + identityOf(*statistics->workoutLog()));
+                kill();
+                return;
+            }
             const auto screen = std::exchange(statistics, nullptr);
             note("Log Workout on the statistics screen of " + identityOf(*screen->workoutLog()));
             screen->logWorkout();
+            if (inStore(screen->workoutLog()))
+                savedVisibility[identityOf(*screen->workoutLog())] = visibilityOfType(statisticsChoice);
             return;
         }
         if (!running) {
@@ -716,6 +770,7 @@ protected:
             running = makeLog(index, endOffsetOf(index, false), 1);
             const QString identity = identityOf(*running);
             fates[identity] = Fate::Kept;
+            savedVisibility[identity] = sentVisibilityOf(*running);
             ownerOf[identity] = signedIn ? signedInAs : QString();
             note(QString("start a workout of index %1 (%2)").arg(index).arg(identity));
             return;
@@ -735,6 +790,14 @@ protected:
         statistics->setWorkoutLog(log);
         statistics->view();
         statistics->updateUIForShareType(type);
+        statisticsChoice = type;
+    }
+    unsigned statisticsChoice = 0;
+    unsigned editorChoice = 0;
+    bool inStore(const std::shared_ptr<WorkoutLogRecord> &log)
+    {
+        const auto logs = localLogs();
+        return std::any_of(logs.cbegin(), logs.cend(), [&](const auto &stored) { return stored.get() == log.get(); });
     }
     // The pager's edit screen: opened over a run (a visibility chosen, a
     // message typed), then saved or cancelled a step or more later.
@@ -752,12 +815,19 @@ protected:
             editor->view();
             const auto type = unsigned(pick(3));
             editor->updateUIForShareType(type);
+            editorChoice = type;
             QString what = QString("open the edit screen of %1, choose %2").arg(identityOf(*log)).arg(type);
             if (pick(2)) {
                 editor->messageTextView()->setPlainText(QString("edited %1").arg(steps.size()));
                 what += ", type a message";
             }
             note(what);
+            return;
+        }
+        if (wide() && pick(4) == 0) {
+            editorChoice = unsigned(pick(3));
+            note(QString("choose %1 on the edit screen").arg(editorChoice));
+            editor->updateUIForShareType(editorChoice);
             return;
         }
         const auto screen = std::exchange(editor, nullptr);
@@ -768,6 +838,8 @@ protected:
         }
         note("save the edit screen of " + identityOf(*screen->workoutLog()));
         screen->logWorkout();
+        if (inStore(screen->workoutLog()))
+            savedVisibility[identityOf(*screen->workoutLog())] = visibilityOfType(editorChoice);
     }
     void editLog()
     {
@@ -777,22 +849,23 @@ protected:
         const auto what = pick(3);
         if (what == 0)
             log->setMessage(QString("note %1").arg(steps.size()));
-        else if (what == 1)
+        else if (what == 1) {
             log->setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
-        else
+            savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
+        } else
             log->setDistance(1.0f + float(pick(50)) / 10.0f);
         log->setUploaded(false);
         m_logs->saveObject(log);
         note(QString("edit the %1 of %2").arg(QStringList{"message", "visibility", "distance"}.at(qsizetype(what)), identityOf(*log)));
         uploadAsTheScreensDo(log);
     }
-    void deleteLog()
+    void deleteLog(std::shared_ptr<WorkoutLogRecord> chosen = nullptr)
     {
-        auto log = randomLocalLog();
+        auto log = chosen ? chosen : randomLocalLog();
         if (!log || log->workoutStatus() != 2)
             return;
         const auto how = pick(3);
-        if (how == 2) {
+        if (how == 2 && !chosen) {
             deleteDay(log->workoutIndex());
             return;
         }
@@ -815,6 +888,7 @@ protected:
         pendingDeletes.insert(++deletesTapped, [identity, account = signedInAs](const QString &runner, const QString &run) {
             return runner == account && run == identity;
         });
+        deletesOut << deletesTapped;
         journal->deleteWorkoutWithListLogModel(
             KovaJournalAPIManager::Row{log->workoutIndex(), 0, positionOf(log), log},
             [this, journal, log, identity, fate, number = deletesTapped, life = lives](const std::optional<platform::Error> &error, const QString &) {
@@ -928,6 +1002,7 @@ protected:
             for (const QString &identity : atTheTap) {
                 if (fates.value(identity) != Fate::Gone)
                     fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
+                savedVisibility.remove(identity);
             }
             for (auto it = othersOnTheDevice.cbegin(); it != othersOnTheDevice.cend(); ++it) {
                 if (fates.value(it.key()) == Fate::Either)
@@ -967,6 +1042,45 @@ protected:
         secondRunnerCame = true;
         note("sign in as " + signedInAs);
         signInAgain();
+    }
+    // The other person signs in while a delete, a clear, a list or the
+    // import prompt of the one signed in is out.
+    void switchWhileOut()
+    {
+        if (inWorkout() || !signedIn)
+            return;
+        const auto waiting = gate.waiting();
+        const auto out = [&](const QString &path) {
+            return std::any_of(waiting.cbegin(), waiting.cend(), [&](const RequestGate::Waiting &w) { return w.key.startsWith(path); });
+        };
+        QString what;
+        if (!alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty())
+            what = "the import prompt is open";
+        else if (!deletesOut.isEmpty())
+            what = "a delete or a clear is out";
+        else if (out(WorkoutNetworkHelper::kListPath))
+            what = "a list is out";
+        else
+            return;
+        note("while " + what + ":");
+        switchUser();
+    }
+    // The one signed in deletes from the Log tab a run of the other person
+    // (one moved from the legacy archive first, if there is one).
+    void deleteOthersRun()
+    {
+        if (!signedIn)
+            return;
+        std::shared_ptr<WorkoutLogRecord> chosen;
+        for (const auto &log : localLogs()) {
+            const QString owner = WorkoutLogAccounts::accountOf(*log);
+            if (owner.isEmpty() || owner == signedInAs || log->workoutStatus() != 2)
+                continue;
+            if (!chosen || (log->workoutGuid().isEmpty() && !chosen->workoutGuid().isEmpty()))
+                chosen = log;
+        }
+        if (chosen)
+            deleteLog(chosen);
     }
     void answerPrompt()
     {
@@ -1029,6 +1143,7 @@ protected:
     {
         note("kill the app");
         ++lives;
+        deletesOut.clear();
         for (const auto &request : gate.waiting()) {
             const Delivery delivery = pick(2) ? Delivery::LoseAnswer : Delivery::Drop;
             note(QString("  the service %1 \"%2\"").arg(delivery == Delivery::Drop ? "never sees" : "handles", request.key.left(160)));
@@ -1106,7 +1221,7 @@ protected:
         // The steps of the wider world (another device, kills, workouts in
         // progress, the screens' edits, runs ending before others) come in
         // with KOVA_SYNC_WIDE=1.
-        const auto choice = gate.clientsWaiting() >= kConnectionsPerHost - 1 ? 50 + pick(28) : pick(wide() ? 116 : 100);
+        const auto choice = gate.clientsWaiting() >= kConnectionsPerHost - 1 ? 50 + pick(28) : pick(wide() ? 122 : 100);
         if (choice < 10) finishRun();
         else if (choice < 20) editLog();
         else if (choice < 26) deleteLog();
@@ -1122,6 +1237,8 @@ protected:
         else if (choice < 90) relaunch();
         else if (choice < 92) earnBadge();
         else if (choice < 94) forgetServerId();
+        else if (choice >= 120) deleteOthersRun();
+        else if (choice >= 116) switchWhileOut();
         else if (choice >= 112) editScreen();
         else if (choice >= 108) workoutInProgress();
         else if (choice >= 106) kill();
@@ -1160,6 +1277,54 @@ protected:
                 problems << when + ": " + it.key() + " is on the device " + QString::number(seen.value(it.key())) + " times";
             if (it.value() == Fate::Kept && seen.value(it.key()) == 0)
                 problems << when + ": " + it.key() + " went missing from the device";
+            // A run off the device comes back as its server copy has it.
+            if (seen.value(it.key()) == 0)
+                savedVisibility.remove(it.key());
+        }
+    }
+
+    // No run of one runner reaches the other's server, and a run leaves the
+    // server of its runner only by a delete of that runner's user (or of
+    // another device of theirs): a delete tapped while the other was signed
+    // in, or sent after the other signed in, takes nothing there.
+    void lookAtServers(const QString &when)
+    {
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            QSet<QString> now;
+            for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
+                const QString identity = identityOfServerLog(item.toMap());
+                now << identity;
+                const QString owner = ownerOf.value(identity);
+                if (!owner.isEmpty() && owner != runner && !onServer[runner].contains(identity))
+                    problems << when + ": " + identity + ", a run of " + owner + ", reached the server of " + runner;
+            }
+            for (const QString &identity : std::as_const(onServer[runner])) {
+                if (now.contains(identity) || mayBeDeleted(runner, identity))
+                    continue;
+                if (std::any_of(answeredSinceLook.cbegin(), answeredSinceLook.cend(),
+                                [&](const auto &covers) { return covers(runner, identity); }))
+                    continue;
+                // A pass moving runs to their places may send one over
+                // another it holds: that one goes up again before the end.
+                leftUntaken[runner].insert(identity, when);
+            }
+            onServer[runner] = now;
+        }
+        answeredSinceLook.clear();
+    }
+    // Runs that left their user's server with no delete of that user that
+    // could have taken them, and the step after which they had.
+    QMap<QString, QMap<QString, QString>> leftUntaken;
+    // At convergence each is back on that server, unless the user deleted
+    // it since.
+    void checkLeftUntakenCameBack()
+    {
+        for (auto runner = leftUntaken.cbegin(); runner != leftUntaken.cend(); ++runner) {
+            for (auto it = runner->cbegin(); it != runner->cend(); ++it) {
+                if (fates.value(it.key()) != Fate::Gone && !onServer.value(runner.key()).contains(it.key()))
+                    problems << it.key() + " left the server of " + runner.key() + " " + it.value()
+                                    + ", which no delete of its user took, and never came back";
+            }
         }
     }
 
@@ -1187,7 +1352,7 @@ protected:
         // The screens up are closed first: a workout is saved or discarded.
         while (running || statistics)
             workoutInProgress();
-        if (editor)
+        while (editor)
             editScreen();
         settle();
         note("-- the network comes back; passes run until quiet");
@@ -1282,6 +1447,9 @@ protected:
             // A workout the app was killed in never finished: it stays unsent.
             if (log->workoutStatus() != 2)
                 continue;
+            const QString saved = savedVisibility.value(identity);
+            if (!saved.isEmpty() && sentVisibilityOf(*log) != saved)
+                problems << identity + " is " + sentVisibilityOf(*log) + " on the device, but its user saved " + saved;
             if (!log->uploaded()) {
                 // Held back, the user must have been told why.
                 if (!toldHeldTo.value(runner))
@@ -1306,6 +1474,8 @@ protected:
                 continue;
             }
             const QVariantMap copy = server.value(guid);
+            if (!saved.isEmpty() && copy.value("visibility").toString() != saved)
+                problems << identity + "'s server copy is " + copy.value("visibility").toString() + ", but its user saved " + saved;
             if (!WorkoutWireFormat::isListedCopyOf(plan(), copy, *log) || copy.value("iteration") != place)
                 problems << identity + "'s server copy " + guid + " is " + identityOfServerLog(copy) + " at place "
                                 + copy.value("iteration").toString() + ", not the run at place " + place;
@@ -1370,6 +1540,11 @@ protected:
         accountWhenRemoved.clear();
         serverOnly.clear();
         pendingDeletes.clear();
+        deletesOut.clear();
+        answeredSinceLook.clear();
+        onServer.clear();
+        leftUntaken.clear();
+        savedVisibility.clear();
         toldHeldTo.clear();
         runsMade = 0;
         setOnline(true);
@@ -1391,9 +1566,12 @@ protected:
         for (int i = 0; i < kStepsPerSeed && problems.isEmpty(); ++i) {
             step();
             checkDevice(QString("after step %1").arg(steps.size()));
+            lookAtServers(QString("after step %1").arg(steps.size()));
         }
         if (problems.isEmpty()) {
             converge();
+            lookAtServers("after convergence");
+            checkLeftUntakenCameBack();
             checkConverged();
         }
         return problems;
