@@ -223,6 +223,7 @@ public:
 
 private:
     // Launch steps, in order.
+    void installServiceWiring();
     void installUncaughtExceptionHandler();
     void setupSignOn();
     void seedRandomGenerator();

@@ -50,8 +50,9 @@ public:
 
     // The current trainer's texture name of `texType`; empty without one.
     QString getTexNameByTrainerTexType(int texType) const;
-    // Where those names come from: the trainer manager (coaching/, above the
-    // app context) installs itself as the services library loads.
+    // Where those names come from: the program's launch installs the
+    // trainer manager's (coaching/, above the app context); until then
+    // every name is empty.
     using TrainerTextureSource = std::function<QString(int texType)>;
     static void setTrainerTextureSource(TrainerTextureSource source);
 

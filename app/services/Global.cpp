@@ -284,6 +284,14 @@ Global::SignedInUserSource &signedInUserSource()
     return source;
 }
 
+Global::DeniedPermissionAlertFactory &deniedPermissionAlertFactory()
+{
+    static Global::DeniedPermissionAlertFactory factory;
+    return factory;
+}
+
+kovaAppDelegate *g_appDelegate = nullptr;
+
 } // namespace
 
 void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factory)
@@ -294,6 +302,27 @@ void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factor
 void Global::setSignedInUserSource(SignedInUserSource source)
 {
     signedInUserSource() = std::move(source);
+}
+
+Alert *Global::deniedPermissionAlertWithType(int type)
+{
+    const DeniedPermissionAlertFactory &factory = deniedPermissionAlertFactory();
+    return factory ? factory(type) : nullptr;
+}
+
+void Global::setDeniedPermissionAlertFactory(DeniedPermissionAlertFactory factory)
+{
+    deniedPermissionAlertFactory() = std::move(factory);
+}
+
+kovaAppDelegate *Global::appDelegate()
+{
+    return g_appDelegate;
+}
+
+void Global::setAppDelegate(kovaAppDelegate *delegate)
+{
+    g_appDelegate = delegate;
 }
 
 void Global::popUpCommunityBadgeForCheerCount(int cheerCount, platform::ui::ViewController *from)

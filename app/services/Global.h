@@ -52,9 +52,12 @@ public:
     // show it with Alert::showWithHandler and open the settings when the
     // tapped button is not the cancel button. An unknown type gives the two
     // buttons with no title and no message. Main thread only (it is a
-    // widget); it deletes itself once dismissed. Defined with the app's
-    // alerts (app/screenkit/global/GlobalPermissionAlert.cpp).
+    // widget); it deletes itself once dismissed. Made by the factory the
+    // program's launch installs, the screen kit's GlobalPermissionAlert
+    // (an alert is a widget of the screen kit); nullptr while none is.
     static Alert *deniedPermissionAlertWithType(int type);
+    using DeniedPermissionAlertFactory = std::function<Alert *(int type)>;
+    static void setDeniedPermissionAlertFactory(DeniedPermissionAlertFactory factory);
 
     // Where a denied permission is turned back on. A desktop has no per-app
     // page of the system settings that could grant it, so this opens the
@@ -83,9 +86,11 @@ public:
 
     // --- App and account ---
 
-    // The application delegate; defined with the program, so only the
-    // program may ask for it (what it loaded is in AppContext).
-    static kovaAppDelegate &appDelegate();
+    // The application delegate, which the program's launch hands over
+    // (the delegate is the one object above every layer: what it loaded is
+    // in AppContext); nullptr until then.
+    static kovaAppDelegate *appDelegate();
+    static void setAppDelegate(kovaAppDelegate *delegate);
     // The app text "app_name"; the "appName" of every web request.
     static QString appName();
     // appName with every "-" turned into a space ("Kova 5K").
@@ -121,9 +126,9 @@ public:
     using CommunityBadgeCongratulation = std::function<std::shared_ptr<platform::ui::ViewController>(
         int cheerCount, const std::shared_ptr<MobileUser> &user)>;
     static void setCommunityBadgeCongratulation(CommunityBadgeCongratulation factory);
-    // Who the signed-in user is, for the congratulation. The sign-in manager
-    // (account/, above Global) installs itself here as the services library
-    // loads; until something is installed there is no user.
+    // Who the signed-in user is, for the congratulation. The program's
+    // launch installs the sign-in manager's (account/, above Global); until
+    // something is installed there is no user.
     using SignedInUserSource = std::function<std::shared_ptr<MobileUser>()>;
     static void setSignedInUserSource(SignedInUserSource source);
     // After a high five: presents, animated over `from`, the congratulation

@@ -10,6 +10,7 @@
 #include "app/services/plan/AppData.h"
 #include "app/services/coaching/WatchConnectivityManager.h"
 #include "app/services/plan/WorkoutData.h"
+#include "app/program/startup/ServicesStartupWiring.h"
 #include "app/program/startup/WorkoutStartupWiring.h"
 #include "app/services/events/EventsStartupWiring.h"
 #include "app/screenkit/global/GlobalAlertPresenter.h"
@@ -51,6 +52,9 @@ bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
     // The push a launch came from is read from the push service itself.
     Q_UNUSED(options)
     m_tornDown = false;
+    // Before anything asks for the sign-in manager, which takes its sync
+    // when it is made.
+    installServiceWiring();
     installUncaughtExceptionHandler();
     setupNetworkSetting();
     // No social network SDK in this build: there is no event logging or
@@ -99,6 +103,11 @@ bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
             applicationDidBecomeActive();
     });
     return true;
+}
+
+void kovaAppDelegate::installServiceWiring()
+{
+    ServicesStartupWiring::install(*this);
 }
 
 void kovaAppDelegate::installUncaughtExceptionHandler()

@@ -104,11 +104,12 @@ void kovaAppDelegate::requestNotificationPermission()
 void kovaAppDelegate::didRegisterUserNotificationSettings(const platform::UserNotificationSettings &)
 {
     if (!PermissionManager::areAllNotificationPermissionsGranted()) {
-        Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeNotifications);
-        alert->showWithHandler([](Alert &shown, int buttonIndex) {
-            if (buttonIndex != shown.cancelButtonIndex())
-                SettingsLink::openForPermission(DeniedPermissionTypeNotifications);
-        });
+        if (Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeNotifications)) {
+            alert->showWithHandler([](Alert &shown, int buttonIndex) {
+                if (buttonIndex != shown.cancelButtonIndex())
+                    SettingsLink::openForPermission(DeniedPermissionTypeNotifications);
+            });
+        }
     }
     qInfo().noquote() << "devToken:start to request";
     platform::RemoteNotifications::shared().registerForRemoteNotifications();

@@ -1,8 +1,7 @@
-// Global's alert for a denied permission: an app alert of the screen kit,
-// so it is defined here rather than with Global's non-screen half.
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalPermissionAlert.h"
 
 #include "app/screenkit/global/Alert.h"
+#include "app/services/Global.h"
 
 namespace {
 
@@ -42,11 +41,16 @@ PermissionTexts permissionTexts(int type)
 
 } // namespace
 
-Alert *Global::deniedPermissionAlertWithType(int type)
+namespace GlobalPermissionAlert {
+
+Alert *make(int type)
 {
     const PermissionTexts texts = permissionTexts(type);
     // The app name goes in as an argument, never as part of the pattern.
-    const QString message = texts.message.contains(QStringLiteral("%1")) ? texts.message.arg(appDisplayName())
-                                                                         : texts.message;
+    const QString message = texts.message.contains(QStringLiteral("%1"))
+        ? texts.message.arg(Global::appDisplayName())
+        : texts.message;
     return new Alert(texts.title, message, QStringLiteral("Not Now"), {QStringLiteral("Settings")});
 }
+
+} // namespace GlobalPermissionAlert

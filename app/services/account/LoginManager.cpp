@@ -2,7 +2,6 @@
 
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
-#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/base/foundation/DictionarySafeRead.h"
 #include "app/services/network/NotificationManagerNetworkHelper.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
@@ -31,19 +30,6 @@ LoginManager::WorkoutSynchronizerFactory &workoutSynchronizerFactory()
     static LoginManager::WorkoutSynchronizerFactory factory;
     return factory;
 }
-
-// The log store (below account) gives each new log the signed-in account.
-[[maybe_unused]] const bool kLogAccountSourceInstalled = [] {
-    WorkoutLogAccounts::setSignedInAccountSource([] { return LoginManager::sharedInstance().accountName(); });
-    return true;
-}();
-
-// Global (below account) asks who is signed in when it presents a community
-// badge; the answer is the sign-in manager's, installed as the library loads.
-[[maybe_unused]] const bool kSignedInUserSourceInstalled = [] {
-    Global::setSignedInUserSource([] { return LoginManager::sharedInstance().loggedInUser(); });
-    return true;
-}();
 
 } // namespace
 

@@ -89,9 +89,10 @@ public:
     // share one guard, so their passes never overlap). Tests replace it.
     std::shared_ptr<WorkoutSynchronizer> syncWorkoutHelper() const { return m_syncWorkoutHelper; }
     void setSyncWorkoutHelper(std::shared_ptr<WorkoutSynchronizer> helper) { m_syncWorkoutHelper = std::move(helper); }
-    // What a new manager's sync is made by: the history's SyncWorkoutHelper
-    // (sync/, above account) installs itself here as the services
-    // library loads. Without a factory a new manager starts no sync.
+    // What a new manager's sync is made by: the program's launch installs
+    // the history's SyncWorkoutHelper (sync/, above account) before it
+    // first asks for the manager. Without a factory a new manager starts no
+    // sync.
     using WorkoutSynchronizerFactory = std::function<std::shared_ptr<WorkoutSynchronizer>()>;
     static void setWorkoutSynchronizerFactory(WorkoutSynchronizerFactory factory);
 

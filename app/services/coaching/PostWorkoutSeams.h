@@ -100,8 +100,9 @@ public:
 
     static WorkoutLogUploader &current();
     static void setCurrent(std::shared_ptr<WorkoutLogUploader> uploader);
-    // What makes the default instance: the web API's upload (sync/,
-    // above coaching) installs itself here as the services library loads.
+    // What makes the default instance: the program's launch installs the
+    // web API's upload (WorkoutNetworkUploader, sync/, above coaching);
+    // without a factory the default uploads nothing.
     using DefaultFactory = std::function<std::shared_ptr<WorkoutLogUploader>()>;
     static void setDefaultFactory(DefaultFactory factory);
 };

@@ -1,6 +1,5 @@
 #include "app/services/coaching/TrainerManager.h"
 
-#include "app/services/AppContext.h"
 #include "app/services/history/DBDataHelperManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -17,15 +16,6 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kShortAwaySeconds = 7 * kSecondsPerDay;
 constexpr double kMediumAwaySeconds = 14 * kSecondsPerDay;
 constexpr double kLongAwaySeconds = 28 * kSecondsPerDay;
-
-// The app context (below coaching) hands out the current trainer's textures.
-[[maybe_unused]] const bool kTrainerTexturesInstalled = [] {
-    AppContext::setTrainerTextureSource([](int texType) {
-        const auto trainer = TrainerManager::sharedManager().currentTrainer();
-        return trainer ? trainer->getTexByType(texType) : QString();
-    });
-    return true;
-}();
 
 } // namespace
 

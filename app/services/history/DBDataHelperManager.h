@@ -1,13 +1,9 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
-
 #include <QList>
 #include <QtGlobal>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 class WorkoutLogRecord;
 
@@ -56,34 +52,6 @@ public:
     double awayTimeOfLastWorkout() const;
     // Whether the plan index has a completed log.
     bool hasCompleteWorkoutAtIndex(quint32 index) const;
-
-    // History reset. No error: the logs are gone. Badges, preferences and
-    // the legacy archive stay. Only "Clear history" posts
-    // "NOTIF_WorkoutsChanged", and only after the deletion.
-    using ResetCompletion = std::function<void(const std::optional<platform::Error> &error)>;
-    // "Clear history": signed out, the device's logs go at once; signed in,
-    // the server deletes the user's logs first and the logs the device held
-    // at the call follow only when it agreed (a run stored meanwhile stays).
-    // The server delete waits until no sync pass runs and no
-    // upload is on its way (SyncQuiet), so nothing lands after it. Offline (NotConnectedToInternet), a refusal by the
-    // service (kJournalDomain/9999999) or a failed request keeps every log.
-    void resetWorkoutLog(ResetCompletion completion);
-    // "Reset app": every log on the device, going on past a failed delete;
-    // the first failure is reported. Posts nothing: the caller announces.
-    void resetUserData(ResetCompletion completion = {});
-    // "Reset app": runs `reset` (which deletes the device's logs and signs
-    // out) once no sync pass runs and no upload is on its way; no pass
-    // starts meanwhile. Runs it at once when the sync is quiet.
-    void resetAppWhenSyncQuiet(std::function<void()> reset);
-    // How many times the device's logs were reset in this run of the app: a
-    // server list taken before a reset no longer says what to import.
-    static quint64 historyResets();
-    // From a signed-in "Clear history" until its server delete has
-    // answered, and from "Reset app" until it has run: the sync starts no
-    // pass meanwhile.
-    static bool isClearingHistory();
-    // While that server delete is out: no upload may land after it.
-    static bool isDeletingHistoryOnServer();
 
 private:
     qint64 distinctIndexCount(bool withFreeRun) const;

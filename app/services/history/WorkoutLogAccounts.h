@@ -31,9 +31,9 @@ bool belongsTo(const WorkoutLogRecord &log, const QString &account);
 // (the store calls this after each save of a log).
 void logSaved(const WorkoutLogRecord &log);
 
-// The signed-in account ("" when nobody is signed in). The sign-in manager
-// (account/, above the history) installs its source as the services
-// library loads.
+// The signed-in account ("" when nobody is signed in). The program's launch
+// installs the sign-in manager's (account/, above the history); until then
+// nobody is signed in.
 QString signedInAccount();
 void setSignedInAccountSource(std::function<QString()> source);
 

@@ -1,6 +1,4 @@
-// The history reset of DBDataHelperManager: it needs the web API, so it
-// lives with the sync.
-#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/sync/HistoryReset.h"
 
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
@@ -25,9 +23,9 @@ platform::Error offline()
 }
 
 // The history is cleared: "NOTIF_WorkoutsChanged" once the logs are gone.
-void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManager::ResetCompletion &completion)
+void deleteLogsAndAnnounce(const HistoryReset::ResetCompletion &completion)
 {
-    manager.resetUserData([completion](const std::optional<platform::Error> &failure) {
+    HistoryReset::resetUserData([completion](const std::optional<platform::Error> &failure) {
         platform::NotificationCenter::defaultCenter().postNotification(
             SyncWorkoutHelper::kWorkoutsChangedNotification);
         if (completion)
@@ -38,7 +36,7 @@ void deleteLogsAndAnnounce(DBDataHelperManager &manager, const DBDataHelperManag
 // The logs the history held when "Clear history" was tapped go, and
 // "NOTIF_WorkoutsChanged" follows; a run finished since stays.
 void deleteTheseLogsAndAnnounce(const QList<std::shared_ptr<WorkoutLogRecord>> &logs,
-                                const DBDataHelperManager::ResetCompletion &completion)
+                                const HistoryReset::ResetCompletion &completion)
 {
     ++g_resets;
     const auto store = WorkoutLogDBManager::sharedManager();
@@ -57,24 +55,24 @@ void deleteTheseLogsAndAnnounce(const QList<std::shared_ptr<WorkoutLogRecord>> &
 
 } // namespace
 
-quint64 DBDataHelperManager::historyResets()
+quint64 HistoryReset::historyResets()
 {
     return g_resets;
 }
 
-bool DBDataHelperManager::isClearingHistory()
+bool HistoryReset::isClearingHistory()
 {
     return g_clearsPending > 0;
 }
 
-bool DBDataHelperManager::isDeletingHistoryOnServer()
+bool HistoryReset::isDeletingHistoryOnServer()
 {
     return g_deletesOut > 0;
 }
 
 // Announces nothing: Reset App goes on with the preferences and announces
 // the change itself once they are reset too.
-void DBDataHelperManager::resetUserData(ResetCompletion completion)
+void HistoryReset::resetUserData(ResetCompletion completion)
 {
     ++g_resets;
     const auto failure = WorkoutLogDBManager::sharedManager()->deleteCurrentDBdata();
@@ -82,7 +80,7 @@ void DBDataHelperManager::resetUserData(ResetCompletion completion)
         completion(failure);
 }
 
-void DBDataHelperManager::resetAppWhenSyncQuiet(std::function<void()> reset)
+void HistoryReset::resetAppWhenSyncQuiet(std::function<void()> reset)
 {
     // A pass running across the reset would offer and import, on a device
     // just reset and signed out, the list it took before; the reset waits
@@ -100,10 +98,10 @@ void DBDataHelperManager::resetAppWhenSyncQuiet(std::function<void()> reset)
     });
 }
 
-void DBDataHelperManager::resetWorkoutLog(ResetCompletion completion)
+void HistoryReset::resetWorkoutLog(ResetCompletion completion)
 {
     if (!LoginManager::sharedInstance().isLoggedIn()) {
-        deleteLogsAndAnnounce(*this, completion);
+        deleteLogsAndAnnounce(completion);
         return;
     }
     if (!Global::isOnline()) {

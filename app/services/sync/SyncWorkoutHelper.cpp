@@ -5,6 +5,7 @@
 #include "app/services/account/LoginManager.h"
 #include "app/services/plan/AppData.h"
 #include "app/services/history/DBDataHelperManager.h"
+#include "app/services/sync/HistoryReset.h"
 #include "app/services/history/DataConvertHelper.h"
 #include "app/services/history/RouteGPSDataSyncHelper.h"
 #include "app/services/history/UserData.h"
@@ -77,13 +78,6 @@ bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
     });
 }
 
-// Every new sign-in manager (account/, below the sync) starts its sync
-// with a SyncWorkoutHelper of its own.
-[[maybe_unused]] const bool kSignInSyncInstalled = [] {
-    LoginManager::setWorkoutSynchronizerFactory([] { return std::make_shared<SyncWorkoutHelper>(); });
-    return true;
-}();
-
 } // namespace
 
 SyncWorkoutHelper::SyncWorkoutHelper()
@@ -109,7 +103,7 @@ bool SyncWorkoutHelper::syncInProgress()
 void SyncWorkoutHelper::synchWorkoutsToServer()
 {
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn() || g_passRunning
-        || DBDataHelperManager::isClearingHistory())
+        || HistoryReset::isClearingHistory())
         return;
     g_passRunning = true;
     m_surplusDeleted = false;
@@ -181,7 +175,7 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
     m_listTaken = true;
     resendLostCopies(listed);
     m_importable = adoptLostUploads(listed);
-    m_listedAtReset = DBDataHelperManager::historyResets();
+    m_listedAtReset = HistoryReset::historyResets();
     if (m_importable.isEmpty()) {
         uploadWorkoutsToServer();
         return;
@@ -326,13 +320,13 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
         uploadWorkoutsToServer();
         return;
     }
-    if (DBDataHelperManager::isClearingHistory()) {
+    if (HistoryReset::isClearingHistory()) {
         // "Clear history" was tapped while the prompt was open and waits for
         // this pass: what the prompt offers is about to go from the server.
         uploadWorkoutsToServer();
         return;
     }
-    if (m_listedAtReset == DBDataHelperManager::historyResets()
+    if (m_listedAtReset == HistoryReset::historyResets()
         && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()
         && m_listedAtDeletes == KovaJournalAPIManager::deletesAnswered()) {
         importAccepted();
@@ -368,7 +362,7 @@ void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertVi
             }
             self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
             self->m_importable = self->adoptLostUploads(self->m_listed);
-            self->m_listedAtReset = DBDataHelperManager::historyResets();
+            self->m_listedAtReset = HistoryReset::historyResets();
             self->importAccepted();
         },
         [self](const platform::Error &) { self->endPass(); });

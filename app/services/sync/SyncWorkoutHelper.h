@@ -132,7 +132,7 @@ private:
     bool m_surplusDeleted = false;
     // Whether this pass has fetched the missing routes once.
     bool m_routesFetched = false;
-    // DBDataHelperManager::historyResets() when the list was taken.
+    // HistoryReset::historyResets() when the list was taken.
     quint64 m_listedAtReset = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
     quint64 m_listedAtDeletes = 0;

@@ -2,7 +2,7 @@
 
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
-#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/sync/HistoryReset.h"
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
 #include "app/services/history/UserData.h"
@@ -118,7 +118,7 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             platform::Error::make(kErrorDomain, kNotUploadable, QStringLiteral("Only completed logs are uploaded.")));
         return;
     }
-    if (DBDataHelperManager::isDeletingHistoryOnServer()) {
+    if (HistoryReset::isDeletingHistoryOnServer()) {
         // It would land after the delete and put the run back; the log goes
         // with the history, or waits for a later pass if the delete fails.
         platform::HttpSessionManager::failLater(

@@ -2,17 +2,6 @@
 
 #include "app/services/sync/WorkoutNetworkHelper.h"
 
-namespace {
-
-// The post-workout upload seam (coaching/, below the sync) uploads through
-// the web API unless something else is installed.
-[[maybe_unused]] const bool kDefaultUploaderInstalled = [] {
-    WorkoutLogUploader::setDefaultFactory([] { return std::make_shared<WorkoutNetworkUploader>(); });
-    return true;
-}();
-
-} // namespace
-
 void WorkoutNetworkUploader::syncWorkoutLog(const std::shared_ptr<WorkoutLogRecord> &log,
                                             std::function<void()> success, std::function<void()> failure)
 {

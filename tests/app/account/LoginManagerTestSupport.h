@@ -11,6 +11,7 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/network/TlsTrust.h"
 #include "tests/MovaraTolvernCore/SignOnTestSupport.h"
+#include "tests/app/ServicesWiring.h"
 #include "tests/service/UserEndpoints.h"
 
 #include <QSet>
@@ -66,6 +67,9 @@ protected:
 
     void SetUp() override
     {
+        // As the program's launch: the signed-in account and user are the
+        // manager's, a finished run is uploaded through the web API.
+        installServicesWiring();
         resetAppData();
         ASSERT_TRUE(keychainDir.isValid());
         platform::Keychain::useFileBackendForTests(keychainDir.path());

@@ -4,6 +4,7 @@
 #include "app/screenkit/global/ActionSheet.h"
 #include "app/screenkit/global/Alert.h"
 #include "app/screenkit/global/GlobalAlertPresenter.h"
+#include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/screenkit/global/TextAlertView.h"
 #include "app/services/network/AlertPresenter.h"
 #include "tests/app/global/GlobalTestSupport.h"
@@ -189,8 +190,20 @@ struct PermissionCase
     QString message;
 };
 
+// Global's permission alert is the screen kit's, as the launch installs it.
 class DeniedPermissionTest : public AlertsTest, public ::testing::WithParamInterface<PermissionCase>
 {
+protected:
+    void SetUp() override
+    {
+        AlertsTest::SetUp();
+        Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
+    }
+    void TearDown() override
+    {
+        Global::setDeniedPermissionAlertFactory({});
+        AlertsTest::TearDown();
+    }
 };
 
 TEST_P(DeniedPermissionTest, UnshownAlertWithNotNowAndSettingsAnsweredByIndex)

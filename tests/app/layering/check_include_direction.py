@@ -36,24 +36,10 @@ FEATURES = {
     'community': ['features/community/'],
     'events': ['features/events/'],
 }
-# The folders of services/, bottom up: each may include itself and the
-# folders below it. The files directly in services/ (Global, AppContext, the
-# analytics log) are its core.
-SERVICES = [
-    ('plan', ['services/plan/']),
-    ('device', ['services/device/']),
-    ('history', ['services/history/']),
-    ('core', ['services/']),
-    ('network', ['services/network/']),
-    ('account', ['services/account/']),
-    ('coaching', ['services/coaching/']),
-    ('badges', ['services/badges/']),
-    ('sync', ['services/sync/']),
-    ('community', ['services/community/']),
-    ('events', ['services/events/']),
-]
+# The folders of services/, bottom up, are listed in this file, which the
+# build reads too (it makes the services' libraries along it).
+SERVICES_LIST = 'app/services/libraries.txt'
 ORDER = [name for name, _ in LAYERS]
-SERVICES_ORDER = [name for name, _ in SERVICES]
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.inl')
 # Top-level folders that are not below app/: app itself and what builds on it.
@@ -72,11 +58,26 @@ def place(path):
     return best[1], best[2]
 
 
-def services_folder(path):
+def services_order(root):
+    """(folder, path prefixes under app/) of every folder of services/, bottom
+    up, as SERVICES_LIST names them: each may include itself and the folders
+    below it. "core" is the files directly in services/ (Global, AppContext,
+    the analytics log)."""
+    order = []
+    with open(os.path.join(root, SERVICES_LIST), encoding='utf-8') as listing:
+        for line in listing:
+            words = line.split()
+            if words and not words[0].startswith('#'):
+                folder = words[0]
+                order.append((folder, ['services/'] if folder == 'core' else ['services/%s/' % folder]))
+    return order
+
+
+def services_folder(path, services):
     """The folder of services/ a path below app/ is in, or None outside
     services/: the entry with the longest prefix it starts with."""
     best = (0, None)
-    for folder, prefixes in SERVICES:
+    for folder, prefixes in services:
         for prefix in prefixes:
             if path.startswith(prefix) and len(prefix) > best[0]:
                 best = (len(prefix), folder)
@@ -126,6 +127,8 @@ def lower_trees(root):
 def upward_includes(root):
     """Yields (file, line number, included path, reason) for every include
     that runs up the table; file is relative to the root."""
+    services = services_order(root)
+    services_rank = [folder for folder, _ in services]
     for tree in lower_trees(root):
         for absolute, path in source_files(os.path.join(root, tree)):
             for number, included in app_includes(root, absolute):
@@ -145,8 +148,8 @@ def upward_includes(root):
             elif feature and target_feature and feature != target_feature:
                 yield file, number, included, 'feature %s includes feature %s' % (feature, target_feature)
             elif layer == 'services' and target == 'services':
-                source_folder, target_folder = services_folder(path), services_folder(included)
-                if SERVICES_ORDER.index(target_folder) > SERVICES_ORDER.index(source_folder):
+                source_folder, target_folder = services_folder(path, services), services_folder(included, services)
+                if services_rank.index(target_folder) > services_rank.index(source_folder):
                     yield file, number, included, 'services/%s includes services/%s' % (
                         source_folder, target_folder)
 

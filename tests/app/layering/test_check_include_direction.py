@@ -10,9 +10,15 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_include_direction as checker  # noqa: E402
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(HERE, '..', '..', '..', checker.SERVICES_LIST), encoding='utf-8') as listing:
+    SERVICES_LIST = listing.read()
+
 # A tree that keeps every rule: each layer includes itself or below, in
-# every spelling the checker reads.
+# every spelling the checker reads. The order of the services' folders is
+# the repository's own.
 CLEAN = {
+    checker.SERVICES_LIST: SERVICES_LIST,
     'CMakeLists.txt': '',
     'platform/CMakeLists.txt': '',
     'platform/views/View.h': '#pragma once\n',

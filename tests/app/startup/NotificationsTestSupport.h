@@ -3,6 +3,7 @@
 #include "app/program/kovaAppDelegate.h"
 #include "app/services/network/PushToken.h"
 #include "app/program/startup/AppShell.h"
+#include "app/program/startup/ServicesStartupWiring.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "platform/app/Application.h"
 #include "platform/app/BackgroundTasks.h"
@@ -68,6 +69,8 @@ protected:
     {
         resetAppData();
         resetPushPlatform();
+        // What the launch installs first (the denied-permission alert).
+        ServicesStartupWiring::install(delegate);
         shell = std::make_unique<AppShell>([] { return false; });
         shell->window().makeKeyAndVisible();
         delegate.setTabBarController(shell->tabBarController());

@@ -247,11 +247,12 @@ void ConnectFriendsViewController::displayContacts()
     using platform::contacts::AccessState;
     switch (platform::contacts::AddressBook::accessState()) {
     case AccessState::Denied: {
-        Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeContacts);
-        alert->showWithHandler([](Alert &shown, int buttonIndex) {
-            if (buttonIndex != shown.cancelButtonIndex())
-                SettingsLink::openForPermission(DeniedPermissionTypeContacts);
-        });
+        if (Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeContacts)) {
+            alert->showWithHandler([](Alert &shown, int buttonIndex) {
+                if (buttonIndex != shown.cancelButtonIndex())
+                    SettingsLink::openForPermission(DeniedPermissionTypeContacts);
+            });
+        }
         return;
     }
     case AccessState::Granted:

@@ -9,7 +9,7 @@
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/global/WaitView.h"
-#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/sync/HistoryReset.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/badges/BadgeDBManager.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
@@ -567,7 +567,7 @@ void SettingsView::clearHistory()
         return;
     }
     // The reset posts "NOTIF_WorkoutsChanged" itself, once the logs are gone.
-    DBDataHelperManager::sharedManager().resetWorkoutLog([](const std::optional<platform::Error> &error) {
+    HistoryReset::resetWorkoutLog([](const std::optional<platform::Error> &error) {
         if (!error)
             return;
         if (isLoggedIn() && !Global::isOnline()) {
@@ -586,7 +586,7 @@ void SettingsView::resetApp()
     // After a sync pass or upload on its way (the settings screen is a
     // tab's root and outlives it).
     const std::weak_ptr<bool> alive = m_alive;
-    DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this, alive] {
+    HistoryReset::resetAppWhenSyncQuiet([this, alive] {
         if (!alive.expired())
             resetAppNow();
     });
@@ -596,7 +596,7 @@ void SettingsView::resetAppNow()
 {
     if (const auto user = LoginManager::sharedInstance().loggedInUser())
         BadgeDBManager::sharedManager()->clearAllBadgesForUser(user->userId().toString());
-    DBDataHelperManager::sharedManager().resetUserData();
+    HistoryReset::resetUserData();
     kovaUserDefaultStorage::resetUserWeight();
     clearLoginData();
     TrainerManager &trainers = TrainerManager::sharedManager();

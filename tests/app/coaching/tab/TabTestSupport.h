@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/ServicesWiring.h"
 #include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
 
 #include "app/services/EventLogger.h"
@@ -35,6 +36,8 @@ class WorkoutTabTest : public ::testing::Test, public LogStoreFixture
 protected:
     void SetUp() override
     {
+        // As the program's launch: the strip's dots are the trainer's.
+        installServicesWiring();
         openStore();
         UserDefaultsExtension::saveIsUseGPS(false);
         TrainerManager::sharedManager().setCurrentTrainerType(0);

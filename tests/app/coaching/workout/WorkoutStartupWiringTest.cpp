@@ -2,6 +2,7 @@
 
 #include "app/services/coaching/SystemGpsProvider.h"
 #include "app/services/coaching/TrainerManager.h"
+#include "app/program/startup/ServicesStartupWiring.h"
 #include "app/program/startup/WorkoutStartupWiring.h"
 #include "app/features/community/sharing/SocialShareProvider.h"
 #include "app/features/community/workout/WorkoutCommunityScreens.h"
@@ -23,6 +24,7 @@ TEST(WorkoutStartupWiringTest, MakesTheAudioControllerAndShowsTheLocationAlertTh
 {
     kova::test::resetAppData();
     kovaAppDelegate::shared().setAudCtrl(nullptr);
+    ServicesStartupWiring::install(kovaAppDelegate::shared());
     WorkoutStartupWiring::install();
     kovaAppDelegate::shared().initAudio();
     const auto audio = kovaAppDelegate::shared().audCtrl();

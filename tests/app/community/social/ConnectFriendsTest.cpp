@@ -1,6 +1,7 @@
 #include "tests/app/community/friends/FriendsTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
+#include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/services/Global.h"
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/features/community/friends/KovaFollowInviteViewController.h"
@@ -121,6 +122,8 @@ protected:
     void SetUp() override
     {
         FriendsScreenTest::SetUp();
+        // As the launch: a denied permission is explained by the app's alert.
+        Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
         platform::contacts::AddressBook::setBackendForTesting(addressBook);
         ConnectFriendsViewController::registerInStoryboard();
     }
@@ -131,6 +134,7 @@ protected:
         platform::ui::SocialSession::install(nullptr);
         platform::mail::MessageComposer::install(nullptr);
         platform::contacts::AddressBook::setBackendForTesting(nullptr);
+        Global::setDeniedPermissionAlertFactory({});
         FriendsScreenTest::TearDown();
     }
 

@@ -52,7 +52,7 @@ TEST_P(HistoryResetTest, ClearHistory)
         apiService.setFaults([](const RecordedRequest &) { return LocalService::Fault::DropBeforeHandling; });
 
     std::optional<std::optional<platform::Error>> outcome;
-    DBDataHelperManager::sharedManager().resetWorkoutLog(
+    HistoryReset::resetWorkoutLog(
         [&](const std::optional<platform::Error> &error) { outcome = error; });
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
 
@@ -99,7 +99,7 @@ TEST_F(WorkoutSyncTest, ResetUserDataDeletesEveryLogAndLeavesTheAnnouncementToIt
     makeLog(0, 0);
     makeLog(27, 10, 1);
     std::optional<std::optional<platform::Error>> outcome;
-    DBDataHelperManager::sharedManager().resetUserData([&](const std::optional<platform::Error> &error) { outcome = error; });
+    HistoryReset::resetUserData([&](const std::optional<platform::Error> &error) { outcome = error; });
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(*outcome);
     EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
@@ -166,7 +166,7 @@ TEST_F(HeldUploadTest, ClearHistoryWaitsForAnUploadOnItsWay)
     ASSERT_TRUE(waitUntil([&] { return arrived() == 1; }));
 
     std::optional<std::optional<platform::Error>> outcome;
-    DBDataHelperManager::sharedManager().resetWorkoutLog(
+    HistoryReset::resetWorkoutLog(
         [&](const std::optional<platform::Error> &error) { outcome = error; });
     letRequestsRun();
     release();
@@ -408,13 +408,13 @@ TEST_P(PromptResetTest, OkAfterAResetImportsNothingTheResetRemoved)
 
     std::optional<std::optional<platform::Error>> outcome;
     if (c.clearHistory) {
-        DBDataHelperManager::sharedManager().resetWorkoutLog(
+        HistoryReset::resetWorkoutLog(
             [&](const std::optional<platform::Error> &error) { outcome = error; });
         waitUntil([&] { return outcome.has_value(); }, 500);
     } else {
         // What the settings screen's "Reset app" does with the history and
         // the sign-in.
-        DBDataHelperManager::sharedManager().resetUserData();
+        HistoryReset::resetUserData();
         m_logs->removeAllWorkoutlogs();
         Outcomes signedOut;
         manager.logoutWithCompletion(signedOut.completion());

@@ -995,7 +995,7 @@ protected:
                 others << identity;
         }
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
-        DBDataHelperManager::sharedManager().resetWorkoutLog([this, local, atTheTap, others, othersOnTheDevice, number](const std::optional<platform::Error> &error) {
+        HistoryReset::resetWorkoutLog([this, local, atTheTap, others, othersOnTheDevice, number](const std::optional<platform::Error> &error) {
             deleteAnswered(number, error);
             if (error)
                 return;
@@ -1017,14 +1017,14 @@ protected:
         if (inWorkout())
             return;
         note("reset the app");
-        DBDataHelperManager::sharedManager().resetAppWhenSyncQuiet([this, life = lives] {
+        HistoryReset::resetAppWhenSyncQuiet([this, life = lives] {
             if (life != lives)
                 return;
             note("  the reset runs");
             removedFromDevice(localLogs());
             if (const auto user = manager.loggedInUser())
                 m_badges->clearAllBadgesForUser(user->userId().toString());
-            DBDataHelperManager::sharedManager().resetUserData();
+            HistoryReset::resetUserData();
             m_logs->removeAllWorkoutlogs();
             if (signedIn && online)
                 signOut();

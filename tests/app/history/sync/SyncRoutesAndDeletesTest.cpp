@@ -269,7 +269,7 @@ TEST_F(SyncRoutesAndDeletesTest, ClearHistoryKeepsARunFinishedAfterTheTap)
     };
 
     std::optional<std::optional<platform::Error>> outcome;
-    DBDataHelperManager::sharedManager().resetWorkoutLog(
+    HistoryReset::resetWorkoutLog(
         [&](const std::optional<platform::Error> &error) { outcome = error; });
     ASSERT_TRUE(waitUntil(arrived));
     auto later = makeLog(4, 20);   // finished while the delete is on its way

@@ -4,6 +4,7 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/UserData.h"
 #include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/HistoryReset.h"
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"

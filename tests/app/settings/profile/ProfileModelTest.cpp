@@ -11,8 +11,6 @@
 
 namespace {
 
-using UserProfileSave::Alert;
-
 const ProfileCountries &countries()
 {
     static const ProfileCountries lists = ProfileCountries::fromCountryTable();

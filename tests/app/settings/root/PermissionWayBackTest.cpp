@@ -13,7 +13,9 @@
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 #include "app/program/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
+#include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/screenkit/shell/KOVATabBar.h"
+#include "app/services/Global.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/services/device/PermissionManager.h"
 
@@ -76,6 +78,8 @@ public:
     void SetUp() override
     {
         kova::test::resetAppData();
+        // As the launch: a denied permission is explained by the app's alert.
+        Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
         LocationAuthorization::reset();
         NotificationAuthorization::shared().reset();
         platform::LocalNotificationCenter::shared().setPresenter(nullptr);
@@ -97,6 +101,7 @@ public:
         LocationAuthorization::reset();
         NotificationAuthorization::shared().reset();
         platform::LocalNotificationCenter::shared().resetRecords();
+        Global::setDeniedPermissionAlertFactory({});
     }
 
     platform::ui::Window &window() { return shell->window(); }

@@ -1,0 +1,39 @@
+#include "app/program/startup/ServicesStartupWiring.h"
+
+#include "app/screenkit/global/GlobalPermissionAlert.h"
+#include "app/services/AppContext.h"
+#include "app/services/Global.h"
+#include "app/services/account/LoginManager.h"
+#include "app/services/coaching/PostWorkoutSeams.h"
+#include "app/services/coaching/TrainerData.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/sync/SyncWorkoutHelper.h"
+#include "app/services/sync/WorkoutNetworkUploader.h"
+
+namespace ServicesStartupWiring {
+
+void install(kovaAppDelegate &delegate)
+{
+    // A sign-in starts a sync: the sign-in manager, made when the sign-on is
+    // set up, syncs the history through a SyncWorkoutHelper of its own.
+    LoginManager::setWorkoutSynchronizerFactory([] { return std::make_shared<SyncWorkoutHelper>(); });
+    // A finished run is uploaded by the web API's workout client, at the
+    // place the server keeps for it.
+    WorkoutLogUploader::setDefaultFactory([] { return std::make_shared<WorkoutNetworkUploader>(); });
+    // Who is signed in is the sign-in manager's answer: each new log is
+    // given that account, and a community badge's congratulation is made
+    // for that user.
+    WorkoutLogAccounts::setSignedInAccountSource([] { return LoginManager::sharedInstance().accountName(); });
+    Global::setSignedInUserSource([] { return LoginManager::sharedInstance().loggedInUser(); });
+    // The screens' trainer textures are the current trainer's.
+    AppContext::setTrainerTextureSource([](int texType) {
+        const auto trainer = TrainerManager::sharedManager().currentTrainer();
+        return trainer ? trainer->getTexByType(texType) : QString();
+    });
+    // A denied permission is explained with the app's alert.
+    Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
+    Global::setAppDelegate(&delegate);
+}
+
+} // namespace ServicesStartupWiring
