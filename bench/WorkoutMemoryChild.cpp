@@ -13,7 +13,7 @@
 // closes, and prints "failed <what>" when a step does not come.
 
 #include "app/base/AppSettings.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/KovaApplication.h"
 #include "platform/keychain/Keychain.h"
 

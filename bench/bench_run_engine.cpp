@@ -28,7 +28,7 @@
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/dispatch/ManualClock.h"

@@ -34,7 +34,7 @@
 #include "app/services/history/UserData.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/badges/BadgeDBManager.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/UserDefaults.h"

@@ -22,7 +22,7 @@
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/network/AppNetworkSetup.h"
 #include "app/services/network/AuthorizationProvider.h"
 

@@ -1,4 +1,4 @@
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/KovaApplication.h"
 
 int main(int argc, char **argv)

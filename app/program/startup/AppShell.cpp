@@ -15,7 +15,7 @@
 #include "app/features/onboarding/ClosingPromptScreens.h"
 #include "app/features/workout/postworkout/WorkoutCompleteViewController.h"
 #include "app/features/workout/selector/TrainerSelectorViewController.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/screenkit/links/CommunityBadgeCounters.h"
 #include "app/features/events/registration/RegistrationViewController.h"
 #include "app/features/events/screens/KovaSearchViewController.h"

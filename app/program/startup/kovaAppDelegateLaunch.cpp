@@ -1,6 +1,6 @@
 // The application delegate's launch: the start-up steps in their order.
 
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"

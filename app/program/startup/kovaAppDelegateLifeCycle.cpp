@@ -1,7 +1,7 @@
 // The application delegate's life cycle after the launch, and its app-wide
 // operations.
 
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 
 #include "app/services/Global.h"
 #include "app/services/history/WorkoutLogDBManager.h"

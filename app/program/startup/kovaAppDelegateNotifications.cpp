@@ -2,7 +2,7 @@
 // requests. Everything runs on the main thread; answers of the platform
 // that may come on other threads hop there first.
 
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 
 #include "app/services/Global.h"
 #include "app/services/SettingsLink.h"

@@ -3,7 +3,7 @@
 #include "app/base/AppSettings.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/SignOnStartup.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/network/AppNetworkSetup.h"
 #include "app/services/network/AuthorizationProvider.h"
 #include "app/base/preferences/UserDefaultsExtension.h"

@@ -5,7 +5,7 @@
 #include "app/services/plan/WorkoutItem.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/services/coaching/WorkoutRunHelperDelegate.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"

@@ -16,7 +16,7 @@
 #include "app/features/community/screens/KovaCommunityNotLoginTableViewCell.h"
 #include "app/features/community/screens/KovaSigninHeaderView.h"
 #include "app/features/community/screens/WorkoutPostCell.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/program/startup/AppShell.h"

@@ -20,7 +20,7 @@
 #include "app/features/workout/tab/KovaWorkoutCardView.h"
 #include "app/features/workout/tab/KovaWorkoutViewController.h"
 #include "app/features/workout/trainersettings/SettingsTrainerView.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"

@@ -4,7 +4,8 @@ runs up the table of layers: a lower layer including a higher one, or one
 feature including another (features reach each other through the storyboard
 registry), or a folder of services/ including one above it in their own
 order. It also fails on any include of app/ from the trees below it (platform/
-and the frameworks). Each offending include is named as file:line.
+and the frameworks), and on folders of app/ that include each other in a
+circle, however long. Each offending include is named as file:line.
 
 An include reaches into app/ as "app/..." or <app/...> (the root is a public
 include folder), or as a path relative to the including file
@@ -154,16 +155,73 @@ def upward_includes(root):
                         source_folder, target_folder)
 
 
+def circular_includes(root):
+    """Yields (file, line number, included path, reason) for every include
+    from one folder of app/ into another that lies on a circle of folders
+    including each other; file is relative to the root."""
+    edges = {}
+    for absolute, path in source_files(os.path.join(root, 'app')):
+        folder = os.path.dirname(path)
+        for number, included in app_includes(root, absolute):
+            target = os.path.dirname(included)
+            if target != folder:
+                edges.setdefault(folder, {}).setdefault(target, []).append(('app/' + path, number, included))
+    circles = strongly_connected(edges)
+    circle_of = {folder: circle for circle in circles for folder in circle}
+    for folder in sorted(edges):
+        circle = circle_of.get(folder)
+        if not circle:
+            continue
+        for target in sorted(edges[folder]):
+            if target in circle:
+                for file, number, included in edges[folder][target]:
+                    yield file, number, included, 'app/%s and %s include each other' % (
+                        folder, ', '.join('app/' + other for other in sorted(circle) if other != folder))
+
+
+def strongly_connected(edges):
+    """The circles of a graph {node: {node: ...}}: its strongly connected
+    parts of more than one node, each a frozenset."""
+    index, low, stack, on_stack, circles = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for target in sorted(edges.get(node, ())):
+            if target not in index:
+                visit(target)
+                low[node] = min(low[node], low[target])
+            elif target in on_stack:
+                low[node] = min(low[node], index[target])
+        if low[node] == index[node]:
+            part = set()
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                part.add(member)
+                if member == node:
+                    break
+            if len(part) > 1:
+                circles.append(frozenset(part))
+
+    for node in sorted(edges):
+        if node not in index:
+            visit(node)
+    return circles
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..', '..'))
     args = parser.parse_args()
 
+    found = list(upward_includes(args.root)) + list(circular_includes(args.root))
     failures = ['%s:%d: includes app/%s (%s)' % (path, number, included, reason)
-                for path, number, included, reason in upward_includes(args.root)]
+                for path, number, included, reason in found]
     for failure in failures:
         print(failure)
-    print('%d upward includes' % len(failures))
+    print('%d upward or circular includes' % len(failures))
     return 1 if failures else 0
 
 

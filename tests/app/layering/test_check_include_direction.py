@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The include checker against small planted trees: a tree that keeps the
-table passes, and each kind of upward include, planted alone, is found at
-its file and line."""
+table passes, each kind of upward include, planted alone, is found at its
+file and line, and so is each include of a circle of folders."""
 import os
 import sys
 import tempfile
@@ -49,6 +49,15 @@ PLANTS = [
 ]
 
 
+# Two folders of one layer including each other, through a third.
+CIRCLE = {
+    'app/screenkit/links/Links.cpp': '#include "app/screenkit/shell/Shell.h"\n',
+    'app/screenkit/shell/Shell.h': '#include "../modal/Modal.h"\n',
+    'app/screenkit/modal/Modal.h': '#pragma once\n#include <app/screenkit/links/Links.h>\n',
+    'app/screenkit/links/Links.h': '#pragma once\n',
+}
+
+
 def write_tree(root, files):
     for path, text in files.items():
         absolute = os.path.join(root, path)
@@ -63,8 +72,22 @@ class IncludeCheckerTest(unittest.TestCase):
             write_tree(root, files)
             return [(path, number) for path, number, _, _ in checker.upward_includes(root)]
 
+    def circles(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, files)
+            return sorted((path, number) for path, number, _, _ in checker.circular_includes(root))
+
     def test_a_tree_that_keeps_the_table_passes(self):
         self.assertEqual(self.findings(CLEAN), [])
+        self.assertEqual(self.circles(CLEAN), [])
+
+    def test_folders_including_each_other_in_a_circle_are_found(self):
+        files = dict(CLEAN)
+        files.update(CIRCLE)
+        self.assertEqual(self.circles(files), [('app/screenkit/links/Links.cpp', 1),
+                                               ('app/screenkit/modal/Modal.h', 2),
+                                               ('app/screenkit/shell/Shell.h', 1)])
+        self.assertEqual(self.findings(files), [])
 
     def test_each_plant_is_found_at_its_line(self):
         for kind, path, text in PLANTS:

@@ -1,4 +1,4 @@
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/device/ApplicationGlobal.h"
 #include "app/services/device/DeviceHardware.h"
 #include "app/services/device/PermissionManager.h"

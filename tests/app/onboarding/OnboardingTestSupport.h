@@ -4,7 +4,7 @@
 #include "tests/support/TempHome.h"
 
 #include "app/services/EventLogger.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/program/startup/AppShell.h"
 #include "platform/dispatch/ManualClock.h"

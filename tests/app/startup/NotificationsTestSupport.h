@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/network/PushToken.h"
 #include "app/program/startup/AppShell.h"
 #include "app/program/startup/ServicesStartupWiring.h"

@@ -13,7 +13,7 @@
 #include "app/features/history/logtab/WorkoutLogsScreenFactory.h"
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/program/startup/PendingNotifications.h"

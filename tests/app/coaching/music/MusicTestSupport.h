@@ -9,7 +9,7 @@
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/MusicPlayerController.h"
 #include "app/features/workout/music/MusicControlView.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/screenkit/shell/NibRegistry.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/dispatch/ManualClock.h"

@@ -10,7 +10,7 @@
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
 #include "MovaraTolvernCore/MTToken.h"
 #include "MovaraTolvernCore/MovaraTolvern.h"

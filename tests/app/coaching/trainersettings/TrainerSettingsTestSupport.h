@@ -8,7 +8,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/trainersettings/SettingsTrainerView.h"
 #include "app/features/workout/trainersettings/TrainerTableViewCell.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 
 #include "platform/audio/AudioSession.h"
 #include "platform/dispatch/ManualClock.h"

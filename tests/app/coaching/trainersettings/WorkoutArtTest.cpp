@@ -4,7 +4,7 @@
 #include "app/services/plan/ExerciseItem.h"
 #include "app/services/plan/WorkoutData.h"
 #include "app/services/plan/WorkoutItem.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 
 #include "platform/views/Image.h"

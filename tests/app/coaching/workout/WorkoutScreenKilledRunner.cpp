@@ -13,7 +13,7 @@
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/WorkoutLogDBManager.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/NavigationController.h"

@@ -13,7 +13,7 @@
 #include "app/features/workout/selector/TrainerSelectorProtocol.h"
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 #include "app/features/workout/workout/WorkoutScreenLinks.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"

@@ -6,7 +6,7 @@
 #include "app/program/startup/WorkoutStartupWiring.h"
 #include "app/features/community/sharing/SocialShareProvider.h"
 #include "app/features/community/workout/WorkoutCommunityScreens.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/Global.h"
 #include "app/features/history/badgescreens/BadgeScreens.h"
 #include "app/features/history/logtab/WorkoutLogsScreenFactory.h"

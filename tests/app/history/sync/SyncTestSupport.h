@@ -9,7 +9,7 @@
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"

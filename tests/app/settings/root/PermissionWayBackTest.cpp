@@ -11,7 +11,7 @@
 #include "app/features/events/screens/LocationSettingsScreen.h"
 #include "app/features/settings/root/SettingsView.h"
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
 #include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/screenkit/shell/KOVATabBar.h"

@@ -7,7 +7,7 @@
 #include "app/services/badges/BadgeDBManager.h"
 #include "app/features/history/badgescreens/BadgeScreens.h"
 #include "app/features/history/badgescreens/KovaBadgeListViewController.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/screenkit/global/WaitView.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutWireFormat.h"

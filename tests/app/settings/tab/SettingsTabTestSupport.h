@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/services/coaching/TrainerManager.h"
-#include "app/program/kovaAppDelegate.h"
+#include "app/program/startup/kovaAppDelegate.h"
 #include "app/services/network/UrlOpener.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/mail/MailComposeViewController.h"
