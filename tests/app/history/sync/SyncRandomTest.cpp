@@ -43,16 +43,14 @@
 //   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs.)
-// The wider world (another device, kills, workouts in progress, the edit
-// and statistics screens, runs ending before others) joins the steps with
-// KOVA_SYNC_WIDE=1; its seeds do not all hold yet, so the suite runs
-// without it. With it and the checks of saved visibilities and of each
-// user's server, seeds fail in both mixes: 540 and 1809 (a run is on the
-// device twice after convergence: the server kept two copies of it),
-// 1141 (a deleted run comes back) and 710 (after a kill while a clear
-// waited, the client never comes to rest); with all faults also 456 (a
-// run on the device twice) and 509 (never at rest). Numbers are of the
-// generator as it stands: a step added to it changes what each seed does.
+// The steps take in the wider world: another device of the account, kills
+// of the app mid-pass, workouts in progress, the edit and statistics
+// screens, runs ending before others and a second user. A step added to
+// the generator changes what each seed does, so seed numbers hold only for
+// the generator they were found with. Of seeds 1 to 2,500, these fail
+// today: 2181 in both mixes (a run another device uploaded is on the device
+// without the route its server copy has) and 2471 with all faults (a run
+// only the server held left it without a delete).
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -603,7 +601,7 @@ protected:
             return;
         // The clock set back now and then: the run ends before the runs
         // of its workout already on the device.
-        const double end = endOffsetOf(index, wide() && pick(5) == 0);
+        const double end = endOffsetOf(index, pick(5) == 0);
         if (std::isnan(end))
             return;
         // Routes of differing lengths, so a run given another run's route shows.
@@ -824,7 +822,7 @@ protected:
             note(what);
             return;
         }
-        if (wide() && pick(4) == 0) {
+        if (pick(4) == 0) {
             editorChoice = unsigned(pick(3));
             note(QString("choose %1 on the edit screen").arg(editorChoice));
             editor->updateUIForShareType(editorChoice);
@@ -1106,7 +1104,6 @@ protected:
             problems << "the service never finished a request";
     }
     static bool allFaults() { return qEnvironmentVariableIsSet("KOVA_SYNC_ALL_FAULTS"); }
-    static bool wide() { return qEnvironmentVariableIsSet("KOVA_SYNC_WIDE"); }
     void timeOut()
     {
         const auto waiting = gate.waiting();
@@ -1218,10 +1215,9 @@ protected:
     void step()
     {
         // The client's connections are all held: only a delivery moves on.
-        // The steps of the wider world (another device, kills, workouts in
-        // progress, the screens' edits, runs ending before others) come in
-        // with KOVA_SYNC_WIDE=1.
-        const auto choice = gate.clientsWaiting() >= kConnectionsPerHost - 1 ? 50 + pick(28) : pick(wide() ? 122 : 100);
+        // Choices from 100 on are the wider world: another device, kills,
+        // workouts in progress, the screens' edits, users switched.
+        const auto choice = gate.clientsWaiting() >= kConnectionsPerHost - 1 ? 50 + pick(28) : pick(122);
         if (choice < 10) finishRun();
         else if (choice < 20) editLog();
         else if (choice < 26) deleteLog();
