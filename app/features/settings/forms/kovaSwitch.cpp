@@ -1,6 +1,6 @@
 #include "app/features/settings/forms/kovaSwitch.h"
 
-#include "app/services/coaching/TrainerManager.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "app/features/settings/forms/FormColors.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 
@@ -99,7 +99,7 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
     m_titles = titles;
     m_currentSelectedIndex = -1;
     m_currentSelectedTitle.clear();
-    const QColor selected = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    const QColor selected = trainerBarColor();
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new Button(this);
         const QRect frame = buttonFrame(i, int(titles.size()), size());

@@ -1,6 +1,6 @@
 #include "app/features/settings/profile/UserProfileViewController.h"
 
-#include "app/services/coaching/TrainerManager.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 #include "app/features/settings/forms/FieldNavigationBar.h"
 #include "app/features/settings/profile/UserProfileController.h"
 #include "app/features/settings/profile/UserProfileForm.h"
@@ -81,7 +81,7 @@ void UserProfileViewController::updateNavBgColor()
         return;
     platform::ui::NavigationBar *bar = navigation->navigationBar();
     bar->setTranslucent(false);
-    const QColor header = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
+    const QColor header = trainerBarColor();
     platform::ui::NavigationBarAppearance look = platform::ui::NavigationBar::globalStandardAppearance();
     const platform::ui::Image fill = ImageGlobal::imageWithColor(header, QSizeF(10, 10));
     QPixmap pixmap = QPixmap::fromImage(fill.bitmap());
