@@ -423,7 +423,9 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         const QString guid = textOf(dictionary, "guid");
         if (guid.isEmpty() || dictionary.value(QStringLiteral("hasGpsData")).toInt() != 1)
             continue;
-        const auto log = store->workoutLogsByWorkoutByUuid(guid);
+        auto log = store->workoutLogsByWorkoutByUuid(guid);
+        if (!log)
+            log = copiedRunWithoutId(dictionary);
         if (log && !hasRoute(*log) && !routesComingDown().contains(log.get()))
             missing.append({log, dictionary});
     }
@@ -438,6 +440,25 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         });
     }
     return true;
+}
+
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QVariantMap &listed) const
+{
+    // A run moved from the legacy archive has no id: the server knows it by
+    // its place among its workout's runs.
+    const auto plan = appData();
+    const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
+    bool isPlace = false;
+    const qsizetype place = textOf(listed, "iteration").toLongLong(&isPlace);
+    if (index < 0 || !isPlace)
+        return nullptr;
+    const auto day = WorkoutLogAccounts::completedRunsOf(quint32(index), m_account);
+    if (place < 1 || place > day.size())
+        return nullptr;
+    const auto log = day.at(place - 1);
+    if (!log->workoutGuid().isEmpty() || !WorkoutWireFormat::isListedCopyOf(*plan, listed, *log))
+        return nullptr;
+    return log;
 }
 
 void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,

@@ -116,6 +116,8 @@ private:
     // device holds without one; `then` runs once all have reported. False
     // when there is none to fetch (`then` does not run).
     bool fetchMissingRoutes(const QVariantList &listed, std::function<void()> then);
+    // The local log without a server id that `listed` copies at its place.
+    std::shared_ptr<WorkoutLogRecord> copiedRunWithoutId(const QVariantMap &listed) const;
     void downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
                        std::function<void()> done = {});
 

@@ -69,9 +69,16 @@ protected:
 
 // ---- Routes that did not come down --------------------------------------------
 
-// The route download of an imported run fails; the next pass fetches it.
-TEST_F(SyncRoutesAndDeletesTest, ARouteThatDidNotComeDownIsFetchedByTheNextPass)
+// The route download of an imported run fails; the next pass fetches it,
+// by the run's id, or by its place for a run without one (moved from the
+// legacy archive, where the route it lacked stayed lost).
+class MissingRoute : public SyncRoutesAndDeletesTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(MissingRoute, IsFetchedByTheNextPass)
+{
+    const bool withoutAnId = GetParam();
     signIn();
     workouts.seedLog(kUser, serverLog(6, "1"), routeContainer(3));
     routesFail(true);
@@ -81,6 +88,10 @@ TEST_F(SyncRoutesAndDeletesTest, ARouteThatDidNotComeDownIsFetchedByTheNextPass)
     ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
     const auto imported = m_logs->getAllWorkoutLogs().first();
     ASSERT_EQ(pointsOf(*imported), 0);
+    if (withoutAnId) {
+        imported->setWorkoutGuid(QString());
+        m_logs->saveWorkoutLog(imported);
+    }
 
     routesFail(false);
     ASSERT_TRUE(runPass(helper));
@@ -88,6 +99,9 @@ TEST_F(SyncRoutesAndDeletesTest, ARouteThatDidNotComeDownIsFetchedByTheNextPass)
     EXPECT_TRUE(uploads().isEmpty());
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, MissingRoute, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "WithoutAnId" : "ByItsId"); });
 
 // While the route of an imported run will not come down, neither an edit of
 // that run nor a pending run of its day that ends before it (and so takes
