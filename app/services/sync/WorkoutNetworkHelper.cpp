@@ -260,11 +260,19 @@ void uploadAtItsPlace(const WorkoutNetworkHelper::LogPtr &log, NetworkHelperBase
     }
     const quint64 deletes = KovaJournalAPIManager::deletesAnswered();
     const quint64 uploads = WorkoutUploadsInFlight::shared().finished();
+    const QString account = WorkoutLogAccounts::signedInAccount();
     auto list = std::make_shared<WorkoutNetworkHelper>();
     list->getEnduranceWorkoutsForUsersSuccess(
-        [list, log, success, failure, fail, deletes, uploads, listsLeft](const QVariant &answer) {
+        [list, log, success, failure, fail, deletes, uploads, account, listsLeft](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 fail(WorkoutNetworkHelper::refusal());
+                return;
+            }
+            if (account != WorkoutLogAccounts::signedInAccount()) {
+                // The list is another account's server: it tells nothing
+                // of the places of the one signed in now.
+                fail(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
+                                           QStringLiteral("The account changed while the list was read.")));
                 return;
             }
             if (deletes != KovaJournalAPIManager::deletesAnswered()

@@ -105,6 +105,29 @@ TEST_F(SyncAccountTest, APassOrAPromptWhoseAccountChangedEndsWithoutSending)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1) << "nothing of A's server imported under B";
 }
 
+// A's run, edited while B is signed in, asks for the list of B's server;
+// A signs in again before the list answers. That list says nothing of A's
+// places: the run waits for A's pass, and the run A's server holds at its
+// place (from another device) stays.
+TEST_F(SyncAccountTest, AListReadForAnotherAccountPlacesNoUpload)
+{
+    signInAs(kRunnerA);
+    workouts.seedLog(kRunnerA, serverLog(0, "1"));
+    const QList<qint64> before = serverRunsOf(kRunnerA);
+    auto log = makeLog(0, 0);
+    signInAs(kRunnerB);
+    SyncCalls calls;
+    auto upload = std::make_shared<WorkoutNetworkHelper>();
+    upload->syncWorkoutLogAtItsPlace(log, calls.onAnswer(), calls.onFailure());   // B's list is out
+    signInAs(kRunnerA);
+    ASSERT_TRUE(waitUntil([&] { return calls.total() > 0; }));
+    drainEvents();
+    EXPECT_EQ(calls.failures.size(), 1);
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_FALSE(log->uploaded());
+    EXPECT_EQ(serverRunsOf(kRunnerA), before) << "the other device's run is still there";
+}
+
 // A request of A answered 401 after B signed in is A's: it fails, and is
 // never sent again with B's token.
 TEST_F(SyncAccountTest, ARequestAnswered401AfterAnotherAccountSignedInIsNotSentAgain)
