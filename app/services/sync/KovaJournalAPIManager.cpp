@@ -4,6 +4,7 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
@@ -112,28 +113,59 @@ bool KovaJournalAPIManager::isDeletingOnServer(const WorkoutLogRecord *log)
     return log && deletesOut().contains(log->workoutIndex());
 }
 
-void KovaJournalAPIManager::deleteListedCopyOf(const std::shared_ptr<WorkoutLogRecord> &log,
-                                               NetworkHelperBase::SuccessBlock onAnswer,
-                                               NetworkHelperBase::FailureBlock onFailure)
+namespace {
+
+// Deletes the runs under `guids` one at a time, each by its id; the last
+// answer (or the first refusal or failure) is the delete's.
+void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringList guids,
+                NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure)
+{
+    const QString guid = guids.takeFirst();
+    if (guids.isEmpty()) {
+        journal->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
+        return;
+    }
+    journal->deleteWorkoutsForGuid(
+        guid,
+        [journal, guids, onAnswer, onFailure](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                onAnswer(answer);   // the refusal
+                return;
+            }
+            deleteEach(journal, guids, onAnswer, onFailure);
+        },
+        onFailure);
+}
+
+} // namespace
+
+void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log, const QString &ownGuid,
+                                                 NetworkHelperBase::SuccessBlock onAnswer,
+                                                 NetworkHelperBase::FailureBlock onFailure)
 {
     auto list = std::make_shared<WorkoutNetworkHelper>();
     auto journal = m_networkHelper;
     list->getEnduranceWorkoutsForUsersSuccess(
-        [list, journal, log, onAnswer, onFailure](const QVariant &answer) {
+        [list, journal, log, ownGuid, onAnswer, onFailure](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 onAnswer(answer);   // the refusal
                 return;
             }
             const auto plan = AppContext::shared().appData();
+            QStringList guids;
+            if (!ownGuid.isEmpty())
+                guids << ownGuid;
             for (const QVariant &item : WorkoutWireFormat::listedWorkoutsOf(answer)) {
                 const QVariantMap listed = item.toMap();
                 const QString guid = listed.value(QStringLiteral("guid")).toString();
-                if (!guid.isEmpty() && WorkoutWireFormat::isListedCopyOf(*plan, listed, *log)) {
-                    journal->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
-                    return;
-                }
+                if (!guid.isEmpty() && !guids.contains(guid) && WorkoutWireFormat::isListedCopyOf(*plan, listed, *log))
+                    guids << guid;
             }
-            onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
+            if (guids.isEmpty()) {
+                onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
+                return;
+            }
+            deleteEach(journal, guids, onAnswer, onFailure);
         },
         onFailure);
 }
@@ -216,7 +248,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         // tells; a copy found there is deleted by its id, as the next pass
         // would otherwise offer the run back.
         if (row.log)
-            deleteListedCopyOf(row.log, onAnswer, onFailure);
+            deleteListedCopiesOf(row.log, QString(), onAnswer, onFailure);
         else
             platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
         return;
@@ -230,6 +262,12 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         const qsizetype position = day.indexOf(row.log);
         const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
         m_networkHelper->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+        return;
+    }
+    if (row.log && WorkoutLogCopies::mayHaveOtherCopies(*row.log)) {
+        // The log went up again at another place: a copy of it may still
+        // be kept there, and goes with it.
+        deleteListedCopiesOf(row.log, guid.toString(), onAnswer, onFailure);
         return;
     }
     m_networkHelper->deleteWorkoutsForGuid(guid.toString(), onAnswer, onFailure);

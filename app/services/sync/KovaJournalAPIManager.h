@@ -35,8 +35,10 @@ public:
     // log was uploaded without an id deletes by iteration (its position + 1,
     // the place it was sent with); any other synced log by
     // its id. A log without any id may have reached the server with its
-    // upload answer lost: the server's list is asked for its copy, which
-    // goes by its id; none there is success. While an upload of a run of
+    // upload answer lost: the server's list is asked for its copies, which
+    // go by their ids; none there is success. A log that went up again at
+    // another place (WorkoutLogCopies) is deleted by its id together with
+    // every copy of it the list shows. While an upload of a run of
     // the row's day is on its way, the delete waits for its answer.
     void deleteWorkoutWithListLogModel(const Row &row, Completion completion);
     // Deletes by its id a server copy of a run of `index` that is one too
@@ -55,8 +57,10 @@ public:
     static quint64 deletesAnswered();
 
 private:
-    void deleteListedCopyOf(const std::shared_ptr<WorkoutLogRecord> &log, NetworkHelperBase::SuccessBlock onAnswer,
-                            NetworkHelperBase::FailureBlock onFailure);
+    // Lists the server, then deletes by their ids `ownGuid` (if any) and
+    // every listed copy of the log.
+    void deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log, const QString &ownGuid,
+                              NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure);
 
     std::shared_ptr<JournalNetworkHelper> m_networkHelper;
 };

@@ -4,6 +4,7 @@
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 
@@ -23,6 +24,10 @@ QString textOf(const QVariantMap &dictionary, const char *key)
 
 void sendAgain(const LogPtr &log)
 {
+    // Its copy, if the server keeps one, stays where it is until the run
+    // of that place lands over it.
+    if (log->uploaded() || !log->workoutGuid().isEmpty())
+        WorkoutLogCopies::sentAgainAsNew(*log);
     log->setValue(QStringLiteral("workoutGuid"), QVariant());
     log->setUploaded(false);
     WorkoutLogDBManager::sharedManager()->saveWorkoutLog(log);

@@ -11,6 +11,7 @@
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutDayPlaces.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -183,6 +184,7 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
 
     QVariantMap parameters = *fields;
     parameters.remove(QStringLiteral("appName"));   // the client base adds it
+    WorkoutLogCopies::sending(*log, fields->value(QStringLiteral("iteration")).toString());
     sendUploadRequestByPath(
         kUploadPath, {}, parameters, {part},
         [](const platform::Progress &progress) {
@@ -327,6 +329,10 @@ bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent,
     const auto now = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
     const bool unchanged = now && comparable(*now) == comparable(sent.fields)
                            && log->EntityByGpsRoute().value_or(QByteArray()) == sent.route;
+    // Another id than the log had: it landed at another place than its
+    // copy, which may still be there.
+    if (!log->workoutGuid().isEmpty() && log->workoutGuid() != guid)
+        WorkoutLogCopies::sentAgainAsNew(*log);
     log->setWorkoutGuid(guid);
     if (unchanged) {
         log->setUploaded(true);

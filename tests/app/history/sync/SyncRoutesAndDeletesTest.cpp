@@ -223,6 +223,55 @@ TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
 }
 
+// A synced run moves down a place when a run ending before it is finished
+// (the clock set back): it goes up again to its new place, while its old
+// copy waits for the earlier run to take that place over. That upload
+// fails; the user then deletes the moved run. Every copy of it goes from
+// the server: the deleted run is never offered back.
+TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
+{
+    signIn();
+    auto moved = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(moved->uploaded());
+    auto earlier = makeLog(0, 50);   // ends before it: place 1
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath && formOf(request).value("iteration") == "1"
+                   ? LocalService::Fault::ServerError
+                   : LocalService::Fault::None;
+    });
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(moved->uploaded());
+    ASSERT_FALSE(earlier->uploaded());
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2) << "the moved run at its new place, its old copy at place 1";
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 1, moved}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    for (const QVariant &item : workouts.logsOf(kUser))
+        EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *moved))
+            << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
+
+    apiService.setFaults({});
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] {
+        return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+    }));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    EXPECT_TRUE(earlier->uploaded());
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *earlier));
+    EXPECT_EQ(held.first().toMap().value("iteration").toString(), "1");
+}
+
 // The import prompt offers a run of a day; the user deletes that day from
 // the Log tab before answering "OK". The deleted day does not come back.
 TEST_F(SyncRoutesAndDeletesTest, OkAfterADayWasDeletedDoesNotBringTheDayBack)

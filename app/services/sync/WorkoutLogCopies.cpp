@@ -1,0 +1,69 @@
+#include "app/services/sync/WorkoutLogCopies.h"
+
+#include "app/services/history/WorkoutLogRecord.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace WorkoutLogCopies {
+
+namespace {
+
+platform::UserDefaults &marks()
+{
+    return platform::UserDefaults::suite(QStringLiteral("WorkoutLogCopies"));
+}
+
+// The saved log's key; empty while it has no permanent identity.
+QString keyOf(const WorkoutLogRecord &log)
+{
+    const platform::ObjectID id = log.objectID();
+    return id.isTemporaryID() ? QString() : id.uriRepresentation();
+}
+
+QString placeKey(const QString &key)
+{
+    return key + QStringLiteral("#place");
+}
+
+QString otherCopiesKey(const QString &key)
+{
+    return key + QStringLiteral("#otherCopies");
+}
+
+void mark(const QString &key)
+{
+    if (marks().boolForKey(otherCopiesKey(key)))
+        return;
+    marks().setBool(true, otherCopiesKey(key));
+    marks().synchronize();
+}
+
+} // namespace
+
+void sending(const WorkoutLogRecord &log, const QString &place)
+{
+    const QString key = keyOf(log);
+    if (key.isEmpty())
+        return;
+    const QString last = marks().stringForKey(placeKey(key));
+    if (last == place)
+        return;
+    if (!last.isEmpty())
+        marks().setBool(true, otherCopiesKey(key));
+    marks().setObject(QVariant(place), placeKey(key));
+    marks().synchronize();
+}
+
+void sentAgainAsNew(const WorkoutLogRecord &log)
+{
+    const QString key = keyOf(log);
+    if (!key.isEmpty())
+        mark(key);
+}
+
+bool mayHaveOtherCopies(const WorkoutLogRecord &log)
+{
+    const QString key = keyOf(log);
+    return !key.isEmpty() && marks().boolForKey(otherCopiesKey(key));
+}
+
+} // namespace WorkoutLogCopies

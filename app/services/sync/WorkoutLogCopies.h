@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class WorkoutLogRecord;
+
+// Whether the server may hold a copy of a workout log besides the one under
+// its id. The server keeps a run by its place among its workout's runs, and
+// a log whose place changed goes up again to its new place: its old copy
+// stays where it was until the run of that place lands over it (or a pass
+// deletes it as one too many). A log the user deletes meanwhile must take
+// that copy with it, or the next pass offers the deleted run back.
+//
+// A log is marked when it is sent to another place than it was last sent
+// to, when a pass sends it again as new (its copy kept at another place),
+// and when an upload answers another id than the log had. The mark stays
+// with the log. Kept, like the log's account, in a preferences suite keyed
+// by the log's permanent object URI. Main thread only.
+namespace WorkoutLogCopies {
+
+// An upload of the log is being sent at `place`.
+void sending(const WorkoutLogRecord &log, const QString &place);
+// The log goes up again as new, whatever copy of it the server keeps.
+void sentAgainAsNew(const WorkoutLogRecord &log);
+// Whether the server may keep a copy of the log at another place than its
+// id's.
+bool mayHaveOtherCopies(const WorkoutLogRecord &log);
+
+} // namespace WorkoutLogCopies
