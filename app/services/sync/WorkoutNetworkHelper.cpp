@@ -262,19 +262,23 @@ void uploadAtItsPlace(const WorkoutNetworkHelper::LogPtr &log, NetworkHelperBase
     }
     const quint64 deletes = KovaJournalAPIManager::deletesAnswered();
     const quint64 uploads = WorkoutUploadsInFlight::shared().finished();
+    // The list is the server's of the account signed in now.
     const QString account = WorkoutLogAccounts::signedInAccount();
     auto list = std::make_shared<WorkoutNetworkHelper>();
     list->getEnduranceWorkoutsForUsersSuccess(
         [list, log, success, failure, fail, deletes, uploads, account, listsLeft](const QVariant &answer) {
-            if (!Global::isServiceSuccess(answer)) {
-                fail(WorkoutNetworkHelper::refusal());
+            if (WorkoutLogAccounts::signedInAccount() != account) {
+                // Another account signed in meanwhile: the list says nothing
+                // of its places, and the upload would go to its server. The
+                // log waits for a pass of the account it belongs to.
+                qWarning("WorkoutNetworkHelper: the account changed while the list was on its way; the log waits "
+                         "for the next sync pass");
+                fail(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
+                                           QStringLiteral("Another account signed in before the log went up.")));
                 return;
             }
-            if (account != WorkoutLogAccounts::signedInAccount()) {
-                // The list is another account's server: it tells nothing
-                // of the places of the one signed in now.
-                fail(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
-                                           QStringLiteral("The account changed while the list was read.")));
+            if (!Global::isServiceSuccess(answer)) {
+                fail(WorkoutNetworkHelper::refusal());
                 return;
             }
             if (deletes != KovaJournalAPIManager::deletesAnswered()

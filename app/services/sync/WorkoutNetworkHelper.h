@@ -68,7 +68,10 @@ public:
     // log pager): the server's list is asked for first, and the log goes up
     // only where WorkoutDayPlaces::mayGoUpAlone allows it; otherwise it
     // fails as kPlaceTaken and the log waits for the pass, which sets the
-    // places right. A log already on its way hears that upload's outcome.
+    // places right. When another account (or nobody) is signed in by the
+    // time the list answers, it fails as kOtherAccount without sending: the
+    // list was not the server's the upload would go to. A log already on
+    // its way hears that upload's outcome.
     void syncWorkoutLogAtItsPlace(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     void getEnduranceWorkoutsForUsersSuccess(SuccessBlock success, FailureBlock failure);
     void deleteAllWorkoutsSuccess(SuccessBlock success, FailureBlock failure);

@@ -2,6 +2,9 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "tests/app/history/sync/SyncTestSupport.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace kova::test {
 namespace {
 
@@ -105,27 +108,65 @@ TEST_F(SyncAccountTest, APassOrAPromptWhoseAccountChangedEndsWithoutSending)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1) << "nothing of A's server imported under B";
 }
 
-// A's run, edited while B is signed in, asks for the list of B's server;
-// A signs in again before the list answers. That list says nothing of A's
-// places: the run waits for A's pass, and the run A's server holds at its
-// place (from another device) stays.
-TEST_F(SyncAccountTest, AListReadForAnotherAccountPlacesNoUpload)
+// The screens send a run at its place once the server's list shows the
+// place free. A list asked for while B was signed in is B's: when A signs in
+// before it answers, it tells nothing of A's places, and A's run is not sent
+// by it (it would land on the run that A's other device keeps there). The
+// next pass of A sends it, once that run is on the device.
+TEST_F(SyncAccountTest, AnUploadAtItsPlaceWhoseListWasAnotherAccountsIsNotSent)
 {
     signInAs(kRunnerA);
-    workouts.seedLog(kRunnerA, serverLog(0, "1"));
-    const QList<qint64> before = serverRunsOf(kRunnerA);
-    auto log = makeLog(0, 0);
+    auto log = makeLog(1, 0);
+    const QVariantMap otherDevices = serverLog(1, "1", "Tue Nov 14 22:00:00 UTC 2023");
+    workouts.seedLog(kRunnerA, otherDevices);
     signInAs(kRunnerB);
+
+    struct Latch
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool released = false;
+    };
+    auto latch = std::make_shared<Latch>();
+    apiService.setFaults([latch](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kListPath) {
+            std::unique_lock lock(latch->mutex);
+            if (!std::exchange(latch->arrived, true)) {
+                latch->changed.notify_all();
+                latch->changed.wait_for(lock, std::chrono::seconds(10), [&] { return latch->released; });
+            }
+        }
+        return LocalService::Fault::None;
+    });
     SyncCalls calls;
-    auto upload = std::make_shared<WorkoutNetworkHelper>();
-    upload->syncWorkoutLogAtItsPlace(log, calls.onAnswer(), calls.onFailure());   // B's list is out
+    auto screens = std::make_shared<WorkoutNetworkHelper>();
+    screens->syncWorkoutLogAtItsPlace(log, calls.onAnswer(), calls.onFailure());
+    ASSERT_TRUE(waitUntil([latch] {
+        std::lock_guard lock(latch->mutex);
+        return latch->arrived;
+    })) << "the list is on its way with B's token";
     signInAs(kRunnerA);
+    {
+        std::lock_guard lock(latch->mutex);
+        latch->released = true;
+        latch->changed.notify_all();
+    }
     ASSERT_TRUE(waitUntil([&] { return calls.total() > 0; }));
-    drainEvents();
-    EXPECT_EQ(calls.failures.size(), 1);
+    ASSERT_EQ(calls.failures.size(), 1);
+    EXPECT_EQ(calls.failures.first().code, WorkoutNetworkHelper::kOtherAccount);
     EXPECT_TRUE(uploads().isEmpty());
     EXPECT_FALSE(log->uploaded());
-    EXPECT_EQ(serverRunsOf(kRunnerA), before) << "the other device's run is still there";
+    const qint64 otherEnd = WorkoutWireFormat::completionDateFromText(otherDevices.value("completionDate").toString())
+                                ->toSecsSinceEpoch();
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{otherEnd}) << "the other device's run stays";
+
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(log->uploaded());
+    EXPECT_EQ(serverRunsOf(kRunnerA), (QList<qint64>{endOf(log), otherEnd}));
+    EXPECT_TRUE(workouts.logsOf(kRunnerB).isEmpty());
 }
 
 // A request of A answered 401 after B signed in is A's: it fails, and is
