@@ -115,11 +115,23 @@ bool KovaJournalAPIManager::isDeletingOnServer(const WorkoutLogRecord *log)
 
 namespace {
 
-// Deletes the runs under `guids` one at a time, each by its id; the last
-// answer (or the first refusal or failure) is the delete's.
-void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringList guids,
+platform::Error accountChanged()
+{
+    return platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
+                                 QStringLiteral("Another account signed in."));
+}
+
+// Deletes the runs under `guids` one at a time, each by its id, while
+// `account` stays signed in (another account's token would delete nothing
+// of its runs); the last answer (or the first refusal or failure) is the
+// delete's.
+void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringList guids, const QString &account,
                 NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure)
 {
+    if (WorkoutLogAccounts::signedInAccount() != account) {
+        onFailure(accountChanged());
+        return;
+    }
     const QString guid = guids.takeFirst();
     if (guids.isEmpty()) {
         journal->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
@@ -127,12 +139,12 @@ void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringLis
     }
     journal->deleteWorkoutsForGuid(
         guid,
-        [journal, guids, onAnswer, onFailure](const QVariant &answer) {
+        [journal, guids, account, onAnswer, onFailure](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 onAnswer(answer);   // the refusal
                 return;
             }
-            deleteEach(journal, guids, onAnswer, onFailure);
+            deleteEach(journal, guids, account, onAnswer, onFailure);
         },
         onFailure);
 }
@@ -145,8 +157,9 @@ void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLo
 {
     auto list = std::make_shared<WorkoutNetworkHelper>();
     auto journal = m_networkHelper;
+    const QString account = WorkoutLogAccounts::signedInAccount();
     list->getEnduranceWorkoutsForUsersSuccess(
-        [list, journal, log, ownGuid, onAnswer, onFailure](const QVariant &answer) {
+        [list, journal, log, ownGuid, account, onAnswer, onFailure](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 onAnswer(answer);   // the refusal
                 return;
@@ -165,7 +178,7 @@ void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLo
                 onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
                 return;
             }
-            deleteEach(journal, guids, onAnswer, onFailure);
+            deleteEach(journal, guids, account, onAnswer, onFailure);
         },
         onFailure);
 }
@@ -205,9 +218,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
                 // Another account (or nobody) signed in while it waited:
                 // the delete is not sent.
                 if (completion)
-                    completion(platform::Error::make(WorkoutNetworkHelper::kErrorDomain, WorkoutNetworkHelper::kOtherAccount,
-                                                     QStringLiteral("Another account signed in.")),
-                               QStringLiteral("delete workout"));
+                    completion(accountChanged(), QStringLiteral("delete workout"));
                 return;
             }
             auto manager = std::make_shared<KovaJournalAPIManager>();

@@ -221,5 +221,31 @@ TEST_F(SyncAccountTest, ARunOfAnotherAccountIsDeletedFromTheDeviceOnly)
     EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(synced)});
 }
 
+// A deletes a run whose upload answer was lost: the delete asks A's server
+// for the run's copy, and B signs in before the list answers. The delete
+// by the copy's id would carry B's token and take nothing: it fails, the
+// run stays on the device and on A's server, for A to delete again.
+TEST_F(SyncAccountTest, ADeleteWhoseListAnsweredAfterAnotherAccountSignedInIsNotSent)
+{
+    signInAs(kRunnerA);
+    auto log = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    log->setValue("workoutGuid", QVariant());   // its upload answer lost
+    m_logs->saveWorkoutLog(log);
+    apiService.clearRequests();
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    signInAs(kRunnerB);   // the list of A's server is out
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    drainEvents();
+    ASSERT_TRUE(*outcome) << "the delete fails";
+    EXPECT_EQ((*outcome)->code, WorkoutNetworkHelper::kOtherAccount);
+    for (const RecordedRequest &request : apiService.requests())
+        EXPECT_FALSE(request.path.startsWith("/fitness/delete")) << qPrintable(request.path);
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(log)});
+}
+
 } // namespace
 } // namespace kova::test
