@@ -1,4 +1,4 @@
-#include "tests/app/onboarding/OnboardingTestSupport.h"
+#include "tests/app/features/onboarding/OnboardingTestSupport.h"
 #include "tests/support/ColorNear.h"
 
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/network/RecordingUrlOpener.h"
+#include "tests/app/services/network/RecordingUrlOpener.h"
 #include "tests/support/TempHome.h"
 
 #include "app/services/EventLogger.h"

@@ -1,4 +1,4 @@
-#include "tests/app/onboarding/OnboardingTestSupport.h"
+#include "tests/app/features/onboarding/OnboardingTestSupport.h"
 
 #include "app/features/onboarding/Kova10KViewController.h"
 #include "app/features/onboarding/KovaRatePromptViewController.h"

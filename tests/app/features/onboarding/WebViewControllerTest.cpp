@@ -1,7 +1,7 @@
 #include "app/features/onboarding/WebViewController.h"
 
 #include "app/services/network/UrlOpener.h"
-#include "tests/app/network/RecordingUrlOpener.h"
+#include "tests/app/services/network/RecordingUrlOpener.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/ui/Window.h"
 #include "platform/views/ActivityIndicatorView.h"

@@ -1,6 +1,6 @@
 // The community tab with its unread badge, rendered for people to look at.
 
-#include "tests/app/startup/NotificationsTestSupport.h"
+#include "tests/app/program/startup/NotificationsTestSupport.h"
 
 #include "platform/ui/TabBar.h"
 #include "platform/views/AlertView.h"

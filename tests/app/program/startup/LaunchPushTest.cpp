@@ -1,4 +1,4 @@
-#include "tests/app/startup/StartupTestSupport.h"
+#include "tests/app/program/startup/StartupTestSupport.h"
 
 #include "platform/app/NotificationAuthorization.h"
 #include "platform/app/RemoteNotifications.h"

@@ -1,4 +1,4 @@
-#include "tests/app/startup/StartupTestSupport.h"
+#include "tests/app/program/startup/StartupTestSupport.h"
 
 #include "app/screenkit/global/Alert.h"
 #include "app/services/AppContext.h"
@@ -14,7 +14,7 @@
 #include "app/program/startup/LegacyArchiveLoad.h"
 #include "app/program/startup/OldDataMigration.h"
 #include "platform/foundation/Bundle.h"
-#include "tests/app/history/LegacyArchiveWriter.h"
+#include "tests/app/services/history/LegacyArchiveWriter.h"
 
 namespace kova::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/app/startup/StartupTestSupport.h"
+#include "tests/app/program/startup/StartupTestSupport.h"
 
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/features/onboarding/OnboardNavigationController.h"

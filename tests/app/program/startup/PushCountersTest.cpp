@@ -2,7 +2,7 @@
 // community tab; user-absent pushes clear the icon only. Payloads and
 // stored counters are read defensively.
 
-#include "tests/app/startup/NotificationsTestSupport.h"
+#include "tests/app/program/startup/NotificationsTestSupport.h"
 
 namespace kova::test {
 namespace {

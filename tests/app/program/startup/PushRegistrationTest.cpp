@@ -3,10 +3,10 @@
 
 #include "app/features/settings/root/SettingsView.h"
 #include "platform/ui/NavigationController.h"
-#include "tests/app/startup/NotificationsTestSupport.h"
+#include "tests/app/program/startup/NotificationsTestSupport.h"
 
 #include "app/services/account/LoginManager.h"
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 
 #include <QMutex>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // screen, engine and log store on the manual clock. Screenshots of the
 // prompt go to build/screenshots/startup/.
 
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/program/startup/AppShell.h"

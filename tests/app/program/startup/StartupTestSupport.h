@@ -29,7 +29,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"
 #include "platform/watch/InProcessWatchSession.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
 #include "tests/support/Screenshot.h"

@@ -2,9 +2,9 @@
 // handed to the presented workout screen otherwise; a 3 s background task
 // covers it either way.
 
-#include "tests/app/startup/NotificationsTestSupport.h"
+#include "tests/app/program/startup/NotificationsTestSupport.h"
 
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 
 namespace kova::test {
 namespace {

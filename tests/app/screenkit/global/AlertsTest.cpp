@@ -7,7 +7,7 @@
 #include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/screenkit/global/TextAlertView.h"
 #include "app/services/network/AlertPresenter.h"
-#include "tests/app/global/GlobalTestSupport.h"
+#include "tests/app/screenkit/global/GlobalTestSupport.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"

@@ -1,5 +1,5 @@
 #include "app/services/Global.h"
-#include "tests/app/global/GlobalTestSupport.h"
+#include "tests/app/screenkit/global/GlobalTestSupport.h"
 
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"

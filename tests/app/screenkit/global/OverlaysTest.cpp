@@ -1,6 +1,6 @@
 #include "app/screenkit/global/IndicatorView.h"
 #include "app/screenkit/global/WaitView.h"
-#include "tests/app/global/GlobalTestSupport.h"
+#include "tests/app/screenkit/global/GlobalTestSupport.h"
 
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"

@@ -1,4 +1,4 @@
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/screenkit/shell/ShellTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/EventLogger.h"

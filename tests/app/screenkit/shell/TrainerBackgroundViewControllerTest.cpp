@@ -1,4 +1,4 @@
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/screenkit/shell/ShellTestSupport.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"

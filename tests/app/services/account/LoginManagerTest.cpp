@@ -4,7 +4,7 @@
 
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/dispatch/ManualClock.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
 
 namespace kova::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/network/TlsTrust.h"
 #include "tests/MovaraTolvernCore/SignOnTestSupport.h"
-#include "tests/app/ServicesWiring.h"
+#include "tests/app/program/startup/ServicesWiring.h"
 #include "tests/service/UserEndpoints.h"
 
 #include <QSet>

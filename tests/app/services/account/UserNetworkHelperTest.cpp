@@ -2,7 +2,7 @@
 #include "app/services/account/UserNetworkHelper.h"
 #include "app/services/account/UserProfile.h"
 
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 #include "tests/service/UserEndpoints.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "app/services/badges/BadgeGenerator.h"
 
 #include "platform/dispatch/ManualClock.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace kova::test {

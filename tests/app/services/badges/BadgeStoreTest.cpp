@@ -4,7 +4,7 @@
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 
 #include "platform/dispatch/ManualClock.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace kova::test {

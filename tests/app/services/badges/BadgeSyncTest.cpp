@@ -6,8 +6,8 @@
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 
 #include "platform/dispatch/ManualClock.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 
 #include <QImage>

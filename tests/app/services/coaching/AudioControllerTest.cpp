@@ -4,7 +4,7 @@
 #include "platform/audio/SystemServices.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 #include "tests/support/TempHome.h"
 
 #include "platform/media/MediaLibrary.h"

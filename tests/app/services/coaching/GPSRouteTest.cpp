@@ -2,7 +2,7 @@
 #include "app/services/coaching/LocationExtension.h"
 #include "app/services/coaching/MockGpsProvider.h"
 #include "platform/dispatch/ManualClock.h"
-#include "tests/app/coaching/GpsTestSupport.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
 
 #include <gtest/gtest.h>
 

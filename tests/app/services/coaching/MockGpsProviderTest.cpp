@@ -7,7 +7,7 @@
 #include "app/services/coaching/MockGpsProvider.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/Bundle.h"
-#include "tests/app/coaching/GpsTestSupport.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
 
 #include <QFile>
 #include <QSet>

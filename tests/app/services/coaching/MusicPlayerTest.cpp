@@ -3,7 +3,7 @@
 #include "platform/audio/SystemServices.h"
 #include "platform/dispatch/Random.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/RemoteCommandCenter.h"

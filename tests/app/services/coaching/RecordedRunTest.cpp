@@ -7,7 +7,7 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/location/LocationManager.h"
-#include "tests/app/coaching/GpsTestSupport.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
 #include "tests/support/ScriptedPositionSource.h"
 #include "tests/support/TempHome.h"
 

@@ -11,7 +11,7 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/location/LocationManager.h"
-#include "tests/app/coaching/GpsTestSupport.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
 #include "tests/support/ScriptedPositionSource.h"
 #include "tests/support/SimulatedGpsNoise.h"
 #include "tests/support/TempHome.h"

@@ -9,7 +9,7 @@
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/location/LocationManager.h"
-#include "tests/app/coaching/GpsTestSupport.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/video/MovieSource.h"
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 // recorded route replayed as GPS, the app in the background, and the log
 // read back from the store file.
 
-#include "tests/app/coaching/GpsTestSupport.h"
-#include "tests/app/coaching/RunEngineSupport.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
+#include "tests/app/services/coaching/RunEngineSupport.h"
 
 #include "app/services/plan/ExerciseType.h"
 #include "app/services/coaching/GPSProviderHelper.h"

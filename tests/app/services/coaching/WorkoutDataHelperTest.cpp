@@ -8,8 +8,8 @@
 #include "platform/app/Device.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/location/LocationManager.h"
-#include "tests/app/coaching/GpsTestSupport.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/coaching/GpsTestSupport.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/app/coaching/RunEngineSupport.h"
+#include "tests/app/services/coaching/RunEngineSupport.h"
 
 #include "app/services/plan/ExerciseType.h"
 #include "app/services/coaching/WorkoutRunBackgroundHelper.h"

@@ -1,7 +1,7 @@
 #include "app/services/account/MobileUser.h"
 #include "app/services/community/KovaCommunityAPIManager.h"
 
-#include "tests/app/community/CommunityTestSupport.h"
+#include "tests/app/services/community/CommunityTestSupport.h"
 
 namespace kova::test {
 namespace {

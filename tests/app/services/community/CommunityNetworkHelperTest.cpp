@@ -1,6 +1,6 @@
 #include "app/services/community/CommunityNetworkHelper.h"
 
-#include "tests/app/community/CommunityTestSupport.h"
+#include "tests/app/services/community/CommunityTestSupport.h"
 
 namespace kova::test {
 namespace {

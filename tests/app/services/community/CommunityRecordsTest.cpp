@@ -6,7 +6,7 @@
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/codec/Json.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 

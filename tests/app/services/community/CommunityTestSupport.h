@@ -2,7 +2,7 @@
 
 #include "app/services/community/KovaCommunityAPIManager.h"
 
-#include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
 #include "tests/service/CommunityEndpoints.h"
 
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 #include "app/services/community/KovaCommunityAPIManager.h"
 
-#include "tests/app/community/CommunityTestSupport.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/community/CommunityTestSupport.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 namespace kova::test {
 namespace {

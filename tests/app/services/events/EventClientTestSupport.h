@@ -2,8 +2,8 @@
 
 #include "app/services/events/KovaEventSearchNetwork.h"
 #include "app/services/events/MovaraSearchSettings.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
-#include "tests/app/events/EventsTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/services/events/EventsTestSupport.h"
 #include "tests/service/EventEndpoints.h"
 
 #include "platform/dispatch/ManualClock.h"

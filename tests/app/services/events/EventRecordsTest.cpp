@@ -1,7 +1,7 @@
 #include "app/services/events/KovaEvent.h"
 #include "app/services/events/MovaraEvent.h"
 #include "app/services/events/Pagination.h"
-#include "tests/app/events/EventsTestSupport.h"
+#include "tests/app/services/events/EventsTestSupport.h"
 
 #include <QTimeZone>
 

@@ -1,5 +1,5 @@
 #include "app/services/events/NetworkEventActionCounter.h"
-#include "tests/app/events/EventClientTestSupport.h"
+#include "tests/app/services/events/EventClientTestSupport.h"
 
 namespace kova::test {
 namespace {

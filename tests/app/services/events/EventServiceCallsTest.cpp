@@ -1,7 +1,7 @@
 #include "app/services/events/EventsStartupWiring.h"
 #include "app/services/events/LocalPlaceGeocoder.h"
 #include "app/services/events/NetworkEventActionCounter.h"
-#include "tests/app/events/EventClientTestSupport.h"
+#include "tests/app/services/events/EventClientTestSupport.h"
 
 namespace kova::test {
 namespace {

@@ -2,7 +2,7 @@
 #include "app/services/events/GeolocationLoader.h"
 #include "app/services/events/LocalPlaceGeocoder.h"
 #include "app/services/events/MapLocationSearch.h"
-#include "tests/app/events/EventClientTestSupport.h"
+#include "tests/app/services/events/EventClientTestSupport.h"
 #include "tests/support/ScriptedPositionSource.h"
 
 #include "platform/location/LocationAuthorization.h"

@@ -2,7 +2,7 @@
 #include "app/services/events/KovaSearchHistory.h"
 #include "app/services/events/MapLocation.h"
 #include "app/services/events/MovaraSearchSettings.h"
-#include "tests/app/events/EventsTestSupport.h"
+#include "tests/app/services/events/EventsTestSupport.h"
 
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/dispatch/ManualClock.h"

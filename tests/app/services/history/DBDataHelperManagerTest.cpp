@@ -1,5 +1,5 @@
 #include "app/services/history/DBDataHelperManager.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <gmock/gmock.h>
 

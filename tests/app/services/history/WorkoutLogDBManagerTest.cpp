@@ -2,7 +2,7 @@
 #include "app/services/history/GpsRouteDataRecord.h"
 #include "app/services/history/PauseEventRecord.h"
 #include "platform/store/StoreErrors.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <gmock/gmock.h>
 

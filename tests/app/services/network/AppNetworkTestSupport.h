@@ -9,7 +9,7 @@
 #include "MVNetworkiOS/02HttpClass/MVGlobalNetworkSetting.h"
 #include "platform/codec/Json.h"
 #include "platform/dispatch/Dispatch.h"
-#include "tests/app/network/RecordingUrlOpener.h"
+#include "tests/app/services/network/RecordingUrlOpener.h"
 #include "tests/platform/network/NetworkTestSupport.h"
 #include "tests/support/TempHome.h"
 

@@ -2,7 +2,7 @@
 #include "app/services/network/NetworkHelperBase.h"
 #include "app/services/network/NetworkSettingSource.h"
 
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

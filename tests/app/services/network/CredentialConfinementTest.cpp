@@ -1,7 +1,7 @@
 #include "app/services/network/NetworkHelperBase.h"
 
 #include "platform/network/NetworkErrors.h"
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 
 namespace kova::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 
 #include <type_traits>
 

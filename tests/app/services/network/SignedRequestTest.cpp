@@ -4,7 +4,7 @@
 #include "app/services/network/LPBaseAPIManager.h"
 
 #include "platform/network/NetworkErrors.h"
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/network/NetworkErrors.h"
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <QFile>
 

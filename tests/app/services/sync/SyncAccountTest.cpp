@@ -1,6 +1,6 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 namespace kova::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/foundation/AppFolders.h"
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 namespace kova::test {
 namespace {

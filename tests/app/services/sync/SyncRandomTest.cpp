@@ -70,7 +70,7 @@
 // left at the extra place is deleted. At convergence every request is
 // answered, one at a time in the seed's order, so a seed replays exactly.
 
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include "app/services/history/BadgeRecord.h"
 #include "app/services/history/GpsRoutePoint.h"

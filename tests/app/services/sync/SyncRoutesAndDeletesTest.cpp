@@ -1,7 +1,7 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <QFile>
 #include <QThread>

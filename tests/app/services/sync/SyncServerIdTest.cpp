@@ -1,4 +1,4 @@
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -15,8 +15,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/Reachability.h"
 #include "platform/views/AlertView.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
 

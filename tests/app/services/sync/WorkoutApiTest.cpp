@@ -1,6 +1,6 @@
 #include "app/services/Global.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <QDir>
 #include <QFile>

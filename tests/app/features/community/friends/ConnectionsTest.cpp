@@ -1,4 +1,4 @@
-#include "tests/app/community/friends/FriendsTestSupport.h"
+#include "tests/app/features/community/friends/FriendsTestSupport.h"
 
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/features/community/friends/KovaCommunityFollowTableViewCell.h"

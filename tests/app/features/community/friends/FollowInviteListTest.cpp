@@ -1,4 +1,4 @@
-#include "tests/app/community/friends/FriendsTestSupport.h"
+#include "tests/app/features/community/friends/FriendsTestSupport.h"
 
 #include "app/features/community/friends/KovaConnectionFollowInviteTableViewCell.h"
 #include "app/features/community/friends/KovaFollowInviteViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 #include "app/services/account/MobileUser.h"
 #include "app/screenkit/global/WaitView.h"
 #include "platform/dispatch/ManualClock.h"
@@ -12,7 +12,7 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
-#include "tests/app/community/CommunityTestSupport.h"
+#include "tests/app/services/community/CommunityTestSupport.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>

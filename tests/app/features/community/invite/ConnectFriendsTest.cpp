@@ -1,4 +1,4 @@
-#include "tests/app/community/friends/FriendsTestSupport.h"
+#include "tests/app/features/community/friends/FriendsTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/global/GlobalPermissionAlert.h"

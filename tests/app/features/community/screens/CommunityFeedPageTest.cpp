@@ -1,4 +1,4 @@
-#include "tests/app/community/CommunityScreenTestSupport.h"
+#include "tests/app/features/community/screens/CommunityScreenTestSupport.h"
 
 #include "app/services/community/CommunityNetworkHelper.h"
 #include "app/features/community/screens/KovaCommunityFeedViewController.h"

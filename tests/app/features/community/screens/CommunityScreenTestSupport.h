@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/app/shell/AppBarTheme.h"
-#include "tests/app/community/CommunityTestSupport.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
+#include "tests/app/services/community/CommunityTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
 
 #include "app/services/Global.h"
 #include "app/features/community/screens/CommunityScreenSeams.h"

@@ -1,4 +1,4 @@
-#include "tests/app/community/CommunityScreenTestSupport.h"
+#include "tests/app/features/community/screens/CommunityScreenTestSupport.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/community/screens/BadgePostCell.h"

@@ -1,4 +1,4 @@
-#include "tests/app/community/sharing/SharingTestSupport.h"
+#include "tests/app/features/community/sharing/SharingTestSupport.h"
 
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/community/CommunityTestSupport.h"
+#include "tests/app/services/community/CommunityTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 
 #include "app/services/community/KovaCommunityAPIManager.h"
@@ -21,7 +21,7 @@
 #include "platform/views/AlertController.h"
 #include "platform/views/AlertView.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tests/app/community/social/WorkoutSocialTestSupport.h"
+#include "tests/app/features/community/workout/WorkoutSocialTestSupport.h"
 
 #include "platform/ui/KeyboardNotifications.h"
 

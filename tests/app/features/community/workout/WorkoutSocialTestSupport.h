@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/history/pager/PagerTestSupport.h"
+#include "tests/app/features/history/pager/PagerTestSupport.h"
 
 #include "app/features/community/screens/CommunityScreenSeams.h"
 #include "app/features/community/workout/BuddyCommentTableCell.h"

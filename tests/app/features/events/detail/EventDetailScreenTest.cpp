@@ -10,7 +10,7 @@
 #include "app/screenkit/shell/KovaSuccessView.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/mail/MailShareActivity.h"
-#include "tests/app/events/detail/EventDetailTestSupport.h"
+#include "tests/app/features/events/detail/EventDetailTestSupport.h"
 
 #include "platform/map/MapView.h"
 #include "platform/tables/ScrollView.h"

@@ -5,9 +5,9 @@
 #include "app/features/events/detail/KovaEventDetailViewController.h"
 #include "app/features/events/screens/EventDetailScreen.h"
 #include "app/features/history/badgescreens/BadgeScreens.h"
-#include "tests/app/events/EventClientTestSupport.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
-#include "tests/app/network/RecordingUrlOpener.h"
+#include "tests/app/services/events/EventClientTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
+#include "tests/app/services/network/RecordingUrlOpener.h"
 
 #include "platform/network/Reachability.h"
 #include "platform/ui/NavigationBar.h"
@@ -19,7 +19,7 @@
 #include "platform/views/AlertView.h"
 #include "platform/views/RemoteImageLoader.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "app/features/events/detail/KovaEventRegisterView.h"
 #include "app/features/events/detail/KovaEventTitleView.h"
 #include "app/features/events/detail/KovaPhotoScrollView.h"
-#include "tests/app/events/detail/EventDetailTestSupport.h"
+#include "tests/app/features/events/detail/EventDetailTestSupport.h"
 
 #include "platform/tables/AttributedTextView.h"
 #include "platform/tables/ScrollView.h"

@@ -1,4 +1,4 @@
-#include "tests/app/events/registration/RegistrationTestSupport.h"
+#include "tests/app/features/events/registration/RegistrationTestSupport.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "tests/support/PressAtPlace.h"

@@ -3,7 +3,7 @@
 #include "app/services/EventLogger.h"
 #include "app/features/events/registration/RegistrationViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
-#include "tests/app/events/EventsTabTestSupport.h"
+#include "tests/app/features/events/screens/EventsTabTestSupport.h"
 
 #include "platform/ui/StoryboardRegistry.h"
 #include "tests/support/ColorNear.h"

@@ -1,6 +1,6 @@
 #include "app/features/events/screens/KovaFilterViewController.h"
 #include "app/features/events/screens/StepSliderControl.h"
-#include "tests/app/events/EventsTabTestSupport.h"
+#include "tests/app/features/events/screens/EventsTabTestSupport.h"
 
 #include "app/features/events/screens/LocationSettingsViewController.h"
 

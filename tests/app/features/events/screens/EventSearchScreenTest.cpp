@@ -1,7 +1,7 @@
 #include "app/services/events/KovaSearchHistory.h"
 #include "app/features/events/screens/KovaHistoryTableViewCell.h"
 #include "app/features/events/screens/KovaSearchViewController.h"
-#include "tests/app/events/EventsTabTestSupport.h"
+#include "tests/app/features/events/screens/EventsTabTestSupport.h"
 
 #include "platform/ui/NavigationBar.h"
 

@@ -2,7 +2,7 @@
 #include "app/features/events/screens/KovaFilterViewController.h"
 #include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
-#include "tests/app/events/EventsTabTestSupport.h"
+#include "tests/app/features/events/screens/EventsTabTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
 
 #include "MovaraTolvernCore/MTError.h"

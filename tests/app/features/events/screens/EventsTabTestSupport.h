@@ -8,7 +8,7 @@
 #include "app/features/events/screens/SearchViewController.h"
 #include "app/screenkit/widgets/RefreshTableView.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
-#include "tests/app/events/EventClientTestSupport.h"
+#include "tests/app/services/events/EventClientTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 #include "tests/support/ScriptedPositionSource.h"
 
@@ -19,7 +19,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "app/services/Global.h"
 #include "app/features/events/screens/LocationSettingsViewController.h"
-#include "tests/app/events/EventsTabTestSupport.h"
+#include "tests/app/features/events/screens/EventsTabTestSupport.h"
 
 #include "platform/ui/TabBarController.h"
 #include "platform/views/TruncatingLabel.h"

@@ -3,7 +3,7 @@
 #include "app/features/events/signup/KovaEventNameView.h"
 #include "app/features/events/signup/KovaSignUpEventViewController.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
-#include "tests/app/events/registration/RegistrationTestSupport.h"
+#include "tests/app/features/events/registration/RegistrationTestSupport.h"
 
 #include <QLabel>
 

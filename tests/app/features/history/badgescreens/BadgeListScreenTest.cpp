@@ -5,7 +5,7 @@
 #include "platform/tables/ScrollView.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/Button.h"
-#include "tests/app/history/badgescreens/BadgeScreensTestSupport.h"
+#include "tests/app/features/history/badgescreens/BadgeScreensTestSupport.h"
 
 #include <QLabel>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
-#include "tests/app/history/badgescreens/BadgeScreensTestSupport.h"
+#include "tests/app/features/history/badgescreens/BadgeScreensTestSupport.h"
 
 #include <QLabel>
 

@@ -11,11 +11,11 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"
-#include "tests/app/account/LoginManagerTestSupport.h"
-#include "tests/app/history/badges/BadgeTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "app/features/history/badgescreens/KovaBadgeView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/ViewLayer.h"
-#include "tests/app/history/badgescreens/BadgeScreensTestSupport.h"
+#include "tests/app/features/history/badgescreens/BadgeScreensTestSupport.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "app/features/history/logtab/KovaPlotView.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "platform/views/FontMetrics.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 #include "tests/support/ColorNear.h"
 
 #include <QBarSeries>

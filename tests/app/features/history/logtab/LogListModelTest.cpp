@@ -1,7 +1,7 @@
 #include "app/features/history/logtab/KovaLogListDataManager.h"
 
 #include "app/services/history/WorkoutLogRecord.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <gtest/gtest.h>
 

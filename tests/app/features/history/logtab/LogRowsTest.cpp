@@ -11,7 +11,7 @@
 #include "platform/tables/ScrollView.h"
 #include "platform/views/CornerMask.h"
 #include "platform/views/PageControl.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tests/app/history/logtab/LogTabTestSupport.h"
+#include "tests/app/features/history/logtab/LogTabTestSupport.h"
 
 namespace kova::test {
 namespace {

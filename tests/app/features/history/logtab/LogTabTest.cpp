@@ -1,4 +1,4 @@
-#include "tests/app/history/logtab/LogTabTestSupport.h"
+#include "tests/app/features/history/logtab/LogTabTestSupport.h"
 
 #include "app/services/history/CoreDataDBProvider.h"
 #include "app/services/history/GpsRouteDataRecord.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/tab/KovaWorkoutViewController.h"

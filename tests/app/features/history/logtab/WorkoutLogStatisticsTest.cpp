@@ -1,6 +1,6 @@
 #include "app/features/history/logtab/WorkoutLogStatistics.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include <gtest/gtest.h>
 

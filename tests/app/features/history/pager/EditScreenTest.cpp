@@ -1,4 +1,4 @@
-#include "tests/app/history/pager/PagerTestSupport.h"
+#include "tests/app/features/history/pager/PagerTestSupport.h"
 
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "platform/views/ActionSheet.h"

@@ -1,4 +1,4 @@
-#include "tests/app/history/pager/PagerTestSupport.h"
+#include "tests/app/features/history/pager/PagerTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/widgets/UpdateDistanceView.h"

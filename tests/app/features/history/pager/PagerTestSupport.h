@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/history/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
 #include "tests/platform/tables/TableTestSupport.h"
 
 #include "app/features/history/pager/UpdateWorkoutLogViewController.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/AlertController.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tests/app/coaching/route/RouteTestSupport.h"
+#include "tests/app/screenkit/route/RouteTestSupport.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/TempHome.h"
 

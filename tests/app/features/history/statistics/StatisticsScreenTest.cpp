@@ -1,5 +1,5 @@
-#include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
-#include "tests/app/history/statistics/FakeStatisticsPanel.h"
+#include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
+#include "tests/app/features/history/statistics/FakeStatisticsPanel.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/VideoPlayer.h"

@@ -10,10 +10,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/AlertView.h"
-#include "tests/app/network/RecordingUrlOpener.h"
+#include "tests/app/services/network/RecordingUrlOpener.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The form screen's avatar upload against the local service: the square
 // picture sent at 200 x 200, and what each outcome leaves on screen.
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 #include "tests/service/UserEndpoints.h"
 
 #include "app/screenkit/global/WaitView.h"

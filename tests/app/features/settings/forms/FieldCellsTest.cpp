@@ -1,6 +1,6 @@
 // The form's rows: what each kind shows for its field, what it reports to
 // the form screen, the pill switch and the rollup chevron.
-#include "tests/app/settings/forms/FormScreenTestSupport.h"
+#include "tests/app/features/settings/forms/FormScreenTestSupport.h"
 
 #include "app/features/settings/forms/CustomColoredAccessory.h"
 #include "app/features/settings/forms/DateFieldTableViewCell.h"

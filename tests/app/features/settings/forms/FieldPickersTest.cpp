@@ -1,7 +1,7 @@
 // The sliding date and list panels: the mode and starting choice taken from
 // the field at every show, the text handed back on Done, Previous and Next,
 // and the queued slides.
-#include "tests/app/settings/forms/FormScreenTestSupport.h"
+#include "tests/app/features/settings/forms/FormScreenTestSupport.h"
 
 #include "app/features/settings/forms/DateEntryViewController.h"
 #include "app/features/settings/forms/FieldNavigationBar.h"

@@ -1,6 +1,6 @@
 // The form screen: its table, moving between fields, validation, the
 // continue action, rollup sub-forms and the avatar picture's sheet.
-#include "tests/app/settings/forms/FormScreenTestSupport.h"
+#include "tests/app/features/settings/forms/FormScreenTestSupport.h"
 
 #include "app/features/settings/forms/ButtonTableViewCell.h"
 #include "app/features/settings/forms/CountryTable.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/Window.h"
 #include "platform/views/SegmentedControl.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "tests/app/settings/tab/SettingsTabTestSupport.h"
+#include "tests/app/features/settings/about/SettingsTabTestSupport.h"
 
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/TrainerContentTypes.h"
@@ -6,7 +6,7 @@
 #include "app/features/settings/options/PaceHelpViewController.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/ui/NavigationItem.h"
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 
 #include <QLabel>
 

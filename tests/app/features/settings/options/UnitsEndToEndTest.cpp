@@ -2,7 +2,7 @@
 // once: the weight row, the Log tab, a log page, the running workout screen
 // and the statistics after the run, with no restart, to metric and back.
 
-#include "tests/app/settings/units/UnitsEndToEndTestSupport.h"
+#include "tests/app/features/settings/options/UnitsEndToEndTestSupport.h"
 
 namespace kova::test {
 namespace {

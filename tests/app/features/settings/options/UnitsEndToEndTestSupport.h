@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 
 #include "app/features/workout/tab/KovaWorkoutCardScrollView.h"
 #include "app/features/workout/tab/KovaWorkoutCardView.h"

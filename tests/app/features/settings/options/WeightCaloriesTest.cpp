@@ -1,7 +1,7 @@
 // A weight saved in the Settings tab's weight editor is the one the next
 // completed workout's calories are computed from.
 
-#include "tests/app/settings/units/UnitsEndToEndTestSupport.h"
+#include "tests/app/features/settings/options/UnitsEndToEndTestSupport.h"
 
 #include "app/features/history/statistics/StatisticsFigures.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"

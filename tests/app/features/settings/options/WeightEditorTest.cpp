@@ -1,4 +1,4 @@
-#include "tests/app/settings/tab/SettingsTabTestSupport.h"
+#include "tests/app/features/settings/about/SettingsTabTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
 
 #include "app/screenkit/links/WeightQuestion.h"

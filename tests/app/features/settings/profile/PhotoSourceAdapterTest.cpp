@@ -2,7 +2,7 @@
 // picker's choice reaches our square crop screen, and the crop's Done hands
 // the square to the form's upload; no camera means the form's warning and no
 // picker at all.
-#include "tests/app/settings/forms/FormScreenTestSupport.h"
+#include "tests/app/features/settings/forms/FormScreenTestSupport.h"
 
 #include "app/features/settings/forms/FieldNavigationBar.h"
 #include "app/features/settings/forms/FormViewController.h"

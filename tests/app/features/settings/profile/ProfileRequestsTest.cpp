@@ -3,7 +3,7 @@
 // it, and the avatar upload, with the alert each outcome shows and the busy
 // overlay back at 0 after each.
 
-#include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
 
 #include "app/screenkit/global/WaitView.h"
 #include "app/features/settings/profile/UserProfileController.h"

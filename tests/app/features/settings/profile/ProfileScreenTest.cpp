@@ -4,7 +4,7 @@
 // address rule as the user types, Save with exactly the builder's dictionary
 // and what follows it, and the avatar row's sheet, picker, crop and upload.
 
-#include "tests/app/account/LoginManagerTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/TrainerManager.h"
@@ -38,7 +38,7 @@
 #include "platform/views/PickerView.h"
 #include "platform/views/TextField.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QApplication>
 #include <QBuffer>

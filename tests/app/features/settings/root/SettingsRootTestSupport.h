@@ -16,7 +16,7 @@
 
 #include "platform/views/Button.h"
 #include "tests/support/Screenshot.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

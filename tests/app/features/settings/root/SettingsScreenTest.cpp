@@ -1,6 +1,6 @@
-#include "tests/app/settings/root/SettingsScreenTestSupport.h"
+#include "tests/app/features/settings/root/SettingsScreenTestSupport.h"
 
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 
 #include "app/services/account/UserNetworkHelper.h"
 #include "app/services/coaching/AudioController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/app/account/LoginManagerTestSupport.h"
-#include "tests/app/settings/root/SettingsRootTestSupport.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/features/settings/root/SettingsRootTestSupport.h"
 
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/sync/SyncWorkoutHelper.h"

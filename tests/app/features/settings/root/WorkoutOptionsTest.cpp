@@ -1,4 +1,4 @@
-#include "tests/app/settings/root/SettingsRootTestSupport.h"
+#include "tests/app/features/settings/root/SettingsRootTestSupport.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/selector/TrainerSelectorViewController.h"

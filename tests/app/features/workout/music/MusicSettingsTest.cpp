@@ -1,5 +1,5 @@
-#include "tests/app/coaching/music/MusicScreenshot.h"
-#include "tests/app/coaching/music/MusicTestSupport.h"
+#include "tests/app/features/workout/music/MusicScreenshot.h"
+#include "tests/app/features/workout/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
 
 #include "app/services/Global.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/TempHome.h"
-#include "tests/app/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/AppBarTheme.h"
 
 #include "app/services/EventLogger.h"
 #include "app/services/coaching/AudioController.h"

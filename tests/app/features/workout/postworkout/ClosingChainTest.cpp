@@ -1,4 +1,4 @@
-#include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
+#include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
 
 #include "app/screenkit/postworkout/KovaWorkoutBasePopModalViewController.h"
 #include "app/features/events/signup/KovaSignUpEventViewController.h"

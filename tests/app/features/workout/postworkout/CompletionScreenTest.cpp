@@ -1,4 +1,4 @@
-#include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
+#include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
 #include "tests/support/ColorNear.h"
 
 #include "app/features/workout/widgets/KovaCircleProgressView.h"

@@ -1,5 +1,5 @@
-#include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
-#include "tests/app/network/AppNetworkTestSupport.h"
+#include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
+#include "tests/app/services/network/AppNetworkTestSupport.h"
 
 #include "app/services/Global.h"
 #include "app/features/workout/postworkout/WorkoutCompleteViewController.h"

@@ -1,4 +1,4 @@
-#include "tests/app/coaching/postworkout/PostWorkoutTestSupport.h"
+#include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
 
 #include "app/services/coaching/VideoPlayer.h"
 #include "tests/support/PressAtPlace.h"

@@ -1,4 +1,4 @@
-#include "tests/app/coaching/selector/SelectorScreenshot.h"
+#include "tests/app/features/workout/selector/SelectorScreenshot.h"
 #include "tests/support/ColorNear.h"
 
 #include "app/features/workout/selector/GPSStatusViewManager.h"

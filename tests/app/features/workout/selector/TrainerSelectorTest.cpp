@@ -1,5 +1,5 @@
-#include "tests/app/coaching/selector/SelectorScreenshot.h"
-#include "tests/app/coaching/selector/SelectorTestSupport.h"
+#include "tests/app/features/workout/selector/SelectorScreenshot.h"
+#include "tests/app/features/workout/selector/SelectorTestSupport.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/PressAtPlace.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/app/ServicesWiring.h"
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/program/startup/ServicesWiring.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 
 #include "app/services/EventLogger.h"
 #include "app/features/workout/tab/KovaSmallPointView.h"

@@ -1,4 +1,4 @@
-#include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/app/features/workout/tab/TabTestSupport.h"
 
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"

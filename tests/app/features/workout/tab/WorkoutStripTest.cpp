@@ -1,4 +1,4 @@
-#include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/app/features/workout/tab/TabTestSupport.h"
 
 #include "app/screenkit/shell/ImageGlobal.h"
 

@@ -2,7 +2,7 @@
 // build/screenshots/workout/ for people to look at; the checks are key
 // pixels in the trainer's colours and text that fits its frame.
 
-#include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/app/features/workout/tab/TabTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 #include "tests/support/ColorNear.h"
 

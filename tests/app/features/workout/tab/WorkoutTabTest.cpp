@@ -1,4 +1,4 @@
-#include "tests/app/coaching/tab/TabTestSupport.h"
+#include "tests/app/features/workout/tab/TabTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"

@@ -1,4 +1,4 @@
-#include "tests/app/coaching/trainersettings/TrainerSettingsTestSupport.h"
+#include "tests/app/features/workout/trainersettings/TrainerSettingsTestSupport.h"
 
 #include "app/services/coaching/SystemGpsProvider.h"
 #include "app/program/startup/WorkoutStartupWiring.h"

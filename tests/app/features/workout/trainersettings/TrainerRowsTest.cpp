@@ -1,4 +1,4 @@
-#include "tests/app/coaching/trainersettings/TrainerSettingsTestSupport.h"
+#include "tests/app/features/workout/trainersettings/TrainerSettingsTestSupport.h"
 
 #include "app/features/workout/trainersettings/KovaTrainerSettingTableViewCell.h"
 #include "app/features/workout/trainersettings/TrainerSkinView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/coaching/AudioTestSupport.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
 #include "tests/support/TempHome.h"
 
 #include "app/services/EventLogger.h"

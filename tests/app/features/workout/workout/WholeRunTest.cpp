@@ -4,7 +4,7 @@
 // the completion screen and the closing chain. Only the players (clips,
 // videos, music files) are fakes, and everything runs on the manual clock.
 
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/PressAtPlace.h"
 

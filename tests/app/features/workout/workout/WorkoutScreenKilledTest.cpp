@@ -1,7 +1,7 @@
 // A process killed in the middle of a workout on the screen leaves the log
 // started (status 1) with the steps it had finished.
 
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include "app/services/history/ExerciseLogRecord.h"
 

@@ -2,7 +2,7 @@
 // real run engine and log store, fake players for clips and videos, and
 // fakes for the selector and the screens that follow.
 
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/services/coaching/WorkoutRunBackgroundHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/app/coaching/AudioTestSupport.h"
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/coaching/AudioTestSupport.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 
 #include "app/services/plan/AppData.h"
 #include "app/services/coaching/AudioController.h"

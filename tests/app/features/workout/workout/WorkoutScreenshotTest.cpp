@@ -1,7 +1,7 @@
 // The running screen rendered offscreen into build/screenshots/workout/ for
 // people to look at; the checks are key pixels of the ring and the layout.
 
-#include "tests/app/coaching/workout/WorkoutScreenTestSupport.h"
+#include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/PressAtPlace.h"
 
