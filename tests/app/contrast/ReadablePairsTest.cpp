@@ -2,7 +2,7 @@
 // each screen is drawn as the program draws it, and the contrast is taken
 // from the drawn pixels of the element and of the background around it.
 
-#include "tests/app/history/LogStoreFixture.h"
+#include "tests/app/services/history/LogStoreFixture.h"
 #include "tests/support/PressAtPlace.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,5 +1,5 @@
 // When the engine's pages run without its sandbox, and what the program
-// says then. (A helper program under tests/app/startup opens a real page as
+// says then. (A helper program beside this test, WebPageHelper, opens a real page as
 // root and as an ordinary user.)
 #include "platform/web/WebEngineSandbox.h"
 

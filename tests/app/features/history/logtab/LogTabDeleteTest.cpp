@@ -1,0 +1,193 @@
+#include "tests/app/features/history/logtab/LogTabTestSupport.h"
+
+namespace kova::test {
+namespace {
+
+enum class Outcome { SignedOut, Offline, Refused, NetworkFailure, Success };
+enum class Target { Run, DayHeader };
+
+struct DeleteCase
+{
+    Outcome outcome;
+    Target target;
+};
+
+std::string caseName(const ::testing::TestParamInfo<DeleteCase> &info)
+{
+    static const char *outcomes[] = {"SignedOut", "Offline", "Refused", "NetworkFailure", "Success"};
+    return std::string(outcomes[int(info.param.outcome)])
+           + (info.param.target == Target::Run ? "DeletingARun" : "DeletingADay");
+}
+
+class LogTabDeleteTest : public LogTabTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+// A day of two synced runs; the delete succeeds where it says so and
+// changes nothing otherwise, with the alert the case calls for.
+TEST_P(LogTabDeleteTest, DeletesOnlyWhenAllowedAndAgreed)
+{
+    const DeleteCase &row = GetParam();
+    const bool signedIn = row.outcome != Outcome::SignedOut;
+    if (signedIn)
+        signIn();
+    const QString guid = workouts.seedLog(kUser, serverLog(4, "1"));
+    const auto older = makeLog(4, 10);
+    older->setWorkoutGuid(guid);
+    const auto newer = makeLog(4, 20);
+    newer->setWorkoutGuid(workouts.seedLog(kUser, serverLog(4, "2")));
+    m_logs->saveContext();
+    openShell(signedIn);
+    apiService.clearRequests();
+
+    if (row.outcome == Outcome::Offline)
+        platform::Reachability::setOverride(platform::Reachability::NotReachable);
+    const QString path = row.target == Target::Run ? QStringLiteral("/fitness/deleteEnduranceWorkoutsByGuid")
+                                                   : QStringLiteral("/fitness/deleteEnduranceWorkoutsForName");
+    if (row.outcome == Outcome::Refused)
+        apiService.enqueue("POST", path, ScriptedAnswer::json(QVariantMap{{"success", false}}));
+    if (row.outcome == Outcome::NetworkFailure)
+        apiService.setFaults([](const RecordedRequest &) { return LocalService::Fault::DropBeforeHandling; });
+
+    if (row.target == Target::Run) {
+        swipeDelete(*rowOf(older));
+    } else {
+        swipeDelete(*dayRowOf(4));
+        auto *confirm = alertTitled(KovaLogListViewController::kDeleteAllTitle);
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->message(), KovaLogListViewController::kDeleteAllMessage);
+        tapAlertButton(confirm, 1);
+    }
+
+    const QHash<Outcome, QString> alerts = {{Outcome::Offline, KovaLogListViewController::kCannotDeleteTitle},
+                                            {Outcome::Refused, "Service Problem"},
+                                            {Outcome::NetworkFailure, "Network Problem"}};
+    const qsizetype left = row.outcome == Outcome::SignedOut || row.outcome == Outcome::Success
+                               ? (row.target == Target::Run ? 1 : 0)
+                               : 2;
+    if (alerts.contains(row.outcome)) {
+        ASSERT_TRUE(waitUntil([&] { return alertTitled(alerts[row.outcome]) != nullptr; }));
+        EXPECT_TRUE(alertTitled(alerts[row.outcome])->message().contains("delete workout")
+                    || row.outcome == Outcome::Offline);
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return m_logs->completeWorkoutLogsByWorkoutIndex(4).size() == left; }));
+        EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+    }
+    EXPECT_EQ(m_logs->completeWorkoutLogsByWorkoutIndex(4).size(), left);
+    EXPECT_EQ(tab()->logListArray()[1][2]->cellType(),
+              left == 2 ? LogListCellTypeMultiRunDay : (left == 1 ? LogListCellTypeSingleRunDay : LogListCellTypeNoRunDay));
+    if (left == 1) {
+        EXPECT_EQ(m_logs->completeWorkoutLogsByWorkoutIndex(4).first(), newer);
+    }
+
+    const auto sent = apiRequests(path);
+    if (row.outcome == Outcome::SignedOut || row.outcome == Outcome::Offline) {
+        EXPECT_TRUE(apiService.requests().isEmpty());
+        return;
+    }
+    if (row.outcome == Outcome::NetworkFailure)
+        return;
+    ASSERT_EQ(sent.size(), 1);
+    const QVariantMap body = jsonOf(sent[0]);
+    EXPECT_EQ(body.value("apiVersion").toInt(), 3);
+    if (row.target == Target::Run) {
+        EXPECT_EQ(body.value("guids").toList(), (QVariantList{QVariantMap{{"guid", guid}}}));
+    } else {
+        EXPECT_EQ(body.value("workoutName").toString(), nameOf(4));
+        EXPECT_EQ(body.value("trainingPlan").toString(), "0");
+    }
+    if (row.outcome == Outcome::Success) {
+        EXPECT_EQ(workouts.logsOf(kUser).size(), row.target == Target::Run ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogTab, LogTabDeleteTest,
+    ::testing::Values(DeleteCase{Outcome::SignedOut, Target::Run}, DeleteCase{Outcome::SignedOut, Target::DayHeader},
+                      DeleteCase{Outcome::Offline, Target::Run}, DeleteCase{Outcome::Offline, Target::DayHeader},
+                      DeleteCase{Outcome::Refused, Target::Run}, DeleteCase{Outcome::Refused, Target::DayHeader},
+                      DeleteCase{Outcome::NetworkFailure, Target::Run},
+                      DeleteCase{Outcome::NetworkFailure, Target::DayHeader},
+                      DeleteCase{Outcome::Success, Target::Run}, DeleteCase{Outcome::Success, Target::DayHeader}),
+    caseName);
+
+// A run the server holds without telling its id is known there by the
+// position it was sent with: deleting the third run of a day removes the
+// third server log, not the first.
+TEST_F(LogTabTest, ARunSyncedWithoutAnIdIsDeletedByItsPosition)
+{
+    signIn();
+    QList<std::shared_ptr<WorkoutLogRecord>> runs;
+    for (int i = 0; i < 3; ++i) {
+        workouts.seedLog(kUser, serverLog(5, QString::number(i + 1)));
+        runs << makeLog(5, 10 * (i + 1));
+        runs.last()->setWorkoutGuid(QString(""));
+    }
+    m_logs->saveContext();
+    openShell(true);
+    apiService.clearRequests();
+    swipeDelete(*rowOf(runs[2]));
+    ASSERT_TRUE(waitUntil([&] { return m_logs->completeWorkoutLogsByWorkoutIndex(5).size() == 2; }));
+    const auto sent = apiRequests("/fitness/deleteEnduranceWorkout");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(jsonOf(sent[0]).value("iteration").toString(), "3");
+    EXPECT_EQ(jsonOf(sent[0]).value("workoutName").toString(), nameOf(5));
+    QStringList left;
+    for (const QVariant &log : workouts.logsOf(kUser))
+        left << log.toMap().value("iteration").toString();
+    EXPECT_EQ(left, (QStringList{"1", "2"}));
+}
+
+// A never-synced log has nothing on the server: the server's list shows no
+// copy of it, and it goes locally only.
+TEST_F(LogTabTest, ALogNeverSyncedIsDeletedLocallyOnly)
+{
+    signIn();
+    const auto log = makeLog(5, 10);
+    openShell(true);
+    apiService.clearRequests();
+    swipeDelete(*rowOf(log));
+    ASSERT_TRUE(waitUntil([&] { return m_logs->completeWorkoutLogsByWorkoutIndex(5).isEmpty(); }));
+    for (const RecordedRequest &request : apiService.requests())
+        EXPECT_EQ(request.path, WorkoutNetworkHelper::kListPath);
+}
+
+// Two deletes in flight: each answer removes the run it was asked for, not
+// the row committed last.
+TEST_F(LogTabTest, EachDeleteRemovesTheRunItWasAskedFor)
+{
+    signIn();
+    const auto first = makeLog(6, 10);
+    first->setWorkoutGuid(workouts.seedLog(kUser, serverLog(6, "1")));
+    const auto second = makeLog(9, 20);
+    second->setWorkoutGuid(workouts.seedLog(kUser, serverLog(9, "1")));
+    const auto keep = makeLog(9, 30);
+    m_logs->saveContext();
+    openShell(true);
+    swipeDelete(*rowOf(first));
+    swipeDelete(*rowOf(second));
+    ASSERT_TRUE(waitUntil([&] { return m_logs->getAllCompletedWorkoutLogs().size() == 1; }));
+    EXPECT_EQ(m_logs->getAllCompletedWorkoutLogs().first(), keep);
+}
+
+// An answer that comes after the tab has gone changes nothing.
+TEST_F(LogTabTest, AnAnswerAfterTheTabHasGoneChangesNothing)
+{
+    signIn();
+    const auto log = makeLog(6, 10);
+    log->setWorkoutGuid(workouts.seedLog(kUser, serverLog(6, "1")));
+    m_logs->saveContext();
+    openShell(true);
+    apiService.clearRequests();
+    swipeDelete(*rowOf(log));
+    shell.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 20; ++i) {
+        clock.clock.advance(0.1);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(m_logs->getAllCompletedWorkoutLogs().size(), 1);
+}
+
+} // namespace
+} // namespace kova::test

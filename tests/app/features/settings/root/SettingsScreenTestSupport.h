@@ -1,0 +1,139 @@
+#pragma once
+
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/features/settings/root/SettingsRootTestSupport.h"
+
+#include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/sync/SyncWorkoutHelper.h"
+#include "app/services/network/PushToken.h"
+#include "app/services/network/UrlOpener.h"
+#include "app/services/coaching/TrainerManager.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
+#include "app/features/settings/root/SettingsView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/ActionSheet.h"
+
+namespace settings_root_test {
+
+class RecordingUrlOpener : public UrlOpener
+{
+public:
+    QList<QUrl> opened;
+    bool openURL(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+// The settings screen at the root of a navigation stack in the window, with
+// the app's sign-in manager over the local sign-on and API services, online
+// unless a test says otherwise, with the URL opener and the
+// "NOTIF_WorkoutsChanged" notifications recorded.
+class SettingsScreenTest : public kova::test::LoginManagerTest
+{
+protected:
+    struct Window : SettingsWindowTest
+    {
+        void TestBody() override {}
+    };
+
+    void SetUp() override
+    {
+        LoginManagerTest::SetUp();
+        ui.SetUp();
+        platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+        PushToken::setDeviceToken(QString());
+        // The store stays open across tests: start without logs.
+        WorkoutLogDBManager::sharedManager()->removeAllWorkoutlogs();
+        UrlOpener::setCurrent(urls);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, SyncWorkoutHelper::kWorkoutsChangedNotification,
+            [this](const platform::Notification &) {
+                ++workoutsChanged;
+                stateAtWorkoutsChanged << SettingsAtAnnouncement{TrainerManager::sharedManager().currentTrainerType(),
+                                                                 UserDefaultsExtension::isUseMeters()};
+            });
+    }
+    void TearDown() override
+    {
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        screen.reset();
+        ui.TearDown();
+        UrlOpener::setCurrent(nullptr);
+        PushToken::setDeviceToken(QString());
+        platform::Reachability::setOverride(std::nullopt);
+        LoginManagerTest::TearDown();
+    }
+
+    void open()
+    {
+        screen = std::make_shared<SettingsView>();
+        ui.showInNavigation(screen);
+    }
+    void signInAndLoad()
+    {
+        restoreSignedIn();
+        ASSERT_FALSE(loadUser().has_value());
+    }
+    platform::ui::TableView *table() const { return screen->tableView(); }
+    platform::ui::TableViewCell *cell(int section, int row)
+    {
+        table()->scrollToRowAtIndexPath({section, row}, platform::ui::TableViewScrollPosition::None, false);
+        ui.settle(0.1);
+        return table()->cellForRowAtIndexPath({section, row});
+    }
+    // Waits for the network and what it starts on the main thread.
+    bool waitFor(const std::function<bool()> &done)
+    {
+        const bool ok = kova::test::waitUntil(done);
+        ui.settle();
+        return ok;
+    }
+    // The sheet on screen, or null.
+    static platform::ui::ActionSheet *visibleSheet()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            for (auto *sheet : widget->findChildren<platform::ui::ActionSheet *>())
+                if (sheet->isVisible())
+                    return sheet;
+        return nullptr;
+    }
+    void chooseInSheet(const QString &title)
+    {
+        platform::ui::ActionSheet *sheet = visibleSheet();
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i <= sheet->numberOfButtons(); ++i) { // the cancel button comes last
+            if (sheet->buttonTitleAtIndex(i) == title) {
+                QTest::mouseClick(sheet->buttonAtIndex(i), Qt::LeftButton);
+                ui.settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no sheet button " << title.toStdString();
+    }
+    int logCount() const { return int(WorkoutLogDBManager::sharedManager()->getAllWorkoutLogs().size()); }
+    void addLogs(int count)
+    {
+        auto store = WorkoutLogDBManager::sharedManager();
+        for (int i = 0; i < count; ++i)
+            ASSERT_FALSE(store->saveWorkoutLog(store->newAndSaveWorkoutLogByIndex(i)).has_value());
+    }
+
+    Window ui;
+    std::shared_ptr<SettingsView> screen;
+    std::shared_ptr<RecordingUrlOpener> urls = std::make_shared<RecordingUrlOpener>();
+    int workoutsChanged = 0;
+    // What the tabs redrawing on "NOTIF_WorkoutsChanged" would read.
+    struct SettingsAtAnnouncement
+    {
+        qint32 trainerType;
+        bool metric;
+        bool operator==(const SettingsAtAnnouncement &) const = default;
+    };
+    QList<SettingsAtAnnouncement> stateAtWorkoutsChanged;
+};
+
+} // namespace settings_root_test

@@ -1,0 +1,251 @@
+#include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kova::test {
+namespace {
+
+const QString kRunnerA = QStringLiteral("a@example.com");
+const QString kRunnerB = QStringLiteral("b@example.com");
+
+// Two accounts on one device: the service keeps each account's runs apart
+// by the user name of the token a request carries.
+class SyncAccountTest : public WorkoutSyncTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkoutSyncTest::SetUp();
+        workouts.setUserForAuthorization(
+            [this](const QString &authorization) { return signOn.userNameForAuthorization(authorization); });
+    }
+
+    void signOut()
+    {
+        Outcomes done;
+        manager.logoutWithCompletion(done.completion());
+    }
+    // Signs out whoever is signed in, then signs `user` in, as after the
+    // sign-in screen.
+    void signInAs(const QString &user)
+    {
+        signOut();
+        MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken(user)));
+    }
+
+    // The end seconds of the account's server runs, sorted.
+    QList<qint64> serverRunsOf(const QString &user) const
+    {
+        QList<qint64> ends;
+        for (const QVariant &item : workouts.logsOf(user)) {
+            const auto end = WorkoutWireFormat::completionDateFromText(item.toMap().value("completionDate").toString());
+            ends << (end ? end->toSecsSinceEpoch() : -1);
+        }
+        std::sort(ends.begin(), ends.end());
+        return ends;
+    }
+    static qint64 endOf(const std::shared_ptr<WorkoutLogRecord> &log) { return qint64(log->workoutEndTime()); }
+};
+
+// A runs and syncs, and leaves a run unsent; B signs in on the same device.
+// B's passes send B's runs and the run made while nobody was signed in,
+// never A's; A's runs stay on the device and on A's server as they were.
+TEST_F(SyncAccountTest, AnotherAccountNeverGetsThePreviousUsersRuns)
+{
+    signInAs(kRunnerA);
+    auto synced = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(synced->uploaded());
+    auto unsent = makeLog(1, 100);
+
+    signOut();
+    auto nobodys = makeLog(0, 200);
+    signInAs(kRunnerB);
+    auto own = makeLog(2, 300);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+
+    EXPECT_EQ(serverRunsOf(kRunnerB), (QList<qint64>{endOf(nobodys), endOf(own)}));
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(synced)});
+    EXPECT_TRUE(nobodys->uploaded() && own->uploaded());
+    EXPECT_EQ(WorkoutLogAccounts::accountOf(*nobodys), kRunnerB) << "given to the account that synced it";
+    EXPECT_FALSE(unsent->uploaded()) << "A's unsent run waits for A";
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 4) << "every run stays in the device's history";
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty());
+
+    // Back to A: A's unsent run goes up, in A's places.
+    signInAs(kRunnerA);
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_EQ(serverRunsOf(kRunnerA), (QList<qint64>{endOf(synced), endOf(unsent)}));
+    EXPECT_EQ(serverRunsOf(kRunnerB).size(), 2);
+}
+
+// A pass or an import prompt that A started, with B signed in before it
+// goes on: it ends without importing or sending anything.
+TEST_F(SyncAccountTest, APassOrAPromptWhoseAccountChangedEndsWithoutSending)
+{
+    signInAs(kRunnerA);
+    auto pending = makeLog(0, 0);
+    helper->synchWorkoutsToServer();   // the list request is out
+    signInAs(kRunnerB);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_FALSE(pending->uploaded());
+
+    // A's server holds a run the device lacks: the prompt is open when B
+    // signs in, and B answers it.
+    signInAs(kRunnerA);
+    workouts.seedLog(kRunnerA, serverLog(1, "1"));
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    signInAs(kRunnerB);
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1) << "nothing of A's server imported under B";
+}
+
+// The screens send a run at its place once the server's list shows the
+// place free. A list asked for while B was signed in is B's: when A signs in
+// before it answers, it tells nothing of A's places, and A's run is not sent
+// by it (it would land on the run that A's other device keeps there). The
+// next pass of A sends it, once that run is on the device.
+TEST_F(SyncAccountTest, AnUploadAtItsPlaceWhoseListWasAnotherAccountsIsNotSent)
+{
+    signInAs(kRunnerA);
+    auto log = makeLog(1, 0);
+    const QVariantMap otherDevices = serverLog(1, "1", "Tue Nov 14 22:00:00 UTC 2023");
+    workouts.seedLog(kRunnerA, otherDevices);
+    signInAs(kRunnerB);
+
+    struct Latch
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool released = false;
+    };
+    auto latch = std::make_shared<Latch>();
+    apiService.setFaults([latch](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kListPath) {
+            std::unique_lock lock(latch->mutex);
+            if (!std::exchange(latch->arrived, true)) {
+                latch->changed.notify_all();
+                latch->changed.wait_for(lock, std::chrono::seconds(10), [&] { return latch->released; });
+            }
+        }
+        return LocalService::Fault::None;
+    });
+    SyncCalls calls;
+    auto screens = std::make_shared<WorkoutNetworkHelper>();
+    screens->syncWorkoutLogAtItsPlace(log, calls.onAnswer(), calls.onFailure());
+    ASSERT_TRUE(waitUntil([latch] {
+        std::lock_guard lock(latch->mutex);
+        return latch->arrived;
+    })) << "the list is on its way with B's token";
+    signInAs(kRunnerA);
+    {
+        std::lock_guard lock(latch->mutex);
+        latch->released = true;
+        latch->changed.notify_all();
+    }
+    ASSERT_TRUE(waitUntil([&] { return calls.total() > 0; }));
+    ASSERT_EQ(calls.failures.size(), 1);
+    EXPECT_EQ(calls.failures.first().code, WorkoutNetworkHelper::kOtherAccount);
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_FALSE(log->uploaded());
+    const qint64 otherEnd = WorkoutWireFormat::completionDateFromText(otherDevices.value("completionDate").toString())
+                                ->toSecsSinceEpoch();
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{otherEnd}) << "the other device's run stays";
+
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(log->uploaded());
+    EXPECT_EQ(serverRunsOf(kRunnerA), (QList<qint64>{endOf(log), otherEnd}));
+    EXPECT_TRUE(workouts.logsOf(kRunnerB).isEmpty());
+}
+
+// A request of A answered 401 after B signed in is A's: it fails, and is
+// never sent again with B's token.
+TEST_F(SyncAccountTest, ARequestAnswered401AfterAnotherAccountSignedInIsNotSentAgain)
+{
+    signInAs(kRunnerA);
+    auto log = makeLog(0, 0);
+    auto refused = std::make_shared<std::atomic<bool>>(false);
+    apiService.setFaults([refused](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kUploadPath && !refused->exchange(true))
+            return LocalService::Fault::Unauthorized;
+        return LocalService::Fault::None;
+    });
+    SyncCalls calls;
+    auto upload = std::make_shared<WorkoutNetworkHelper>();
+    upload->syncWorkoutLog(log, calls.onAnswer(), calls.onFailure());
+    signInAs(kRunnerB);
+    ASSERT_TRUE(waitUntil([&] { return calls.total() > 0; }));
+    EXPECT_EQ(calls.failures.size(), 1);
+    EXPECT_TRUE(workouts.logsOf(kRunnerB).isEmpty());
+    EXPECT_EQ(uploads().size(), 1) << "sent once, with A's token";
+    EXPECT_FALSE(log->uploaded());
+
+    // B's own upload of A's run is refused before it is sent.
+    SyncCalls again;
+    upload->syncWorkoutLog(log, again.onAnswer(), again.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return again.total() > 0; }));
+    ASSERT_EQ(again.failures.size(), 1);
+    EXPECT_EQ(again.failures.first().code, WorkoutNetworkHelper::kOtherAccount);
+    EXPECT_EQ(uploads().size(), 1);
+}
+
+// B deletes one of A's runs from the Log tab: it goes from the device
+// only; B's server is not asked to delete anything.
+TEST_F(SyncAccountTest, ARunOfAnotherAccountIsDeletedFromTheDeviceOnly)
+{
+    signInAs(kRunnerA);
+    auto synced = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    signInAs(kRunnerB);
+    ASSERT_TRUE(runPass(helper));
+    apiService.clearRequests();
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, synced}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    for (const RecordedRequest &request : apiService.requests())
+        EXPECT_FALSE(request.path.startsWith("/fitness/delete")) << qPrintable(request.path);
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(synced)});
+}
+
+// A deletes a run whose upload answer was lost: the delete asks A's server
+// for the run's copy, and B signs in before the list answers. The delete
+// by the copy's id would carry B's token and take nothing: it fails, the
+// run stays on the device and on A's server, for A to delete again.
+TEST_F(SyncAccountTest, ADeleteWhoseListAnsweredAfterAnotherAccountSignedInIsNotSent)
+{
+    signInAs(kRunnerA);
+    auto log = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    log->setValue("workoutGuid", QVariant());   // its upload answer lost
+    m_logs->saveWorkoutLog(log);
+    apiService.clearRequests();
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, log}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    signInAs(kRunnerB);   // the list of A's server is out
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    drainEvents();
+    ASSERT_TRUE(*outcome) << "the delete fails";
+    EXPECT_EQ((*outcome)->code, WorkoutNetworkHelper::kOtherAccount);
+    for (const RecordedRequest &request : apiService.requests())
+        EXPECT_FALSE(request.path.startsWith("/fitness/delete")) << qPrintable(request.path);
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(log)});
+}
+
+} // namespace
+} // namespace kova::test

@@ -1,0 +1,145 @@
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
+
+namespace kova::test {
+namespace {
+
+// The server keeps a run at its place among its workout's runs. Where an
+// earlier run of a day never landed and then went from the device, the
+// runs of that day that did land sit a place too high: a pass brings each
+// to its own place, so the places run 1..n and each run's id is its copy's
+// at its place.
+class SyncPlacesTest : public WorkoutSyncTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The server's runs of plan index `index`: place -> (id, end second).
+    QMap<qint64, std::pair<QString, qint64>> serverPlacesOf(qint32 index) const
+    {
+        QMap<qint64, std::pair<QString, qint64>> places;
+        for (const QVariant &item : workouts.logsOf(kUser)) {
+            const QVariantMap listed = item.toMap();
+            if (listed.value("workoutName") != nameOf(index))
+                continue;
+            const auto end = WorkoutWireFormat::completionDateFromText(listed.value("completionDate").toString());
+            places.insert(listed.value("iteration").toLongLong(),
+                          {listed.value("guid").toString(), end ? end->toSecsSinceEpoch() : -1});
+        }
+        return places;
+    }
+    // What the server should hold for `runs`, oldest first: each at its
+    // place under its own id.
+    static QMap<qint64, std::pair<QString, qint64>> placesOf(const QList<std::shared_ptr<WorkoutLogRecord>> &runs)
+    {
+        QMap<qint64, std::pair<QString, qint64>> places;
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            places.insert(i + 1, {runs.at(i)->workoutGuid(), qint64(runs.at(i)->workoutEndTime())});
+        return places;
+    }
+
+    void upload(const std::shared_ptr<WorkoutLogRecord> &log)
+    {
+        SyncCalls sent;
+        helper->networkHelper()->syncWorkoutLog(log, sent.onAnswer(), sent.onFailure());
+        ASSERT_TRUE(waitUntil([&] { return sent.total() == 1; }));
+        ASSERT_EQ(sent.successes, 1);
+    }
+    // The Log tab's delete of one run; the run goes once the server answered.
+    void deleteRun(const std::shared_ptr<WorkoutLogRecord> &log)
+    {
+        std::optional<std::optional<platform::Error>> outcome;
+        auto manager = std::make_shared<KovaJournalAPIManager>();
+        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(log->workoutIndex()));
+        manager->deleteWorkoutWithListLogModel({log->workoutIndex(), 0, day.indexOf(log), log},
+                                               [&](const std::optional<platform::Error> &error, const QString &) {
+                                                   outcome = error;
+                                                   if (!error)
+                                                       m_logs->removeWorkoutLog(log);
+                                               });
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        ASSERT_FALSE(*outcome);
+    }
+};
+
+// The day's first run never reaches the server; the later ones land, each
+// at the place it had then (2, 3, ...); the first run is then deleted. All
+// the device holds is uploaded, yet the server's runs sit a place too high.
+TEST_P(SyncPlacesTest, RunsThatLandedAboveARunThatNeverDidGoToTheirOwnPlaces)
+{
+    const int landed = GetParam();
+    signIn();
+    auto never = makeLog(0, 0);
+    QList<std::shared_ptr<WorkoutLogRecord>> runs;
+    for (int i = 1; i <= landed; ++i) {
+        runs << makeLog(0, 100.0 * i);
+        upload(runs.last());
+    }
+    ASSERT_EQ(serverPlacesOf(0).firstKey(), 2) << "they landed above the first run's place";
+    deleteRun(never);
+
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &run : runs)
+        EXPECT_TRUE(run->uploaded());
+    EXPECT_EQ(serverPlacesOf(0), placesOf(runs));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "no old copy is offered";
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), runs.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Landed, SyncPlacesTest, ::testing::Values(1, 3));
+
+// A pass moving a run up a place sends it to its new place before the
+// earlier run goes to the old one; cut off between the two (by a Reset App
+// waiting for it, which then removed both runs from the device), it leaves
+// the run at both places. A device that imports the day takes the run
+// once, and the copy one too many goes.
+TEST_F(WorkoutSyncTest, ARunTheServerHoldsAtTwoPlacesComesToTheDeviceOnce)
+{
+    signIn();
+    const QString kept = workouts.seedLog(kUser, serverLog(2, "1"));
+    workouts.seedLog(kUser, serverLog(2, "2"));
+    ASSERT_TRUE(runPass(helper, 1));   // "OK"
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs.first()->uploaded());
+    EXPECT_EQ(logs.first()->workoutGuid(), kept);
+    const QVariantList listed = workouts.logsOf(kUser);
+    ASSERT_EQ(listed.size(), 1) << "the copy one too many is deleted";
+    EXPECT_EQ(listed.first().toMap().value("guid").toString(), kept);
+}
+
+// Another device's run sits at the place an earlier run of this device
+// belongs at, and the user declines its import. The earlier run waits for
+// it and the user hears so; nothing else keeps its log in memory (as after
+// a relaunch), so the pass holds it back by the log itself.
+TEST_F(WorkoutSyncTest, ARunHeldBackForARunOnlyTheServerHasIsNotSentOverIt)
+{
+    signIn();
+    const QString theirs = workouts.seedLog(kUser, serverLog(0, "1", "Tue Nov 14 23:00:00 UTC 2023"));
+    makeLog(0, 0);   // ends before their run
+    makeLog(1, 0);   // free to go
+    makeLog(2, 0);
+
+    ASSERT_TRUE(runPass(helper, 0));   // "No thanks"
+    QStringList sent;
+    for (const auto &upload : uploads())
+        sent << formOf(upload).value("workoutName").toString();
+    EXPECT_EQ(sent.size(), 2);
+    EXPECT_FALSE(sent.contains(nameOf(0))) << "nothing goes up over their run";
+    qsizetype atPlaceOne = 0;
+    for (const QVariant &item : workouts.logsOf(kUser)) {
+        const QVariantMap listed = item.toMap();
+        if (listed.value("workoutName") == nameOf(0)) {
+            ++atPlaceOne;
+            EXPECT_EQ(listed.value("guid").toString(), theirs);
+            EXPECT_EQ(listed.value("completionDate").toString(), "Tue Nov 14 23:00:00 UTC 2023");
+        }
+    }
+    EXPECT_EQ(atPlaceOne, 1);
+    EXPECT_EQ(m_logs->workoutLogsNotUploaded().size(), 1);
+    EXPECT_EQ(alertsTitled(SyncWorkoutHelper::kProblemTitle).size(), 1) << "the user hears that it waits";
+}
+
+} // namespace
+} // namespace kova::test

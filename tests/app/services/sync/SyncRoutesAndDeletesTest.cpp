@@ -1,0 +1,358 @@
+#include "app/services/history/GpsRoutePoint.h"
+#include "app/services/history/RouteUploadFile.h"
+#include "app/services/sync/KovaJournalAPIManager.h"
+#include "tests/app/services/sync/SyncTestSupport.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kova::test {
+namespace {
+
+// Imported runs whose route did not come down, and deletes and the import
+// prompt meeting each other.
+class SyncRoutesAndDeletesTest : public WorkoutSyncTest
+{
+protected:
+    // The route container an upload of `points` points sends.
+    static QByteArray routeContainer(int points)
+    {
+        const auto route = decodeRouteDocument(routeJson(points));
+        EXPECT_TRUE(route && RouteUploadFile::compose(42.0, *route));
+        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        file.remove();
+        return bytes;
+    }
+    // The server's copy of a run by its id.
+    QVariantMap serverCopy(const QString &guid) const
+    {
+        for (const QVariant &item : workouts.logsOf(kUser)) {
+            if (item.toMap().value("guid").toString() == guid)
+                return item.toMap();
+        }
+        return {};
+    }
+    static qsizetype pointsOf(const WorkoutLogRecord &log)
+    {
+        const auto json = log.EntityByGpsRoute();
+        return json ? decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()).size() : 0;
+    }
+    void routesFail(bool fail)
+    {
+        apiService.setFaults([fail](const RecordedRequest &request) {
+            return fail && request.path == WorkoutNetworkHelper::kRoutePath ? LocalService::Fault::ServerError
+                                                                            : LocalService::Fault::None;
+        });
+    }
+    void deleteRow(const KovaJournalAPIManager::Row &row, std::optional<std::optional<platform::Error>> &outcome)
+    {
+        auto manager = std::make_shared<KovaJournalAPIManager>();
+        manager->deleteWorkoutWithListLogModel(
+            row, [this, manager, row, &outcome](const std::optional<platform::Error> &error, const QString &) {
+                outcome = error;
+                if (error)
+                    return;
+                // What the screens do on success.
+                if (row.count == 0)
+                    m_logs->removeWorkoutLog(row.log);
+                else
+                    m_logs->deleteWorklogAtIndex(quint32(row.index));
+            });
+    }
+};
+
+// ---- Routes that did not come down --------------------------------------------
+
+// The route download of an imported run fails; the next pass fetches it,
+// by the run's id, or by its place for a run without one (moved from the
+// legacy archive, where the route it lacked stayed lost).
+class MissingRoute : public SyncRoutesAndDeletesTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(MissingRoute, IsFetchedByTheNextPass)
+{
+    const bool withoutAnId = GetParam();
+    signIn();
+    workouts.seedLog(kUser, serverLog(6, "1"), routeContainer(3));
+    routesFail(true);
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    drainEvents();
+    ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    const auto imported = m_logs->getAllWorkoutLogs().first();
+    ASSERT_EQ(pointsOf(*imported), 0);
+    if (withoutAnId) {
+        imported->setWorkoutGuid(QString());
+        m_logs->saveWorkoutLog(imported);
+    }
+
+    routesFail(false);
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(waitUntil([&] { return pointsOf(*imported) == 3; }, 3000)) << "the route came down";
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MissingRoute, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "WithoutAnId" : "ByItsId"); });
+
+// While the route of an imported run will not come down, neither an edit of
+// that run nor a pending run of its day that ends before it (and so takes
+// its place) goes up: either would replace the server's route with none.
+// The user hears why they wait; once the route is down, both go up, each to
+// its own place with its own route.
+struct HeldCase
+{
+    const char *name;
+    bool editImport;
+    bool earlierRun;
+};
+
+class HeldForARoute : public SyncRoutesAndDeletesTest, public ::testing::WithParamInterface<HeldCase>
+{
+};
+
+TEST_P(HeldForARoute, NothingGoesUpOverTheServersRouteAndTheUserIsTold)
+{
+    const HeldCase &c = GetParam();
+    signIn();
+    const QString guid = workouts.seedLog(kUser, serverLog(6, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
+    routesFail(true);
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    drainEvents();
+    const auto imported = m_logs->workoutLogsByWorkoutByUuid(guid);
+    ASSERT_TRUE(imported);
+    if (c.editImport) {
+        imported->setMessage("Edited before its route came down");
+        imported->setUploaded(false);
+        m_logs->saveWorkoutLog(imported);
+    }
+    std::shared_ptr<WorkoutLogRecord> earlier;
+    if (c.earlierRun)
+        earlier = makeLog(6, 0);   // ends before the imported run
+
+    ASSERT_TRUE(runPass(helper));
+    drainEvents();
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_FALSE(serverCopy(guid).isEmpty());
+    EXPECT_EQ(serverCopy(guid).value("hasGpsData").toString(), "1") << "the server keeps the route";
+    const auto problems = alertsTitled(SyncWorkoutHelper::kProblemTitle);
+    ASSERT_EQ(problems.size(), 1) << "the user is told";
+    EXPECT_TRUE(problems.first()->message().contains(SyncWorkoutHelper::kHeldMessage))
+        << qPrintable(problems.first()->message());
+    problems.first()->dismissWithClickedButtonIndex(0, false);
+
+    routesFail(false);
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(runPass(helper));
+        drainEvents();
+    }
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kProblemTitle).isEmpty());
+    EXPECT_EQ(pointsOf(*imported), 3);
+    for (const auto &log : {imported, earlier}) {
+        if (!log)
+            continue;
+        EXPECT_TRUE(log->uploaded());
+        const QVariantMap copy = serverCopy(log->workoutGuid());
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy, *log));
+        const auto form = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+        EXPECT_EQ(copy.value("iteration"), form->value("iteration")) << "at its own place";
+        EXPECT_EQ(copy.value("hasGpsData").toString(), log == imported ? "1" : "0");
+    }
+    EXPECT_EQ(workouts.logsOf(kUser).size(), c.earlierRun ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HeldForARoute,
+                         ::testing::Values(HeldCase{"EditedImport", true, false},
+                                           HeldCase{"EarlierRunOfItsDay", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Deletes -------------------------------------------------------------------
+
+// Runs moved from the legacy archive have no server id; the server knows
+// them by their place among their day's runs, and a delete moves the later
+// runs up a place. Two of them deleted one after the other, the second
+// before the first has answered: the server must lose exactly those two,
+// whichever delete lands first.
+TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
+{
+    signIn();
+    QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(3, 0), makeLog(3, 10), makeLog(3, 20)};
+    ASSERT_TRUE(runPass(helper));
+    const QString keptGuid = runs[2]->workoutGuid();
+    for (const auto &log : runs) {
+        ASSERT_TRUE(log->uploaded());
+        log->setWorkoutGuid(QString());   // as moved from the archive
+        m_logs->saveWorkoutLog(log);
+    }
+    // The second delete (place 2 when tapped) reaches the service only
+    // after the first has landed.
+    const auto logsOnServer = [this] { return workouts.logsOf(kUser).size(); };
+    apiService.setFaults([logsOnServer](const RecordedRequest &request) {
+        if (request.path == "/fitness/deleteEnduranceWorkout" && jsonOf(request).value("iteration") == "2") {
+            for (int i = 0; i < 200 && logsOnServer() == 3; ++i)
+                QThread::msleep(10);
+        }
+        return LocalService::Fault::None;
+    });
+
+    std::optional<std::optional<platform::Error>> first;
+    std::optional<std::optional<platform::Error>> second;
+    deleteRow({3, 0, 0, runs[0]}, first);
+    deleteRow({3, 0, 1, runs[1]}, second);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }));
+    EXPECT_FALSE(*first);
+    EXPECT_FALSE(*second);
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *runs[2])) << "the run kept is there";
+    EXPECT_EQ(held.first().toMap().value("guid").toString(), keptGuid);
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "no deleted run is offered back";
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+}
+
+// A synced run moves down a place when a run ending before it is finished
+// (the clock set back): it goes up again to its new place, while its old
+// copy waits for the earlier run to take that place over. That upload
+// fails; the user then deletes the moved run. Every copy of it goes from
+// the server: the deleted run is never offered back.
+TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
+{
+    signIn();
+    auto moved = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(moved->uploaded());
+    auto earlier = makeLog(0, 50);   // ends before it: place 1
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath && formOf(request).value("iteration") == "1"
+                   ? LocalService::Fault::ServerError
+                   : LocalService::Fault::None;
+    });
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(moved->uploaded());
+    ASSERT_FALSE(earlier->uploaded());
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2) << "the moved run at its new place, its old copy at place 1";
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 1, moved}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    for (const QVariant &item : workouts.logsOf(kUser))
+        EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *moved))
+            << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
+
+    apiService.setFaults({});
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] {
+        return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+    }));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    EXPECT_TRUE(earlier->uploaded());
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *earlier));
+    EXPECT_EQ(held.first().toMap().value("iteration").toString(), "1");
+}
+
+// The import prompt offers a run of a day; the user deletes that day from
+// the Log tab before answering "OK". The deleted day does not come back.
+TEST_F(SyncRoutesAndDeletesTest, OkAfterADayWasDeletedDoesNotBringTheDayBack)
+{
+    signIn();
+    auto mine = makeLog(2, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(mine->uploaded());
+    workouts.seedLog(kUser, serverLog(2, "2", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
+    workouts.seedLog(kUser, serverLog(5, "1"));
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({2, 1, 0, mine}, outcome);   // the plan day's row
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    drainEvents();
+
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1) << "only the other day's run is imported";
+    EXPECT_EQ(logs.first()->workoutIndex(), 5);
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 1);
+    EXPECT_TRUE(apiRequests(WorkoutNetworkHelper::kRoutePath).isEmpty()) << "no route of a deleted place";
+}
+
+// "Clear history" deletes what the history held when it was tapped: a run
+// finished while the server's delete is on its way stays, and goes up with
+// the next pass.
+TEST_F(SyncRoutesAndDeletesTest, ClearHistoryKeepsARunFinishedAfterTheTap)
+{
+    signIn();
+    makeLog(0, 0);
+    makeLog(1, 10);
+    ASSERT_TRUE(runPass(helper));
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    apiService.setFaults([gate](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kDeleteAllPath) {
+            std::unique_lock lock(gate->mutex);
+            gate->arrived = true;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->released; });
+        }
+        return LocalService::Fault::None;
+    });
+    const auto arrived = [gate] {
+        std::lock_guard lock(gate->mutex);
+        return gate->arrived;
+    };
+
+    std::optional<std::optional<platform::Error>> outcome;
+    HistoryReset::resetWorkoutLog(
+        [&](const std::optional<platform::Error> &error) { outcome = error; });
+    ASSERT_TRUE(waitUntil(arrived));
+    auto later = makeLog(4, 20);   // finished while the delete is on its way
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+        gate->changed.notify_all();
+    }
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1) << "the run finished after the tap stays";
+    EXPECT_EQ(logs.first(), later);
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty());
+
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(later->uploaded());
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 1);
+}
+
+} // namespace
+} // namespace kova::test

@@ -1,0 +1,148 @@
+#include "tests/app/services/sync/SyncTestSupport.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kova::test {
+namespace {
+
+// Holds the first upload at the service until released.
+struct UploadLatch
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool open = false;
+    bool used = false;
+
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+// The server keeps a run under (workout, place) and gives its id to
+// whatever lands there: a device must never take the id for the run.
+class SyncServerIdTest : public WorkoutSyncTest
+{
+protected:
+    std::shared_ptr<UploadLatch> latch = std::make_shared<UploadLatch>();
+
+    void TearDown() override
+    {
+        latch->release();
+        WorkoutSyncTest::TearDown();
+    }
+
+    void holdFirstUpload()
+    {
+        apiService.setFaults([latch = latch](const RecordedRequest &request) {
+            if (request.path != WorkoutNetworkHelper::kUploadPath)
+                return LocalService::Fault::None;
+            std::unique_lock lock(latch->mutex);
+            if (std::exchange(latch->used, true))
+                return LocalService::Fault::None;
+            latch->arrived = true;
+            latch->changed.notify_all();
+            latch->changed.wait(lock, [&] { return latch->open; });
+            return LocalService::Fault::None;
+        });
+    }
+
+    // The end second of the server's run under `guid`; -1 for none.
+    qint64 serverEndOf(const QString &guid) const
+    {
+        for (const QVariant &item : workouts.logsOf(kUser)) {
+            const QVariantMap listed = item.toMap();
+            if (listed.value("guid").toString() != guid)
+                continue;
+            const auto end = WorkoutWireFormat::completionDateFromText(listed.value("completionDate").toString());
+            return end ? end->toSecsSinceEpoch() : -1;
+        }
+        return -1;
+    }
+    static qint64 endOf(const std::shared_ptr<WorkoutLogRecord> &log) { return qint64(log->workoutEndTime()); }
+};
+
+// Another run of the day landed at a synced run's place (as a second
+// device's, or an old upload of a run removed since): the server keeps the
+// synced run's id for it. The synced run is not on the server any more: it
+// goes up again, and the run under its old id is another run.
+TEST_F(SyncServerIdTest, ARunWhoseIdTheServerKeepsForAnotherRunGoesUpAgain)
+{
+    signIn();
+    auto later = makeLog(0, 200);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(later->uploaded());
+    const QString oldId = later->workoutGuid();
+
+    auto earlier = makeLog(0, 100);   // the day's first run now: place 1
+    SyncCalls sent;
+    helper->networkHelper()->syncWorkoutLog(earlier, sent.onAnswer(), sent.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return sent.total() == 1; }));
+    ASSERT_EQ(serverEndOf(oldId), endOf(earlier)) << "the server keeps the id for the other run";
+    m_logs->removeWorkoutLog(earlier);   // removed from the device only
+
+    ASSERT_TRUE(runPass(helper, 1)) << "the run under the old id is offered as another run";
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(later->uploaded());
+    EXPECT_NE(later->workoutGuid(), oldId);
+    EXPECT_EQ(serverEndOf(later->workoutGuid()), endOf(later));
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
+}
+
+// A run moved from the legacy archive (no server id) whose copy the server
+// lost (a delete the user saw fail, its answer lost, went through after all)
+// goes up again, as a run with an id does.
+TEST_F(SyncServerIdTest, ARunWithoutAnIdWhoseCopyTheServerLostGoesUpAgain)
+{
+    signIn();
+    auto log = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(log->uploaded());
+    const QString oldId = log->workoutGuid();
+    log->setWorkoutGuid(QString());
+    m_logs->saveWorkoutLog(log);
+    ASSERT_TRUE(workouts.removeLog(kUser, oldId));
+
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(log->uploaded());
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    EXPECT_EQ(serverEndOf(workouts.logsOf(kUser).first().toMap().value("guid").toString()), endOf(log));
+}
+
+// An upload still out for a run removed from the device since may land at
+// any place of its workout: no other run of that workout goes up until it
+// has answered.
+TEST_F(SyncServerIdTest, AnUploadOutForARemovedRunHoldsItsWorkoutsPlaces)
+{
+    signIn();
+    auto gone = makeLog(0, 100);
+    holdFirstUpload();
+    SyncCalls held;
+    helper->networkHelper()->syncWorkoutLog(gone, held.onAnswer(), held.onFailure());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(latch->mutex);
+        return latch->arrived;
+    }));
+    m_logs->removeWorkoutLog(gone);
+    auto later = makeLog(0, 200);
+
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_FALSE(later->uploaded()) << "held back while the removed run's upload is out";
+    EXPECT_TRUE(uploads().isEmpty()) << "nothing sent (the held upload is recorded once handled)";
+
+    latch->release();
+    ASSERT_TRUE(waitUntil([&] { return held.total() == 1; }));
+    ASSERT_TRUE(runPass(helper, 1)) << "the removed run landed: it is offered back";
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(later->uploaded());
+    EXPECT_EQ(serverEndOf(later->workoutGuid()), endOf(later));
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
+}
+
+} // namespace
+} // namespace kova::test

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "app/services/plan/AppData.h"
+#include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/UserData.h"
+#include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/HistoryReset.h"
+#include "app/services/sync/SyncWorkoutHelper.h"
+#include "app/services/sync/WorkoutNetworkHelper.h"
+#include "app/services/sync/WorkoutUploadsInFlight.h"
+#include "app/services/sync/WorkoutWireFormat.h"
+#include "app/program/startup/kovaAppDelegate.h"
+
+#include "platform/dispatch/ManualClock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/network/Reachability.h"
+#include "platform/views/AlertView.h"
+#include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/app/services/badges/BadgeTestSupport.h"
+#include "tests/service/BadgeEndpoints.h"
+#include "tests/service/WorkoutEndpoints.h"
+
+namespace kova::test {
+
+// What a web call handed its caller.
+struct SyncCalls
+{
+    int successes = 0;
+    QList<platform::Error> failures;
+    QVariant answer;
+    QByteArray data;
+    int total() const { return successes + failures.size(); }
+
+    NetworkHelperBase::SuccessBlock onAnswer()
+    {
+        return [this](const QVariant &value) {
+            ++successes;
+            answer = value;
+        };
+    }
+    WorkoutNetworkHelper::DataSuccess onData()
+    {
+        return [this](const QByteArray &bytes) {
+            ++successes;
+            data = bytes;
+        };
+    }
+    NetworkHelperBase::FailureBlock onFailure()
+    {
+        return [this](const platform::Error &error) { failures << error; };
+    }
+};
+
+// A user signed in through the sign-on service, whose mobile API serves the
+// workout, badge and user requests, over fresh log and badge stores, online,
+// with a new legacy user data on the application delegate.
+class WorkoutSyncTest : public LoginManagerTest, public BadgeStoreFixture
+{
+protected:
+    platform::ScopedManualClock clock;
+    WorkoutEndpoints workouts;
+    BadgeEndpoints badges;
+    std::shared_ptr<UserData> legacy = std::make_shared<UserData>();
+    // Made before the app's network source is set up for the test.
+    std::shared_ptr<SyncWorkoutHelper> helper = std::make_shared<SyncWorkoutHelper>();
+    int changedNotifications = 0;
+    // Logs in the store when each change notification arrived.
+    QList<qsizetype> logsAtNotification;
+
+    void SetUp() override
+    {
+        LoginManagerTest::SetUp();
+        const auto userFor = [this](const QString &authorization) -> std::optional<QString> {
+            return signOn.userNameForAuthorization(authorization) ? std::optional<QString>(kUser) : std::nullopt;
+        };
+        workouts.setUserForAuthorization(userFor);
+        badges.setUserForAuthorization(userFor);
+        users.setAuthorizationCheck(
+            [this](const QString &authorization) { return signOn.userNameForAuthorization(authorization).has_value(); });
+        workouts.install(apiService, [this](const RecordedRequest &request) {
+            if (auto answer = badges.answer(request))
+                return *answer;
+            return users.answer(request).value_or(ScriptedAnswer::json(QVariantMap{{"success", false}}, 404));
+        });
+        openStore();
+        platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+        kovaAppDelegate::shared().setUserData(legacy);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, SyncWorkoutHelper::kWorkoutsChangedNotification, [this](const platform::Notification &) {
+                ++changedNotifications;
+                logsAtNotification << m_logs->getAllWorkoutLogs().size();
+            });
+    }
+
+    void TearDown() override
+    {
+        for (auto *alert : platform::ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        waitUntil([] { return !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty(); });
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        apiService.setFaults({});
+        platform::Reachability::setOverride(std::nullopt);
+        kovaAppDelegate::shared().setUserData(nullptr);
+        closeStore();
+        LoginManagerTest::TearDown();
+    }
+
+    void signIn()
+    {
+        restoreSignedIn();
+        apiService.clearRequests();
+    }
+
+    static AppData &plan() { return *kovaAppDelegate::shared().appData(); }
+    static QString nameOf(qint32 index) { return WorkoutWireFormat::workoutNameForIndex(plan(), index); }
+
+    // A route document of `count` points a second apart.
+    static QByteArray routeJson(int count, double latitude = 52.5)
+    {
+        QVariantList points;
+        for (int i = 0; i < count; ++i) {
+            points << QVariantMap{{"latitude", latitude + i * 0.0001}, {"longitude", 13.4},
+                                  {"timeStamp", 1'700'000'000.0 + i}, {"gpsStatus", 2}, {"exerciseType", 2},
+                                  {"horizontalAccuracy", 5.0}, {"speed", 3.0}, {"course", 90.0}};
+        }
+        return platform::Json::serialize(QVariantMap{{"gpsName", "route"}, {"gpsData", points}}).value_or(QByteArray());
+    }
+
+    // A saved log of plan index `index` ending `endOffset` seconds after
+    // the clock's start.
+    std::shared_ptr<WorkoutLogRecord> makeLog(qint32 index, double endOffset, qint32 status = 2, int routePoints = 0)
+    {
+        auto log = m_logs->newAndSaveWorkoutLogByIndex(index);
+        log->setWorkoutStartTime(1'700'000'000.0 - 4000 + endOffset);
+        log->setWorkoutStatus(status);
+        log->setWorkoutEndTime(1'700'000'000.0 - 2000 + endOffset);
+        log->setWorkoutTime(1800 + qint32(endOffset));
+        log->setDistance(2.0f);
+        log->setPace(900.0f);
+        log->setCalories(250.0f);
+        log->setUploaded(false);
+        m_logs->saveWorkoutLog(log);
+        if (routePoints > 0)
+            log->saveRouteFromGpsEntity(routeJson(routePoints));
+        return log;
+    }
+
+    // A server log in the list's form.
+    static QVariantMap serverLog(qint32 index, const QString &iteration, const QString &date = "Tue Nov 14 20:13:20 UTC 2023")
+    {
+        return {{"workoutName", nameOf(index)}, {"iteration", iteration}, {"completionDate", date},
+                {"elapsedTime", "1800000"}, {"distance", "3218.69"}, {"averagePace", "0.559234"},
+                {"feeling", "2"}, {"visibility", "PUBLIC"}};
+    }
+
+    static QVariantMap formOf(const RecordedRequest &request)
+    {
+        QVariantMap fields;
+        for (const MultipartPart &part : parseMultipart(request.header("content-type"), request.body).value_or(QList<MultipartPart>()))
+            fields.insert(part.fileName.isEmpty() ? part.name : part.name + "@file", QString::fromUtf8(part.data));
+        return fields;
+    }
+    static QVariantMap jsonOf(const RecordedRequest &request)
+    {
+        return platform::Json::parse(request.body).value_or(QVariant()).toMap();
+    }
+
+    static QList<platform::ui::AlertView *> alertsTitled(const QString &title)
+    {
+        QList<platform::ui::AlertView *> found;
+        for (auto *alert : platform::ui::AlertView::visibleAlerts()) {
+            if (alert->title() == title)
+                found << alert;
+        }
+        return found;
+    }
+
+    // Runs a pass of `sync` to its end; answers an import prompt with
+    // `promptAnswer` (-1: expect none).
+    bool runPass(const std::shared_ptr<SyncWorkoutHelper> &sync, int promptAnswer = -1)
+    {
+        sync->synchWorkoutsToServer();
+        if (promptAnswer >= 0) {
+            if (!waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }))
+                return false;
+            alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(promptAnswer, false);
+        }
+        return waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); });
+    }
+
+    QList<RecordedRequest> uploads() const { return apiRequests(WorkoutNetworkHelper::kUploadPath); }
+};
+
+} // namespace kova::test
