@@ -127,6 +127,7 @@ TEST_F(LaunchTest, TheLaunchWiresTheServices)
     restoreSignedIn();
     ASSERT_EQ(dynamic_cast<WorkoutNetworkUploader *>(&WorkoutLogUploader::current()), nullptr);
     ASSERT_TRUE(WorkoutLogAccounts::signedInAccount().isEmpty());
+    ASSERT_EQ(dynamic_cast<GlobalAlertPresenter *>(AlertPresenter::current().get()), nullptr);
 
     launch();
 
