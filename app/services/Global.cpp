@@ -9,17 +9,11 @@
 #include "app/base/preferences/UserDefaultsExtension.h"
 
 #include "platform/archive/KeyedArchiver.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/BoolValue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/SocialSession.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "platform/views/AlertView.h"
-#include "platform/views/Image.h"
 
 
 namespace {
@@ -30,8 +24,6 @@ const QString kPlaylistTypeKey = QStringLiteral("PlaylistType");
 
 // The advertising account's unit prefix ("/" account "/APP").
 const QString kAdUnitPrefix = QStringLiteral("/4630170/APP");
-
-constexpr int kSettingsTabIndex = 4;
 
 // The app's one reachability monitor, asked at the moment of each call.
 // Kept for the life of the process (never torn down after the application
@@ -60,41 +52,9 @@ QString reachabilityName(platform::Reachability::Status status)
 
 // --- Alerts ---
 
-void Global::alertWithTitle(const QString &title, const QString &message)
+Global::ServiceFailureAlert Global::logFailureForServiceAction(const QString &action, const QString &location,
+                                                               bool networkFailure)
 {
-    platform::ui::AlertSpec spec;
-    spec.title = title;
-    spec.message = message;
-    spec.cancelButtonTitle = QStringLiteral("OK");
-    platform::ui::AlertView::showOnMainThread(spec);
-}
-
-void Global::alertWithTitle(const QString &title, const platform::Error &error)
-{
-    QString message = error.userInfo.value(QStringLiteral("NSLocalizedFailureReason")).toString();
-    if (message.isEmpty())
-        message = error.description;
-    if (message.contains(QStringLiteral("unknown error"), Qt::CaseInsensitive))
-        message.clear();
-    alertWithTitle(title, message);
-}
-
-void Global::alertAndLogFailureForServiceAction(const QString &action, bool networkFailure)
-{
-    alertAndLogFailureForServiceAction(action, QString(), networkFailure);
-}
-
-void Global::alertAndLogFailureForServiceAction(const QString &action, const QString &location, bool networkFailure)
-{
-    // The reachability monitor and the alert belong to the main thread; a
-    // worker's request moves there whole, without waiting for it.
-    if (!platform::Dispatch::isMainThread()) {
-        platform::Dispatch::runOnMainThread([action, location, networkFailure] {
-            alertAndLogFailureForServiceAction(action, location, networkFailure);
-        });
-        return;
-    }
-
     const QString shownAction = action.isEmpty() ? QStringLiteral("perform requested action") : action;
     const platform::Reachability::Status status = reachability().currentStatus();
 
@@ -121,25 +81,7 @@ void Global::alertAndLogFailureForServiceAction(const QString &action, const QSt
         title = QStringLiteral("Service Problem");
         message = QStringLiteral("Cannot %1. Please try again later.");
     }
-    alertWithTitle(title, message.arg(shownAction));
-}
-
-void Global::alertNeedInternetConnection()
-{
-    alertWithTitle(QStringLiteral("No Internet Connection"),
-                   QStringLiteral("Please connect to the Internet via WiFi or a cellular network."));
-}
-
-bool Global::openSettingsUrl()
-{
-    platform::ui::Window *window = platform::ui::Window::keyWindow();
-    if (!window)
-        return false;
-    auto *tabs = dynamic_cast<platform::ui::TabBarController *>(window->rootViewController().get());
-    if (!tabs || tabs->viewControllers().size() <= kSettingsTabIndex)
-        return false;
-    tabs->setSelectedIndex(kSettingsTabIndex);
-    return true;
+    return {title, message.arg(shownAction)};
 }
 
 // --- Saved music ---
@@ -186,23 +128,6 @@ QColor Global::colorFromHexString(const QString &hexString)
     if (!ok)
         return QColor(0, 0, 0);
     return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
-
-void Global::transparentNavbar(platform::ui::NavigationBar *navBar, bool transparent)
-{
-    if (!navBar)
-        return;
-    platform::ui::NavigationBarAppearance appearance;
-    if (transparent) {
-        appearance.backgroundColor = Qt::transparent;
-        appearance.shadowColor = Qt::transparent;
-    } else {
-        const platform::ui::Image image = platform::ui::Image::named(QStringLiteral("bkg_topnav_ios7"));
-        if (!image.isNull())
-            appearance.backgroundImage = QPixmap::fromImage(image.bitmap());
-    }
-    navBar->setStandardAppearance(appearance);
-    navBar->setTranslucent(transparent);
 }
 
 // --- App and account ---
@@ -284,12 +209,6 @@ Global::SignedInUserSource &signedInUserSource()
     return source;
 }
 
-Global::DeniedPermissionAlertFactory &deniedPermissionAlertFactory()
-{
-    static Global::DeniedPermissionAlertFactory factory;
-    return factory;
-}
-
 kovaAppDelegate *g_appDelegate = nullptr;
 
 } // namespace
@@ -302,17 +221,6 @@ void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factor
 void Global::setSignedInUserSource(SignedInUserSource source)
 {
     signedInUserSource() = std::move(source);
-}
-
-Alert *Global::deniedPermissionAlertWithType(int type)
-{
-    const DeniedPermissionAlertFactory &factory = deniedPermissionAlertFactory();
-    return factory ? factory(type) : nullptr;
-}
-
-void Global::setDeniedPermissionAlertFactory(DeniedPermissionAlertFactory factory)
-{
-    deniedPermissionAlertFactory() = std::move(factory);
 }
 
 kovaAppDelegate *Global::appDelegate()

@@ -10,17 +10,15 @@
 #include <functional>
 #include <memory>
 
-class Alert;
 class kovaAppDelegate;
 class MobileUser;
 
 namespace platform::ui {
-class NavigationBar;
 class ViewController;
 }
 
 // The permissions whose denial the app explains with an alert that leads to
-// the settings (deniedPermissionAlertWithType).
+// the settings (GlobalAlerts::deniedPermissionAlertWithType, screen kit).
 enum DeniedPermissionType {
     DeniedPermissionTypeNotifications = 0,
     DeniedPermissionTypeLocation = 1,
@@ -30,42 +28,27 @@ enum DeniedPermissionType {
 };
 
 // App-wide helpers every feature uses: app names, the online and
-// service-success tests, the alerts (which may be asked for from any thread
-// and are always built on the main thread) and a few shared colours.
+// service-success tests, the failure of a web request and a few shared
+// colours. What builds widgets is the screen kit's: the alerts
+// (GlobalAlerts), the way to the settings (SettingsLink), the bars' looks
+// (NavigationBarAppearance).
 class Global
 {
 public:
     // --- Alerts ---
 
-    // A single "OK" alert with no delegate. Any thread.
-    static void alertWithTitle(const QString &title, const QString &message);
-    // The error's failure reason (userInfo "NSLocalizedFailureReason"), else
-    // its description; a text that mentions "unknown error" is not shown.
-    static void alertWithTitle(const QString &title, const platform::Error &error);
-    // The standard failure alert of web requests, with its "SERVICE_ERROR"
-    // analytics event. An empty action reads "perform requested action".
-    static void alertAndLogFailureForServiceAction(const QString &action, bool networkFailure);
-    static void alertAndLogFailureForServiceAction(const QString &action, const QString &location,
-                                                   bool networkFailure);
-    static void alertNeedInternetConnection();
-    // A "Not Now" / "Settings" alert for a denied permission, not shown yet;
-    // show it with Alert::showWithHandler and open the settings when the
-    // tapped button is not the cancel button. An unknown type gives the two
-    // buttons with no title and no message. Main thread only (it is a
-    // widget); it deletes itself once dismissed. Made by the factory the
-    // program's launch installs, the screen kit's GlobalPermissionAlert
-    // (an alert is a widget of the screen kit); nullptr while none is.
-    static Alert *deniedPermissionAlertWithType(int type);
-    using DeniedPermissionAlertFactory = std::function<Alert *(int type)>;
-    static void setDeniedPermissionAlertFactory(DeniedPermissionAlertFactory factory);
-
-    // Where a denied permission is turned back on. A desktop has no per-app
-    // page of the system settings that could grant it, so this opens the
-    // app's own Settings tab (tab 4 of the key window's tab bar), the closest
-    // equivalent; false when there is no such tab. The permission alerts go
-    // through SettingsLink, which opens the settings at the permission's
-    // row once the settings feature is there. Main thread only.
-    static bool openSettingsUrl();
+    // The standard failure of a web request, before its alert: records the
+    // "SERVICE_ERROR" analytics event (action, failure type, reachability,
+    // location when given) and answers the alert's title and message. An
+    // empty action reads "perform requested action". Main thread (it reads
+    // the reachability monitor). The screen kit's GlobalAlerts shows it.
+    struct ServiceFailureAlert
+    {
+        QString title;
+        QString message;
+    };
+    static ServiceFailureAlert logFailureForServiceAction(const QString &action, const QString &location,
+                                                          bool networkFailure);
 
     // --- Saved music ---
 
@@ -80,9 +63,6 @@ public:
     // "RRGGBB" or "#RRGGBB" (any first character is skipped when the text
     // holds a "#"); text that does not parse gives black.
     static QColor colorFromHexString(const QString &hexString);
-    // true: no background and no hairline; false: the top-bar image stretched
-    // with the default hairline. Translucency follows the flag.
-    static void transparentNavbar(platform::ui::NavigationBar *navBar, bool transparent);
 
     // --- App and account ---
 

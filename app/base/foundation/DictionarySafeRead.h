@@ -5,7 +5,7 @@
 #include <QVariantMap>
 
 // Defensive reads of decoded web answers. The read that also alerts on a
-// failed answer is in app/services/DictionarySafeReadAlert.h, beside Global.
+// failed answer is the screen kit's (app/screenkit/global/DictionarySafeReadAlert.h).
 namespace DictionarySafeRead {
 
 // The value for key; defaultValue when the key is missing or holds nil (an

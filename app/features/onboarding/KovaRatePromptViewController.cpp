@@ -1,6 +1,7 @@
 #include "app/features/onboarding/KovaRatePromptViewController.h"
 
 #include "app/base/AppSettings.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/screenkit/global/Shared.h"
 #include "app/services/network/UrlOpener.h"
@@ -145,7 +146,7 @@ QString KovaRatePromptViewController::feedbackBody()
 void KovaRatePromptViewController::eMailSupport()
 {
     if (!MailComposeViewController::canSendMail()) {
-        Global::alertWithTitle(QStringLiteral("Mail not set up"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Mail not set up"),
                                QStringLiteral("Sorry - you cannot send mail because you have not yet configured an "
                                               "email account in the Mail app. Please do that and then try again."));
         return;
@@ -165,7 +166,7 @@ void KovaRatePromptViewController::mailComposeController(MailComposeViewControll
     controller.dismissViewControllerAnimated(true);
     // A mail that did not go out is not thanked for: the user is told so.
     if (result == MailComposeResult::Failed) {
-        Global::alertWithTitle(QStringLiteral("Mail not sent"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Mail not sent"),
                                QStringLiteral("Your feedback could not be sent. Please try again later."));
     } else if (result == MailComposeResult::Sent) {
         platform::ui::AlertView::showOnMainThread({QStringLiteral("Thanks!"),

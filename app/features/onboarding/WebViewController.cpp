@@ -1,6 +1,6 @@
 #include "app/features/onboarding/WebViewController.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "platform/views/ActivityIndicatorView.h"
 #include "app/services/network/UrlOpener.h"
 #include "platform/text/WebAddressDetector.h"
@@ -72,7 +72,7 @@ void WebViewController::didFailNavigation(platform::web::WebView &webView, const
         return;
     }
     stopActivityIndicator();
-    Global::alertWithTitle(QStringLiteral("Cannot Load"),
+    GlobalAlerts::alertWithTitle(QStringLiteral("Cannot Load"),
                            QStringLiteral("Please check Internet connection and try again."));
 }
 

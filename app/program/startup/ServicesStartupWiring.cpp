@@ -1,6 +1,6 @@
 #include "app/program/startup/ServicesStartupWiring.h"
 
-#include "app/screenkit/global/GlobalPermissionAlert.h"
+#include "app/screenkit/global/GlobalAlertPresenter.h"
 #include "app/services/AppContext.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
@@ -8,6 +8,7 @@
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/network/AlertPresenter.h"
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 
@@ -31,8 +32,9 @@ void install(kovaAppDelegate &delegate)
         const auto trainer = TrainerManager::sharedManager().currentTrainer();
         return trainer ? trainer->getTexByType(texType) : QString();
     });
-    // A denied permission is explained with the app's alert.
-    Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
+    // What the services show (the web clients' failures, the sync's import
+    // prompt and its problems) are the app's own alerts.
+    AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
     Global::setAppDelegate(&delegate);
 }
 

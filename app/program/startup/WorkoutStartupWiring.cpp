@@ -1,7 +1,7 @@
 #include "app/program/startup/WorkoutStartupWiring.h"
 
 #include "app/base/AppSettings.h"
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/coaching/SystemGpsProvider.h"
@@ -25,9 +25,9 @@ void install()
     WorkoutCommunityScreens::install();
     // The Log tab opens a day's runs in the log pager.
     WorkoutLogsViewController::installAsLogTabPager();
-    // The alert's only button is "OK", which Global's alert has too.
+    // The alert's only button is "OK", which GlobalAlerts' alert has too.
     SystemGpsProvider::setAlertPresenter(
-        [](const QString &title, const QString &message, const QString &) { Global::alertWithTitle(title, message); });
+        [](const QString &title, const QString &message, const QString &) { GlobalAlerts::alertWithTitle(title, message); });
     SystemGpsProvider::setSourceUserProvider([]() -> std::optional<QString> {
         auto &login = LoginManager::sharedInstance();
         const auto user = login.isLoggedIn() ? login.loggedInUser() : nullptr;

@@ -3,7 +3,7 @@
 #include "app/program/startup/kovaAppDelegate.h"
 
 #include "app/base/AppSettings.h"
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/SignOnStartup.h"
 #include "app/services/device/PermissionSettings.h"
@@ -13,11 +13,9 @@
 #include "app/program/startup/ServicesStartupWiring.h"
 #include "app/program/startup/WorkoutStartupWiring.h"
 #include "app/services/events/EventsStartupWiring.h"
-#include "app/screenkit/global/GlobalAlertPresenter.h"
 #include "app/services/history/UserData.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/SyncWorkoutHelper.h"
-#include "app/services/network/AlertPresenter.h"
 #include "app/services/network/AppNetworkSetup.h"
 #include "app/services/network/AppUpgradeManager.h"
 #include "app/services/network/NotificationManagerNetworkHelper.h"
@@ -140,8 +138,6 @@ void kovaAppDelegate::loadAppData()
 
 void kovaAppDelegate::installFeatureWiring()
 {
-    // The web clients' alerts are the app's own alerts.
-    AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
     WorkoutStartupWiring::install();
     EventsStartupWiring::install();
 }
@@ -199,7 +195,7 @@ void kovaAppDelegate::reportLogStoreFailure()
     // and the app goes on without it.
     if (const auto error = OldDataMigration::logStoreError()) {
         qCCritical(lcPlatform).noquote() << QStringLiteral("log store not open: %1").arg(error->description);
-        Global::alertWithTitle(kStoreAlertTitle, kStoreAlertMessage);
+        GlobalAlerts::alertWithTitle(kStoreAlertTitle, kStoreAlertMessage);
     }
 }
 

@@ -4,8 +4,9 @@
 
 #include "app/program/startup/kovaAppDelegate.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 #include "app/screenkit/global/Alert.h"
@@ -104,7 +105,7 @@ void kovaAppDelegate::requestNotificationPermission()
 void kovaAppDelegate::didRegisterUserNotificationSettings(const platform::UserNotificationSettings &)
 {
     if (!PermissionManager::areAllNotificationPermissionsGranted()) {
-        if (Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeNotifications)) {
+        if (Alert *alert = GlobalAlerts::deniedPermissionAlertWithType(DeniedPermissionTypeNotifications)) {
             alert->showWithHandler([](Alert &shown, int buttonIndex) {
                 if (buttonIndex != shown.cancelButtonIndex())
                     SettingsLink::openForPermission(DeniedPermissionTypeNotifications);

@@ -2,9 +2,8 @@
 
 class Alert;
 
-// Global's alert for a denied permission (Global::deniedPermissionAlertWithType):
-// an app alert, so it is made here; the program's launch installs it as
-// Global's factory.
+// The alert for a denied permission (GlobalAlerts::deniedPermissionAlertWithType):
+// its texts by permission.
 namespace GlobalPermissionAlert {
 
 // The "Not Now" / "Settings" alert for the DeniedPermissionType `type`, not

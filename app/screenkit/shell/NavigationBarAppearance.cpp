@@ -1,6 +1,7 @@
 #include "app/screenkit/shell/NavigationBarAppearance.h"
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/views/Image.h"
 
 namespace NavigationBarAppearance {
 
@@ -28,6 +29,23 @@ void clearOwnAppearance(platform::ui::NavigationBar *bar)
 {
     bar->setStandardAppearance(std::nullopt);
     bar->setScrollEdgeAppearance(std::nullopt);
+}
+
+void transparentNavbar(platform::ui::NavigationBar *bar, bool transparent)
+{
+    if (!bar)
+        return;
+    platform::ui::NavigationBarAppearance appearance;
+    if (transparent) {
+        appearance.backgroundColor = Qt::transparent;
+        appearance.shadowColor = Qt::transparent;
+    } else {
+        const platform::ui::Image image = platform::ui::Image::named(QStringLiteral("bkg_topnav_ios7"));
+        if (!image.isNull())
+            appearance.backgroundImage = QPixmap::fromImage(image.bitmap());
+    }
+    bar->setStandardAppearance(appearance);
+    bar->setTranslucent(transparent);
 }
 
 } // namespace NavigationBarAppearance

@@ -16,4 +16,9 @@ void setDefaultAppearance(platform::ui::NavigationBar *bar);
 // screens pushed over a tab that styles its bar expect.
 void clearOwnAppearance(platform::ui::NavigationBar *bar);
 
+// Global's bar look, apart from the global one: true gives no background and
+// no hairline; false the top-bar image stretched with the default hairline.
+// Translucency follows the flag. A null bar is left alone.
+void transparentNavbar(platform::ui::NavigationBar *bar, bool transparent);
+
 } // namespace NavigationBarAppearance

@@ -14,6 +14,7 @@
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/badges/BadgeManager.h"
+#include "app/services/network/AlertPresenter.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/SyncQuiet.h"
 #include "app/services/sync/WorkoutDayPlaces.h"
@@ -21,6 +22,7 @@
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -34,6 +36,17 @@
 namespace {
 
 bool g_passRunning = false;
+
+// The "Sync problem" alert with its one "OK" button, shown by the screens.
+void showProblem(const QString &message)
+{
+    if (!platform::Dispatch::isMainThread()) {
+        platform::Dispatch::runOnMainThread([message] { showProblem(message); });
+        return;
+    }
+    AlertPresenter::current()->presentAlert(SyncWorkoutHelper::kProblemTitle, message,
+                                            {{QStringLiteral("OK"), AlertPresenter::Action::Style::Cancel, {}}});
+}
 
 // Logs whose route download is on its way: one download of a route at once.
 QSet<const WorkoutLogRecord *> &routesComingDown()
@@ -181,13 +194,12 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         return;
     }
     m_self = shared_from_this();
-    platform::ui::AlertSpec spec;
-    spec.title = kPromptTitle;
-    spec.message = kPromptMessage;
-    spec.delegate = this;
-    spec.cancelButtonTitle = QStringLiteral("No thanks");
-    spec.otherButtonTitles = {QStringLiteral("OK")};
-    platform::ui::AlertView::showOnMainThread(spec);
+    // m_self keeps this sync until the prompt is answered.
+    const auto answered = [this](int buttonIndex) { return [this, buttonIndex] { importPromptAnswered(buttonIndex); }; };
+    AlertPresenter::current()->presentAlert(
+        kPromptTitle, kPromptMessage,
+        {{QStringLiteral("No thanks"), AlertPresenter::Action::Style::Cancel, answered(0)},
+         {QStringLiteral("OK"), AlertPresenter::Action::Style::Default, answered(1)}});
 }
 
 QVariantList SyncWorkoutHelper::adoptLostUploads(const QVariantList &downloaded)
@@ -311,7 +323,7 @@ void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
     }
 }
 
-void SyncWorkoutHelper::alertViewDidDismissWithButtonIndex(platform::ui::AlertView &, int buttonIndex)
+void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
 {
     auto self = std::move(m_self);
     if (endedByAccountChange())
@@ -581,7 +593,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     const QString problem = heldBack ? kProblemMessage + QStringLiteral("\n\n") + kHeldMessage : kProblemMessage;
     if (logs.isEmpty()) {
         if (heldBack)
-            Global::alertWithTitle(kProblemTitle, problem);
+            showProblem(problem);
         endPass();
         return;
     }
@@ -597,7 +609,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         if (--tally->outstanding > 0)
             return;
         if (tally->failed || heldBack)
-            Global::alertWithTitle(kProblemTitle, problem);
+            showProblem(problem);
         self->endPass();
     };
     for (const auto &log : logs) {

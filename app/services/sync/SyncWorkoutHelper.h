@@ -4,8 +4,6 @@
 #include "app/services/sync/WorkoutDayPlaces.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 
-#include "platform/views/AlertView.h"
-
 #include <QVariantList>
 
 #include <functional>
@@ -35,9 +33,9 @@ class WorkoutLogRecord;
 // deletes and imports only that account's logs (and nobody's, which it
 // gives to that account; see WorkoutLogAccounts), and ends without sending
 // anything once another account (or nobody) is signed in.
+// Its prompt and alerts are shown by the screens (AlertPresenter).
 // Main thread only.
 class SyncWorkoutHelper : public WorkoutSynchronizer,
-                          public platform::ui::AlertViewDelegate,
                           public std::enable_shared_from_this<SyncWorkoutHelper>
 {
 public:
@@ -76,7 +74,7 @@ public:
     // open, or an upload or a delete that reported since the list was asked
     // for, 1 lists the server again and imports from that list; while a
     // "Clear history" waits for the pass, 1 imports nothing.
-    void alertViewDidDismissWithButtonIndex(platform::ui::AlertView &alert, int buttonIndex) override;
+    void importPromptAnswered(int buttonIndex);
 
     std::shared_ptr<WorkoutLogRecord> workoutAlreadyOnDevice(const QVariantMap &dictionary) const;
     // Creates the logs of `dictionaries` that the device lacks and whose

@@ -1,6 +1,6 @@
 #include "app/features/community/friends/KovaCommunityFollowViewController.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
@@ -105,7 +105,7 @@ void KovaCommunityFollowViewController::loadConnectUsers()
             if (!*alive)
                 return;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action,
+                GlobalAlerts::alertAndLogFailureForServiceAction(action,
                                                            error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 return;
             }
@@ -273,7 +273,7 @@ void KovaCommunityFollowViewController::perform(const std::shared_ptr<MobileUser
             if (!*alive)
                 return;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action,
+                GlobalAlerts::alertAndLogFailureForServiceAction(action,
                                                            error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 return;
             }

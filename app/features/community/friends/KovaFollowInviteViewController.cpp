@@ -1,5 +1,6 @@
 #include "app/features/community/friends/KovaFollowInviteViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/MobileUser.h"
@@ -131,7 +132,7 @@ void KovaFollowInviteViewController::viewDidLayoutSubviews()
 
 void KovaFollowInviteViewController::reportFailure(const platform::Error &error, const QString &action)
 {
-    Global::alertAndLogFailureForServiceAction(action, error.code != KovaCommunityAPIManager::kServiceRefusedCode);
+    GlobalAlerts::alertAndLogFailureForServiceAction(action, error.code != KovaCommunityAPIManager::kServiceRefusedCode);
 }
 
 // --- Contacts ---
@@ -144,7 +145,7 @@ void KovaFollowInviteViewController::loadContactsFromAddressBook()
         if (!*alive)
             return;
         if (error) {
-            Global::alertWithTitle(QString(), error->description);
+            GlobalAlerts::alertWithTitle(QString(), error->description);
             return;
         }
         contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
@@ -233,7 +234,7 @@ void KovaFollowInviteViewController::setupSearch()
     m_tableView->setTableHeaderView(m_searchBar);
     m_searchBar->becomeFirstResponder();
     if (!Global::isOnline()) {
-        Global::alertWithTitle(QStringLiteral("Connection Problem"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Connection Problem"),
                                QStringLiteral("Cannot search. Please check internet connection and try again."));
     }
 }
@@ -270,7 +271,7 @@ void KovaFollowInviteViewController::fetchContactsWithQuery()
                 m_followSectionDataSource = users;
                 m_searchFoundNobody = users.isEmpty();
                 if (users.isEmpty()) {
-                    Global::alertWithTitle(QStringLiteral("Search Results"),
+                    GlobalAlerts::alertWithTitle(QStringLiteral("Search Results"),
                                            QStringLiteral("No results found. Please check your spelling, or enter "
                                                           "fewer characters to expand your search."));
                 }
@@ -525,7 +526,7 @@ void KovaFollowInviteViewController::inviteViaEmail(const QStringList &addresses
     if (addresses.isEmpty())
         return;
     if (!platform::mail::MailComposeViewController::canSendMail()) {
-        Global::alertWithTitle(QStringLiteral("No email account"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("No email account"),
                                QStringLiteral("There is no email account on this device. Please configure an email account."));
         return;
     }
@@ -546,7 +547,7 @@ void KovaFollowInviteViewController::mailComposeController(platform::mail::MailC
                                                            const std::optional<platform::Error> &)
 {
     if (result == platform::mail::MailComposeResult::Failed) {
-        Global::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email. Please try again later."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email. Please try again later."));
     } else if (result == platform::mail::MailComposeResult::Sent) {
         EventLogger::logEvent(QStringLiteral("INVITED_BUDDY_BY_EMAIL"));
     }

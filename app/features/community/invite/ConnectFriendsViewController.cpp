@@ -1,7 +1,8 @@
 #include "app/features/community/invite/ConnectFriendsViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
@@ -247,7 +248,7 @@ void ConnectFriendsViewController::displayContacts()
     using platform::contacts::AccessState;
     switch (platform::contacts::AddressBook::accessState()) {
     case AccessState::Denied: {
-        if (Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeContacts)) {
+        if (Alert *alert = GlobalAlerts::deniedPermissionAlertWithType(DeniedPermissionTypeContacts)) {
             alert->showWithHandler([](Alert &shown, int buttonIndex) {
                 if (buttonIndex != shown.cancelButtonIndex())
                     SettingsLink::openForPermission(DeniedPermissionTypeContacts);
@@ -323,7 +324,7 @@ void ConnectFriendsViewController::loginToFacebook()
 {
     platform::ui::SocialSession *session = platform::ui::SocialSession::installed();
     const auto failed = [] {
-        Global::alertWithTitle(QStringLiteral("Facebook Login Failed"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Facebook Login Failed"),
                                QStringLiteral("Cannot login to Facebook. Please try again."));
     };
     if (!session) {
@@ -372,7 +373,7 @@ void ConnectFriendsViewController::inviteViaText()
 {
     platform::mail::MessageComposer *composer = platform::mail::MessageComposer::installed();
     if (!platform::mail::MessageComposer::canSendText() || !composer) {
-        Global::alertWithTitle(QStringLiteral("Cannot send text"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Cannot send text"),
                                QStringLiteral("This device cannot send text at this time. Please try again later."));
         return;
     }
@@ -387,7 +388,7 @@ void ConnectFriendsViewController::inviteViaText()
 void ConnectFriendsViewController::inviteViaEmail()
 {
     if (!platform::mail::MailComposeViewController::canSendMail()) {
-        Global::alertWithTitle(QStringLiteral("No email account"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("No email account"),
                                QStringLiteral("There is no email account on this device. Please configure an email account."));
         return;
     }
@@ -405,7 +406,7 @@ void ConnectFriendsViewController::mailComposeController(platform::mail::MailCom
                                                          const std::optional<platform::Error> &)
 {
     if (result == platform::mail::MailComposeResult::Failed)
-        Global::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email. Please try again later."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email. Please try again later."));
     else if (result == platform::mail::MailComposeResult::Sent)
         EventLogger::logEvent(QStringLiteral("INVITED_BUDDY_BY_EMAIL"));
     controller.dismissViewControllerAnimated(true);

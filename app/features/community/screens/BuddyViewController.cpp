@@ -1,5 +1,6 @@
 #include "app/features/community/screens/BuddyViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
@@ -342,7 +343,7 @@ void BuddyViewController::changeColorByTrainer()
 void BuddyViewController::didClickLeftBarButtonItem()
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kOfflineTitle, kOfflineNewsMessage);
+        GlobalAlerts::alertWithTitle(kOfflineTitle, kOfflineNewsMessage);
         return;
     }
     if (!signedIn()) {
@@ -424,7 +425,7 @@ void BuddyViewController::loadUserSummary()
             if (error) {
                 const bool networkFailure = error->code != KovaCommunityAPIManager::kServiceRefusedCode;
                 const auto alert = [action, networkFailure] {
-                    Global::alertAndLogFailureForServiceAction(action, networkFailure);
+                    GlobalAlerts::alertAndLogFailureForServiceAction(action, networkFailure);
                 };
                 if (self)
                     self->alertReadFailure(alert);

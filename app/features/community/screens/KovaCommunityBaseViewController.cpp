@@ -1,5 +1,6 @@
 #include "app/features/community/screens/KovaCommunityBaseViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
@@ -94,7 +95,7 @@ void KovaCommunityBaseViewController::addHighfiveWithFeedPost(const std::shared_
     if (!post || !post->canIHighFive || isHighFiveSending(post))
         return;
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kHighFiveOfflineTitle, kHighFiveOfflineMessage);
+        GlobalAlerts::alertWithTitle(kHighFiveOfflineTitle, kHighFiveOfflineMessage);
         return;
     }
     if (!LoginManager::sharedInstance().isLoggedIn()) {
@@ -116,7 +117,7 @@ void KovaCommunityBaseViewController::addHighfiveWithFeedPost(const std::shared_
             if (self)
                 self->m_highFivesSending.remove(post.get());
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
+                GlobalAlerts::alertAndLogFailureForServiceAction(
                     action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 return;
             }

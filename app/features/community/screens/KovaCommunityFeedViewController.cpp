@@ -1,5 +1,6 @@
 #include "app/features/community/screens/KovaCommunityFeedViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/community/screens/KovaCommunityNotLoginTableViewCell.h"
@@ -94,7 +95,7 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
         // A pull already turning stops, or it would block every later pull.
         m_tableView->endRefreshing();
         m_tableView->endLoadMore();
-        alertReadFailure([] { Global::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage); });
+        alertReadFailure([] { GlobalAlerts::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage); });
         showNotLoadedWhenEmpty();
         return;
     }
@@ -126,7 +127,7 @@ void KovaCommunityFeedViewController::fetchCommunityListWithRefresh(bool refresh
             if (error) {
                 const bool networkFailure = error->code != KovaCommunityAPIManager::kServiceRefusedCode;
                 self->alertReadFailure([action, networkFailure] {
-                    Global::alertAndLogFailureForServiceAction(action, networkFailure);
+                    GlobalAlerts::alertAndLogFailureForServiceAction(action, networkFailure);
                 });
                 self->showNotLoadedWhenEmpty();
                 return;

@@ -1,5 +1,6 @@
 #include "app/features/community/screens/KovaCommunityNewsListViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/community/CommunityIds.h"
 #include "app/features/community/screens/CommunityScreenSeams.h"
@@ -65,7 +66,7 @@ void KovaCommunityNewsListViewController::didClickLeftBarButtonItem()
 void KovaCommunityNewsListViewController::loadNews()
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kOfflineTitle, kOfflineMessage);
+        GlobalAlerts::alertWithTitle(kOfflineTitle, kOfflineMessage);
         return;
     }
     if (!m_communityAPIManager)
@@ -76,7 +77,7 @@ void KovaCommunityNewsListViewController::loadNews()
         [self](QList<std::shared_ptr<KovaNew>> news, KovaCommunityAPIManager::Error error, const QString &action) {
             WaitView::hide();
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
+                GlobalAlerts::alertAndLogFailureForServiceAction(
                     action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 return;
             }

@@ -1,5 +1,6 @@
 #include "app/features/community/screens/KovaCommunityProfileViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
@@ -121,7 +122,7 @@ void KovaCommunityProfileViewController::loadUserSummary()
     if (m_userId <= 0)
         return;
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kOfflineTitle, kOfflineProfileMessage);
+        GlobalAlerts::alertWithTitle(kOfflineTitle, kOfflineProfileMessage);
         m_tableView->endRefreshing();
         return;
     }
@@ -132,7 +133,7 @@ void KovaCommunityProfileViewController::loadUserSummary()
         [self](std::shared_ptr<UserSummary> summary, KovaCommunityAPIManager::Error error, const QString &action) {
             WaitView::hide();
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action, networkFailure(error));
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, networkFailure(error));
                 if (self)
                     self->m_tableView->endRefreshing();
                 return;
@@ -176,7 +177,7 @@ void KovaCommunityProfileViewController::fetchPostListWithRefresh(bool refresh)
         // A pull already turning is stopped, or it would block further pulls.
         m_tableView->endRefreshing();
         m_tableView->endLoadMore();
-        Global::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage);
+        GlobalAlerts::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage);
         return;
     }
     QVariantMap params;
@@ -202,7 +203,7 @@ void KovaCommunityProfileViewController::fetchPostListWithRefresh(bool refresh)
             self->m_tableView->endLoadMore();
             self->m_canLoadMore = hasMore;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action, networkFailure(error));
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, networkFailure(error));
                 return;
             }
             if (refresh)
@@ -349,7 +350,7 @@ void KovaCommunityProfileViewController::performFollowRequest()
             if (error) {
                 if (self && followType == KovaCommunityAPIManager::Follow)
                     self->showFollowState(0);
-                Global::alertAndLogFailureForServiceAction(action, networkFailure(error));
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, networkFailure(error));
                 return;
             }
             int state = 0;

@@ -1,5 +1,6 @@
 #include "app/features/community/screens/KovaPostDetailViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
@@ -253,7 +254,7 @@ void KovaPostDetailViewController::deleteCurrentPost()
         {deletedId}, [self, deletedId](bool, KovaCommunityAPIManager::Error error, const QString &action) {
             WaitView::hide();
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
+                GlobalAlerts::alertAndLogFailureForServiceAction(
                     action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 return;
             }
@@ -284,7 +285,7 @@ void KovaPostDetailViewController::sendMessage(const QString &text)
 {
     m_textView->resignFirstResponder();
     if (!Global::isOnline()) {
-        Global::alertWithTitle(
+        GlobalAlerts::alertWithTitle(
             QStringLiteral("Connection Problem"),
             QStringLiteral("Cannot %1. Please check your internet connection and try again.").arg(QStringLiteral("post comment")));
         return;
@@ -306,7 +307,7 @@ void KovaPostDetailViewController::sendMessage(const QString &text)
             if (self)
                 self->m_commentSending = false;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
+                GlobalAlerts::alertAndLogFailureForServiceAction(
                     action, error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 return;
             }
@@ -338,7 +339,7 @@ void KovaPostDetailViewController::firstLoadPostDetails()
 void KovaPostDetailViewController::loadPostDetails()
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage);
+        GlobalAlerts::alertWithTitle(kNoNetworkTitle, kNoNetworkMessage);
         return;
     }
     WaitView::showWithCustomText(QStringLiteral("Loading..."));
@@ -348,7 +349,7 @@ void KovaPostDetailViewController::loadPostDetails()
                              const QString &action) {
             WaitView::hide();
             if (error || !post) {
-                Global::alertAndLogFailureForServiceAction(
+                GlobalAlerts::alertAndLogFailureForServiceAction(
                     action, !error || error->code != KovaCommunityAPIManager::kServiceRefusedCode);
                 if (self && self->navigationController() && self->navigationController()->topViewController() == self)
                     self->navigationController()->popViewControllerAnimated(true);

@@ -1,5 +1,6 @@
 #include "app/features/community/sharing/KovaShareViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -241,7 +242,7 @@ void KovaShareViewController::didClickRightBarButtonItem()
     if (m_posting)
         return;
     if (!Global::isOnline()) {
-        Global::alertWithTitle(QString(), kNoInternetMessage);
+        GlobalAlerts::alertWithTitle(QString(), kNoInternetMessage);
         return;
     }
     m_posting = true;
@@ -263,7 +264,7 @@ void KovaShareViewController::finishPost(bool accepted)
     m_postItem->setEnabled(true);
     if (!accepted) {
         if (!m_cancelled)
-            Global::alertWithTitle(QString(), kServerAlertMessage);
+            GlobalAlerts::alertWithTitle(QString(), kServerAlertMessage);
         return;
     }
     if (m_contentView)

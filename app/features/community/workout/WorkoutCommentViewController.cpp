@@ -1,6 +1,6 @@
 #include "app/features/community/workout/WorkoutCommentViewController.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/community/workout/BuddyCommentTableCell.h"
 #include "app/features/community/workout/WorkoutMemberRows.h"
@@ -278,13 +278,13 @@ void WorkoutCommentViewController::sendComment()
                 return;
             }
             // A refusal is said, not swallowed; the text stays to send again.
-            Global::alertAndLogFailureForServiceAction(kPostAction, false);
+            GlobalAlerts::alertAndLogFailureForServiceAction(kPostAction, false);
         },
         [self](const platform::Error &error) {
             if (self) {
                 self->m_sending = false;
                 self->m_spinner->stopAnimating();
             }
-            Global::alertAndLogFailureForServiceAction(kPostAction, WorkoutMemberRows::isNetworkFailure(error));
+            GlobalAlerts::alertAndLogFailureForServiceAction(kPostAction, WorkoutMemberRows::isNetworkFailure(error));
         });
 }

@@ -1,5 +1,6 @@
 #include "app/features/community/workout/WorkoutMemberRows.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/community/CommunityIds.h"
 #include "app/features/community/screens/CommunityScreenSeams.h"
@@ -80,7 +81,7 @@ void loadList(QObject *screen, platform::ui::ActivityIndicatorView *spinner, con
             if (turning)
                 turning->stopAnimating();
             if (!Global::isServiceSuccess(answer)) {
-                Global::alertAndLogFailureForServiceAction(list.action, false);
+                GlobalAlerts::alertAndLogFailureForServiceAction(list.action, false);
                 return;
             }
             show(listIn(answer, list.call, list.listKey));
@@ -88,7 +89,7 @@ void loadList(QObject *screen, platform::ui::ActivityIndicatorView *spinner, con
         [alive, turning, action = list.action](const platform::Error &error) {
             if (alive && turning)
                 turning->stopAnimating();
-            Global::alertAndLogFailureForServiceAction(action, isNetworkFailure(error));
+            GlobalAlerts::alertAndLogFailureForServiceAction(action, isNetworkFailure(error));
         });
 }
 

@@ -1,7 +1,7 @@
 #include "app/features/events/detail/KovaEventDetailViewController.h"
 
 #include "app/base/AppSettings.h"
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/services/events/KovaEventSearchNetwork.h"
@@ -120,7 +120,7 @@ void KovaEventDetailViewController::viewDidLoad()
             if (self->m_indicatorView)
                 self->m_indicatorView->stopAnimating();
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action, kFailureLocation,
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, kFailureLocation,
                                                            error->code != KovaEventSearchNetwork::kServiceRefusedCode);
             } else if (record) {
                 self->setupFavoriteBarButtonItemWithFavorited(record->isFavorite.toBool());
@@ -134,7 +134,7 @@ void KovaEventDetailViewController::viewDidLoad()
                 // An answer without a usable record (a race without
                 // coordinates) is the service's failure: said as such, not
                 // left as an empty page without a word.
-                Global::alertAndLogFailureForServiceAction(action, kFailureLocation, false);
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, kFailureLocation, false);
             }
             self->setupUI();
         });

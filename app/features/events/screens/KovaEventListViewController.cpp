@@ -1,5 +1,6 @@
 #include "app/features/events/screens/KovaEventListViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/events/screens/EventDetailScreen.h"
@@ -77,7 +78,7 @@ void KovaEventListViewController::reloadEventsWithRefresh(bool refresh)
 {
     RefreshTableView *table = searchResultsTableView();
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
+        GlobalAlerts::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         table->endRefreshing();
         table->endLoadMore();
         if (refresh)
@@ -137,7 +138,7 @@ void KovaEventListViewController::finishRegular(bool refresh, std::shared_ptr<Mo
         table->setContentOffset(QPointF(0, 0));
     m_canLoadMore = hasMore;
     if (error) {
-        Global::alertAndLogFailureForServiceAction(action, kAlertLocation,
+        GlobalAlerts::alertAndLogFailureForServiceAction(action, kAlertLocation,
                                                    error->code != KovaEventSearchNetwork::kServiceRefusedCode);
         showPlaceholderWhenEmpty(kNotLoadedTip);
         return;
@@ -145,7 +146,7 @@ void KovaEventListViewController::finishRegular(bool refresh, std::shared_ptr<Mo
     if (rows)
         results->append(*rows);
     if (results->isEmpty()) {
-        Global::alertWithTitle(kNoResultsTitle, kNoResultsMessage);
+        GlobalAlerts::alertWithTitle(kNoResultsTitle, kNoResultsMessage);
         return;
     }
     m_events = *results;

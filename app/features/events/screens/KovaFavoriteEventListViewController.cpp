@@ -1,5 +1,6 @@
 #include "app/features/events/screens/KovaFavoriteEventListViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/features/events/screens/EventDetailScreen.h"
@@ -99,7 +100,7 @@ void KovaFavoriteEventListViewController::reloadEventsWithRefresh(bool refresh)
                 list->setContentOffset(QPointF(0, 0));
             m_canLoadMore = hasMore;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action, KovaEventListViewController::kAlertLocation,
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, KovaEventListViewController::kAlertLocation,
                                                            error->code != KovaEventSearchNetwork::kServiceRefusedCode);
                 return;
             }

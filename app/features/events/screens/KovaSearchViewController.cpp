@@ -1,6 +1,6 @@
 #include "app/features/events/screens/KovaSearchViewController.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/services/events/GPSLocationPicker.h"
@@ -323,7 +323,7 @@ void KovaSearchViewController::fetchRegular(bool refresh, quint64 generation, st
                 m_tableView->setContentOffset(QPointF(0, 0));
             m_tableView->endLoadMore();
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action, kAlertLocation,
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, kAlertLocation,
                                                            error->code != KovaEventSearchNetwork::kServiceRefusedCode);
                 return;
             }
@@ -333,7 +333,7 @@ void KovaSearchViewController::fetchRegular(bool refresh, quint64 generation, st
             for (const MovaraEventPtr &event : *results)
                 m_dataArray << event;
             if (results->isEmpty()) {
-                Global::alertWithTitle(kNoResultsTitle, kNoResultsMessage);
+                GlobalAlerts::alertWithTitle(kNoResultsTitle, kNoResultsMessage);
                 return;
             }
             m_dataType = Results;

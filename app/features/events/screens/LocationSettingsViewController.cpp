@@ -1,7 +1,8 @@
 #include "app/features/events/screens/LocationSettingsViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
 #include "app/screenkit/global/Alert.h"
 #include "app/screenkit/shell/ImageGlobal.h"
@@ -36,7 +37,7 @@ const QString kAlertLocation = QStringLiteral("LocationSettingsViewController");
 // A city search that could not be made: what happened and how to try again.
 void alertCitySearchFailure()
 {
-    Global::alertAndLogFailureForServiceAction(kCitySearchAction, kAlertLocation, true);
+    GlobalAlerts::alertAndLogFailureForServiceAction(kCitySearchAction, kAlertLocation, true);
 }
 
 const QHash<QString, QString> &stateCapitalZips()
@@ -225,7 +226,7 @@ bool LocationSettingsViewController::textFieldShouldReturn(platform::ui::TextFie
 void LocationSettingsViewController::locationSearchDidComplete(const QList<MapLocationPtr> &places)
 {
     if (places.isEmpty()) {
-        Global::alertWithTitle(QStringLiteral("No results"), QStringLiteral("No matching locations were found."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("No results"), QStringLiteral("No matching locations were found."));
         return;
     }
     m_locationResults.append(places);

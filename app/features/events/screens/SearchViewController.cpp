@@ -1,5 +1,6 @@
 #include "app/features/events/screens/SearchViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/TrainerData.h"
@@ -190,7 +191,7 @@ void SearchViewController::fetchEvents()
         // The All page, loaded first, has said so already and shows it in
         // its place: one alert is enough.
         if (!m_eventListViewController->isViewLoaded())
-            Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
+            GlobalAlerts::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         return;
     }
     if (!m_currentSearchSettings)

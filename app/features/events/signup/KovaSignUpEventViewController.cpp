@@ -1,5 +1,6 @@
 #include "app/features/events/signup/KovaSignUpEventViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -169,7 +170,7 @@ void KovaSignUpEventViewController::fetchEvents()
 {
     if (!Global::isOnline()) {
         showNoSingleSearchPage();
-        Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
+        GlobalAlerts::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         return;
     }
     if (!m_currentSearchSettings)
@@ -210,7 +211,7 @@ void KovaSignUpEventViewController::fetchEvents()
 void KovaSignUpEventViewController::performSearch()
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
+        GlobalAlerts::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         showNoSingleSearchPage();
         return;
     }
@@ -226,7 +227,7 @@ void KovaSignUpEventViewController::performSearch()
 void KovaSignUpEventViewController::reloadEventsWithRefresh(bool refresh)
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
+        GlobalAlerts::alertWithTitle(kNoConnectionTitle, kNoConnectionMessage);
         return;
     }
     const quint64 search = ++m_search;
@@ -263,14 +264,14 @@ void KovaSignUpEventViewController::fetchRegular(bool refresh, quint64 search, s
             if (!weakSelf || search != weakSelf->m_search)
                 return;
             if (error) {
-                Global::alertAndLogFailureForServiceAction(
+                GlobalAlerts::alertAndLogFailureForServiceAction(
                     action, kAlertLocation, error->code != KovaEventSearchNetwork::kServiceRefusedCode);
             } else {
                 if (rows)
                     results->append(*rows);
                 weakSelf->m_events = *results;
                 if (weakSelf->m_events.isEmpty())
-                    Global::alertWithTitle(kNoResultsTitle, kNoResultsMessage);
+                    GlobalAlerts::alertWithTitle(kNoResultsTitle, kNoResultsMessage);
             }
             weakSelf->searchCompleted();
         });

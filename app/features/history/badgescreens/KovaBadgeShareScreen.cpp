@@ -1,6 +1,6 @@
 #include "app/features/history/badgescreens/KovaBadgeShareScreen.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
@@ -155,5 +155,5 @@ void KovaBadgeShareScreen::photoShareDidComplete()
 
 void KovaBadgeShareScreen::photoShareDidFail(const platform::Error &)
 {
-    Global::alertWithTitle(QString(), kShareFailedMessage);
+    GlobalAlerts::alertWithTitle(QString(), kShareFailedMessage);
 }

@@ -1,5 +1,6 @@
 #include "app/features/history/logtab/KovaLogListViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/coaching/TrainerData.h"
@@ -437,7 +438,7 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
         return;
     }
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kCannotDeleteTitle, kCannotDeleteMessage);
+        GlobalAlerts::alertWithTitle(kCannotDeleteTitle, kCannotDeleteMessage);
         return;
     }
     std::weak_ptr<bool> alive = m_alive;
@@ -447,7 +448,7 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
             if (!living || !*living)
                 return; // the screen has gone: nothing changes
             if (error) {
-                Global::alertAndLogFailureForServiceAction(action, kIdentifier,
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, kIdentifier,
                                                            error->code != kServiceRefusedCode);
                 return;
             }

@@ -1,5 +1,6 @@
 #include "app/features/history/pager/WorkoutLogsViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
@@ -406,7 +407,7 @@ void WorkoutLogsViewController::alertViewDidDismissWithButtonIndex(platform::ui:
         return;
     }
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kCannotDeleteTitle, kCannotDeleteMessage);
+        GlobalAlerts::alertWithTitle(kCannotDeleteTitle, kCannotDeleteMessage);
         return;
     }
     deleteWorkoutOnServer(log);
@@ -434,7 +435,7 @@ void WorkoutLogsViewController::deleteWorkoutOnServer(const LogPtr &log)
             }
             const bool refused = error->domain == WorkoutNetworkHelper::kErrorDomain &&
                                  error->code == WorkoutNetworkHelper::kServiceRefusal;
-            Global::alertAndLogFailureForServiceAction(action, location, !refused);
+            GlobalAlerts::alertAndLogFailureForServiceAction(action, location, !refused);
         });
 }
 
@@ -556,10 +557,10 @@ void WorkoutLogsViewController::showHighFivesForWorkout(const LogPtr &log)
         return;
     }
     if (synced)
-        Global::alertWithTitle(QStringLiteral("No High Fives"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("No High Fives"),
                                QStringLiteral("You haven't received any high fives for this workout yet"));
     else
-        Global::alertWithTitle(QStringLiteral("Workout not synced"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Workout not synced"),
                                QStringLiteral("This workout is not synced to the server, so no high fives are available."));
 }
 
@@ -576,9 +577,9 @@ void WorkoutLogsViewController::showCommentsForWorkout(const LogPtr &log)
         return;
     }
     if (synced)
-        Global::alertWithTitle(QStringLiteral("No Comments"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("No Comments"),
                                QStringLiteral("You haven't received any comments for this workout yet"));
     else
-        Global::alertWithTitle(QStringLiteral("Workout not synced"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Workout not synced"),
                                QStringLiteral("This workout is not synced to the server, so no comments are available."));
 }

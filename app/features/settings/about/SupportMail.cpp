@@ -1,6 +1,7 @@
 #include "app/features/settings/about/SupportMail.h"
 
 #include "app/base/AppSettings.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/device/DeviceHardware.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
@@ -35,7 +36,7 @@ std::shared_ptr<MailComposeViewController> presentComposer(platform::ui::ViewCon
                                                            platform::mail::MailComposeViewControllerDelegate *delegate)
 {
     if (!MailComposeViewController::canSendMail()) {
-        Global::alertWithTitle(QStringLiteral("No email account"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("No email account"),
                                QStringLiteral("There is no email account on this device.  Please configure an "
                                               "email account or send email to %1.")
                                    .arg(supportAddress()));
@@ -55,16 +56,16 @@ void finish(MailComposeViewController &composer, MailComposeResult result)
     composer.dismissViewControllerAnimated(true);
     switch (result) {
     case MailComposeResult::Failed:
-        Global::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email.  Please try again later."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("Error"), QStringLiteral("Unable to send the email.  Please try again later."));
         break;
     case MailComposeResult::Sent:
         if (Global::isOnline())
-            Global::alertWithTitle(QStringLiteral("Sent!"), QStringLiteral("The email was successfully sent."));
+            GlobalAlerts::alertWithTitle(QStringLiteral("Sent!"), QStringLiteral("The email was successfully sent."));
         else
-            Global::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("The email was saved in your Outbox."));
+            GlobalAlerts::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("The email was saved in your Outbox."));
         break;
     case MailComposeResult::Saved:
-        Global::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("The email was saved."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("The email was saved."));
         break;
     case MailComposeResult::Cancelled:
         break;

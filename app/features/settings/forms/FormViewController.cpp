@@ -1,5 +1,6 @@
 #include "app/features/settings/forms/FormViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/UserNetworkHelper.h"
@@ -475,7 +476,7 @@ bool FormViewController::validateForm()
         }
     }
     if (!valid)
-        Global::alertWithTitle(QString(), message);
+        GlobalAlerts::alertWithTitle(QString(), message);
     return valid;
 }
 
@@ -501,7 +502,7 @@ void FormViewController::choosePhoto(bool camera)
 {
     const auto source = FormPhotoSource::shared();
     if (camera && (!source || !source->isCameraAvailable())) {
-        Global::alertWithTitle(QStringLiteral("Warning"), QStringLiteral("Your device doesn't have a camera."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("Warning"), QStringLiteral("Your device doesn't have a camera."));
         return;
     }
     if (!source) {
@@ -514,7 +515,7 @@ void FormViewController::choosePhoto(bool camera)
                           if (!self || !picture)
                               return;
                           if (picture->isNull()) {
-                              Global::alertWithTitle(QStringLiteral("Warning"),
+                              GlobalAlerts::alertWithTitle(QStringLiteral("Warning"),
                                                      QStringLiteral("This picture cannot be read."));
                               return;
                           }
@@ -544,13 +545,13 @@ void FormViewController::cropDidCropToImage(const QImage &image)
 void FormViewController::uploadPictureToServer()
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(QStringLiteral("Connection Problem"),
+        GlobalAlerts::alertWithTitle(QStringLiteral("Connection Problem"),
                                QStringLiteral("Cannot load profile. Please check your internet connection and try again."));
         return;
     }
     // A picture that cannot be read is never sent.
     if (m_imageView.isNull()) {
-        Global::alertWithTitle(QStringLiteral("Warning"), QStringLiteral("This picture cannot be read."));
+        GlobalAlerts::alertWithTitle(QStringLiteral("Warning"), QStringLiteral("This picture cannot be read."));
         return;
     }
     if (!m_networkHelper) {
@@ -565,7 +566,7 @@ void FormViewController::uploadPictureToServer()
             WaitView::hide();
             if (!Global::isServiceSuccess(answer)) {
                 // The service refused: the crop stays for another try.
-                Global::alertAndLogFailureForServiceAction(kUploadAction, kLocation, false);
+                GlobalAlerts::alertAndLogFailureForServiceAction(kUploadAction, kLocation, false);
                 return;
             }
             LoginManager::sharedInstance().getLoggedInUser([](const std::optional<platform::Error> &) {});
@@ -576,9 +577,9 @@ void FormViewController::uploadPictureToServer()
             WaitView::hide();
             if (error.domain == UserNetworkHelper::kErrorDomain
                 && error.code == UserNetworkHelper::ImageNotEncodable) {
-                Global::alertWithTitle(QStringLiteral("Warning"), QStringLiteral("This picture cannot be read."));
+                GlobalAlerts::alertWithTitle(QStringLiteral("Warning"), QStringLiteral("This picture cannot be read."));
                 return;
             }
-            Global::alertAndLogFailureForServiceAction(kUploadAction, kLocation, true);
+            GlobalAlerts::alertAndLogFailureForServiceAction(kUploadAction, kLocation, true);
         });
 }

@@ -1,5 +1,6 @@
 #include "app/features/settings/profile/UserProfileController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
 #include "app/base/foundation/DictionarySafeRead.h"
@@ -53,7 +54,7 @@ void UserProfileController::sendRequestForProfileInformation(ProfileLoaded loade
             if (weak.expired())
                 return;
             if (!Global::isServiceSuccess(answer)) {
-                Global::alertWithTitle(kLoginIssue, kLoginIssueMessage);
+                GlobalAlerts::alertWithTitle(kLoginIssue, kLoginIssueMessage);
                 return;
             }
             const QVariantMap results =
@@ -68,9 +69,9 @@ void UserProfileController::sendRequestForProfileInformation(ProfileLoaded loade
             if (weak.expired())
                 return;
             if (isStatus500(error))
-                Global::alertWithTitle(kLoginIssue, kLoginIssueMessage);
+                GlobalAlerts::alertWithTitle(kLoginIssue, kLoginIssueMessage);
             else
-                Global::alertWithTitle(kConnectionProblem, kConnectionProblemMessage);
+                GlobalAlerts::alertWithTitle(kConnectionProblem, kConnectionProblemMessage);
         });
 }
 
@@ -82,12 +83,12 @@ void UserProfileController::saveUserData(const Form &form, const ProfileCountrie
     const QString personId = m_personId ? m_personId() : QString();
     if (personId.isEmpty()) {
         WaitView::hide();
-        Global::alertWithTitle(kLoginIssue, kLoginIssueMessage);
+        GlobalAlerts::alertWithTitle(kLoginIssue, kLoginIssueMessage);
         return;
     }
     const auto update = UserProfileSave::buildProfileUpdate(form, personId, countries);
     if (const auto *alert = std::get_if<UserProfileSave::Alert>(&update)) {
-        Global::alertWithTitle(alert->title, alert->message);
+        GlobalAlerts::alertWithTitle(alert->title, alert->message);
         WaitView::hide();
         if (refused)
             refused(alert->fieldId);
@@ -108,13 +109,13 @@ void UserProfileController::saveUserData(const Form &form, const ProfileCountrie
             }
             const QVariant errorString = DictionarySafeRead::safeObjectForKey(
                 answer.toMap(), QStringLiteral("errorString"), QString());
-            Global::alertWithTitle(QStringLiteral("Cannot Save"),
+            GlobalAlerts::alertWithTitle(QStringLiteral("Cannot Save"),
                                    UserProfileSave::readableServiceMessage(errorString.toString()));
         },
         [weak](const platform::Error &) {
             WaitView::hide();
             if (!weak.expired())
-                Global::alertWithTitle(kConnectionProblem, kConnectionProblemMessage);
+                GlobalAlerts::alertWithTitle(kConnectionProblem, kConnectionProblemMessage);
         });
 }
 
@@ -128,7 +129,7 @@ QImage UserProfileController::imageWithImage(const QImage &image, QSize size)
 void UserProfileController::uploadPictureToServer(const QImage &image, Done uploaded)
 {
     if (!Global::isOnline()) {
-        Global::alertWithTitle(kConnectionProblem,
+        GlobalAlerts::alertWithTitle(kConnectionProblem,
                                QStringLiteral("Cannot load profile. Please check your internet connection and try again."));
         return;
     }
@@ -139,7 +140,7 @@ void UserProfileController::uploadPictureToServer(const QImage &image, Done uplo
     WaitView::showWithCustomText(QStringLiteral("Uploading image..."));
     std::weak_ptr<UserProfileController> weak = weak_from_this();
     const auto failed = [](bool networkFailure) {
-        Global::alertAndLogFailureForServiceAction(QStringLiteral("uploading image"), QStringLiteral("FormViewController"),
+        GlobalAlerts::alertAndLogFailureForServiceAction(QStringLiteral("uploading image"), QStringLiteral("FormViewController"),
                                                    networkFailure);
     };
     m_networkHelper->uploadUserAvatar(
@@ -169,5 +170,5 @@ void UserProfileController::uploadPictureToServer(const QImage &image, Done uplo
 
 void UserProfileController::showPhotoWarning(const QString &reason)
 {
-    Global::alertWithTitle(QStringLiteral("Warning"), reason);
+    GlobalAlerts::alertWithTitle(QStringLiteral("Warning"), reason);
 }

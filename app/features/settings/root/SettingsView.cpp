@@ -1,8 +1,9 @@
 #include "app/features/settings/root/SettingsView.h"
 
 #include "app/base/AppSettings.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
 #include "app/services/account/UserNetworkHelper.h"
@@ -576,7 +577,7 @@ void SettingsView::clearHistory()
                                    "internet.  Your workouts will not be reset."));
             return;
         }
-        Global::alertAndLogFailureForServiceAction(QStringLiteral("clear workout history"),
+        GlobalAlerts::alertAndLogFailureForServiceAction(QStringLiteral("clear workout history"),
                                                    error->code != 9999999);
     });
 }
@@ -708,14 +709,14 @@ void SettingsView::setProfilePublicOrPrivate(bool isPublic)
             if (Global::isServiceSuccess(answer))
                 UserDefaultsExtension::saveIsPublicAccount(isPublic);
             else
-                Global::alertAndLogFailureForServiceAction(action, false);
+                GlobalAlerts::alertAndLogFailureForServiceAction(action, false);
             WaitView::hide();
             if (!alive.expired())
                 m_tableView->reloadData();
         },
         [this, alive, action](const platform::Error &) {
             WaitView::hide();
-            Global::alertAndLogFailureForServiceAction(action, true);
+            GlobalAlerts::alertAndLogFailureForServiceAction(action, true);
             if (!alive.expired())
                 m_tableView->reloadData();
         });

@@ -1,7 +1,7 @@
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/AppContext.h"

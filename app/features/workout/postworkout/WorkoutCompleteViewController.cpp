@@ -2,7 +2,7 @@
 
 #include "app/features/workout/postworkout/BalancedLines.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/EventLogger.h"
 #include "app/services/account/LoginManager.h"
 #include "app/services/account/MobileUser.h"
@@ -427,7 +427,7 @@ void WorkoutCompleteViewController::photoShareDidComplete()
 
 void WorkoutCompleteViewController::photoShareDidFail(const platform::Error &)
 {
-    Global::alertWithTitle(QString(), kShareFailedMessage);
+    GlobalAlerts::alertWithTitle(QString(), kShareFailedMessage);
 }
 
 void WorkoutCompleteViewController::workoutCompleteButtonPressed()

@@ -1,7 +1,7 @@
 #include "app/features/workout/selector/GPSStatusViewManager.h"
 
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/NibRegistry.h"
 

@@ -1,7 +1,8 @@
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
-#include "app/services/SettingsLink.h"
+#include "app/screenkit/links/SettingsLink.h"
 #include "app/services/coaching/GpsSignalStatus.h"
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/CoachingLogging.h"
@@ -363,7 +364,7 @@ void KovaWorkoutProgressViewController::requestMediaAuthorization(std::function<
 {
     const int status = platform::media::MediaLibrary::authorizationStatus();
     if (status == kMediaDenied) {
-        if (Alert *alert = Global::deniedPermissionAlertWithType(kDeniedAlertMediaLibrary)) {
+        if (Alert *alert = GlobalAlerts::deniedPermissionAlertWithType(kDeniedAlertMediaLibrary)) {
             alert->showWithHandler([](Alert &shown, int index) {
                 if (index != shown.cancelButtonIndex())
                     SettingsLink::openForPermission(kDeniedAlertMediaLibrary);

@@ -1,10 +1,11 @@
 #include "tests/app/program/startup/StartupTestSupport.h"
 
-#include "app/screenkit/global/Alert.h"
+#include "app/screenkit/global/GlobalAlertPresenter.h"
 #include "app/services/AppContext.h"
 #include "app/services/Global.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/network/AlertPresenter.h"
 #include "app/services/plan/AppData.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -113,20 +114,20 @@ TEST_F(LaunchTest, SignedOutLaunchAsksForNoBadges)
 
 // The launch plugs into the services what only the layers above them give:
 // the web API's upload of a finished run, the signed-in account of new logs,
-// the trainer's textures, the permission alert and the delegate itself.
+// the trainer's textures, the app's alerts and the delegate itself.
 TEST_F(LaunchTest, TheLaunchWiresTheServices)
 {
     WorkoutLogUploader::setDefaultFactory({});
     WorkoutLogAccounts::setSignedInAccountSource({});
     Global::setSignedInUserSource({});
     AppContext::setTrainerTextureSource({});
-    Global::setDeniedPermissionAlertFactory({});
+    AlertPresenter::setDefault(nullptr);
     Global::setAppDelegate(nullptr);
     WorkoutLogUploader::setCurrent(nullptr);
     restoreSignedIn();
     ASSERT_EQ(dynamic_cast<WorkoutNetworkUploader *>(&WorkoutLogUploader::current()), nullptr);
     ASSERT_TRUE(WorkoutLogAccounts::signedInAccount().isEmpty());
-    ASSERT_EQ(Global::deniedPermissionAlertWithType(DeniedPermissionTypeLocation), nullptr);
+    ASSERT_EQ(dynamic_cast<GlobalAlertPresenter *>(AlertPresenter::current().get()), nullptr);
 
     launch();
 
@@ -136,10 +137,7 @@ TEST_F(LaunchTest, TheLaunchWiresTheServices)
     EXPECT_FALSE(manager.accountName().isEmpty());
     EXPECT_FALSE(app.getTexNameByTrainerTexType(0).isEmpty());
     EXPECT_EQ(Global::appDelegate(), &app);
-    Alert *alert = Global::deniedPermissionAlertWithType(DeniedPermissionTypeLocation);
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title(), QStringLiteral("Turn On Location"));
-    delete alert;
+    EXPECT_NE(dynamic_cast<GlobalAlertPresenter *>(AlertPresenter::current().get()), nullptr);
 }
 
 // The rate prompt is offered again for every new version, and only then.

@@ -18,7 +18,9 @@ namespace kova::test {
 // SyncWorkoutHelper, a finished run is uploaded by the web API's client,
 // the signed-in account and user are the sign-in manager's, the trainer
 // textures the current trainer's. Call it before the first use of the
-// sign-in manager, which takes its sync when it is made.
+// sign-in manager, which takes its sync when it is made. The app's alerts
+// (AlertPresenter's default) are the screen kit's: a test that shows the
+// services' alerts installs GlobalAlertPresenter or one that records.
 inline void installServicesWiring()
 {
     LoginManager::setWorkoutSynchronizerFactory([] { return std::make_shared<SyncWorkoutHelper>(); });

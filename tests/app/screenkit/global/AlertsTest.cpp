@@ -1,10 +1,10 @@
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
-#include "app/services/DictionarySafeReadAlert.h"
+#include "app/screenkit/global/DictionarySafeReadAlert.h"
 #include "app/screenkit/global/ActionSheet.h"
 #include "app/screenkit/global/Alert.h"
 #include "app/screenkit/global/GlobalAlertPresenter.h"
-#include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/screenkit/global/TextAlertView.h"
 #include "app/services/network/AlertPresenter.h"
 #include "tests/app/screenkit/global/GlobalTestSupport.h"
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(AlertsTest, AlertAskedForOnAWorkerThreadIsBuiltOnTheMainThreadWithOneOkButton)
 {
-    std::thread worker([] { Global::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("<b>Done</b>")); });
+    std::thread worker([] { GlobalAlerts::alertWithTitle(QStringLiteral("Saved"), QStringLiteral("<b>Done</b>")); });
     worker.join();
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty()) << "nothing is built off the main thread";
 
@@ -71,14 +71,14 @@ TEST_F(AlertsTest, AlertAskedForOnAWorkerThreadIsBuiltOnTheMainThreadWithOneOkBu
 
 TEST_F(AlertsTest, ErrorAlertPrefersTheFailureReasonAndHidesUnknownErrors)
 {
-    Global::alertWithTitle(QStringLiteral("A"),
+    GlobalAlerts::alertWithTitle(QStringLiteral("A"),
                            platform::Error::make(QStringLiteral("d"), 1, QStringLiteral("description"),
                                                  {{QStringLiteral("NSLocalizedFailureReason"), QStringLiteral("reason")}}));
     ASSERT_NE(onlyAlert(), nullptr);
     EXPECT_EQ(onlyAlert()->message(), QStringLiteral("reason"));
     kova::test::dismissAllAlerts();
 
-    Global::alertWithTitle(QStringLiteral("B"), platform::Error::make(QStringLiteral("d"), 1,
+    GlobalAlerts::alertWithTitle(QStringLiteral("B"), platform::Error::make(QStringLiteral("d"), 1,
                                                                       QStringLiteral("An unknown error occurred")));
     ASSERT_NE(onlyAlert(), nullptr);
     EXPECT_EQ(onlyAlert()->title(), QStringLiteral("B"));
@@ -106,7 +106,7 @@ TEST_P(FailureAlertTest, TitleMessageAndAnalyticsEvent)
 {
     const FailureCase &c = GetParam();
     Reachability::setOverride(c.status);
-    Global::alertAndLogFailureForServiceAction(c.action, c.location, c.networkFailure);
+    GlobalAlerts::alertAndLogFailureForServiceAction(c.action, c.location, c.networkFailure);
 
     AlertView *alert = onlyAlert();
     ASSERT_NE(alert, nullptr);
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AlertsTest, FailureAlertFromAWorkerThreadShowsOnceOnTheMainThread)
 {
     Reachability::setOverride(Reachability::NotReachable);
-    std::thread worker([] { Global::alertAndLogFailureForServiceAction(QStringLiteral("sync"), true); });
+    std::thread worker([] { GlobalAlerts::alertAndLogFailureForServiceAction(QStringLiteral("sync"), true); });
     worker.join();
     kova::test::drainEvents();
     ASSERT_NE(onlyAlert(), nullptr);
@@ -190,26 +190,15 @@ struct PermissionCase
     QString message;
 };
 
-// Global's permission alert is the screen kit's, as the launch installs it.
+// The screen kit's alert for a denied permission.
 class DeniedPermissionTest : public AlertsTest, public ::testing::WithParamInterface<PermissionCase>
 {
-protected:
-    void SetUp() override
-    {
-        AlertsTest::SetUp();
-        Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
-    }
-    void TearDown() override
-    {
-        Global::setDeniedPermissionAlertFactory({});
-        AlertsTest::TearDown();
-    }
 };
 
 TEST_P(DeniedPermissionTest, UnshownAlertWithNotNowAndSettingsAnsweredByIndex)
 {
     const PermissionCase &c = GetParam();
-    Alert *alert = Global::deniedPermissionAlertWithType(c.type);
+    Alert *alert = GlobalAlerts::deniedPermissionAlertWithType(c.type);
     ASSERT_NE(alert, nullptr);
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(alert->title(), c.title);

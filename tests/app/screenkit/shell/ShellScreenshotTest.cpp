@@ -1,7 +1,7 @@
 #include "tests/app/screenkit/shell/ShellTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
-#include "app/services/Global.h"
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/program/startup/AppShell.h"
 #include "app/screenkit/shell/TabRoots.h"
@@ -69,7 +69,7 @@ TEST_F(ShellTest, AlertShowsInTheMiddleOfTheWindowOverItDimmed)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.window()));
     const QImage before = kova::test::screenImage(shell.window());
 
-    Global::alertWithTitle(QStringLiteral("Network Problem"),
+    GlobalAlerts::alertWithTitle(QStringLiteral("Network Problem"),
                            QStringLiteral("Cannot search events. Please try again later."));
     ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
     platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlerts().first();

@@ -449,6 +449,51 @@ TEST_F(SyncPassTest, BothOwnersStartingTogetherMakeOnePass)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 3);
 }
 
+// What the sync asks the screens to show, kept to be answered by hand.
+class RecordedAlerts : public AlertPresenter
+{
+public:
+    struct Shown
+    {
+        QString title;
+        QString message;
+        QList<Action> actions;
+    };
+    QList<Shown> shown;
+    void presentAlert(const QString &title, const QString &message, const QList<Action> &actions) override
+    {
+        shown << Shown{title, message, actions};
+    }
+};
+
+TEST_F(SyncPassTest, ThePromptIsAskedOfTheInstalledPresenterAndItsOkImports)
+{
+    auto recorded = std::make_shared<RecordedAlerts>();
+    AlertPresenter::setCurrent(recorded);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { AlertPresenter::setCurrent(nullptr); });
+    signIn();
+    workouts.seedLog(kUser, serverLog(8, "1"));
+
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([&recorded] { return !recorded->shown.isEmpty(); }));
+    drainEvents();
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "the sync builds no alert of its own";
+    ASSERT_EQ(recorded->shown.size(), 1);
+    const RecordedAlerts::Shown prompt = recorded->shown.first();
+    EXPECT_EQ(prompt.title, SyncWorkoutHelper::kPromptTitle);
+    EXPECT_EQ(prompt.message, SyncWorkoutHelper::kPromptMessage);
+    ASSERT_EQ(prompt.actions.size(), 2);
+    EXPECT_EQ(prompt.actions[0].title, QStringLiteral("No thanks"));
+    EXPECT_EQ(prompt.actions[0].style, AlertPresenter::Action::Style::Cancel);
+    EXPECT_EQ(prompt.actions[1].title, QStringLiteral("OK"));
+    EXPECT_EQ(prompt.actions[1].style, AlertPresenter::Action::Style::Default);
+    EXPECT_TRUE(SyncWorkoutHelper::syncInProgress()) << "the pass waits for the answer";
+
+    prompt.actions[1].handler();
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1) << "OK imports the server's run";
+}
+
 TEST_F(SyncPassTest, AListRefusedWithA401IsSentAgainAfterARealRefresh)
 {
     // The sync object was made before the app's network source was set up,

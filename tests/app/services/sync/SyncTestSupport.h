@@ -10,6 +10,8 @@
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/program/startup/kovaAppDelegate.h"
+#include "app/screenkit/global/GlobalAlertPresenter.h"
+#include "app/services/network/AlertPresenter.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -53,7 +55,8 @@ struct SyncCalls
 
 // A user signed in through the sign-on service, whose mobile API serves the
 // workout, badge and user requests, over fresh log and badge stores, online,
-// with a new legacy user data on the application delegate.
+// with a new legacy user data on the application delegate. The sync's
+// prompt and alerts are the app's alerts, as the program's launch installs.
 class WorkoutSyncTest : public LoginManagerTest, public BadgeStoreFixture
 {
 protected:
@@ -70,6 +73,7 @@ protected:
     void SetUp() override
     {
         LoginManagerTest::SetUp();
+        AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
         const auto userFor = [this](const QString &authorization) -> std::optional<QString> {
             return signOn.userNameForAuthorization(authorization) ? std::optional<QString>(kUser) : std::nullopt;
         };
@@ -102,6 +106,7 @@ protected:
         platform::Reachability::setOverride(std::nullopt);
         kovaAppDelegate::shared().setUserData(nullptr);
         closeStore();
+        AlertPresenter::setDefault(nullptr);
         LoginManagerTest::TearDown();
     }
 

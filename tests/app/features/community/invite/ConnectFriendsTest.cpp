@@ -1,7 +1,6 @@
 #include "tests/app/features/community/friends/FriendsTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
-#include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/services/Global.h"
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/features/community/friends/KovaFollowInviteViewController.h"
@@ -122,8 +121,6 @@ protected:
     void SetUp() override
     {
         FriendsScreenTest::SetUp();
-        // As the launch: a denied permission is explained by the app's alert.
-        Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
         platform::contacts::AddressBook::setBackendForTesting(addressBook);
         ConnectFriendsViewController::registerInStoryboard();
     }
@@ -134,7 +131,6 @@ protected:
         platform::ui::SocialSession::install(nullptr);
         platform::mail::MessageComposer::install(nullptr);
         platform::contacts::AddressBook::setBackendForTesting(nullptr);
-        Global::setDeniedPermissionAlertFactory({});
         FriendsScreenTest::TearDown();
     }
 

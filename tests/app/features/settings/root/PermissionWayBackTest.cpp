@@ -13,7 +13,6 @@
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 #include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/AppShell.h"
-#include "app/screenkit/global/GlobalPermissionAlert.h"
 #include "app/screenkit/shell/KOVATabBar.h"
 #include "app/services/Global.h"
 #include "app/screenkit/shell/TabRoots.h"
@@ -78,8 +77,6 @@ public:
     void SetUp() override
     {
         kova::test::resetAppData();
-        // As the launch: a denied permission is explained by the app's alert.
-        Global::setDeniedPermissionAlertFactory(&GlobalPermissionAlert::make);
         LocationAuthorization::reset();
         NotificationAuthorization::shared().reset();
         platform::LocalNotificationCenter::shared().setPresenter(nullptr);
@@ -101,7 +98,6 @@ public:
         LocationAuthorization::reset();
         NotificationAuthorization::shared().reset();
         platform::LocalNotificationCenter::shared().resetRecords();
-        Global::setDeniedPermissionAlertFactory({});
     }
 
     platform::ui::Window &window() { return shell->window(); }

@@ -3,7 +3,9 @@
 #include "tests/app/services/account/LoginManagerTestSupport.h"
 #include "tests/app/features/settings/root/SettingsRootTestSupport.h"
 
+#include "app/screenkit/global/GlobalAlertPresenter.h"
 #include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/network/AlertPresenter.h"
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/network/PushToken.h"
 #include "app/services/network/UrlOpener.h"
@@ -31,7 +33,8 @@ public:
 // The settings screen at the root of a navigation stack in the window, with
 // the app's sign-in manager over the local sign-on and API services, online
 // unless a test says otherwise, with the URL opener and the
-// "NOTIF_WorkoutsChanged" notifications recorded.
+// "NOTIF_WorkoutsChanged" notifications recorded, and the services' alerts
+// (a sync's prompt) shown as the launch shows them.
 class SettingsScreenTest : public kova::test::LoginManagerTest
 {
 protected:
@@ -49,6 +52,7 @@ protected:
         // The store stays open across tests: start without logs.
         WorkoutLogDBManager::sharedManager()->removeAllWorkoutlogs();
         UrlOpener::setCurrent(urls);
+        AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
         platform::NotificationCenter::defaultCenter().addObserver(
             this, SyncWorkoutHelper::kWorkoutsChangedNotification,
             [this](const platform::Notification &) {
@@ -63,6 +67,7 @@ protected:
         screen.reset();
         ui.TearDown();
         UrlOpener::setCurrent(nullptr);
+        AlertPresenter::setDefault(nullptr);
         PushToken::setDeviceToken(QString());
         platform::Reachability::setOverride(std::nullopt);
         LoginManagerTest::TearDown();

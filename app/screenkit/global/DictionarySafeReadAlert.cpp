@@ -1,5 +1,6 @@
-#include "app/services/DictionarySafeReadAlert.h"
+#include "app/screenkit/global/DictionarySafeReadAlert.h"
 
+#include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 
 namespace DictionarySafeRead {
@@ -9,7 +10,7 @@ bool isServiceSuccessOtherwiseAlertAndLogFailureForAction(const QVariantMap &ans
 {
     if (Global::isServiceSuccess(answer))
         return true;
-    Global::alertAndLogFailureForServiceAction(action, location, false);
+    GlobalAlerts::alertAndLogFailureForServiceAction(action, location, false);
     return false;
 }
 
