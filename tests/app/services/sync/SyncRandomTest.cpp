@@ -47,11 +47,8 @@
 // of the app mid-pass, workouts in progress, the edit and statistics
 // screens, runs ending before others and a second user. A step added to
 // the generator changes what each seed does, so seed numbers hold only for
-// the generator they were found with. Of seeds 1 to 3,200, these fail
-// today: 2181 in both mixes (a run another device uploaded is on the device
-// without the route its server copy has), 2733 and 2813 in both (a deleted
-// run comes back from the server) and 2471 with all faults (a run only the
-// server held left it without a delete).
+// the generator they were found with. Seeds 1 to 10,000 hold in both
+// mixes (run in chunks of 500 side by side, with KOVA_SYNC_FIRST_SEED).
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
