@@ -103,6 +103,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace kova::test {
@@ -285,6 +286,10 @@ enum class Fate {
 
 class SyncRandomTest : public WorkoutSyncTest
 {
+public:
+    // The aimed mix's families of steps (see aimedStep).
+    static constexpr int kFamilies = 6;
+
 protected:
     RequestGate gate;
     std::mt19937_64 rng;
@@ -1210,8 +1215,58 @@ protected:
         m_badges->saveBadge(record);
     }
 
+    // ----- the aimed mix -----
+    // With KOVA_SYNC_AIMED=1 each seed takes one family of steps aimed at
+    // a narrow interleaving the wider world reaches too rarely (family =
+    // seed % kFamilies). A family's steps run only for its own seeds, so a
+    // seed of one family does what it did whatever the others become.
+    // Each family answers whether it took the step; otherwise the step is
+    // the usual one.
+    static bool aimedMix() { return qEnvironmentVariableIsSet("KOVA_SYNC_AIMED"); }
+    int family = -1;
+    bool aimedStep()
+    {
+        switch (family) {
+        case 0: return aimedAtAccounts();
+        case 1: return aimedAtServerIds();
+        case 2: return aimedAtRoutes();
+        case 3: return aimedAtDeletes();
+        case 4: return aimedAtPrompts();
+        case 5: return aimedAtEdits();
+        default: return false;
+        }
+    }
+
+    // --- family 0: accounts switched around requests ---
+    bool aimedAtAccounts() { return false; }
+    // --- end of family 0 ---
+
+    // --- family 1: server ids, places and copies ---
+    bool aimedAtServerIds() { return false; }
+    // --- end of family 1 ---
+
+    // --- family 2: routes ---
+    bool aimedAtRoutes() { return false; }
+    // --- end of family 2 ---
+
+    // --- family 3: deletes by place and by id ---
+    bool aimedAtDeletes() { return false; }
+    // --- end of family 3 ---
+
+    // --- family 4: the import prompt, lists and resets ---
+    bool aimedAtPrompts() { return false; }
+    // --- end of family 4 ---
+
+    // --- family 5: edits around uploads ---
+    bool aimedAtEdits() { return false; }
+    // --- end of family 5 ---
+
     void step()
     {
+        if (aimedStep()) {
+            settle();
+            return;
+        }
         // The client's connections are all held: only a delivery moves on.
         // Choices from 100 on are the wider world: another device, kills,
         // workouts in progress, the screens' edits, users switched.
@@ -1552,6 +1607,7 @@ protected:
         m_trace.start();
         std::seed_seq scrambled{seed};
         rng.seed(scrambled);
+        family = aimedMix() ? int(seed % kFamilies) : -1;
         signedInAs = kFirstRunner;
         secondRunnerCame = false;
         signIn();
@@ -1593,6 +1649,7 @@ class SyncRandomSeeds : public SyncRandomTest, public ::testing::WithParamInterf
 
 constexpr const char *kSeedStart = "KOVA_SYNC_SEED_START ";
 constexpr const char *kSeedEnd = "KOVA_SYNC_SEED_END ";
+constexpr const char *kSeedSkipped = "KOVA_SYNC_SEED_SKIPPED ";
 constexpr const char *kSeedReport = "KOVA_SYNC_SEED_REPORT ";
 
 void tellParent(const QByteArray &line)
@@ -1655,6 +1712,8 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end)
                     running.reset();
                     next = seed + 1;
                     progress.restart();
+                } else if (line.startsWith(kSeedSkipped)) {
+                    next = line.mid(qsizetype(std::strlen(kSeedSkipped))).toULongLong() + 1;
                 } else {
                     tail << QString::fromUtf8(line);
                     if (tail.size() > 30)
@@ -1720,7 +1779,15 @@ TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
     }
     const std::uint64_t crashAt = envNumber("KOVA_SYNC_CRASH_SEED", 0);
     const std::uint64_t hangAt = envNumber("KOVA_SYNC_HANG_SEED", 0);
+    // KOVA_SYNC_FAMILY=N runs only the aimed mix's seeds of family N.
+    const auto onlyFamily = qEnvironmentVariableIsSet("KOVA_SYNC_FAMILY")
+                                ? std::optional<std::uint64_t>(envNumber("KOVA_SYNC_FAMILY", 0))
+                                : std::nullopt;
     for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        if (onlyFamily && seed % SyncRandomTest::kFamilies != *onlyFamily) {
+            tellParent(kSeedSkipped + QByteArray::number(qulonglong(seed)));
+            continue;
+        }
         tellParent(kSeedStart + QByteArray::number(qulonglong(seed)));
         // The harness's own test: a seed that crashes or hangs on purpose.
         if (seed == crashAt)
