@@ -38,7 +38,9 @@
 // other user's runs from the Log tab.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
-// an idle machine). More seeds, or one seed again:
+// an idle machine), and seeds 1 to 60 of the aimed mix (KOVA_SYNC_AIMED=1),
+// where each seed takes one family of steps aimed at a narrow interleaving
+// (see aimedStep). More seeds, or one seed again:
 //   KOVA_SYNC_SEEDS=2000 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 //   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
@@ -109,9 +111,11 @@
 namespace kova::test {
 namespace {
 
-// The suite runs kBlocks * kSeedsPerBlock seeds.
+// The suite runs kBlocks * kSeedsPerBlock seeds, and kAimedSeeds of the
+// aimed mix.
 constexpr int kBlocks = 6;
 constexpr int kSeedsPerBlock = 50;
+constexpr int kAimedSeeds = 60;
 constexpr int kStepsPerSeed = 40;
 // HTTP/1.1 connections the client opens to one host.
 constexpr int kConnectionsPerHost = 6;
@@ -1643,7 +1647,19 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 // ends. A seed that crashes the child, or makes no progress for
 // KOVA_SYNC_SEED_TIMEOUT seconds (90 unless set), fails with its number;
 // the child is then started again at the next seed.
-class SyncRandomSeeds : public SyncRandomTest, public ::testing::WithParamInterface<int>
+class SyncRandomRun : public SyncRandomTest
+{
+protected:
+    // Runs seeds [first, first + count) in the aimed mix or not: in
+    // children, or here in a child.
+    void runSeeds(std::uint64_t first, std::uint64_t count, bool aimed);
+};
+
+class SyncRandomSeeds : public SyncRandomRun, public ::testing::WithParamInterface<int>
+{
+};
+
+class SyncRandomAimedSeeds : public SyncRandomRun
 {
 };
 
@@ -1659,9 +1675,9 @@ void tellParent(const QByteArray &line)
     std::fflush(stdout);
 }
 
-// Runs seeds [first, end) in children of this program; answers the
-// failures, each naming its seed.
-QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end)
+// Runs seeds [first, end) in children of this program, in the aimed mix
+// or not; answers the failures, each naming its seed.
+QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aimed)
 {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
@@ -1676,6 +1692,10 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end)
         environment.insert("KOVA_SYNC_FIRST_SEED", QString::number(next));
         environment.insert("KOVA_SYNC_SEEDS", QString::number(end - next));
         environment.remove("KOVA_SYNC_SEED");
+        if (aimed)
+            environment.insert("KOVA_SYNC_AIMED", "1");
+        else
+            environment.remove("KOVA_SYNC_AIMED");
         // The parent bounds every seed; the child's case may run long.
         environment.insert("KOVA_TEST_CASE_TIMEOUT", "1000000");
         child.setProcessEnvironment(environment);
@@ -1756,24 +1776,21 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end)
     return failures;
 }
 
-TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
+bool seedsChosen()
 {
-    const bool child = qEnvironmentVariableIsSet("KOVA_SYNC_CHILD");
-    const bool chosen = qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") || qEnvironmentVariableIsSet("KOVA_SYNC_SEED");
-    if (chosen && !child && GetParam() > 0)
-        GTEST_SKIP() << "the first block runs the seeds chosen";
-    std::uint64_t first = 1 + std::uint64_t(GetParam()) * kSeedsPerBlock;
-    std::uint64_t count = kSeedsPerBlock;
-    if (chosen) {
-        first = envNumber("KOVA_SYNC_FIRST_SEED", 1);
-        count = envNumber("KOVA_SYNC_SEEDS", kSeedsPerBlock * kBlocks);
-    }
+    return qEnvironmentVariableIsSet("KOVA_SYNC_SEEDS") || qEnvironmentVariableIsSet("KOVA_SYNC_SEED");
+}
+
+bool inChild() { return qEnvironmentVariableIsSet("KOVA_SYNC_CHILD"); }
+
+void SyncRandomRun::runSeeds(std::uint64_t first, std::uint64_t count, bool aimed)
+{
     if (const std::uint64_t only = envNumber("KOVA_SYNC_SEED", 0)) {
         first = only;
         count = 1;
     }
-    if (!child) {
-        for (const QString &failure : runSeedsInChildren(first, first + count))
+    if (!inChild()) {
+        for (const QString &failure : runSeedsInChildren(first, first + count, aimed))
             ADD_FAILURE() << qPrintable(failure);
         return;
     }
@@ -1784,7 +1801,7 @@ TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
                                 ? std::optional<std::uint64_t>(envNumber("KOVA_SYNC_FAMILY", 0))
                                 : std::nullopt;
     for (std::uint64_t seed = first; seed < first + count; ++seed) {
-        if (onlyFamily && seed % SyncRandomTest::kFamilies != *onlyFamily) {
+        if (onlyFamily && seed % kFamilies != *onlyFamily) {
             tellParent(kSeedSkipped + QByteArray::number(qulonglong(seed)));
             continue;
         }
@@ -1803,6 +1820,30 @@ TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
         tellParent(kSeedEnd + QByteArray::number(qulonglong(seed)));
         startAfresh();
     }
+}
+
+// With KOVA_SYNC_SEEDS or KOVA_SYNC_SEED set, the first block runs those
+// seeds, in the aimed mix when KOVA_SYNC_AIMED is set too.
+TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
+{
+    const bool chosen = seedsChosen();
+    if (chosen && !inChild() && GetParam() > 0)
+        GTEST_SKIP() << "the first block runs the seeds chosen";
+    if (chosen)
+        runSeeds(envNumber("KOVA_SYNC_FIRST_SEED", 1), envNumber("KOVA_SYNC_SEEDS", kSeedsPerBlock * kBlocks), aimedMix());
+    else
+        runSeeds(1 + std::uint64_t(GetParam()) * kSeedsPerBlock, kSeedsPerBlock, false);
+}
+
+// The aimed mix's first seeds: ten of each family.
+TEST_F(SyncRandomAimedSeeds, EveryRunSurvivesTheAimedSteps)
+{
+    if (seedsChosen() && !inChild())
+        GTEST_SKIP() << "the first block runs the seeds chosen";
+    if (inChild())
+        runSeeds(envNumber("KOVA_SYNC_FIRST_SEED", 1), envNumber("KOVA_SYNC_SEEDS", kAimedSeeds), true);
+    else
+        runSeeds(1, kAimedSeeds, true);
 }
 
 // The harness itself: a seed that crashes and one that hangs fail with
