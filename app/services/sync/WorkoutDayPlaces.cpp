@@ -80,6 +80,23 @@ bool busy(qint32 index, const QList<LogPtr> &day)
     });
 }
 
+// A log whose place holds the copy of another local run takes it only when
+// that run can go up to its own place in the same pass: while the other run
+// waits, its copy there is its only one on the server, and the device may
+// still lose the run (Reset App) before it lands again.
+void holdWhatDisplacesAHeldRun(const QList<std::pair<LogPtr, LogPtr>> &displacing, WorkoutDayPlaces::HeldLogs &held)
+{
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[log, other] : displacing) {
+            if (held.contains(other.get()) && !held.contains(log.get())) {
+                held.insert(log.get(), log);
+                grew = true;   // what displaced this log waits too
+            }
+        }
+    }
+}
+
 } // namespace
 
 WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
@@ -108,6 +125,8 @@ WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const
             continue;
         }
         const auto places = byPlace.value(WorkoutWireFormat::workoutNameForIndex(appData, index));
+        // Logs that take a place another local run's copy holds, and that run.
+        QList<std::pair<LogPtr, LogPtr>> displacing;
         for (qsizetype position = 0; position < day.size(); ++position) {
             const LogPtr &log = day.at(position);
             const auto found = places.constFind(position + 1);
@@ -154,10 +173,12 @@ WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const
             }
             // Another local run sits here: this log takes the place (and
             // the id the server keeps there); the other goes up to its own.
+            displacing.append({log, *other});
             sendAgain(log);
             if (const auto holder = store->workoutLogsByWorkoutByUuid(textOf(*found, "guid")))
                 sendAgain(holder);
         }
+        holdWhatDisplacesAHeldRun(displacing, held);
     }
     for (const auto &log : store->workoutLogsNotUploaded()) {
         if (log->workoutStatus() == 2 && routeNotDownYet(appData, listed, *log))

@@ -141,5 +141,31 @@ TEST_F(WorkoutSyncTest, ARunHeldBackForARunOnlyTheServerHasIsNotSentOverIt)
     EXPECT_EQ(alertsTitled(SyncWorkoutHelper::kProblemTitle).size(), 1) << "the user hears that it waits";
 }
 
+// A run of this device sits at place 1 and another device's later run at
+// place 2; then a run ending before the first comes to the device, and the
+// user declines the other device's run. The first run cannot go up to its
+// new place (place 2 holds a run the device does not have), so the earlier
+// run must not take place 1 over it: that copy is the first run's only one
+// on the server, and the device may yet lose the run (Reset App) before it
+// lands again.
+TEST_F(WorkoutSyncTest, ARunThatCannotMoveToItsNewPlaceKeepsItsCopyUntilItCan)
+{
+    signIn();
+    auto first = makeLog(0, 10);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(first->uploaded());
+    workouts.seedLog(kUser, serverLog(0, "2", "Tue Nov 14 23:00:00 UTC 2023"));
+    makeLog(0, 0);   // ends before the first run
+    const qsizetype sentBefore = uploads().size();
+
+    ASSERT_TRUE(runPass(helper, 0));   // "No thanks"
+    EXPECT_EQ(uploads().size(), sentBefore) << "nothing goes up over the first run's copy";
+    bool firstStillThere = false;
+    for (const QVariant &item : workouts.logsOf(kUser))
+        firstStillThere = firstStillThere || WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *first);
+    EXPECT_TRUE(firstStillThere) << "the first run keeps its copy on the server";
+    EXPECT_EQ(alertsTitled(SyncWorkoutHelper::kProblemTitle).size(), 1) << "the user hears that the runs wait";
+}
+
 } // namespace
 } // namespace kova::test
