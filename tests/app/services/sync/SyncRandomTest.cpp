@@ -1323,11 +1323,12 @@ protected:
         return log;
     }
     // Another device of the one signed in uploads a run of `index`, ending
-    // after every run of it or before some (see otherDevice).
+    // after every run of it or before some (see otherDevice), while this
+    // device has no workout request out (a pass may be between two).
     void otherDeviceUploads(qint32 index, bool earlier)
     {
         const auto waiting = gate.waiting();
-        if (SyncWorkoutHelper::syncInProgress() || !WorkoutUploadsInFlight::shared().isEmpty()
+        if (!WorkoutUploadsInFlight::shared().isEmpty()
             || std::any_of(waiting.cbegin(), waiting.cend(), [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); }))
             return;
         const QString user = serverUserOf(signedInAs);
@@ -1436,14 +1437,28 @@ protected:
         }
         return true;
     }
-    // A run whose upload answer was lost is deleted: the delete lists the
-    // server for its copies, and the other person signs in before the list
-    // answers.
+    // A run whose upload the client gave up on (it landed) is deleted: the
+    // delete lists the server for its copies, and the other person signs
+    // in before the list answers.
     bool copiesDeletedAcrossTheSwitch()
     {
         const auto log = runWithItsUploadOut();
-        if (!log || !deliverFirst(WorkoutNetworkHelper::kUploadPath, Delivery::LoseAnswer))
+        if (!log)
             return true;
+        note("every waiting request times out");
+        const auto waiting = gate.waiting();
+        gate.abandonAll();
+        clock.clock.advance(61);
+        settle();
+        for (const auto &request : waiting) {
+            const Delivery delivery = request.key.startsWith(WorkoutNetworkHelper::kUploadPath) || pick(2)
+                                          ? Delivery::Answer
+                                          : Delivery::Drop;
+            note(QString("  the service then sees \"%1\": %2").arg(request.key.left(160), deliveryName(delivery)));
+            if (!gate.deliver(request.id, delivery))
+                problems << "the service never finished a request";
+        }
+        settle();
         deleteLog(log);
         settle();
         switchUser();
