@@ -144,5 +144,44 @@ TEST_F(SyncServerIdTest, AnUploadOutForARemovedRunHoldsItsWorkoutsPlaces)
     EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
 }
 
+// An edit made while its run's upload is on its way goes up once that
+// upload has answered. Meanwhile a run ending before it was finished (the
+// clock set back): the run moved down a place, to where the server keeps a
+// run of another device. The edit never lands over that run; it waits.
+TEST_F(SyncServerIdTest, AnEditThatWaitedNeverLandsOverAnotherRunAtItsRunsNewPlace)
+{
+    signIn();
+    auto run = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(run->uploaded());
+    // Another device's run, ending after it: place 2.
+    const qint64 otherEnd = endOf(run) + 50;
+    const QString other = workouts.insertLog(kUser, serverLog(0, "2", "Tue Nov 14 21:42:30 UTC 2023"));
+    ASSERT_EQ(serverEndOf(other), otherEnd);
+
+    holdFirstUpload();
+    run->setMessage("first edit");
+    run->setUploaded(false);
+    m_logs->saveObject(run);
+    SyncCalls first;
+    helper->networkHelper()->syncWorkoutLog(run, first.onAnswer(), first.onFailure());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(latch->mutex);
+        return latch->arrived;
+    }));
+    run->setMessage("second edit");
+    run->setUploaded(false);
+    m_logs->saveObject(run);
+    SyncCalls second;
+    WorkoutNetworkHelper pager;
+    pager.syncWorkoutLog(run, second.onAnswer(), second.onFailure());   // waits for the first
+    makeLog(0, 50);   // the run's place is 2 now
+    latch->release();
+
+    ASSERT_TRUE(waitUntil([&] { return first.total() == 1 && second.total() == 1; }));
+    EXPECT_EQ(serverEndOf(other), otherEnd) << "the other device's run was overwritten";
+    EXPECT_FALSE(run->uploaded()) << "the edit waits for a pass";
+}
+
 } // namespace
 } // namespace kova::test
