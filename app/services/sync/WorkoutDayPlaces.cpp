@@ -80,6 +80,41 @@ bool busy(qint32 index, const QList<LogPtr> &day)
     });
 }
 
+// The first position of a workout's runs whose uploads wait: its place
+// holds a run the device does not have (or whose route has not come down),
+// or the copy of a run of the day that waits itself. Sent over, that copy
+// would leave the server until its run can go up, which may be never.
+qsizetype firstWaitingPosition(const AppData &appData, const QVariantList &listed,
+                               const QHash<qint64, QVariantMap> &places, const QList<LogPtr> &day)
+{
+    qsizetype waitingFrom = day.size();
+    QHash<qsizetype, qsizetype> displaced;   // position -> the position of the run whose copy sits there
+    for (qsizetype position = 0; position < day.size(); ++position) {
+        const LogPtr &log = day.at(position);
+        const auto found = places.constFind(position + 1);
+        if (found == places.cend() || WorkoutWireFormat::isListedCopyOf(appData, *found, *log))
+            continue;
+        const auto other = std::find_if(day.cbegin(), day.cend(), [&](const LogPtr &candidate) {
+            return WorkoutWireFormat::isListedCopyOf(appData, *found, *candidate);
+        });
+        if (other == day.cend() || routeNotDownYet(appData, listed, *log) || routeNotDownYet(appData, listed, **other)) {
+            waitingFrom = position;
+            break;
+        }
+        displaced.insert(position, std::distance(day.cbegin(), other));
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto it = displaced.cbegin(); it != displaced.cend(); ++it) {
+            if (it.key() < waitingFrom && it.value() >= waitingFrom) {
+                waitingFrom = it.key();
+                moved = true;
+            }
+        }
+    }
+    return waitingFrom;
+}
+
 } // namespace
 
 WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
@@ -108,8 +143,17 @@ WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const
             continue;
         }
         const auto places = byPlace.value(WorkoutWireFormat::workoutNameForIndex(appData, index));
+        const qsizetype waitingFrom = firstWaitingPosition(appData, listed, places, day);
         for (qsizetype position = 0; position < day.size(); ++position) {
             const LogPtr &log = day.at(position);
+            if (position >= waitingFrom) {
+                qWarning("WorkoutDayPlaces: from place %lld on, workout %d waits for a run the device does not have "
+                         "(or its route)",
+                         qint64(position + 1), index);
+                for (qsizetype later = position; later < day.size(); ++later)
+                    held.insert(day.at(later).get(), day.at(later));
+                break;
+            }
             const auto found = places.constFind(position + 1);
             if (found == places.cend()) {
                 // Nothing at its place; a copy of it at another place (the

@@ -183,5 +183,33 @@ TEST_F(SyncServerIdTest, AnEditThatWaitedNeverLandsOverAnotherRunAtItsRunsNewPla
     EXPECT_FALSE(run->uploaded()) << "the edit waits for a pass";
 }
 
+// A run ending before two synced runs is finished (the clock set back):
+// each moves down a place. The place after them holds a run of another
+// device that the user has not imported, so the later synced run cannot go
+// up to its new place in this pass. Its copy stays on the server until it
+// can: no run of the day is sent over it.
+TEST_F(SyncServerIdTest, ARunThatMustWaitKeepsItsCopyUntilItCanGoUpAgain)
+{
+    signIn();
+    auto first = makeLog(0, 100);
+    auto second = makeLog(0, 200);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(second->uploaded());
+    workouts.insertLog(kUser, serverLog(0, "3", "Tue Nov 14 21:45:00 UTC 2023"));   // ends after both
+    auto earlier = makeLog(0, 50);
+
+    ASSERT_TRUE(runPass(helper, 0)) << "No thanks: the other device's run stays on the server only";
+    const QVariantList held = workouts.logsOf(kUser);
+    EXPECT_TRUE(std::any_of(held.cbegin(), held.cend(), [&](const QVariant &item) {
+        return WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *second);
+    })) << "the later run's copy was sent over";
+
+    ASSERT_TRUE(runPass(helper, 1)) << "OK imports the other device's run";
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : {earlier, first, second})
+        EXPECT_TRUE(log->uploaded());
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 4);
+}
+
 } // namespace
 } // namespace kova::test
