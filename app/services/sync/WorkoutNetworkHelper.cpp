@@ -203,8 +203,10 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                 WorkoutUploadsInFlight::shared().finishWithSuccess(key, answer);
                 return;
             }
+            const QString sentPlace = sent.fields.value(QStringLiteral("iteration")).toString();
             WorkoutUploadsInFlight::shared().finishWithSuccess(
-                key, answer, [log](WorkoutUploadsInFlight::Success success, WorkoutUploadsInFlight::Failure failure) {
+                key, answer,
+                [log, sentPlace](WorkoutUploadsInFlight::Success success, WorkoutUploadsInFlight::Failure failure) {
                     if (!LoginManager::sharedInstance().isLoggedIn()) {
                         // Signed out meanwhile: the edit waits for a pass
                         // after the next sign-in.
@@ -214,6 +216,24 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                         return;
                     }
                     auto again = std::make_shared<WorkoutNetworkHelper>();
+                    const auto now = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+                    if (now && now->value(QStringLiteral("iteration")).toString() != sentPlace) {
+                        // The run moved a place while the upload was away (a
+                        // run ending before it came): the server may keep
+                        // another run at its new place. The edit goes as
+                        // the screens send a run, once the list allows.
+                        again->syncWorkoutLogAtItsPlace(
+                            log,
+                            [again, success](const QVariant &value) {
+                                if (success)
+                                    success(value);
+                            },
+                            [again, failure](const platform::Error &error) {
+                                if (failure)
+                                    failure(error);
+                            });
+                        return;
+                    }
                     again->syncWorkoutLog(
                         log,
                         [again, success](const QVariant &value) {

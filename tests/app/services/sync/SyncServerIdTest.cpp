@@ -144,5 +144,72 @@ TEST_F(SyncServerIdTest, AnUploadOutForARemovedRunHoldsItsWorkoutsPlaces)
     EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
 }
 
+// An edit made while its run's upload is on its way goes up once that
+// upload has answered. Meanwhile a run ending before it was finished (the
+// clock set back): the run moved down a place, to where the server keeps a
+// run of another device. The edit never lands over that run; it waits.
+TEST_F(SyncServerIdTest, AnEditThatWaitedNeverLandsOverAnotherRunAtItsRunsNewPlace)
+{
+    signIn();
+    auto run = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(run->uploaded());
+    // Another device's run, ending after it: place 2.
+    const qint64 otherEnd = endOf(run) + 50;
+    const QString other = workouts.insertLog(kUser, serverLog(0, "2", "Tue Nov 14 21:42:30 UTC 2023"));
+    ASSERT_EQ(serverEndOf(other), otherEnd);
+
+    holdFirstUpload();
+    run->setMessage("first edit");
+    run->setUploaded(false);
+    m_logs->saveObject(run);
+    SyncCalls first;
+    helper->networkHelper()->syncWorkoutLog(run, first.onAnswer(), first.onFailure());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(latch->mutex);
+        return latch->arrived;
+    }));
+    run->setMessage("second edit");
+    run->setUploaded(false);
+    m_logs->saveObject(run);
+    SyncCalls second;
+    WorkoutNetworkHelper pager;
+    pager.syncWorkoutLog(run, second.onAnswer(), second.onFailure());   // waits for the first
+    makeLog(0, 50);   // the run's place is 2 now
+    latch->release();
+
+    ASSERT_TRUE(waitUntil([&] { return first.total() == 1 && second.total() == 1; }));
+    EXPECT_EQ(serverEndOf(other), otherEnd) << "the other device's run was overwritten";
+    EXPECT_FALSE(run->uploaded()) << "the edit waits for a pass";
+}
+
+// A run ending before two synced runs is finished (the clock set back):
+// each moves down a place. The place after them holds a run of another
+// device that the user has not imported, so the later synced run cannot go
+// up to its new place in this pass. Its copy stays on the server until it
+// can: no run of the day is sent over it.
+TEST_F(SyncServerIdTest, ARunThatMustWaitKeepsItsCopyUntilItCanGoUpAgain)
+{
+    signIn();
+    auto first = makeLog(0, 100);
+    auto second = makeLog(0, 200);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(second->uploaded());
+    workouts.insertLog(kUser, serverLog(0, "3", "Tue Nov 14 21:45:00 UTC 2023"));   // ends after both
+    auto earlier = makeLog(0, 50);
+
+    ASSERT_TRUE(runPass(helper, 0)) << "No thanks: the other device's run stays on the server only";
+    const QVariantList held = workouts.logsOf(kUser);
+    EXPECT_TRUE(std::any_of(held.cbegin(), held.cend(), [&](const QVariant &item) {
+        return WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *second);
+    })) << "the later run's copy was sent over";
+
+    ASSERT_TRUE(runPass(helper, 1)) << "OK imports the other device's run";
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : {earlier, first, second})
+        EXPECT_TRUE(log->uploaded());
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 4);
+}
+
 } // namespace
 } // namespace kova::test
