@@ -266,10 +266,14 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     }
     if (byPlace) {
         // The server knows such a log by the position it was sent with: its
-        // 1-based place among the index's completed logs, oldest first, as
-        // the device counts them now (the row's count may predate a delete
-        // of its day that has landed since).
-        const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(row.index));
+        // 1-based place among the index's completed logs of its account,
+        // oldest first, as the device counts them now (the row's count may
+        // predate a delete of its day that has landed since; another
+        // account's runs on the device are no runs of this server).
+        QString owner = WorkoutLogAccounts::accountOf(*row.log);
+        if (owner.isEmpty())
+            owner = account;
+        const auto day = WorkoutLogAccounts::completedRunsOf(quint32(row.index), owner);
         const qsizetype position = day.indexOf(row.log);
         const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
         m_networkHelper->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);

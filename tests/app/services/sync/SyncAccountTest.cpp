@@ -247,5 +247,36 @@ TEST_F(SyncAccountTest, ADeleteWhoseListAnsweredAfterAnotherAccountSignedInIsNot
     EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(log)});
 }
 
+// A's run of a workout stays on the device when B signs in; B's runs of
+// that workout moved from the legacy archive have no server id, and B's
+// server knows them by their places among B's runs only. Deleting B's
+// second run deletes B's second run, not the run at the place the device
+// would give it counting A's run too.
+TEST_F(SyncAccountTest, ADeleteByPlaceCountsTheRunsOfItsAccountOnly)
+{
+    signInAs(kRunnerA);
+    auto others = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    signInAs(kRunnerB);
+    auto first = makeLog(0, 100);
+    auto second = makeLog(0, 200);
+    auto third = makeLog(0, 300);
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : {first, second, third}) {
+        ASSERT_TRUE(log->uploaded());
+        log->setWorkoutGuid(QString());   // as moved from the archive
+        m_logs->saveWorkoutLog(log);
+    }
+
+    std::optional<std::optional<platform::Error>> outcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 2, second}, [&](const std::optional<platform::Error> &error, const QString &) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(second);   // what the screens do on success
+    EXPECT_EQ(serverRunsOf(kRunnerB), (QList<qint64>{endOf(first), endOf(third)}));
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(others)});
+}
+
 } // namespace
 } // namespace kova::test
