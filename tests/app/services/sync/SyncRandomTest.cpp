@@ -1494,6 +1494,17 @@ protected:
         }
     }
 
+    // A run of `index` finished now (so that its day can be deleted).
+    void finishRunOf(qint32 index)
+    {
+        auto log = makeLog(index, endOffsetOf(index, false), 2, 0);
+        fates[identityOf(*log)] = Fate::Kept;
+        savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
+        ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
+        note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
+        uploadAsTheScreensDo(log);
+        settle();
+    }
     // The prompt open, a delete of a run of a workout it offers: landed
     // before "OK" (the day's runs or their places are not what the list
     // showed), or tapped after it, with the routes of the runs imported
@@ -1508,10 +1519,13 @@ protected:
         const qint32 index = indexOfRun(offered.at(qsizetype(pick(offered.size()))));
         if (pick(2)) {
             const auto synced = syncedRunsOf(index);
-            if (!synced.isEmpty() && pick(2))
+            if (!synced.isEmpty() && pick(2)) {
                 deleteLog(synced.at(qsizetype(pick(synced.size()))));
-            else
+            } else {
+                if (DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index)).isEmpty())
+                    finishRunOf(index);
                 deleteDayFollowed(index);
+            }
             deliverTheDelete();
             answerPromptWith(pick(4) ? 1 : 0);
             return true;
@@ -1576,7 +1590,11 @@ protected:
         note("start a pass; " + identityOf(*without) + " lacks its route");
         launchSync->synchWorkoutsToServer();
         settle();
-        if (!deliverAt({WorkoutNetworkHelper::kListPath}) || !waitingAt({WorkoutNetworkHelper::kRoutePath}))
+        for (int round = 0; round < 4 && !waitingAt({WorkoutNetworkHelper::kRoutePath}); ++round) {
+            if (!deliverAt({WorkoutNetworkHelper::kListPath}))
+                break;
+        }
+        if (!waitingAt({WorkoutNetworkHelper::kRoutePath}))
             return true;
         // A run, or a whole day, goes while the route is on its way.
         const auto logs = localLogs();
