@@ -372,6 +372,12 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
                 self->uploadWorkoutsToServer();
                 return;
             }
+            if (HistoryReset::isClearingHistory()) {
+                // "Clear history" was tapped while the list was on its way
+                // and waits for this pass: it would miss a run imported now.
+                self->uploadWorkoutsToServer();
+                return;
+            }
             self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
             self->m_importable = self->adoptLostUploads(self->m_listed);
             self->m_listedAtReset = HistoryReset::historyResets();

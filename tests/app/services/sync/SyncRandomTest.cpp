@@ -707,27 +707,46 @@ protected:
     // every run or (earlier) before some.
     void otherDeviceUploads(qint32 index, bool earlier)
     {
-        const QString runner = signedInAs;
-        const QString user = serverUserOf(runner);
-        const QVariantList listed = workouts.logsOf(user);
         const double end = endOffsetOf(index, earlier);
         if (std::isnan(end))
             return;
+        otherDeviceUploadsRunEnding(index, end);
+    }
+    // Whether the other device may act now (as otherDevice() sees it): no
+    // pass, upload or workout request of this device under way.
+    bool quietForTheOtherDevice() const
+    {
+        const auto waiting = gate.waiting();
+        return !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty()
+               && std::none_of(waiting.cbegin(), waiting.cend(),
+                               [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); });
+    }
+    // The other device of the signed-in user uploads a run of `index`
+    // ending at `end`: at its place by its end, the later runs moving down;
+    // with a route now and then (always, with routeAlways). Answers the
+    // run's identity, or nothing when onlyWhenQuiet and this device is
+    // busy (or a run of that identity is known already).
+    QString otherDeviceUploadsRunEnding(qint32 index, double end, bool onlyWhenQuiet = false, bool routeAlways = false)
+    {
         WorkoutLogRecord run;
         run.setWorkoutIndex(index);
         run.setWorkoutStartTime(1'700'000'000.0 - 4000 + end);
         run.setWorkoutStatus(2);
         run.setWorkoutEndTime(1'700'000'000.0 - 2000 + end);
         run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000);
+        const QString identity = identityOf(run);
+        if (onlyWhenQuiet && (!quietForTheOtherDevice() || fates.contains(identity)))
+            return {};
+        const QString runner = signedInAs;
+        const QString user = serverUserOf(runner);
         run.setDistance(1.0f + float(pick(50)) / 10.0f);
         run.setPace(900.0f);
         run.setCalories(250.0f);
         run.setMessage(QString("from the other device %1").arg(steps.size()));
         run.setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
-        const QString identity = identityOf(run);
         // Its place among the server's runs of the workout, by their ends.
         qint64 place = 1;
-        for (const QVariant &item : listed) {
+        for (const QVariant &item : workouts.logsOf(user)) {
             const QString other = identityOfServerLog(item.toMap());
             if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
                 ++place;
@@ -741,7 +760,7 @@ protected:
         }
         form.insert("iteration", QString::number(place));
         form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
-        const int points = pick(2) ? 2 + int(pick(4)) : 0;
+        const int points = routeAlways || pick(2) ? 2 + int(pick(4)) : 0;
         const QString guid = workouts.insertLog(user, form, points ? routeContainer(points) : QByteArray());
         note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
                  .arg(runner, identity, guid).arg(place).arg(points));
@@ -751,6 +770,31 @@ protected:
         savedVisibility[identity] = run.visibility();
         if (!mayBeDeleted(runner, identity))
             serverOnly << identity;
+        return identity;
+    }
+    // A run of `index` finished now for the one signed in and sent as the
+    // screens do: ending after every run of it or, with mayEndEarlier, now
+    // and then before some; with a route now and then (withRoute). None
+    // while the device holds eight runs or the server holds runs of the
+    // workout the device lacks, unless whateverTheDeviceHolds.
+    std::shared_ptr<WorkoutLogRecord> finishRunOf(qint32 index, bool mayEndEarlier, bool withRoute = true,
+                                                  bool whateverTheDeviceHolds = false)
+    {
+        if (!whateverTheDeviceHolds
+            && (localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index))))
+            return nullptr;
+        const double end = endOffsetOf(index, mayEndEarlier && pick(5) == 0);
+        if (std::isnan(end))
+            return nullptr;
+        auto log = makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0);
+        const QString identity = identityOf(*log);
+        fates[identity] = Fate::Kept;
+        savedVisibility[identity] = sentVisibilityOf(*log);
+        ownerOf[identity] = signedIn ? signedInAs : QString();
+        note(QString("finish a run of index %1 (%2)").arg(index).arg(identity));
+        uploadAsTheScreensDo(log);
+        settle();
+        return log;
     }
     // A workout is started (its unfinished log in the store while passes,
     // deletes and clears go on); later it is discarded, or finished: saved,
@@ -904,7 +948,9 @@ protected:
         // the signed-in user's.
         const QString owner = WorkoutLogAccounts::accountOf(*log);
         const Fate fate = owner.isEmpty() || owner == signedInAs ? Fate::Gone : Fate::Either;
-        // A run only the server held before it came to the device may go.
+        // A run of the user only the server held before it came to the
+        // device may go from there now, though the delete fail (it may
+        // have landed).
         if (fate == Fate::Gone)
             serverOnly.remove(identity);
         pendingDeletes.insert(++deletesTapped, [identity, account = signedInAs](const QString &runner, const QString &run) {
@@ -1326,67 +1372,16 @@ protected:
         }
         return nullptr;
     }
-    // A new run of `index` for the one signed in, sent as the screens do.
-    std::shared_ptr<WorkoutLogRecord> finishRunOf(qint32 index)
-    {
-        if (localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
-            return nullptr;
-        const double end = endOffsetOf(index, pick(5) == 0);
-        if (std::isnan(end))
-            return nullptr;
-        auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
-        fates[identityOf(*log)] = Fate::Kept;
-        savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
-        ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
-        note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
-        uploadAsTheScreensDo(log);
-        settle();
-        return log;
-    }
     // Another device of the one signed in uploads a run of `index`, ending
     // after every run of it or before some (see otherDevice), while this
     // device has no workout request out (a pass may be between two).
-    void otherDeviceUploads(qint32 index, bool earlier)
+    void otherDeviceUploadsBetweenRequests(qint32 index, bool earlier)
     {
         const auto waiting = gate.waiting();
         if (!WorkoutUploadsInFlight::shared().isEmpty()
             || std::any_of(waiting.cbegin(), waiting.cend(), [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); }))
             return;
-        const QString user = serverUserOf(signedInAs);
-        const double end = endOffsetOf(index, earlier);
-        if (std::isnan(end))
-            return;
-        WorkoutLogRecord run;
-        run.setWorkoutIndex(index);
-        run.setWorkoutStartTime(1'700'000'000.0 - 4000 + end);
-        run.setWorkoutStatus(2);
-        run.setWorkoutEndTime(1'700'000'000.0 - 2000 + end);
-        run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000);
-        run.setDistance(1.0f + float(pick(50)) / 10.0f);
-        run.setMessage(QString("from the other device %1").arg(steps.size()));
-        const QString identity = identityOf(run);
-        qint64 place = 1;
-        for (const QVariant &item : workouts.logsOf(user)) {
-            const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
-                ++place;
-        }
-        const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
-        QVariantMap form;
-        for (const char *field : {"workoutName", "elapsedTime", "distance", "averagePace", "message", "calories", "visibility"}) {
-            if (fields.contains(field))
-                form.insert(field, fields.value(field).toString());
-        }
-        form.insert("iteration", QString::number(place));
-        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
-        const QString guid = workouts.insertLog(user, form, QByteArray());
-        note(QString("another device of %1 uploads %2 (%3 at place %4)").arg(signedInAs, identity, guid).arg(place));
-        fates[identity] = Fate::Either;
-        ownerOf[identity] = signedInAs;
-        accountWhenRemoved[identity] = signedInAs;
-        savedVisibility[identity] = sentVisibilityOf(run);
-        if (!mayBeDeleted(signedInAs, identity))
-            serverOnly << identity;
+        otherDeviceUploads(index, earlier);
     }
     // A run of `runner` synced without an id (moved from the legacy archive).
     std::shared_ptr<WorkoutLogRecord> runByPlaceOf(const QString &runner)
@@ -1512,7 +1507,7 @@ protected:
         deliverFirst(WorkoutNetworkHelper::kListPath, pick(2) ? Delivery::ServerError : Delivery::Refuse);
         if (log->uploaded() || WorkoutUploadsInFlight::shared().contains(log.get()))
             return true;
-        otherDeviceUploads(log->workoutIndex(), pick(3) == 0);
+        otherDeviceUploadsBetweenRequests(log->workoutIndex(), pick(3) == 0);
         switchUser();
         answerEverything();
         auto screen = std::make_shared<UpdateWorkoutLogViewController>();
@@ -1549,7 +1544,7 @@ protected:
             return true;
         switchUser();
         answerEverything();
-        otherDeviceUploads(log->workoutIndex(), pick(2) == 0);
+        otherDeviceUploadsBetweenRequests(log->workoutIndex(), pick(2) == 0);
         deleteOthersRun();
         settle();
         while (deliverFirst("/fitness/delete", Delivery::Answer)) {
@@ -1574,10 +1569,10 @@ protected:
         const qint32 index = free.at(qsizetype(pick(free.size())));
         switchUser();
         answerEverything();
-        otherDeviceUploads(index, pick(3) == 0);
+        otherDeviceUploadsBetweenRequests(index, pick(3) == 0);
         note("sign out");
         signOut();
-        finishRunOf(index);
+        finishRunOf(index, true);
         switchUser();
         settle();
         switchUser();
@@ -1590,11 +1585,11 @@ protected:
     bool bothPeopleInOneWorkout()
     {
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
-        finishRunOf(index);
+        finishRunOf(index, true);
         answerEverything();
         switchUser();
         answerEverything();
-        finishRunOf(index);
+        finishRunOf(index, true);
         answerEverything();
         return true;
     }
@@ -1732,61 +1727,6 @@ protected:
         note("edit the message of " + identityOf(*log));
         uploadAsTheScreensDo(log);
     }
-    // Whether the other device may act now (as otherDevice() sees it).
-    bool quietForTheOtherDevice() const
-    {
-        const auto waiting = gate.waiting();
-        return !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty()
-               && std::none_of(waiting.cbegin(), waiting.cend(),
-                               [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); });
-    }
-    // The other device of the signed-in user uploads a run of `index`
-    // ending at `end`: at its place by its end, the later runs moving down.
-    bool otherDeviceUploadsRunEnding(qint32 index, double end)
-    {
-        WorkoutLogRecord run;
-        run.setWorkoutIndex(index);
-        run.setWorkoutStartTime(kEndOrigin - 2000 + end);
-        run.setWorkoutStatus(2);
-        run.setWorkoutEndTime(kEndOrigin + end);
-        run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000);
-        run.setDistance(1.0f + float(pick(50)) / 10.0f);
-        run.setPace(900.0f);
-        run.setCalories(250.0f);
-        run.setMessage(QString("from the other device %1").arg(steps.size()));
-        run.setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
-        const QString identity = identityOf(run);
-        if (!quietForTheOtherDevice() || fates.contains(identity))
-            return false;
-        const QString runner = signedInAs;
-        const QString user = serverUserOf(runner);
-        qint64 place = 1;
-        for (const QVariant &item : workouts.logsOf(user)) {
-            const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
-                ++place;
-        }
-        const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
-        QVariantMap form;
-        for (const char *field : {"workoutName", "elapsedTime", "distance", "walkDistance", "jogDistance", "averagePace",
-                                  "averageWalkPace", "averageJogPace", "feeling", "message", "calories", "visibility"}) {
-            if (fields.contains(field))
-                form.insert(field, fields.value(field).toString());
-        }
-        form.insert("iteration", QString::number(place));
-        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
-        const int points = pick(2) ? 2 + int(pick(4)) : 0;
-        const QString guid = workouts.insertLog(user, form, points ? routeContainer(points) : QByteArray());
-        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
-                 .arg(runner, identity, guid).arg(place).arg(points));
-        fates[identity] = Fate::Either;
-        ownerOf[identity] = runner;
-        accountWhenRemoved[identity] = runner;
-        savedVisibility[identity] = run.visibility();
-        if (!mayBeDeleted(runner, identity))
-            serverOnly << identity;
-        return true;
-    }
     // The other device deletes the signed-in user's run under `guid`.
     bool otherDeviceDeletes(const QString &guid)
     {
@@ -1842,7 +1782,7 @@ protected:
             // A run only the server holds at the run's next place.
             const double end = endJustAfter(*run);
             if (!std::isnan(end))
-                otherDeviceUploadsRunEnding(run->workoutIndex(), end);
+                otherDeviceUploadsRunEnding(run->workoutIndex(), end, true);
         }
         editMessage(run);
         answerListsUntil([&] { return inFlight(run); });
@@ -1919,7 +1859,7 @@ protected:
         const qint32 index = randomIndex(pick(4));
         note(QString("(aim: a list read before an upload landed, index %1)").arg(index));
         const qint32 elsewhere = randomIndex(std::uint64_t(QList<qint32>{0, 1, 2, 27}.indexOf(index)) + 1 + pick(3));
-        otherDeviceUploadsRunEnding(elsewhere, endOffsetOf(elsewhere, false));
+        otherDeviceUploadsRunEnding(elsewhere, endOffsetOf(elsewhere, false), true);
         const auto run = finishRunEnding(index, endOffsetOf(index, false), QString());
         answerListsUntil([&] { return inFlight(run); });
         if (!inFlight(run))
@@ -2057,24 +1997,12 @@ protected:
     {
         return WorkoutLogAccounts::completedRunsOf(quint32(index), signedInAs);
     }
-    void finishRunOf(qint32 index)
-    {
-        if (localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
-            return;
-        auto log = makeLog(index, endOffsetOf(index, false), 2, pick(2) ? 2 + int(pick(4)) : 0);
-        const QString identity = identityOf(*log);
-        fates[identity] = Fate::Kept;
-        savedVisibility[identity] = sentVisibilityOf(*log);
-        ownerOf[identity] = signedIn ? signedInAs : QString();
-        note(QString("finish a run of index %1 (%2)").arg(index).arg(identity));
-        uploadAsTheScreensDo(log);
-    }
     // At least `want` runs of `index` (finished now, as room allows), then
     // every request answered: the runs of the day, most of them synced.
     QList<Run> readyDay(qint32 index, qsizetype want)
     {
         for (qsizetype made = dayOfSignedIn(index).size(); made < want; ++made)
-            finishRunOf(index);
+            finishRunOf(index, false);
         settle();
         note("every request is answered:");
         settleAnswering();
@@ -2185,7 +2113,7 @@ protected:
             note(QString("edit the message of %1").arg(identityOf(*edited)));
             uploadAsTheScreensDo(edited);
         } else {
-            finishRunOf(index);
+            finishRunOf(index, false);
         }
         settle();
         // Its place is looked at first; then it goes up.
@@ -2203,7 +2131,359 @@ protected:
     // --- end of family 3 ---
 
     // --- family 4: the import prompt, lists and resets ---
-    bool aimedAtPrompts() { return false; }
+    // Aims at a list of the server used after the server changed: "OK" on
+    // the import prompt after a delete or an upload landed, while "Clear
+    // history" waits for the pass or after it answered; a route asked for
+    // by its place before a delete moved the places; and a pass coming back
+    // to its list once the missing routes came down, a delete having
+    // landed meanwhile. Each is a short run of the usual steps with the
+    // requests it aims at delivered in an order the seed picks.
+    bool aimedAtPrompts()
+    {
+        followDayDeletes();
+        switch (pick(10)) {
+        case 0: case 1: return promptMeetsADelete();
+        case 2: return promptMeetsAClear();
+        case 3: case 4: return routesMeetADelete();
+        case 5: return promptMeetsAnUpload();
+        default: return false;
+        }
+    }
+
+    bool readyToSync() const
+    {
+        return signedIn && online && !inWorkout() && !SyncWorkoutHelper::syncInProgress()
+               && !HistoryReset::isClearingHistory();
+    }
+    // The first request waiting at the service (its client still waiting)
+    // whose key starts with one of `paths`; with `any`, one picked at random.
+    std::optional<RequestGate::Waiting> waitingAt(const QStringList &paths, bool any = false)
+    {
+        QList<RequestGate::Waiting> found;
+        for (const auto &w : gate.waiting()) {
+            if (!w.abandoned && std::any_of(paths.cbegin(), paths.cend(), [&](const QString &p) { return w.key.startsWith(p); }))
+                found << w;
+        }
+        if (found.isEmpty())
+            return std::nullopt;
+        return found.at(any ? qsizetype(pick(found.size())) : 0);
+    }
+    bool deliverAt(const QStringList &paths, Delivery delivery = Delivery::Answer, bool any = false)
+    {
+        const auto request = waitingAt(paths, any);
+        if (!request)
+            return false;
+        note(QString("deliver \"%1\": %2").arg(request->key.left(160), deliveryName(delivery)));
+        if (!gate.deliver(request->id, delivery))
+            problems << "the service never finished a request";
+        settle();
+        return true;
+    }
+    void answerPromptWith(int button)
+    {
+        const auto prompts = alertsTitled(SyncWorkoutHelper::kPromptTitle);
+        if (prompts.isEmpty())
+            return;
+        note(button ? "answer the prompt OK" : "answer the prompt No thanks");
+        prompts.first()->dismissWithClickedButtonIndex(button, false);
+        settle();
+    }
+    // Runs of the signed-in account that its server holds and the device
+    // lacks: what a prompt offers.
+    QStringList offeredRuns()
+    {
+        QStringList runs;
+        for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
+            const QString identity = identityOfServerLog(item.toMap());
+            if (!onTheDevice(identity))
+                runs << identity;
+        }
+        return runs;
+    }
+    static qint32 indexOfRun(const QString &identity) { return identity.section('@', 0, 0).toInt(); }
+    // The device's finished runs of `index` that the signed-in account
+    // synced (with an id), by their places.
+    QList<std::shared_ptr<WorkoutLogRecord>> syncedRunsOf(qint32 index) const
+    {
+        QList<std::shared_ptr<WorkoutLogRecord>> runs;
+        for (const auto &log : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index))) {
+            if (log->workoutStatus() == 2 && !log->workoutGuid().isEmpty()
+                && WorkoutLogAccounts::accountOf(*log) == signedInAs)
+                runs << log;
+        }
+        return runs;
+    }
+    static bool lacksRoute(const WorkoutLogRecord &log) { return log.EntityByGpsRoute().value_or(QByteArray()).isEmpty(); }
+
+    // Another device of the account signed in uploads a run of `index`
+    // ending after every run (at the last place of its workout), with a
+    // route of 2 to 5 points; as in otherDevice(), only while this device
+    // has no workout request out and no pass or upload under way.
+    bool anotherDeviceUploads(qint32 index)
+    {
+        return !otherDeviceUploadsRunEnding(index, endOffsetOf(index, false), true, true).isEmpty();
+    }
+    // Runs of one workout that only the server holds (made by another
+    // device), on the day of a run on the device now and then; answers the
+    // workout, or -1 when the other device could not act.
+    qint32 runsOnlyTheServerHolds()
+    {
+        const auto logs = localLogs();
+        const qint32 index = !logs.isEmpty() && pick(2) ? logs.at(qsizetype(pick(logs.size())))->workoutIndex()
+                                                         : QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
+        const auto count = 1 + pick(3);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (!anotherDeviceUploads(index))
+                return -1;
+        }
+        return index;
+    }
+    // A pass starts and its lists (and routes) are answered until the
+    // import prompt opens; whether it did.
+    bool passToThePrompt()
+    {
+        if (!readyToSync())
+            return promptOpen();
+        note("start a pass");
+        launchSync->synchWorkoutsToServer();
+        settle();
+        for (int round = 0; round < 6 && !promptOpen(); ++round) {
+            if (!deliverAt({WorkoutNetworkHelper::kListPath, WorkoutNetworkHelper::kRoutePath}))
+                break;
+        }
+        return promptOpen();
+    }
+    // The prompt open over runs only the server holds; false when it could
+    // not be brought up.
+    bool openPromptOverServerRuns()
+    {
+        if (promptOpen())
+            return true;
+        if (!readyToSync())
+            return false;
+        if (offeredRuns().isEmpty() && runsOnlyTheServerHolds() < 0)
+            return false;
+        passToThePrompt();
+        return true;
+    }
+    // A delete tapped is delivered: its list first, if it asks for one.
+    void deliverTheDelete()
+    {
+        for (int round = 0; round < 3; ++round) {
+            if (deliverAt({kDeletePath}))
+                break;
+            if (!deliverAt({WorkoutNetworkHelper::kListPath}))
+                break;
+        }
+        followDayDeletes();
+    }
+
+    // The Log tab's delete of a day, followed: once it has landed, the runs
+    // of the day only the server held at the tap are gone for good; a list
+    // read before it landed must not bring them back.
+    struct FollowedDelete
+    {
+        int number;
+        QString runner;
+        QSet<QString> taken;
+    };
+    QList<FollowedDelete> followedDeletes;
+    int followedFor = -1;   // the seed's account
+    void deleteDayFollowed(qint32 index)
+    {
+        QSet<QString> taken;
+        for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
+            const QString identity = identityOfServerLog(item.toMap());
+            if (indexOfRun(identity) == index && !onTheDevice(identity))
+                taken << identity;
+        }
+        const int before = deletesTapped;
+        deleteDay(index);
+        if (deletesTapped != before)
+            followedDeletes << FollowedDelete{deletesTapped, signedInAs, taken};
+    }
+    void followDayDeletes()
+    {
+        if (followedFor != account.load()) {
+            followedDeletes.clear();
+            followedFor = account.load();
+        }
+        for (auto it = followedDeletes.begin(); it != followedDeletes.end();) {
+            if (deletesOut.contains(it->number)) {
+                ++it;
+                continue;
+            }
+            if (!pendingDeletes.contains(it->number)) {
+                // It landed: what it took is gone.
+                for (const QString &identity : std::as_const(it->taken)) {
+                    if (fates.value(identity) == Fate::Either && !onTheDevice(identity)
+                        && serverCopyOf(it->runner, identity).isEmpty())
+                        fates[identity] = Fate::Gone;
+                }
+            }
+            it = followedDeletes.erase(it);
+        }
+    }
+
+    // The prompt open, a delete of a run of a workout it offers: landed
+    // before "OK" (the day's runs or their places are not what the list
+    // showed), or tapped after it, with the routes of the runs imported
+    // (asked for by their places) still to come down.
+    bool promptMeetsADelete()
+    {
+        if (!openPromptOverServerRuns())
+            return false;
+        const QStringList offered = offeredRuns();
+        if (!promptOpen() || offered.isEmpty())
+            return true;
+        const qint32 index = indexOfRun(offered.at(qsizetype(pick(offered.size()))));
+        if (pick(2)) {
+            const auto synced = syncedRunsOf(index);
+            if (!synced.isEmpty() && pick(2)) {
+                deleteLog(synced.at(qsizetype(pick(synced.size()))));
+            } else {
+                if (DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index)).isEmpty())
+                    finishRunOf(index, false, false, true);   // so that its day can be deleted
+                deleteDayFollowed(index);
+            }
+            deliverTheDelete();
+            answerPromptWith(pick(4) ? 1 : 0);
+            return true;
+        }
+        answerPromptWith(1);
+        // The earliest of the day's runs goes, mostly: the later ones move up.
+        const auto synced = syncedRunsOf(index);
+        if (synced.isEmpty())
+            return true;
+        deleteLog(synced.at(pick(3) ? 0 : qsizetype(pick(synced.size()))));
+        deliverTheDelete();
+        while (const auto route = waitingAt({WorkoutNetworkHelper::kRoutePath}, true)) {
+            if (!deliverAt({route->key}))
+                break;
+        }
+        return true;
+    }
+    // The prompt open, "Clear history" is tapped: "OK" before or after
+    // the server's delete of every run answers (when it does not wait).
+    bool promptMeetsAClear()
+    {
+        if (!openPromptOverServerRuns())
+            return false;
+        if (!promptOpen() || inWorkout())
+            return true;
+        clearHistory();
+        settle();
+        if (pick(2))
+            deliverAt({WorkoutNetworkHelper::kDeleteAllPath});
+        answerPromptWith(1);
+        // The pass ends, and the clear goes.
+        for (int round = 0; round < 8; ++round) {
+            if (!deliverAt({WorkoutNetworkHelper::kDeleteAllPath})
+                && !deliverAt({WorkoutNetworkHelper::kListPath, WorkoutNetworkHelper::kUploadPath,
+                               WorkoutNetworkHelper::kRoutePath, kDeletePath}, Delivery::Answer, true))
+                break;
+        }
+        return true;
+    }
+    // A run imported without its route (its download failed); a later
+    // pass fetches it before using its list, and a delete lands meanwhile.
+    bool routesMeetADelete()
+    {
+        if (!readyToSync())
+            return false;
+        std::shared_ptr<WorkoutLogRecord> without;
+        for (const auto &log : localLogs()) {
+            const QVariantMap copy = serverCopyOf(signedInAs, identityOf(*log));
+            if (log->workoutStatus() == 2 && !log->workoutGuid().isEmpty() && lacksRoute(*log)
+                && copy.value("guid").toString() == log->workoutGuid() && copy.value("hasGpsData").toString() == "1")
+                without = log;
+        }
+        if (!without) {
+            // An import whose route download fails.
+            if (runsOnlyTheServerHolds() < 0 || !passToThePrompt())
+                return true;
+            answerPromptWith(1);
+            while (deliverAt({WorkoutNetworkHelper::kRoutePath}, pick(2) ? Delivery::ServerError : Delivery::Refuse)) {
+            }
+            return true;
+        }
+        note("start a pass; " + identityOf(*without) + " lacks its route");
+        launchSync->synchWorkoutsToServer();
+        settle();
+        for (int round = 0; round < 4 && !waitingAt({WorkoutNetworkHelper::kRoutePath}); ++round) {
+            if (!deliverAt({WorkoutNetworkHelper::kListPath}))
+                break;
+        }
+        if (!waitingAt({WorkoutNetworkHelper::kRoutePath}))
+            return true;
+        // A run, or a whole day, goes while the route is on its way.
+        const auto logs = localLogs();
+        const auto gone = logs.at(qsizetype(pick(logs.size())));
+        if (pick(3) == 0)
+            deleteDayFollowed(gone->workoutIndex());
+        else
+            deleteLog(gone);
+        deliverTheDelete();
+        while (deliverAt({WorkoutNetworkHelper::kRoutePath}, pick(4) ? Delivery::Answer : Delivery::ServerError)) {
+        }
+        if (promptOpen())
+            answerPromptWith(pick(4) ? 1 : 0);
+        return true;
+    }
+    // An edit of a synced run goes up; before it lands the user signs
+    // out, deletes the run from the device, and signs in again: the pass
+    // offers the server's copy as it was before the edit.
+    bool promptMeetsAnUpload()
+    {
+        if (!readyToSync())
+            return false;
+        std::shared_ptr<WorkoutLogRecord> edited;
+        for (const auto &log : localLogs()) {
+            if (log->workoutStatus() == 2 && log->uploaded() && !log->workoutGuid().isEmpty()
+                && WorkoutLogAccounts::accountOf(*log) == signedInAs && !WorkoutUploadsInFlight::shared().contains(log.get())
+                && !serverCopyOf(signedInAs, identityOf(*log)).isEmpty())
+                edited = log;
+        }
+        if (!edited)
+            return false;
+        const auto what = pick(3);
+        if (what == 0)
+            edited->setMessage(QString("note %1").arg(steps.size()));
+        else if (what == 1) {
+            edited->setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
+            savedVisibility[identityOf(*edited)] = sentVisibilityOf(*edited);
+        } else
+            edited->setDistance(1.0f + float(pick(50)) / 10.0f);
+        edited->setUploaded(false);
+        m_logs->saveObject(edited);
+        note(QString("edit the %1 of %2").arg(QStringList{"message", "visibility", "distance"}.at(qsizetype(what)), identityOf(*edited)));
+        uploadAsTheScreensDo(edited);
+        settle();
+        for (int round = 0; round < 3 && !waitingAt({WorkoutNetworkHelper::kUploadPath}); ++round) {
+            if (!deliverAt({WorkoutNetworkHelper::kListPath}))
+                break;
+        }
+        if (!waitingAt({WorkoutNetworkHelper::kUploadPath}))
+            return true;
+        note("sign out");
+        signOut();
+        settle();
+        deleteLog(edited);
+        note("sign in");
+        signInAgain();
+        settle();
+        const bool uploadFirst = pick(3) == 0;
+        if (uploadFirst)
+            deliverAt({WorkoutNetworkHelper::kUploadPath});
+        for (int round = 0; round < 3 && !promptOpen(); ++round) {
+            if (!deliverAt({WorkoutNetworkHelper::kListPath, WorkoutNetworkHelper::kRoutePath}))
+                break;
+        }
+        if (!uploadFirst)
+            deliverAt({WorkoutNetworkHelper::kUploadPath});
+        answerPromptWith(pick(4) ? 1 : 0);
+        return true;
+    }
     // --- end of family 4 ---
 
     // --- family 5: edits and resets around uploads ---

@@ -300,6 +300,60 @@ TEST_F(SyncRoutesAndDeletesTest, OkAfterADayWasDeletedDoesNotBringTheDayBack)
     EXPECT_TRUE(apiRequests(WorkoutNetworkHelper::kRoutePath).isEmpty()) << "no route of a deleted place";
 }
 
+// "OK" on the import prompt after a delete answered asks for the list
+// again; "Clear history" is tapped before that list comes. The clear waits
+// for the pass, and the pass imports nothing the clear would miss: the
+// clear deletes only the runs the device held at the tap.
+TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAClearWasTappedImportsNothing)
+{
+    signIn();
+    auto mine = makeLog(2, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(mine->uploaded());
+    workouts.seedLog(kUser, serverLog(5, "1"));
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    std::optional<std::optional<platform::Error>> deleted;
+    deleteRow({2, 0, 0, mine}, deleted);
+    ASSERT_TRUE(waitUntil([&] { return deleted.has_value(); }));
+    ASSERT_FALSE(*deleted);
+
+    // The list "OK" asks for is held until the clear was tapped.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    apiService.setFaults([gate](const RecordedRequest &request) {
+        if (request.path == WorkoutNetworkHelper::kListPath) {
+            std::unique_lock lock(gate->mutex);
+            gate->arrived = true;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->released; });
+        }
+        return LocalService::Fault::None;
+    });
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([gate] {
+        std::lock_guard lock(gate->mutex);
+        return gate->arrived;
+    }));
+    std::optional<std::optional<platform::Error>> cleared;
+    HistoryReset::resetWorkoutLog([&](const std::optional<platform::Error> &error) { cleared = error; });
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+        gate->changed.notify_all();
+    }
+    ASSERT_TRUE(waitUntil([&] { return cleared.has_value() && !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_FALSE(*cleared);
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty()) << "no run imported behind the clear's back";
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty());
+}
+
 // "Clear history" deletes what the history held when it was tapped: a run
 // finished while the server's delete is on its way stays, and goes up with
 // the next pass.
