@@ -463,20 +463,20 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
 std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QVariantMap &listed) const
 {
     // A run moved from the legacy archive has no id: the server knows it by
-    // its place among its workout's runs.
+    // its place among its workout's runs. The device may count it at
+    // another place (a run finished since ends before it): it is the run
+    // the listed one copies, wherever it stands.
     const auto plan = appData();
     const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
     bool isPlace = false;
-    const qsizetype place = textOf(listed, "iteration").toLongLong(&isPlace);
+    textOf(listed, "iteration").toLongLong(&isPlace);
     if (index < 0 || !isPlace)
         return nullptr;
     const auto day = WorkoutLogAccounts::completedRunsOf(quint32(index), m_account);
-    if (place < 1 || place > day.size())
-        return nullptr;
-    const auto log = day.at(place - 1);
-    if (!log->workoutGuid().isEmpty() || !WorkoutWireFormat::isListedCopyOf(*plan, listed, *log))
-        return nullptr;
-    return log;
+    const auto log = std::find_if(day.cbegin(), day.cend(), [&](const std::shared_ptr<WorkoutLogRecord> &candidate) {
+        return candidate->workoutGuid().isEmpty() && WorkoutWireFormat::isListedCopyOf(*plan, listed, *candidate);
+    });
+    return log == day.cend() ? nullptr : *log;
 }
 
 void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,

@@ -103,6 +103,47 @@ TEST_P(MissingRoute, IsFetchedByTheNextPass)
 INSTANTIATE_TEST_SUITE_P(Runs, MissingRoute, ::testing::Bool(),
                          [](const auto &info) { return std::string(info.param ? "WithoutAnId" : "ByItsId"); });
 
+// A run without an id whose route did not come down, and a run finished on
+// the device that ends before it: the device now counts it a place later
+// than the server lists it. Its route is still fetched, from the place the
+// server lists it at; then both runs go up, each to its own place.
+TEST_F(SyncRoutesAndDeletesTest, MissingRouteOfARunWithoutAnIdAtAnotherPlaceIsFetched)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(6, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
+    routesFail(true);
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    drainEvents();
+    ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    const auto imported = m_logs->getAllWorkoutLogs().first();
+    imported->setWorkoutGuid(QString());
+    m_logs->saveWorkoutLog(imported);
+    const auto earlier = makeLog(6, 0, 2, 2);
+
+    routesFail(false);
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_TRUE(runPass(helper));
+        drainEvents();
+        for (auto *alert : alertsTitled(SyncWorkoutHelper::kProblemTitle))
+            alert->dismissWithClickedButtonIndex(0, false);
+    }
+    EXPECT_EQ(pointsOf(*imported), 3) << "the route came down";
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2);
+    for (const auto &log : {earlier, imported}) {
+        EXPECT_TRUE(log->uploaded());
+        const auto form = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+        QVariantMap copy;
+        for (const QVariant &item : workouts.logsOf(kUser)) {
+            if (item.toMap().value("iteration") == form->value("iteration"))
+                copy = item.toMap();
+        }
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy, *log)) << "at its own place";
+        EXPECT_EQ(workouts.routeOf(kUser, copy.value("guid").toString()).size(), 48 + 32 * pointsOf(*log));
+    }
+}
+
 // While the route of an imported run will not come down, neither an edit of
 // that run nor a pending run of its day that ends before it (and so takes
 // its place) goes up: either would replace the server's route with none.
