@@ -216,34 +216,24 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                         return;
                     }
                     auto again = std::make_shared<WorkoutNetworkHelper>();
+                    const auto answered = [again, success](const QVariant &value) {
+                        if (success)
+                            success(value);
+                    };
+                    const auto failed = [again, failure](const platform::Error &error) {
+                        if (failure)
+                            failure(error);
+                    };
                     const auto now = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
                     if (now && now->value(QStringLiteral("iteration")).toString() != sentPlace) {
                         // The run moved a place while the upload was away (a
                         // run ending before it came): the server may keep
                         // another run at its new place. The edit goes as
                         // the screens send a run, once the list allows.
-                        again->syncWorkoutLogAtItsPlace(
-                            log,
-                            [again, success](const QVariant &value) {
-                                if (success)
-                                    success(value);
-                            },
-                            [again, failure](const platform::Error &error) {
-                                if (failure)
-                                    failure(error);
-                            });
+                        again->syncWorkoutLogAtItsPlace(log, answered, failed);
                         return;
                     }
-                    again->syncWorkoutLog(
-                        log,
-                        [again, success](const QVariant &value) {
-                            if (success)
-                                success(value);
-                        },
-                        [again, failure](const platform::Error &error) {
-                            if (failure)
-                                failure(error);
-                        });
+                    again->syncWorkoutLog(log, answered, failed);
                 });
         },
         [key](const platform::Error &error) { WorkoutUploadsInFlight::shared().finishWithFailure(key, error); });

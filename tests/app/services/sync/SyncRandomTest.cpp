@@ -910,14 +910,13 @@ protected:
         if (inStore(screen->workoutLog()))
             savedVisibility[identityOf(*screen->workoutLog())] = visibilityOfType(editorChoice);
     }
-    void editLog()
+    // Edits one field of `log` as the seed picks (a message, a visibility,
+    // or a distance) and saves it for its upload; answers the field's name.
+    QString editAField(const std::shared_ptr<WorkoutLogRecord> &log, const QString &message)
     {
-        const auto log = randomLocalLog();
-        if (!log || log->workoutStatus() != 2)
-            return;
         const auto what = pick(3);
         if (what == 0)
-            log->setMessage(QString("note %1").arg(steps.size()));
+            log->setMessage(message);
         else if (what == 1) {
             log->setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
             savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
@@ -925,7 +924,15 @@ protected:
             log->setDistance(1.0f + float(pick(50)) / 10.0f);
         log->setUploaded(false);
         m_logs->saveObject(log);
-        note(QString("edit the %1 of %2").arg(QStringList{"message", "visibility", "distance"}.at(qsizetype(what)), identityOf(*log)));
+        return QStringList{"message", "visibility", "distance"}.at(qsizetype(what));
+    }
+    void editLog()
+    {
+        const auto log = randomLocalLog();
+        if (!log || log->workoutStatus() != 2)
+            return;
+        const QString field = editAField(log, QString("note %1").arg(steps.size()));
+        note(QString("edit the %1 of %2").arg(field, identityOf(*log)));
         uploadAsTheScreensDo(log);
     }
     void deleteLog(std::shared_ptr<WorkoutLogRecord> chosen = nullptr)
@@ -2160,18 +2167,8 @@ protected:
         const auto log = oneOf(runsLackingTheirRoute());
         if (!log)
             return false;
-        const auto what = pick(3);
-        if (what == 0)
-            log->setMessage(QString("note %1").arg(steps.size()));
-        else if (what == 1) {
-            log->setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
-            savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
-        } else
-            log->setDistance(1.0f + float(pick(50)) / 10.0f);
-        log->setUploaded(false);
-        m_logs->saveObject(log);
-        note(QString("edit the %1 of %2, which lacks its route")
-                 .arg(QStringList{"message", "visibility", "distance"}.at(qsizetype(what)), identityOf(*log)));
+        const QString field = editAField(log, QString("note %1").arg(steps.size()));
+        note(QString("edit the %1 of %2, which lacks its route").arg(field, identityOf(*log)));
         uploadAsTheScreensDo(log);
         return true;
     }
@@ -2785,17 +2782,8 @@ protected:
         }
         if (!edited)
             return false;
-        const auto what = pick(3);
-        if (what == 0)
-            edited->setMessage(QString("note %1").arg(steps.size()));
-        else if (what == 1) {
-            edited->setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
-            savedVisibility[identityOf(*edited)] = sentVisibilityOf(*edited);
-        } else
-            edited->setDistance(1.0f + float(pick(50)) / 10.0f);
-        edited->setUploaded(false);
-        m_logs->saveObject(edited);
-        note(QString("edit the %1 of %2").arg(QStringList{"message", "visibility", "distance"}.at(qsizetype(what)), identityOf(*edited)));
+        const QString field = editAField(edited, QString("note %1").arg(steps.size()));
+        note(QString("edit the %1 of %2").arg(field, identityOf(*edited)));
         uploadAsTheScreensDo(edited);
         settle();
         for (int round = 0; round < 3 && !waitingAt({WorkoutNetworkHelper::kUploadPath}); ++round) {
@@ -2950,18 +2938,8 @@ protected:
             screen->logWorkout();
             savedVisibility[identity] = visibilityOfType(type);
         } else {
-            const auto what = pick(3);
-            if (what == 0)
-                log->setMessage(QString("note on its way %1").arg(steps.size()));
-            else if (what == 1) {
-                log->setVisibility(QStringList{"FRIENDS", "PUBLIC", "PRIVATE"}.at(qsizetype(pick(3))));
-                savedVisibility[identity] = sentVisibilityOf(*log);
-            } else
-                log->setDistance(1.0f + float(pick(50)) / 10.0f);
-            log->setUploaded(false);
-            m_logs->saveObject(log);
-            note(QString("while its upload is out, edit the %1 of %2")
-                     .arg(QStringList{"message", "visibility", "distance"}.at(qsizetype(what)), identity));
+            const QString field = editAField(log, QString("note on its way %1").arg(steps.size()));
+            note(QString("while its upload is out, edit the %1 of %2").arg(field, identity));
             uploadAsTheScreensDo(log);
         }
         editedOnItsWay = log;
