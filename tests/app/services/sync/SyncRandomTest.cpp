@@ -54,8 +54,12 @@
 // of the app mid-pass, workouts in progress, the edit and statistics
 // screens, runs ending before others and a second user. A step added to
 // the generator changes what each seed does, so seed numbers hold only for
-// the generator they were found with. Seeds 1 to 10,000 hold in both
-// mixes (run in chunks of 500 side by side, with KOVA_SYNC_FIRST_SEED).
+// the generator they were found with. Long surveys run in chunks of 500
+// side by side, with KOVA_SYNC_FIRST_SEED. Two requests that reach the
+// service at once (two lists out together) are held in the order their
+// threads arrive, so a seed whose steps answer "every request" now and
+// then takes another path on another run: run a failing seed alone and
+// within its chunk before writing it down.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
