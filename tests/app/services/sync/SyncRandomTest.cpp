@@ -38,7 +38,7 @@
 // other user's runs from the Log tab.
 //
 // The suite runs seeds 1 to 300 in six blocks of 50 (a few seconds each on
-// an idle machine), and seeds 1 to 60 of the aimed mix (KOVA_SYNC_AIMED=1),
+// an idle machine), and seeds 1 to 60 of the aimed mix in two blocks (KOVA_SYNC_AIMED=1),
 // where each seed takes one family of steps aimed at a narrow interleaving
 // (see aimedStep). More seeds, or one seed again:
 //   KOVA_SYNC_SEEDS=2000 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
@@ -121,11 +121,12 @@
 namespace kova::test {
 namespace {
 
-// The suite runs kBlocks * kSeedsPerBlock seeds, and kAimedSeeds of the
-// aimed mix.
+// The suite runs kBlocks * kSeedsPerBlock seeds, and kAimedBlocks *
+// kAimedSeedsPerBlock of the aimed mix.
 constexpr int kBlocks = 6;
 constexpr int kSeedsPerBlock = 50;
-constexpr int kAimedSeeds = 60;
+constexpr int kAimedBlocks = 2;
+constexpr int kAimedSeedsPerBlock = 30;
 constexpr int kStepsPerSeed = 40;
 // HTTP/1.1 connections the client opens to one host.
 constexpr int kConnectionsPerHost = 6;
@@ -3549,7 +3550,7 @@ class SyncRandomSeeds : public SyncRandomRun, public ::testing::WithParamInterfa
 {
 };
 
-class SyncRandomAimedSeeds : public SyncRandomRun
+class SyncRandomAimedSeeds : public SyncRandomRun, public ::testing::WithParamInterface<int>
 {
 };
 
@@ -3725,15 +3726,15 @@ TEST_P(SyncRandomSeeds, EveryRunSurvivesTheSync)
         runSeeds(1 + std::uint64_t(GetParam()) * kSeedsPerBlock, kSeedsPerBlock, false);
 }
 
-// The aimed mix's first seeds: ten of each family.
-TEST_F(SyncRandomAimedSeeds, EveryRunSurvivesTheAimedSteps)
+// The aimed mix's first seeds, five of each family in a block.
+TEST_P(SyncRandomAimedSeeds, EveryRunSurvivesTheAimedSteps)
 {
     if (seedsChosen() && !inChild())
         GTEST_SKIP() << "the first block runs the seeds chosen";
     if (inChild())
-        runSeeds(envNumber("KOVA_SYNC_FIRST_SEED", 1), envNumber("KOVA_SYNC_SEEDS", kAimedSeeds), true);
+        runSeeds(envNumber("KOVA_SYNC_FIRST_SEED", 1), envNumber("KOVA_SYNC_SEEDS", kAimedSeedsPerBlock), true);
     else
-        runSeeds(1, kAimedSeeds, true);
+        runSeeds(1 + std::uint64_t(GetParam()) * kAimedSeedsPerBlock, kAimedSeedsPerBlock, true);
 }
 
 // The harness itself: a seed that crashes and one that hangs fail with
@@ -3766,6 +3767,11 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SyncRandomSeeds, ::testing::Range(0, kBlocks),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return "Seeds" + std::to_string(1 + info.param * kSeedsPerBlock) + "To"
                                     + std::to_string((info.param + 1) * kSeedsPerBlock);
+                         });
+INSTANTIATE_TEST_SUITE_P(Aimed, SyncRandomAimedSeeds, ::testing::Range(0, kAimedBlocks),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Seeds" + std::to_string(1 + info.param * kAimedSeedsPerBlock) + "To"
+                                    + std::to_string((info.param + 1) * kAimedSeedsPerBlock);
                          });
 
 } // namespace
