@@ -1,0 +1,328 @@
+// The randomized sync test's aimed family 2: routes.
+// Member functions of SyncRandomTest, included inside its class body
+// (SyncRandomTest.cpp) so that the family reads as one file.
+
+    // Routes that do not come down or cannot go up. Another device uploads
+    // runs with routes; passes list them, the prompt imports them, and
+    // their route downloads fail (the next passes fetch each again, by its
+    // id, or by its place for a run taken as moved from the legacy archive,
+    // which then loses its id). While a run lacks its route it is edited,
+    // or a run ending before it is finished: neither may go up over the
+    // server's route, and what waits is named to the user. Now and then the
+    // route file of a pending run cannot be written (a folder in its way)
+    // while its upload is composed: the upload fails, the run stays pending.
+    // The family's own check: every run keeps the route it was first seen
+    // with, unless it left every server while the device lacked its route
+    // (another device's delete, or the user's, which may have landed).
+    int routesAccount = -1;
+    QMap<QString, qsizetype> routeSeenWith;   // identity -> points
+    QSet<QString> routeMayBeLost;
+    void routesForThisSeed()
+    {
+        if (std::exchange(routesAccount, account.load()) == account.load())
+            return;
+        routeSeenWith.clear();
+        routeMayBeLost.clear();
+    }
+    static qsizetype routePointsOf(const WorkoutLogRecord &log)
+    {
+        const auto json = log.EntityByGpsRoute();
+        return json && !json->isEmpty() ? decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()).size() : 0;
+    }
+    // The route points of each run on the servers of both runners.
+    QMap<QString, qsizetype> serverRoutes() const
+    {
+        QMap<QString, qsizetype> points;
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            const QString user = serverUserOf(runner);
+            for (const QVariant &item : workouts.logsOf(user)) {
+                const QByteArray route = workouts.routeOf(user, item.toMap().value("guid").toString());
+                const QString identity = identityOfServerLog(item.toMap());
+                points[identity] = std::max(points.value(identity), route.isEmpty() ? qsizetype(0) : (route.size() - 48) / 32);
+            }
+        }
+        return points;
+    }
+    // After each step: the route each run was first seen with, and the runs
+    // whose route left every server while the device lacked it.
+    void watchRoutes()
+    {
+        routesForThisSeed();
+        const auto servers = serverRoutes();
+        QMap<QString, qsizetype> device;
+        for (const auto &log : localLogs())
+            device[identityOf(*log)] = std::max(device.value(identityOf(*log)), routePointsOf(*log));
+        for (const QMap<QString, qsizetype> &points : {device, servers}) {
+            for (auto it = points.cbegin(); it != points.cend(); ++it) {
+                if (it.value() > 0 && !routeSeenWith.contains(it.key()))
+                    routeSeenWith.insert(it.key(), it.value());
+            }
+        }
+        for (auto it = routeSeenWith.cbegin(); it != routeSeenWith.cend(); ++it) {
+            if (!servers.contains(it.key()) && device.value(it.key()) == 0)
+                routeMayBeLost << it.key();
+        }
+    }
+    // At convergence every run, on the device and on the servers, has the
+    // route it was first seen with.
+    void checkRoutesKept()
+    {
+        routesForThisSeed();
+        const auto servers = serverRoutes();
+        const auto compare = [&](const QString &identity, qsizetype points, const QString &where) {
+            const qsizetype seen = routeSeenWith.value(identity);
+            // A delete of the user out when the app was killed (at the
+            // end, too) may have taken the copy while the device lacked it.
+            const bool deleteOut = mayBeDeleted(kFirstRunner, identity) || mayBeDeleted(kSecondRunner, identity);
+            if (seen > 0 && points != seen && !routeMayBeLost.contains(identity) && !deleteOut)
+                problems << identity + " was seen with a route of " + QString::number(seen) + " points, but "
+                                + where + " has one of " + QString::number(points);
+        };
+        for (const auto &log : localLogs()) {
+            if (log->workoutStatus() == 2)
+                compare(identityOf(*log), routePointsOf(*log), "the device");
+        }
+        for (auto it = servers.cbegin(); it != servers.cend(); ++it)
+            compare(it.key(), it.value(), "its server copy");
+    }
+
+    bool workoutRequestOut() const
+    {
+        const auto waiting = gate.waiting();
+        return std::any_of(waiting.cbegin(), waiting.cend(), [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); });
+    }
+    // Another device of the account signed in uploads a new run with a
+    // route (ending after every run, or before some); as otherDevice(), only
+    // while this one has no workout request out and no pass or upload.
+    bool otherDeviceUploadsARoute()
+    {
+        if (SyncWorkoutHelper::syncInProgress() || !WorkoutUploadsInFlight::shared().isEmpty() || workoutRequestOut())
+            return false;
+        const QString runner = signedInAs;
+        const QString user = serverUserOf(runner);
+        const QVariantList listed = workouts.logsOf(user);
+        if (listed.size() >= 8)
+            return false;
+        const qint32 index = QList<qint32>{0, 1, 2}.at(qsizetype(pick(3)));
+        const double end = endOffsetOf(index, pick(3) == 0);
+        if (std::isnan(end))
+            return false;
+        WorkoutLogRecord run;
+        run.setWorkoutIndex(index);
+        run.setWorkoutStartTime(1'700'000'000.0 - 4000 + end);
+        run.setWorkoutStatus(2);
+        run.setWorkoutEndTime(1'700'000'000.0 - 2000 + end);
+        run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000);
+        run.setDistance(1.0f + float(pick(50)) / 10.0f);
+        run.setPace(900.0f);
+        run.setCalories(250.0f);
+        run.setVisibility("PUBLIC");
+        const QString identity = identityOf(run);
+        qint64 place = 1;
+        for (const QVariant &item : listed) {
+            const QString other = identityOfServerLog(item.toMap());
+            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+                ++place;
+        }
+        const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
+        QVariantMap form;
+        for (const char *field : {"workoutName", "elapsedTime", "distance", "walkDistance", "jogDistance", "averagePace",
+                                  "averageWalkPace", "averageJogPace", "feeling", "calories", "visibility"})
+            form.insert(field, fields.value(field).toString());
+        form.insert("iteration", QString::number(place));
+        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
+        const int points = 2 + int(pick(4));
+        const QString guid = workouts.insertLog(user, form, routeContainer(points));
+        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
+                 .arg(runner, identity, guid).arg(place).arg(points));
+        fates[identity] = Fate::Either;
+        ownerOf[identity] = runner;
+        accountWhenRemoved[identity] = runner;
+        savedVisibility[identity] = run.visibility();
+        if (!mayBeDeleted(runner, identity))
+            serverOnly << identity;
+        return true;
+    }
+    // One waiting request whose key starts with `path`, delivered.
+    bool deliverOne(const QString &path, const QList<Delivery> &menu)
+    {
+        QList<RequestGate::Waiting> chosen;
+        for (const auto &w : gate.waiting()) {
+            if (w.key.startsWith(path))
+                chosen << w;
+        }
+        if (chosen.isEmpty())
+            return false;
+        const auto &request = chosen.at(qsizetype(pick(chosen.size())));
+        const Delivery delivery = menu.at(qsizetype(pick(menu.size())));
+        note(QString("deliver \"%1\": %2").arg(request.key.left(160), deliveryName(delivery)));
+        if (!gate.deliver(request.id, delivery))
+            problems << "the service never finished a request";
+        return true;
+    }
+    bool failARouteDownload()
+    {
+        return deliverOne(WorkoutNetworkHelper::kRoutePath, {Delivery::ServerError, Delivery::Drop, Delivery::Refuse,
+                                                              Delivery::LoseAnswer, Delivery::Unauthorized});
+    }
+    // Completed runs of the signed-in account on the device that lack the
+    // route they were seen with.
+    QList<std::shared_ptr<WorkoutLogRecord>> runsLackingTheirRoute()
+    {
+        routesForThisSeed();
+        QList<std::shared_ptr<WorkoutLogRecord>> lacking;
+        for (const auto &log : localLogs()) {
+            if (log->workoutStatus() == 2 && WorkoutLogAccounts::accountOf(*log) == signedInAs
+                && routePointsOf(*log) == 0 && routeSeenWith.value(identityOf(*log)) > 0)
+                lacking << log;
+        }
+        return lacking;
+    }
+    std::shared_ptr<WorkoutLogRecord> oneOf(const QList<std::shared_ptr<WorkoutLogRecord>> &logs)
+    {
+        return logs.isEmpty() ? nullptr : logs.at(qsizetype(pick(logs.size())));
+    }
+    // A run lacking its route is taken as moved from the legacy archive: it
+    // loses its server id (its copy is at its place).
+    bool forgetTheIdOfARunLackingItsRoute()
+    {
+        const auto log = oneOf(runsLackingTheirRoute());
+        if (!log || log->workoutGuid().isEmpty() || WorkoutUploadsInFlight::shared().contains(log.get()))
+            return false;
+        const QString runner = WorkoutLogAccounts::accountOf(*log);
+        const QString place = QString::number(WorkoutLogAccounts::completedRunsOf(quint32(log->workoutIndex()), runner).indexOf(log) + 1);
+        const QVariantList listed = workouts.logsOf(serverUserOf(runner));
+        const bool atItsPlace = std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+            const QVariantMap run = item.toMap();
+            return run.value("guid").toString() == log->workoutGuid() && run.value("iteration").toString() == place
+                   && WorkoutWireFormat::isListedCopyOf(plan(), run, *log);
+        });
+        if (!atItsPlace)
+            return false;
+        note(QString("%1, lacking its route, came from the legacy archive (no server id)").arg(identityOf(*log)));
+        log->setWorkoutGuid(QString());
+        m_logs->saveWorkoutLog(log);
+        return true;
+    }
+    // A run lacking its route is edited (and sent as the screens send it).
+    bool editARunLackingItsRoute()
+    {
+        const auto log = oneOf(runsLackingTheirRoute());
+        if (!log)
+            return false;
+        const QString field = editAField(log, QString("note %1").arg(steps.size()));
+        note(QString("edit the %1 of %2, which lacks its route").arg(field, identityOf(*log)));
+        uploadAsTheScreensDo(log);
+        return true;
+    }
+    // A run of `index` ending `end` (as makeLog takes it) is finished, with
+    // a route or none, and sent as the screens send it.
+    std::shared_ptr<WorkoutLogRecord> finishRunEndingAt(qint32 index, double end, int points)
+    {
+        const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(1'700'000'000.0 - 2000 + end)));
+        if (fates.contains(identity) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
+            return nullptr;
+        auto log = makeLog(index, end, 2, points);
+        fates[identity] = Fate::Kept;
+        savedVisibility[identity] = sentVisibilityOf(*log);
+        ownerOf[identity] = signedIn ? signedInAs : QString();
+        note(QString("finish a run of index %1 (%2, %3 route points)").arg(index).arg(identity).arg(points));
+        uploadAsTheScreensDo(log);
+        return log;
+    }
+    // The clock set back: a run ends before one lacking its route, and
+    // takes its place on the device.
+    bool finishARunBeforeOneLackingItsRoute()
+    {
+        const auto later = oneOf(runsLackingTheirRoute());
+        if (!later)
+            return false;
+        const double end = std::floor(later->workoutEndTime() - (1'700'000'000.0 - 2000)) - 1 - double(pick(40));
+        return finishRunEndingAt(later->workoutIndex(), end, pick(2) ? 2 + int(pick(4)) : 0) != nullptr;
+    }
+    // The route file of a pending run with a route cannot be written (a
+    // folder stands in its way) while its upload is composed: the upload,
+    // by a pass or as the screens send it, waits for the lists, routes and
+    // the prompt before it, which are answered here. Then the file can be
+    // written again.
+    bool routeFileInTheWay()
+    {
+        if (!signedIn || !online || inWorkout())
+            return false;
+        std::shared_ptr<WorkoutLogRecord> log;
+        for (const auto &candidate : localLogs()) {
+            if (candidate->workoutStatus() == 2 && !candidate->uploaded() && routePointsOf(*candidate) > 0
+                && WorkoutLogAccounts::belongsTo(*candidate, signedInAs)
+                && !WorkoutUploadsInFlight::shared().contains(candidate.get()))
+                log = candidate;
+        }
+        if (!log) {
+            const qint32 index = QList<qint32>{0, 1, 2}.at(qsizetype(pick(3)));
+            log = finishRunEndingAt(index, 100.0 * ++runsMade, 2 + int(pick(4)));
+            settle();
+            if (!log || log->uploaded() || WorkoutUploadsInFlight::shared().contains(log.get()))
+                return true;
+        }
+        const QString path = WorkoutNetworkHelper::filePathWithWorkoutlog(log);
+        QDir().mkpath(path + "/in-the-way");
+        note("the route file of " + identityOf(*log) + " cannot be written (a folder in its way)");
+        if (pick(2)) {
+            note("send " + identityOf(*log) + " as the screens do");
+            uploadAsTheScreensDo(log);
+        } else {
+            note("start a pass");
+            launchSync->synchWorkoutsToServer();
+        }
+        settle();
+        for (int round = 0; round < 12 && problems.isEmpty(); ++round) {
+            if (const auto prompts = alertsTitled(SyncWorkoutHelper::kPromptTitle); !prompts.isEmpty()) {
+                note("answer the prompt OK");
+                prompts.first()->dismissWithClickedButtonIndex(1, false);
+            } else if (!deliverOne(WorkoutNetworkHelper::kListPath, {Delivery::Answer})
+                       && !deliverOne(WorkoutNetworkHelper::kRoutePath, {Delivery::Answer})
+                       && !deliverOne("/fitness/delete", {Delivery::Answer})) {
+                break;
+            }
+            settle();
+        }
+        QDir(path).removeRecursively();
+        note("the route file of " + identityOf(*log) + " can be written again");
+        return true;
+    }
+    bool aimedAtRoutes()
+    {
+        routesForThisSeed();
+        const auto choice = pick(20);
+        if (choice < 2)
+            return otherDeviceUploadsARoute();
+        if (choice < 4) {
+            if (SyncWorkoutHelper::syncInProgress() || !signedIn || !online)
+                return false;
+            note("start a pass");
+            launchSync->synchWorkoutsToServer();
+            return true;
+        }
+        if (choice < 6)
+            return deliverOne(WorkoutNetworkHelper::kListPath, {Delivery::Answer});
+        if (choice < 7) {
+            const auto prompts = alertsTitled(SyncWorkoutHelper::kPromptTitle);
+            if (prompts.isEmpty())
+                return false;
+            note("answer the prompt OK");
+            prompts.first()->dismissWithClickedButtonIndex(1, false);
+            return true;
+        }
+        if (choice < 10)
+            return failARouteDownload();
+        if (choice < 11)
+            return deliverOne(WorkoutNetworkHelper::kRoutePath, {Delivery::Answer});
+        if (choice < 12)
+            return forgetTheIdOfARunLackingItsRoute();
+        if (choice < 14)
+            return editARunLackingItsRoute();
+        if (choice < 15)
+            return finishARunBeforeOneLackingItsRoute();
+        if (choice < 16)
+            return routeFileInTheWay();
+        return false;
+    }
