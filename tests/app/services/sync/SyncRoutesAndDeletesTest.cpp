@@ -360,35 +360,12 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAClearWasTappedImportsNoth
     ASSERT_FALSE(*deleted);
 
     // The list "OK" asks for is held until the clear was tapped.
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool arrived = false;
-        bool released = false;
-    };
-    auto gate = std::make_shared<Gate>();
-    apiService.setFaults([gate](const RecordedRequest &request) {
-        if (request.path == WorkoutNetworkHelper::kListPath) {
-            std::unique_lock lock(gate->mutex);
-            gate->arrived = true;
-            gate->changed.notify_all();
-            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->released; });
-        }
-        return LocalService::Fault::None;
-    });
+    const auto list = holdRequestsTo(WorkoutNetworkHelper::kListPath);
     alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
-    ASSERT_TRUE(waitUntil([gate] {
-        std::lock_guard lock(gate->mutex);
-        return gate->arrived;
-    }));
+    ASSERT_TRUE(waitUntil([list] { return list->hasArrived(); }));
     std::optional<std::optional<platform::Error>> cleared;
     HistoryReset::resetWorkoutLog([&](const std::optional<platform::Error> &error) { cleared = error; });
-    {
-        std::lock_guard lock(gate->mutex);
-        gate->released = true;
-        gate->changed.notify_all();
-    }
+    list->release();
     ASSERT_TRUE(waitUntil([&] { return cleared.has_value() && !SyncWorkoutHelper::syncInProgress(); }));
     EXPECT_FALSE(*cleared);
     EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty()) << "no run imported behind the clear's back";
@@ -404,38 +381,15 @@ TEST_F(SyncRoutesAndDeletesTest, ClearHistoryKeepsARunFinishedAfterTheTap)
     makeLog(0, 0);
     makeLog(1, 10);
     ASSERT_TRUE(runPass(helper));
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool arrived = false;
-        bool released = false;
-    };
-    auto gate = std::make_shared<Gate>();
-    apiService.setFaults([gate](const RecordedRequest &request) {
-        if (request.path == WorkoutNetworkHelper::kDeleteAllPath) {
-            std::unique_lock lock(gate->mutex);
-            gate->arrived = true;
-            gate->changed.notify_all();
-            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->released; });
-        }
-        return LocalService::Fault::None;
-    });
-    const auto arrived = [gate] {
-        std::lock_guard lock(gate->mutex);
-        return gate->arrived;
-    };
+    const auto deleteAll = holdRequestsTo(WorkoutNetworkHelper::kDeleteAllPath);
+    const auto arrived = [deleteAll] { return deleteAll->hasArrived(); };
 
     std::optional<std::optional<platform::Error>> outcome;
     HistoryReset::resetWorkoutLog(
         [&](const std::optional<platform::Error> &error) { outcome = error; });
     ASSERT_TRUE(waitUntil(arrived));
     auto later = makeLog(4, 20);   // finished while the delete is on its way
-    {
-        std::lock_guard lock(gate->mutex);
-        gate->released = true;
-        gate->changed.notify_all();
-    }
+    deleteAll->release();
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(*outcome);
     const auto logs = m_logs->getAllWorkoutLogs();

@@ -22,7 +22,36 @@
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace kova::test {
+
+// Requests the service holds until the test releases them (or ten seconds
+// pass), so that the test acts while they are on their way.
+struct HeldRequests
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool released = false;
+
+    bool hasArrived()
+    {
+        std::lock_guard lock(mutex);
+        return arrived;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+};
 
 // What a web call handed its caller.
 struct SyncCalls
@@ -194,6 +223,23 @@ protected:
     }
 
     QList<RecordedRequest> uploads() const { return apiRequests(WorkoutNetworkHelper::kUploadPath); }
+
+    // From now on the service holds every request to `path` until the
+    // answer's release().
+    std::shared_ptr<HeldRequests> holdRequestsTo(const QString &path)
+    {
+        auto held = std::make_shared<HeldRequests>();
+        apiService.setFaults([held, path](const RecordedRequest &request) {
+            if (request.path == path) {
+                std::unique_lock lock(held->mutex);
+                held->arrived = true;
+                held->changed.notify_all();
+                held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
+            }
+            return LocalService::Fault::None;
+        });
+        return held;
+    }
 };
 
 } // namespace kova::test
