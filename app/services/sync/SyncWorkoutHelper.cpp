@@ -120,6 +120,7 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
         return;
     g_passRunning = true;
     m_surplusDeleted = false;
+    m_afterMoves = -1;
     m_routesFetched = false;
     m_account = LoginManager::sharedInstance().accountName();
     // A client made now takes the app's current network source and token
@@ -577,7 +578,8 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         listAgainBeforeUploads();
         return;
     }
-    const auto held = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : WorkoutDayPlaces::HeldLogs();
+    const auto alignment = m_listTaken ? WorkoutDayPlaces::align(*appData(), m_listed) : WorkoutDayPlaces::Alignment();
+    const auto &held = alignment.held;
     if (m_listTaken && !m_surplusDeleted) {
         const auto surplus = WorkoutDayPlaces::surplusCopies(*appData(), m_listed);
         if (!surplus.isEmpty()) {
@@ -587,14 +589,24 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     }
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
     bool heldBack = false;
+    qsizetype afterMoves = 0;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
         if (log->workoutStatus() != 2 || !WorkoutLogAccounts::belongsTo(*log, m_account))
             continue;
-        if (!held.contains(log.get()))
+        if (held.contains(log.get())) {
+            if (!dayIsBusy(log->workoutIndex()))
+                heldBack = true;   // it waits for something only the server has
+        } else if (alignment.afterMoves.contains(log.get())) {
+            ++afterMoves;
+        } else {
             logs << log;
-        else if (!dayIsBusy(log->workoutIndex()))
-            heldBack = true;   // it waits for something only the server has
+        }
     }
+    // Logs that go once the runs they displace landed at their new places:
+    // another round follows, on a fresh list, while each round leaves fewer
+    // (a round whose upload failed leaves them for a later pass).
+    const bool anotherRound = afterMoves > 0 && (m_afterMoves < 0 || afterMoves < m_afterMoves);
+    m_afterMoves = afterMoves;
     // The user hears of logs held back as of failed uploads: they wait.
     const QString problem = heldBack ? kProblemMessage + QStringLiteral("\n\n") + kHeldMessage : kProblemMessage;
     if (logs.isEmpty()) {
@@ -611,9 +623,13 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     auto tally = std::make_shared<Tally>();
     tally->outstanding = logs.size();
     auto self = shared_from_this();
-    const auto reported = [self, tally, heldBack, problem] {
+    const auto reported = [self, tally, heldBack, problem, anotherRound] {
         if (--tally->outstanding > 0)
             return;
+        if (anotherRound && !tally->failed) {
+            self->uploadWorkoutsToServer();
+            return;
+        }
         if (tally->failed || heldBack)
             showProblem(problem);
         self->endPass();

@@ -130,6 +130,9 @@ private:
     bool m_listTaken = false;
     // Whether this pass has deleted the server's surplus copies once.
     bool m_surplusDeleted = false;
+    // How many logs the pass's last round of uploads left to go after the
+    // runs they displace (-1: no round yet).
+    qsizetype m_afterMoves = -1;
     // Whether this pass has fetched the missing routes once.
     bool m_routesFetched = false;
     // HistoryReset::historyResets() when the list was taken.

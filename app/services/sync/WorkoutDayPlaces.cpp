@@ -97,9 +97,24 @@ void holdWhatDisplacesAHeldRun(const QList<std::pair<LogPtr, LogPtr>> &displacin
     }
 }
 
+// Until a run moved up a place sits at its new place, the copy at its old
+// place is its only one on the server, and the device may still lose the
+// run (Reset App) before it lands: the log taking that place goes after it.
+void holdWhatDisplacesAMovingRun(const AppData &appData, const QHash<qint64, QVariantMap> &places,
+                                 const QList<LogPtr> &day, const QList<std::pair<LogPtr, LogPtr>> &displacing,
+                                 WorkoutDayPlaces::HeldLogs &afterMoves)
+{
+    for (const auto &[log, other] : displacing) {
+        const auto own = places.constFind(day.indexOf(other) + 1);
+        const bool atItsPlace = own != places.cend() && WorkoutWireFormat::isListedCopyOf(appData, *own, *other);
+        if (!other->uploaded() && !atItsPlace)
+            afterMoves.insert(log.get(), log);
+    }
+}
+
 } // namespace
 
-WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
+WorkoutDayPlaces::Alignment WorkoutDayPlaces::align(const AppData &appData, const QVariantList &listed)
 {
     QHash<QString, QHash<qint64, QVariantMap>> byPlace;   // workout name -> place -> listed run
     for (const QVariant &item : listed) {
@@ -116,7 +131,8 @@ WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const
         if (WorkoutLogAccounts::belongsTo(*log, account))
             indexes << log->workoutIndex();
     }
-    HeldLogs held;
+    Alignment alignment;
+    HeldLogs &held = alignment.held;
     for (const qint32 index : indexes) {
         const auto day = dayOf(index);
         if (busy(index, day)) {
@@ -179,12 +195,13 @@ WorkoutDayPlaces::HeldLogs WorkoutDayPlaces::align(const AppData &appData, const
                 sendAgain(holder);
         }
         holdWhatDisplacesAHeldRun(displacing, held);
+        holdWhatDisplacesAMovingRun(appData, places, day, displacing, alignment.afterMoves);
     }
     for (const auto &log : store->workoutLogsNotUploaded()) {
         if (log->workoutStatus() == 2 && routeNotDownYet(appData, listed, *log))
             held.insert(log.get(), log);
     }
-    return held;
+    return alignment;
 }
 
 QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppData &appData, const QVariantList &listed)

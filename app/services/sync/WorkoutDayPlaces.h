@@ -37,7 +37,16 @@ using HeldLogs = QHash<const WorkoutLogRecord *, std::shared_ptr<WorkoutLogRecor
 // on its way or a delete out are held back whole; the list may not show
 // them yet. A log whose listed copy has a route the device lacks is held
 // back too (and one uploaded stays where it is until its route is down).
-HeldLogs align(const AppData &appData, const QVariantList &listed);
+struct Alignment
+{
+    // The logs held back this pass.
+    HeldLogs held;
+    // Logs whose place holds the copy of another local run that goes up to
+    // its own place now: they take the place once that run sits at its own
+    // (the pass sends them after its uploads landed, on a fresh list).
+    HeldLogs afterMoves;
+};
+Alignment align(const AppData &appData, const QVariantList &listed);
 
 // A listed run at a place beyond the device's count of its workout's runs
 // that copies a local run, under an id no local log holds, while that run

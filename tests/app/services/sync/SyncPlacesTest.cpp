@@ -167,5 +167,49 @@ TEST_F(WorkoutSyncTest, ARunThatCannotMoveToItsNewPlaceKeepsItsCopyUntilItCan)
     EXPECT_EQ(alertsTitled(SyncWorkoutHelper::kProblemTitle).size(), 1) << "the user hears that the runs wait";
 }
 
+// A run ending before one that went up comes to the device: the run that
+// went up moves up a place and the earlier run takes its old place. While
+// its move has not landed, the copy at its old place is its only one on the
+// server, and the device may yet lose the run (Reset App) before a pass
+// sends it again: the earlier run takes that place only once the moved run
+// sits at its new one.
+TEST_F(WorkoutSyncTest, ARunWhoseMoveFailedKeepsItsCopyAtItsOldPlace)
+{
+    signIn();
+    auto first = makeLog(0, 10);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(first->uploaded());
+    auto earlier = makeLog(0, 0);
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath && formOf(request).value("iteration") == "2"
+                   ? LocalService::Fault::ServerError
+                   : LocalService::Fault::None;
+    });
+
+    ASSERT_TRUE(runPass(helper));
+    const auto copiesOf = [&](const std::shared_ptr<WorkoutLogRecord> &log) {
+        qsizetype copies = 0;
+        for (const QVariant &item : workouts.logsOf(kUser))
+            copies += WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *log) ? 1 : 0;
+        return copies;
+    };
+    EXPECT_EQ(copiesOf(first), 1) << "the moved run keeps its copy at its old place";
+
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(first->uploaded());
+    EXPECT_TRUE(earlier->uploaded());
+    EXPECT_EQ(copiesOf(first), 1);
+    EXPECT_EQ(copiesOf(earlier), 1);
+    const QVariantList listed = workouts.logsOf(kUser);
+    ASSERT_EQ(listed.size(), 2);
+    for (const QVariant &item : listed) {
+        const QVariantMap run = item.toMap();
+        const auto &own = run.value("iteration") == "1" ? earlier : first;
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), run, *own)) << "place " << qPrintable(run.value("iteration").toString());
+        EXPECT_EQ(run.value("guid").toString(), own->workoutGuid());
+    }
+}
+
 } // namespace
 } // namespace kova::test
