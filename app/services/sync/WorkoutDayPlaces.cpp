@@ -104,10 +104,23 @@ void holdWhatDisplacesAMovingRun(const AppData &appData, const QHash<qint64, QVa
                                  const QList<LogPtr> &day, const QList<std::pair<LogPtr, LogPtr>> &displacing,
                                  WorkoutDayPlaces::HeldLogs &afterMoves)
 {
+    QHash<const WorkoutLogRecord *, LogPtr> waitsFor;   // log -> the run that moves first
+    QList<LogPtr> waiting;
     for (const auto &[log, other] : displacing) {
         const auto own = places.constFind(day.indexOf(other) + 1);
         const bool atItsPlace = own != places.cend() && WorkoutWireFormat::isListedCopyOf(appData, *own, *other);
-        if (!other->uploaded() && !atItsPlace)
+        if (!other->uploaded() && !atItsPlace) {
+            waitsFor.insert(log.get(), other);
+            waiting << log;
+        }
+    }
+    for (const LogPtr &log : waiting) {
+        // Runs sitting at each other's places cannot wait for each other:
+        // they go up together.
+        LogPtr next = waitsFor.value(log.get());
+        for (qsizetype steps = 0; next && next != log && steps < waiting.size(); ++steps)
+            next = waitsFor.value(next.get());
+        if (next != log)
             afterMoves.insert(log.get(), log);
     }
 }

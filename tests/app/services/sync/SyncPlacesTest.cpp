@@ -211,5 +211,28 @@ TEST_F(WorkoutSyncTest, ARunWhoseMoveFailedKeepsItsCopyAtItsOldPlace)
     }
 }
 
+// Each of two runs' places holds the other's copy (another device counted
+// them the other way round): neither can wait for the other to move first,
+// so both go up at once.
+TEST_F(WorkoutSyncTest, TwoRunsAtEachOthersPlacesBothGoUp)
+{
+    signIn();
+    auto earlier = makeLog(0, 0);
+    auto later = makeLog(0, 10);
+    QVariantMap laterCopy = serverLog(0, "1", "Tue Nov 14 21:40:10 UTC 2023");
+    laterCopy.insert("elapsedTime", "1810000");
+    workouts.seedLog(kUser, laterCopy);
+    workouts.seedLog(kUser, serverLog(0, "2", "Tue Nov 14 21:40:00 UTC 2023"));
+
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(earlier->uploaded());
+    EXPECT_TRUE(later->uploaded());
+    for (const QVariant &item : workouts.logsOf(kUser)) {
+        const QVariantMap run = item.toMap();
+        const auto &own = run.value("iteration") == "1" ? earlier : later;
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), run, *own)) << "place " << qPrintable(run.value("iteration").toString());
+    }
+}
+
 } // namespace
 } // namespace kova::test
