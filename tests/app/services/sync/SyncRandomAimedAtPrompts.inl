@@ -7,8 +7,9 @@
     // history" waits for the pass or after it answered; a route asked for
     // by its place before a delete moved the places; and a pass coming back
     // to its list once the missing routes came down, a delete having
-    // landed meanwhile. Each is a short run of the usual steps with the
-    // requests it aims at delivered in an order the seed picks.
+    // landed meanwhile (its prompt must not offer what the delete took).
+    // Each is a short run of the usual steps with the requests it aims at
+    // delivered in an order the seed picks.
     bool aimedAtPrompts()
     {
         followDayDeletes();
@@ -297,9 +298,24 @@
         deliverTheDelete();
         while (deliverAt({WorkoutNetworkHelper::kRoutePath}, pick(4) ? Delivery::Answer : Delivery::ServerError)) {
         }
+        // The pass comes back to its list, read before the delete landed.
+        checkPromptOffersNothingDeleted(*launchSync);
         if (promptOpen())
             answerPromptWith(pick(4) ? 1 : 0);
         return true;
+    }
+    // A prompt the pass opens once a delete of the user has landed offers
+    // none of the runs it took: its list may not be the one read before.
+    void checkPromptOffersNothingDeleted(const SyncWorkoutHelper &pass)
+    {
+        if (!promptOpen())
+            return;
+        for (const QVariant &item : pass.importableWorkouts()) {
+            const QString identity = identityOfServerLog(item.toMap());
+            if (fates.value(identity) == Fate::Gone && serverCopyOf(signedInAs, identity).isEmpty())
+                problems << QString("after step %1: the import prompt offers %2, which the user deleted")
+                                .arg(steps.size()).arg(identity);
+        }
     }
     // An edit of a synced run goes up; before it lands the user signs
     // out, deletes the run from the device, and signs in again: the pass

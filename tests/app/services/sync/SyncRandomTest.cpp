@@ -49,7 +49,9 @@
 // accounts switched around requests, 1 server ids, places and copies,
 // 2 routes (with a check of its own: every run keeps the route it was
 // first seen with), 3 deletes by place and by id, 4 the import prompt,
-// lists and resets, 5 edits and resets around uploads.
+// lists and resets (with a check of its own: a prompt a pass opens after
+// a delete landed offers none of the runs it took), 5 edits and resets
+// around uploads.
 // The steps take in the wider world: another device of the account, kills
 // of the app mid-pass, workouts in progress, the edit and statistics
 // screens, runs ending before others and a second user. A step added to
