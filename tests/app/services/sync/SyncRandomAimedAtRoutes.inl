@@ -11,9 +11,16 @@
     // server's route, and what waits is named to the user. Now and then the
     // route file of a pending run cannot be written (a folder in its way)
     // while its upload is composed: the upload fails, the run stays pending.
-    // The family's own check: every run keeps the route it was first seen
+    // Aimed sequences drive a run's import (its route download failing),
+    // the screens' send of its edit, and a whole pass, each to its end with
+    // nothing else under way: the edit's list and upload are answered
+    // before any pass fetches the route again.
+    // The family's own checks: every run keeps the route it was first seen
     // with, unless it left every server while the device lacked its route
-    // (another device's delete, or the user's, which may have landed).
+    // (another device's delete, or the user's, which may have landed); and
+    // a pass driven to its end while a pending run lacks the route its
+    // server copy has told the user, in its "Sync problem" alert, that runs
+    // are held back.
     int routesAccount = -1;
     QMap<QString, qsizetype> routeSeenWith;   // identity -> points
     QSet<QString> routeMayBeLost;
@@ -205,14 +212,144 @@
         return true;
     }
     // A run lacking its route is edited (and sent as the screens send it).
+    // Now and then, with nothing else under way, what the send asks for is
+    // answered at once: its list, then (were it let go) its upload, before
+    // any pass fetches the route again.
     bool editARunLackingItsRoute()
     {
         const auto log = oneOf(runsLackingTheirRoute());
         if (!log)
             return false;
+        const bool atOnce = pick(2) && quietForAPass();
         const QString field = editAField(log, QString("note %1").arg(steps.size()));
         note(QString("edit the %1 of %2, which lacks its route").arg(field, identityOf(*log)));
         uploadAsTheScreensDo(log);
+        if (atOnce) {
+            settle();
+            note("  what the send asks for is answered at once");
+            driveToRest();
+        }
+        return true;
+    }
+    // Nothing under way that a driven sequence would meet: no pass, no
+    // request out, no prompt, no upload, no delete.
+    bool quietForAPass()
+    {
+        if (!signedIn || !online || SyncWorkoutHelper::syncInProgress() || !gate.waiting().isEmpty()
+            || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty() || !WorkoutUploadsInFlight::shared().isEmpty()
+            || !deletesOut.isEmpty())
+            return false;
+        const auto logs = localLogs();
+        return std::none_of(logs.cbegin(), logs.cend(),
+                            [](const auto &log) { return KovaJournalAPIManager::isDeletingOnServer(log.get()); });
+    }
+    // What is under way runs to its end first (the network back, the
+    // user signed in again); answers whether all is quiet then.
+    bool makeQuiet()
+    {
+        if (!online) {
+            note("come back online");
+            setOnline(true);
+        }
+        if (!signedIn) {
+            if (inWorkout())
+                return false;
+            note("sign in");
+            signInAgain();
+            settle();
+        }
+        if (!quietForAPass()) {
+            note("what is under way runs to its end");
+            driveToRest();
+        }
+        return quietForAPass();
+    }
+    // Every request the client sends is answered, but route downloads
+    // fail, and the import prompt is answered, until nothing waits.
+    void driveToRest()
+    {
+        for (int round = 0; round < 24 && problems.isEmpty(); ++round) {
+            if (const auto prompts = alertsTitled(SyncWorkoutHelper::kPromptTitle); !prompts.isEmpty()) {
+                const int button = int(pick(3) != 0);
+                note(button ? "answer the prompt OK" : "answer the prompt No thanks");
+                prompts.first()->dismissWithClickedButtonIndex(button, false);
+            } else if (!failARouteDownload() && !deliverOne(QString(), {Delivery::Answer})) {
+                return;
+            }
+            settle();
+        }
+    }
+    // Another device uploads a run with a route; a pass lists it, the
+    // prompt imports it, and its route download fails.
+    bool importARunWhoseRouteFails()
+    {
+        const qsizetype before = steps.size();
+        if (!makeQuiet() || !otherDeviceUploadsARoute())
+            return steps.size() != before;
+        note("start a pass");
+        launchSync->synchWorkoutsToServer();
+        settle();
+        driveToRest();
+        return true;
+    }
+    // Pending runs of the account signed in that lack the route their
+    // copy on its server has: they wait for it.
+    QList<std::shared_ptr<WorkoutLogRecord>> runsWaitingForTheirRoute()
+    {
+        QSet<QString> withRoute;
+        const QString user = serverUserOf(signedInAs);
+        for (const QVariant &item : workouts.logsOf(user)) {
+            if (!workouts.routeOf(user, item.toMap().value("guid").toString()).isEmpty())
+                withRoute << identityOfServerLog(item.toMap());
+        }
+        QList<std::shared_ptr<WorkoutLogRecord>> waiting;
+        for (const auto &log : localLogs()) {
+            if (log->workoutStatus() == 2 && !log->uploaded() && WorkoutLogAccounts::belongsTo(*log, signedInAs)
+                && routePointsOf(*log) == 0 && withRoute.contains(identityOf(*log)))
+                waiting << log;
+        }
+        return waiting;
+    }
+    // While a run waits for its route (edited first, and sent as the
+    // screens send it, if none does), a pass runs to its end, its route
+    // downloads failing. A run still waiting then was held back by the
+    // pass, and its "Sync problem" alert said so.
+    bool passWhileARunWaitsForItsRoute()
+    {
+        if (runsWaitingForTheirRoute().isEmpty() && runsLackingTheirRoute().isEmpty())
+            return false;
+        const qsizetype before = steps.size();
+        if (!makeQuiet())
+            return steps.size() != before;
+        if (runsWaitingForTheirRoute().isEmpty()) {
+            const auto log = oneOf(runsLackingTheirRoute());
+            if (!log)
+                return true;
+            const QString field = editAField(log, QString("note %1").arg(steps.size()));
+            note(QString("edit the %1 of %2, which lacks its route; what the screens' send asks for is answered")
+                     .arg(field, identityOf(*log)));
+            uploadAsTheScreensDo(log);
+            settle();
+            driveToRest();
+            if (!quietForAPass())
+                return true;
+        }
+        toldHeld = false;
+        note("start a pass; it runs to its end");
+        launchSync->synchWorkoutsToServer();
+        if (!SyncWorkoutHelper::syncInProgress()) {
+            note("  no pass starts");
+            return true;
+        }
+        settle();
+        driveToRest();
+        if (SyncWorkoutHelper::syncInProgress() || !gate.waiting().isEmpty())
+            return true;
+        for (const auto &log : runsWaitingForTheirRoute()) {
+            if (!toldHeld)
+                problems << "after step " + QString::number(steps.size()) + ": " + identityOf(*log)
+                                + " waits for its route after a pass, and the user was not told why";
+        }
         return true;
     }
     // A run of `index` ending `end` (as makeLog takes it) is finished, with
@@ -324,5 +461,9 @@
             return finishARunBeforeOneLackingItsRoute();
         if (choice < 16)
             return routeFileInTheWay();
+        if (choice < 17)
+            return importARunWhoseRouteFails();
+        if (choice < 19)
+            return passWhileARunWaitsForItsRoute();
         return false;
     }

@@ -47,11 +47,12 @@
 // KOVA_SYNC_TRACE=1 prints each step as it runs; with KOVA_SYNC_AIMED=1,
 // KOVA_SYNC_FAMILY=N runs only the seeds of family N.) The families: 0
 // accounts switched around requests, 1 server ids, places and copies,
-// 2 routes (with a check of its own: every run keeps the route it was
-// first seen with), 3 deletes by place and by id, 4 the import prompt,
-// lists and resets (with a check of its own: a prompt a pass opens after
-// a delete landed offers none of the runs it took), 5 edits and resets
-// around uploads.
+// 2 routes (with checks of its own: every run keeps the route it was
+// first seen with, and a pass it drives to its end while a run waits for
+// its route tells the user that runs are held back), 3 deletes by place
+// and by id, 4 the import prompt, lists and resets (with a check of its
+// own: a prompt a pass opens after a delete landed offers none of the runs
+// it took), 5 edits and resets around uploads.
 // The steps take in the wider world: another device of the account, kills
 // of the app mid-pass, workouts in progress, the edit and statistics
 // screens, runs ending before others and a second user. A step added to
