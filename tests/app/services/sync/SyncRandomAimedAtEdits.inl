@@ -182,6 +182,9 @@
     }
     // Once the upload an edit attached to has answered, and its answer was
     // taken as the log's, the edit is on its way (or equal to what went).
+    // Not so for a run that moved a place while its upload was away: its
+    // edit goes as the screens send a run, after a list that may leave it
+    // to a pass (the end checks that it goes up).
     void checkTheEditWentUp(const std::shared_ptr<WorkoutLogRecord> &log, const QString &key)
     {
         if (!inStore(log) || log->workoutStatus() != 2 || !signedIn || !online || !deletesOut.isEmpty()
@@ -198,6 +201,9 @@
         if (landed.isEmpty() || landed != log->workoutGuid())
             return;
         if (log->uploaded() || WorkoutUploadsInFlight::shared().contains(log.get()))
+            return;
+        const auto now = WorkoutNetworkHelper::assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+        if (now && now->value("iteration").toString() != place)
             return;
         problems << QString("after step %1: %2 was edited while its upload was out; that upload answered, and the "
                             "edit was not sent")

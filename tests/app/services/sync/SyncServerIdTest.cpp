@@ -183,6 +183,47 @@ TEST_F(SyncServerIdTest, AnEditThatWaitedNeverLandsOverAnotherRunAtItsRunsNewPla
     EXPECT_FALSE(run->uploaded()) << "the edit waits for a pass";
 }
 
+// A run's first upload is on its way, with an edit waiting on it, when a
+// run ending before it is finished: the upload lands at place 1, where the
+// earlier run belongs. The edit goes up at the run's new place once the list
+// allows it, and a pass puts the earlier run over the old copy at place 1.
+TEST_F(SyncServerIdTest, AnEditThatWaitedGoesUpAtItsRunsNewPlaceAndTheEarlierRunTakesTheOldOne)
+{
+    signIn();
+    auto run = makeLog(0, 100);
+    holdFirstUpload();
+    SyncCalls first;
+    helper->networkHelper()->syncWorkoutLog(run, first.onAnswer(), first.onFailure());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(latch->mutex);
+        return latch->arrived;
+    }));
+    run->setMessage("edited on its way");
+    m_logs->saveObject(run);
+    SyncCalls second;
+    WorkoutNetworkHelper pager;
+    pager.syncWorkoutLog(run, second.onAnswer(), second.onFailure());   // waits for the first
+    auto earlier = makeLog(0, 50);   // the run's place is 2 now
+    latch->release();
+
+    ASSERT_TRUE(waitUntil([&] { return first.total() == 1 && second.total() == 1; }));
+    ASSERT_TRUE(run->uploaded()) << "the edit went up at the run's new place";
+    EXPECT_EQ(serverEndOf(run->workoutGuid()), endOf(run));
+
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(run->uploaded());
+    EXPECT_TRUE(earlier->uploaded());
+    QHash<QString, QVariantMap> byPlace;
+    for (const QVariant &item : workouts.logsOf(kUser))
+        byPlace.insert(item.toMap().value("iteration").toString(), item.toMap());
+    ASSERT_EQ(byPlace.size(), 2);
+    EXPECT_EQ(byPlace.value("1").value("guid").toString(), earlier->workoutGuid());
+    EXPECT_EQ(serverEndOf(earlier->workoutGuid()), endOf(earlier));
+    EXPECT_EQ(byPlace.value("2").value("guid").toString(), run->workoutGuid());
+    EXPECT_EQ(byPlace.value("2").value("message").toString(), "edited on its way");
+}
+
 // A run ending before two synced runs is finished (the clock set back):
 // each moves down a place. The place after them holds a run of another
 // device that the user has not imported, so the later synced run cannot go
