@@ -55,11 +55,10 @@
 // screens, runs ending before others and a second user. A step added to
 // the generator changes what each seed does, so seed numbers hold only for
 // the generator they were found with. Long surveys run in chunks of 500
-// side by side, with KOVA_SYNC_FIRST_SEED. Two requests that reach the
-// service at once (two lists out together) are held in the order their
-// threads arrive, so a seed whose steps answer "every request" now and
-// then takes another path on another run: run a failing seed alone and
-// within its chunk before writing it down.
+// side by side, with KOVA_SYNC_FIRST_SEED. The gate holds requests alike
+// (two lists out together) in the order the client sent them, whatever
+// order the service's threads take, so a seed takes the same steps on
+// every run, alone or within its chunk.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -117,6 +116,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <tuple>
 
 namespace kova::test {
 namespace {
@@ -147,9 +147,15 @@ thread_local int t_request = -1;
 // delivers it. Runs on the service's threads (arrive, handled) and the
 // test's thread (the rest). A request that arrives wakes the test's thread,
 // which may be waiting in its event loop for the client to come to rest.
+// The client numbers its requests in the order it sends them (in the
+// header field kSendOrderHeader, while the test lives), so that requests
+// alike are held in that order, not in the order the service's threads
+// happen to reach the gate.
 class RequestGate
 {
 public:
+    static constexpr const char *kSendOrderHeader = "X-Kova-Send-Order";
+
     // Made on the test's thread.
     RequestGate()
         : m_testThread(QAbstractEventDispatcher::instance())
@@ -160,6 +166,7 @@ public:
     {
         int id;
         QString key;          // what the request is, independent of timing
+        quint64 sent = 0;     // its place in the client's order of sending
         bool abandoned = false; // its client has given up (timed out)
     };
 
@@ -175,7 +182,7 @@ public:
         if (m_open)
             return LocalService::Fault::None;
         const int id = m_nextId++;
-        m_waiting.append(Waiting{id, keyOf(request)});
+        m_waiting.append(Waiting{id, keyOf(request), request.header(kSendOrderHeader).toULongLong()});
         m_changed.notify_all();
         m_testThread->wakeUp();
         m_changed.wait(lock, [&] { return m_open || m_decided.contains(id); });
@@ -207,12 +214,15 @@ public:
         m_changed.notify_all();
     }
 
-    // The waiting requests, ordered by what they are (not by arrival).
+    // The waiting requests, ordered by what they are, and requests alike
+    // by the order the client sent them in (never by arrival).
     QList<Waiting> waiting() const
     {
         std::lock_guard lock(m_mutex);
         QList<Waiting> list = m_waiting;
-        std::stable_sort(list.begin(), list.end(), [](const Waiting &a, const Waiting &b) { return a.key < b.key; });
+        std::stable_sort(list.begin(), list.end(), [](const Waiting &a, const Waiting &b) {
+            return std::tie(a.key, a.sent) < std::tie(b.key, b.sent);
+        });
         return list;
     }
     // Every request held, given up by its client or not: each keeps its
@@ -401,11 +411,13 @@ protected:
             return answer;
         });
         apiService.setFaults([this](const RecordedRequest &request) { return gate.arrive(request); });
+        platform::NetworkAccess::setSendOrderHeaderForTesting(RequestGate::kSendOrderHeader);
     }
     void TearDown() override
     {
         gate.open();
         settle();
+        platform::NetworkAccess::setSendOrderHeaderForTesting({});
         WorkoutSyncTest::TearDown();
     }
 
