@@ -55,10 +55,18 @@
 // screens, runs ending before others and a second user. A step added to
 // the generator changes what each seed does, so seed numbers hold only for
 // the generator they were found with. Long surveys run in chunks of 500
-// side by side, with KOVA_SYNC_FIRST_SEED. The gate holds requests alike
-// (two lists out together) in the order the client sent them, whatever
-// order the service's threads take, so a seed takes the same steps on
-// every run, alone or within its chunk.
+// side by side, with KOVA_SYNC_FIRST_SEED. In the aimed mix the gate
+// holds requests alike (two lists out together) in the order the client
+// sent them, whatever order the service's threads take, so that no seed
+// takes another path for their sake, alone or within its chunk. The other
+// two mixes keep what their seeds were recorded with: requests alike in
+// the order their threads arrive, so a few of their seeds whose steps pick
+// among them take another path now and then. In any mix a seed may still
+// take another path where more requests are out than the client has
+// connections, or a dropped request is sent again: which of them reach the
+// service before the client comes to rest is the connections' timing (a
+// seed or two in a hundred). Run a failing seed alone and within its chunk
+// before writing it down.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -75,7 +83,7 @@
 // an earlier one never does and is then deleted, the server counts one
 // place more: the runs go up again to their own places and the old copy
 // left at the extra place is deleted. At convergence every request is
-// answered, one at a time in the seed's order, so a seed replays exactly.
+// answered, one at a time in the seed's order.
 
 #include "tests/app/services/sync/SyncTestSupport.h"
 
@@ -148,9 +156,10 @@ thread_local int t_request = -1;
 // test's thread (the rest). A request that arrives wakes the test's thread,
 // which may be waiting in its event loop for the client to come to rest.
 // The client numbers its requests in the order it sends them (in the
-// header field kSendOrderHeader, while the test lives), so that requests
-// alike are held in that order, not in the order the service's threads
-// happen to reach the gate.
+// header field kSendOrderHeader, while the test lives). In the aimed mix
+// requests alike are held in that order, not in the order the service's
+// threads happen to reach the gate; the other mixes keep the order of
+// arrival their seeds were recorded with.
 class RequestGate
 {
 public:
@@ -214,14 +223,21 @@ public:
         m_changed.notify_all();
     }
 
+    // Requests alike in the order the client sent them (else as they
+    // arrived).
+    void orderAlikeBySending(bool bySending)
+    {
+        std::lock_guard lock(m_mutex);
+        m_alikeBySending = bySending;
+    }
     // The waiting requests, ordered by what they are, and requests alike
-    // by the order the client sent them in (never by arrival).
+    // as orderAlikeBySending says.
     QList<Waiting> waiting() const
     {
         std::lock_guard lock(m_mutex);
         QList<Waiting> list = m_waiting;
-        std::stable_sort(list.begin(), list.end(), [](const Waiting &a, const Waiting &b) {
-            return std::tie(a.key, a.sent) < std::tie(b.key, b.sent);
+        std::stable_sort(list.begin(), list.end(), [this](const Waiting &a, const Waiting &b) {
+            return m_alikeBySending ? std::tie(a.key, a.sent) < std::tie(b.key, b.sent) : a.key < b.key;
         });
         return list;
     }
@@ -300,6 +316,7 @@ private:
     QSet<int> m_done;
     int m_nextId = 0;
     bool m_open = false;
+    bool m_alikeBySending = false;
 };
 
 // What may become of one run (a plan index and an end second).
@@ -1699,6 +1716,7 @@ protected:
         std::seed_seq scrambled{seed};
         rng.seed(scrambled);
         family = aimedMix() ? int(seed % kFamilies) : -1;
+        gate.orderAlikeBySending(aimedMix());
         signedInAs = kFirstRunner;
         secondRunnerCame = false;
         signIn();
