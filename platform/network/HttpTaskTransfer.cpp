@@ -43,6 +43,21 @@ QNetworkRequest networkRequest(const HttpRequest &request, int tlsMinimum)
     return result;
 }
 
+// The header field that numbers the requests in the order they are sent
+// (tests only; empty: none), and the number of the last one sent.
+struct SendOrder
+{
+    QMutex mutex;
+    QByteArray header;
+    quint64 sent = 0;
+};
+
+SendOrder &sendOrder()
+{
+    static SendOrder order;
+    return order;
+}
+
 bool moveFile(const QString &from, const QString &to)
 {
     if (QFile::exists(to) && !QFile::remove(to))
@@ -87,13 +102,27 @@ QNetworkReply *HttpTaskPrivate::send()
     QNetworkAccessManager *manager = NetworkAccess::manager();
     if (!manager)
         return nullptr;
-    const QNetworkRequest qrequest = networkRequest(request, context->configuration.tlsMinimumProtocolVersion);
+    QNetworkRequest qrequest = networkRequest(request, context->configuration.tlsMinimumProtocolVersion);
+    {
+        SendOrder &order = sendOrder();
+        QMutexLocker lock(&order.mutex);
+        if (!order.header.isEmpty())
+            qrequest.setRawHeader(order.header, QByteArray::number(++order.sent));
+    }
     const QByteArray verb = request.method.toLatin1();
     if (request.body.isEmpty() && verb == "GET")
         return manager->get(qrequest);
     if (request.body.isEmpty() && verb == "HEAD")
         return manager->head(qrequest);
     return manager->sendCustomRequest(qrequest, verb, request.body);
+}
+
+void HttpTaskPrivate::setSendOrderHeader(const QByteArray &name)
+{
+    SendOrder &order = sendOrder();
+    QMutexLocker lock(&order.mutex);
+    order.header = name;
+    order.sent = 0;
 }
 
 void HttpTaskPrivate::connectReply(const std::shared_ptr<HttpTask> &self)

@@ -1,6 +1,7 @@
 #include "platform/network/NetworkAccess.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/network/internal/HttpTaskPrivate.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -57,6 +58,11 @@ QNetworkAccessManager *manager()
         qAddPostRoutine(deleteManager);
     }
     return current.data();
+}
+
+void setSendOrderHeaderForTesting(const QByteArray &name)
+{
+    detail::HttpTaskPrivate::setSendOrderHeader(name);
 }
 
 } // namespace platform::NetworkAccess

@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QNetworkAccessManager;
 
 namespace platform::NetworkAccess {
@@ -10,5 +11,12 @@ namespace platform::NetworkAccess {
 // cache and no credentials, and HSTS is off (no persistent state). Use it on
 // the main thread only; nullptr when there is no application object.
 QNetworkAccessManager *manager();
+
+// For a test that holds requests at a service of its own: from now on every
+// request a task sends carries the header field `name` with its place in the
+// order of sending, counting from 1 again (the connection pool's resend of
+// a request repeats its number). An empty name, the default, sends requests
+// as they are. No production code calls it. Safe from any thread.
+void setSendOrderHeaderForTesting(const QByteArray &name);
 
 } // namespace platform::NetworkAccess

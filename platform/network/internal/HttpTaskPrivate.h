@@ -61,6 +61,8 @@ struct HttpTaskPrivate
     void cancelOnMainThread(const std::shared_ptr<HttpTask> &self);
     // Stops the running reply with TimedOut (RequestTimeouts).
     void timeOut();
+    // See NetworkAccess::setSendOrderHeaderForTesting. Any thread.
+    static void setSendOrderHeader(const QByteArray &name);
 
 private:
     QNetworkReply *send();

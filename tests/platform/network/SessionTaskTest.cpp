@@ -1,4 +1,5 @@
 #include "platform/dispatch/ManualClock.h"
+#include "platform/network/NetworkAccess.h"
 #include "platform/network/NetworkErrors.h"
 #include "tests/platform/network/SessionTestFixture.h"
 
@@ -343,6 +344,39 @@ TEST_F(SessionTaskTest, ConvenienceMethodsResolveAgainstTheBaseUrlAndFailUnbuild
     EXPECT_FALSE(failed); // never inline
     ASSERT_TRUE(waitUntil([&failed] { return failed; }));
     EXPECT_TRUE(onMain);
+}
+
+// A test that holds requests at its service reads the order the client sent
+// them in, whatever order the server's threads take them in; without it set
+// nothing extra goes out.
+TEST_F(SessionTaskTest, ATestCanNumberTheRequestsInTheOrderTheyAreSent)
+{
+    const QStringList paths{QStringLiteral("/c"), QStringLiteral("/a"), QStringLiteral("/b")};
+    for (const QString &path : paths)
+        service.enqueue(QStringLiteral("GET"), path, ScriptedAnswer::json(QVariantMap{}));
+    auto sendAll = [&] {
+        auto finished = std::make_shared<int>(0);
+        for (const QString &path : paths)
+            session->dataTask(request(QStringLiteral("GET"), path), nullptr, nullptr,
+                              [finished](const HttpTaskPtr &, const auto &, const auto &, const auto &) { ++*finished; })
+                ->resume();
+        ASSERT_TRUE(waitUntil([finished] { return *finished == 3; }));
+    };
+    const auto sentNumbers = [this] {
+        QMap<QString, QString> numbers;
+        for (const auto &request : service.requests())
+            numbers.insert(request.path, request.header(QStringLiteral("X-Send-Order")));
+        service.clearRequests();
+        return numbers;
+    };
+
+    NetworkAccess::setSendOrderHeaderForTesting("X-Send-Order");
+    sendAll();
+    NetworkAccess::setSendOrderHeaderForTesting({});
+    EXPECT_EQ(sentNumbers(), (QMap<QString, QString>{{"/c", "1"}, {"/a", "2"}, {"/b", "3"}}));
+
+    sendAll();
+    EXPECT_EQ(sentNumbers(), (QMap<QString, QString>{{"/c", ""}, {"/a", ""}, {"/b", ""}}));
 }
 
 } // namespace

@@ -23,8 +23,8 @@
         default: return bothPeopleInOneWorkout();
         }
     }
-    // Delivers the oldest waiting request whose key starts with `path`;
-    // false when none waits.
+    // Delivers the first waiting request (by key, then by sending) whose
+    // key starts with `path`; false when none waits.
     bool deliverFirst(const QString &path, Delivery delivery)
     {
         for (const auto &request : gate.waiting()) {

@@ -58,11 +58,18 @@
 // screens, runs ending before others and a second user. A step added to
 // the generator changes what each seed does, so seed numbers hold only for
 // the generator they were found with. Long surveys run in chunks of 500
-// side by side, with KOVA_SYNC_FIRST_SEED. Two requests that reach the
-// service at once (two lists out together) are held in the order their
-// threads arrive, so a seed whose steps answer "every request" now and
-// then takes another path on another run: run a failing seed alone and
-// within its chunk before writing it down.
+// side by side, with KOVA_SYNC_FIRST_SEED. In the aimed mix the gate
+// holds requests alike (two lists out together) in the order the client
+// sent them, whatever order the service's threads take, so that no seed
+// takes another path for their sake, alone or within its chunk. The other
+// two mixes keep what their seeds were recorded with: requests alike in
+// the order their threads arrive, so a few of their seeds whose steps pick
+// among them take another path now and then. In any mix a seed may still
+// take another path where more requests are out than the client has
+// connections, or a dropped request is sent again: which of them reach the
+// service before the client comes to rest is the connections' timing (a
+// seed or two in a hundred). Run a failing seed alone and within its chunk
+// before writing it down.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
@@ -79,7 +86,7 @@
 // an earlier one never does and is then deleted, the server counts one
 // place more: the runs go up again to their own places and the old copy
 // left at the extra place is deleted. At convergence every request is
-// answered, one at a time in the seed's order, so a seed replays exactly.
+// answered, one at a time in the seed's order.
 
 #include "tests/app/services/sync/SyncTestSupport.h"
 
@@ -120,6 +127,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <tuple>
 
 namespace kova::test {
 namespace {
@@ -150,9 +158,16 @@ thread_local int t_request = -1;
 // delivers it. Runs on the service's threads (arrive, handled) and the
 // test's thread (the rest). A request that arrives wakes the test's thread,
 // which may be waiting in its event loop for the client to come to rest.
+// The client numbers its requests in the order it sends them (in the
+// header field kSendOrderHeader, while the test lives). In the aimed mix
+// requests alike are held in that order, not in the order the service's
+// threads happen to reach the gate; the other mixes keep the order of
+// arrival their seeds were recorded with.
 class RequestGate
 {
 public:
+    static constexpr const char *kSendOrderHeader = "X-Kova-Send-Order";
+
     // Made on the test's thread.
     RequestGate()
         : m_testThread(QAbstractEventDispatcher::instance())
@@ -163,6 +178,7 @@ public:
     {
         int id;
         QString key;          // what the request is, independent of timing
+        quint64 sent = 0;     // its place in the client's order of sending
         bool abandoned = false; // its client has given up (timed out)
     };
 
@@ -178,7 +194,7 @@ public:
         if (m_open)
             return LocalService::Fault::None;
         const int id = m_nextId++;
-        m_waiting.append(Waiting{id, keyOf(request)});
+        m_waiting.append(Waiting{id, keyOf(request), request.header(kSendOrderHeader).toULongLong()});
         m_changed.notify_all();
         m_testThread->wakeUp();
         m_changed.wait(lock, [&] { return m_open || m_decided.contains(id); });
@@ -210,12 +226,22 @@ public:
         m_changed.notify_all();
     }
 
-    // The waiting requests, ordered by what they are (not by arrival).
+    // Requests alike in the order the client sent them (else as they
+    // arrived).
+    void orderAlikeBySending(bool bySending)
+    {
+        std::lock_guard lock(m_mutex);
+        m_alikeBySending = bySending;
+    }
+    // The waiting requests, ordered by what they are, and requests alike
+    // as orderAlikeBySending says.
     QList<Waiting> waiting() const
     {
         std::lock_guard lock(m_mutex);
         QList<Waiting> list = m_waiting;
-        std::stable_sort(list.begin(), list.end(), [](const Waiting &a, const Waiting &b) { return a.key < b.key; });
+        std::stable_sort(list.begin(), list.end(), [this](const Waiting &a, const Waiting &b) {
+            return m_alikeBySending ? std::tie(a.key, a.sent) < std::tie(b.key, b.sent) : a.key < b.key;
+        });
         return list;
     }
     // Every request held, given up by its client or not: each keeps its
@@ -293,6 +319,7 @@ private:
     QSet<int> m_done;
     int m_nextId = 0;
     bool m_open = false;
+    bool m_alikeBySending = false;
 };
 
 // What may become of one run (a plan index and an end second).
@@ -404,11 +431,13 @@ protected:
             return answer;
         });
         apiService.setFaults([this](const RecordedRequest &request) { return gate.arrive(request); });
+        platform::NetworkAccess::setSendOrderHeaderForTesting(RequestGate::kSendOrderHeader);
     }
     void TearDown() override
     {
         gate.open();
         settle();
+        platform::NetworkAccess::setSendOrderHeaderForTesting({});
         WorkoutSyncTest::TearDown();
     }
 
@@ -1690,6 +1719,7 @@ protected:
         std::seed_seq scrambled{seed};
         rng.seed(scrambled);
         family = aimedMix() ? int(seed % kFamilies) : -1;
+        gate.orderAlikeBySending(aimedMix());
         signedInAs = kFirstRunner;
         secondRunnerCame = false;
         signIn();
