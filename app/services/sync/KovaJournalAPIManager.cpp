@@ -267,6 +267,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
                 // the delete is not sent.
                 if (completion)
                     completion(accountChanged(), QStringLiteral("delete workout"));
+                sendNextDeleteByPlace(row.index);   // the next one waiting learns the same
                 return;
             }
             auto manager = std::make_shared<KovaJournalAPIManager>();
@@ -285,7 +286,16 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     if (byPlace && deletesOut().contains(row.index)) {
         // The place is taken when the delete is sent, after the deletes of
         // its day on their way have moved the places: one at a time.
-        deletesByPlaceWaiting()[row.index].append([row, completion] {
+        deletesByPlaceWaiting()[row.index].append([row, completion, account] {
+            if (WorkoutLogAccounts::signedInAccount() != account) {
+                // Another account signed in while it waited: sent now it
+                // would count as that account's delete of another's run,
+                // going from the device only while its server keeps it.
+                if (completion)
+                    completion(accountChanged(), QStringLiteral("delete workout"));
+                sendNextDeleteByPlace(row.index);   // the next one waiting learns the same
+                return;
+            }
             auto manager = std::make_shared<KovaJournalAPIManager>();
             manager->deleteWorkoutWithListLogModel(
                 row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
