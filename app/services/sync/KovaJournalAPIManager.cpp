@@ -183,6 +183,54 @@ void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLo
         onFailure);
 }
 
+void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord> &log, const QString &iteration,
+                                          const QString &name, NetworkHelperBase::SuccessBlock onAnswer,
+                                          NetworkHelperBase::FailureBlock onFailure)
+{
+    // The server may count the run at another place than the device until a
+    // pass sets the places right: another device's run ending before it may
+    // have landed there, or a run finished here ending before it not gone up
+    // yet. Sent blindly, the delete would take whatever run sits at the
+    // device's place. The list tells first: the run's copy at that place
+    // goes by its place, copies of it elsewhere by their ids.
+    auto list = std::make_shared<WorkoutNetworkHelper>();
+    auto journal = m_networkHelper;
+    const QString account = WorkoutLogAccounts::signedInAccount();
+    list->getEnduranceWorkoutsForUsersSuccess(
+        [list, journal, log, iteration, name, account, onAnswer, onFailure](const QVariant &answer) {
+            if (!Global::isServiceSuccess(answer)) {
+                onAnswer(answer);   // the refusal
+                return;
+            }
+            if (WorkoutLogAccounts::signedInAccount() != account) {
+                onFailure(accountChanged());
+                return;
+            }
+            const auto plan = AppContext::shared().appData();
+            QStringList guids;
+            for (const QVariant &item : WorkoutWireFormat::listedWorkoutsOf(answer)) {
+                const QVariantMap listed = item.toMap();
+                if (!WorkoutWireFormat::isListedCopyOf(*plan, listed, *log))
+                    continue;
+                if (listed.value(QStringLiteral("iteration")).toString() == iteration) {
+                    journal->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+                    return;
+                }
+                const QString guid = listed.value(QStringLiteral("guid")).toString();
+                if (!guid.isEmpty() && !guids.contains(guid))
+                    guids << guid;
+            }
+            if (guids.isEmpty()) {
+                // No copy the device can tell (an older app may have sent
+                // it otherwise): the server knows it by its place.
+                journal->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+                return;
+            }
+            deleteEach(journal, guids, account, onAnswer, onFailure);
+        },
+        onFailure);
+}
+
 void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Completion completion)
 {
     // An upload of a row's log that is on its way would land after the
@@ -219,6 +267,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
                 // the delete is not sent.
                 if (completion)
                     completion(accountChanged(), QStringLiteral("delete workout"));
+                sendNextDeleteByPlace(row.index);   // the next one waiting learns the same
                 return;
             }
             auto manager = std::make_shared<KovaJournalAPIManager>();
@@ -237,7 +286,16 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     if (byPlace && deletesOut().contains(row.index)) {
         // The place is taken when the delete is sent, after the deletes of
         // its day on their way have moved the places: one at a time.
-        deletesByPlaceWaiting()[row.index].append([row, completion] {
+        deletesByPlaceWaiting()[row.index].append([row, completion, account] {
+            if (WorkoutLogAccounts::signedInAccount() != account) {
+                // Another account signed in while it waited: sent now it
+                // would count as that account's delete of another's run,
+                // going from the device only while its server keeps it.
+                if (completion)
+                    completion(accountChanged(), QStringLiteral("delete workout"));
+                sendNextDeleteByPlace(row.index);   // the next one waiting learns the same
+                return;
+            }
             auto manager = std::make_shared<KovaJournalAPIManager>();
             manager->deleteWorkoutWithListLogModel(
                 row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
@@ -276,7 +334,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         const auto day = WorkoutLogAccounts::completedRunsOf(quint32(row.index), owner);
         const qsizetype position = day.indexOf(row.log);
         const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
-        m_networkHelper->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+        deleteAtPlace(row.log, iteration, name, onAnswer, onFailure);
         return;
     }
     if (row.log && WorkoutLogCopies::mayHaveOtherCopies(*row.log)) {

@@ -62,5 +62,10 @@ private:
     void deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log, const QString &ownGuid,
                               NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure);
 
+    // Deletes a log without an id that the device counts at `iteration`,
+    // as the server's list shows it there or elsewhere.
+    void deleteAtPlace(const std::shared_ptr<WorkoutLogRecord> &log, const QString &iteration, const QString &name,
+                       NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure);
+
     std::shared_ptr<JournalNetworkHelper> m_networkHelper;
 };

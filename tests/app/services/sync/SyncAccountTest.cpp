@@ -247,6 +247,38 @@ TEST_F(SyncAccountTest, ADeleteWhoseListAnsweredAfterAnotherAccountSignedInIsNot
     EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(log)});
 }
 
+// A delete by place of A's run waits for the delete of A's run before it;
+// B signs in meanwhile. The one that waited is not sent either, and fails:
+// taken for another account's run, it would go from the device only while
+// A's server keeps it, to come back when A signs in again.
+TEST_F(SyncAccountTest, ADeleteByPlaceThatWaitedIsNotSentAfterAnotherAccountSignedIn)
+{
+    signInAs(kRunnerA);
+    auto first = makeLog(0, 0);
+    auto second = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : {first, second}) {
+        log->setWorkoutGuid(QString());   // as moved from the archive
+        m_logs->saveWorkoutLog(log);
+    }
+    apiService.clearRequests();
+
+    std::optional<std::optional<platform::Error>> firstOutcome;
+    std::optional<std::optional<platform::Error>> secondOutcome;
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 0, first}, [&](const std::optional<platform::Error> &error, const QString &) { firstOutcome = error; });
+    KovaJournalAPIManager().deleteWorkoutWithListLogModel(
+        {0, 0, 1, second}, [&](const std::optional<platform::Error> &error, const QString &) { secondOutcome = error; });
+    signInAs(kRunnerB);
+    ASSERT_TRUE(waitUntil([&] { return firstOutcome.has_value() && secondOutcome.has_value(); }));
+    drainEvents();
+    ASSERT_TRUE(*secondOutcome) << "the delete that waited fails";
+    EXPECT_EQ((*secondOutcome)->code, WorkoutNetworkHelper::kOtherAccount);
+    for (const RecordedRequest &request : apiService.requests())
+        EXPECT_FALSE(request.path.startsWith("/fitness/delete")) << qPrintable(request.path);
+    EXPECT_EQ(serverRunsOf(kRunnerA), (QList<qint64>{endOf(first), endOf(second)}));
+}
+
 // A's run of a workout stays on the device when B signs in; B's runs of
 // that workout moved from the legacy archive have no server id, and B's
 // server knows them by their places among B's runs only. Deleting B's

@@ -264,6 +264,52 @@ TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
 }
 
+// A run moved from the legacy archive (no server id) is deleted by the
+// place the device counts it at, which the server may count otherwise
+// until a pass sets the places right: another device's run ending before
+// it landed there (the server counts it a place lower), or a run finished
+// here ending before it has not gone up yet (the device counts it a place
+// lower). Either way the delete takes that run's copy, and no other run.
+struct StalePlaceCase
+{
+    const char *name;
+    bool otherDevicesRun;   // else a run of this device not sent yet
+};
+
+class DeleteAtAStalePlace : public SyncRoutesAndDeletesTest, public ::testing::WithParamInterface<StalePlaceCase>
+{
+};
+
+TEST_P(DeleteAtAStalePlace, TakesTheRunsCopyAndNoOtherRun)
+{
+    signIn();
+    auto gone = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(gone->uploaded());
+    gone->setWorkoutGuid(QString());   // as moved from the archive
+    m_logs->saveWorkoutLog(gone);
+    QString othersGuid;
+    if (GetParam().otherDevicesRun)
+        othersGuid = workouts.insertLog(kUser, serverLog(0, "1"));   // ends before it: place 1
+    else
+        makeLog(0, 50);   // ends before it, not sent: the device counts `gone` at place 2
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, GetParam().otherDevicesRun ? 0 : 1, gone}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    for (const QVariant &item : workouts.logsOf(kUser))
+        EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *gone))
+            << "the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
+    if (GetParam().otherDevicesRun)
+        EXPECT_FALSE(serverCopy(othersGuid).isEmpty()) << "the other device's run is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DeleteAtAStalePlace,
+                         ::testing::Values(StalePlaceCase{"AnotherDevicesRunEndingBefore", true},
+                                           StalePlaceCase{"AnUnsentRunEndingBefore", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A synced run moves down a place when a run ending before it is finished
 // (the clock set back): it goes up again to its new place, while its old
 // copy waits for the earlier run to take that place over. That upload
