@@ -18,6 +18,7 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/SyncQuiet.h"
 #include "app/services/sync/WorkoutDayPlaces.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -428,6 +429,17 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     WorkoutWireFormat::fillLogFromDownload(*log, dictionary);
     WorkoutLogDBManager::sharedManager()->saveObject(log);
     WorkoutLogAccounts::setAccount(*log, m_account);
+    // The list may hold the run at another place too (an upload of it
+    // landed at a new place while its old copy stayed, and the run left the
+    // device). Until a pass removes the copy one too many, a delete of the
+    // log must take it along, or the deleted run is offered back.
+    const QString guid = textOf(dictionary, "guid");
+    const auto plan = appData();
+    if (std::any_of(m_listed.cbegin(), m_listed.cend(), [&](const QVariant &item) {
+            const QVariantMap other = item.toMap();
+            return textOf(other, "guid") != guid && WorkoutWireFormat::isListedCopyOf(*plan, other, *log);
+        }))
+        WorkoutLogCopies::importedWithOtherCopies(*log);
     if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1)
         downloadRoute(log, dictionary);
     return log;

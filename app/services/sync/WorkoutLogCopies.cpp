@@ -60,6 +60,13 @@ void sentAgainAsNew(const WorkoutLogRecord &log)
         mark(key);
 }
 
+void importedWithOtherCopies(const WorkoutLogRecord &log)
+{
+    const QString key = keyOf(log);
+    if (!key.isEmpty())
+        mark(key);
+}
+
 bool mayHaveOtherCopies(const WorkoutLogRecord &log)
 {
     const QString key = keyOf(log);

@@ -359,6 +359,53 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
     EXPECT_EQ(held.first().toMap().value("iteration").toString(), "1");
 }
 
+// The server holds a run at two places (an upload of it landed at a new
+// place while its old copy stayed, and the run then left the device); a
+// run of the device ending before it waits to go up. "OK" takes the run to
+// the device once, and the user deletes it before a pass has set the
+// places right (its route was still coming down). Both copies go: the run
+// is never offered back.
+TEST_F(SyncRoutesAndDeletesTest, ADeletedRunImportedFromTwoPlacesLeavesNoCopyBehind)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(2, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
+    workouts.seedLog(kUser, serverLog(2, "2", "Tue Nov 14 23:00:00 UTC 2023"));
+    auto earlier = makeLog(2, 0);
+    ASSERT_TRUE(runPass(helper, 1));   // "OK"
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    std::shared_ptr<WorkoutLogRecord> imported;
+    for (const auto &log : m_logs->getAllWorkoutLogs()) {
+        if (log != earlier)
+            imported = log;
+    }
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 2) << "the run comes to the device once";
+    ASSERT_TRUE(waitUntil([&] { return pointsOf(*imported) == 3; }));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({2, 0, 1, imported}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    for (const QVariant &item : workouts.logsOf(kUser))
+        ADD_FAILURE() << "a copy of the deleted run stays at place "
+                      << qPrintable(item.toMap().value("iteration").toString());
+
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] {
+        return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+    }));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    EXPECT_TRUE(earlier->uploaded());
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *earlier));
+}
+
 // The import prompt offers a run of a day; the user deletes that day from
 // the Log tab before answering "OK". The deleted day does not come back.
 TEST_F(SyncRoutesAndDeletesTest, OkAfterADayWasDeletedDoesNotBringTheDayBack)
