@@ -60,6 +60,11 @@ void sentAgainAsNew(const WorkoutLogRecord &log)
         mark(key);
 }
 
+void answerLost(const WorkoutLogRecord &log)
+{
+    sentAgainAsNew(log);
+}
+
 bool mayHaveOtherCopies(const WorkoutLogRecord &log)
 {
     const QString key = keyOf(log);

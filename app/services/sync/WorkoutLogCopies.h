@@ -13,7 +13,8 @@ class WorkoutLogRecord;
 //
 // A log is marked when it is sent to another place than it was last sent
 // to, when a pass sends it again as new (its copy kept at another place),
-// and when an upload answers another id than the log had. The mark stays
+// when an upload answers another id than the log had, and when an upload's
+// answer is lost. The mark stays
 // with the log. Kept, like the log's account, in a preferences suite keyed
 // by the log's permanent object URI. Main thread only.
 namespace WorkoutLogCopies {
@@ -22,6 +23,10 @@ namespace WorkoutLogCopies {
 void sending(const WorkoutLogRecord &log, const QString &place);
 // The log goes up again as new, whatever copy of it the server keeps.
 void sentAgainAsNew(const WorkoutLogRecord &log);
+// An upload of the log got no answer: it may have landed all the same, and
+// as a new run under another id when the copy under the log's id was gone
+// (a delete whose answer was lost too).
+void answerLost(const WorkoutLogRecord &log);
 // Whether the server may keep a copy of the log at another place than its
 // id's.
 bool mayHaveOtherCopies(const WorkoutLogRecord &log);
