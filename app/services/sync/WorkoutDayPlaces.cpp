@@ -245,8 +245,11 @@ QList<WorkoutDayPlaces::SurplusCopy> WorkoutDayPlaces::surplusCopies(const AppDa
                 continue;   // a run the device does not have: never touched
             const LogPtr &log = *copied;
             const auto own = places.constFind(day.indexOf(log) + 1);
-            if (!log->uploaded() || log->workoutGuid().isEmpty() || own == places.cend()
-                || textOf(*own, "guid") != log->workoutGuid() || !WorkoutWireFormat::isListedCopyOf(appData, *own, *log))
+            // A log without an id (moved from the legacy archive) is known
+            // by its place: a copy of it there is its own.
+            const QString ownGuid = log->workoutGuid();
+            if (!log->uploaded() || own == places.cend() || (!ownGuid.isEmpty() && textOf(*own, "guid") != ownGuid)
+                || !WorkoutWireFormat::isListedCopyOf(appData, *own, *log))
                 continue;   // the run is not safe at its own place yet
             surplus << SurplusCopy{index, guid};
         }

@@ -50,7 +50,8 @@ Alignment align(const AppData &appData, const QVariantList &listed);
 
 // A listed run at a place beyond the device's count of its workout's runs
 // that copies a local run, under an id no local log holds, while that run
-// sits at its own place under its own id: an old copy left when the server
+// sits at its own place under its own id (a run without an id, moved from
+// the legacy archive, by a copy of it at its place): an old copy left when the server
 // counted the workout's runs higher (later runs landed, an earlier one never
 // did and was deleted). It is one too many.
 struct SurplusCopy

@@ -67,6 +67,11 @@ void importedWithOtherCopies(const WorkoutLogRecord &log)
         mark(key);
 }
 
+void answerLost(const WorkoutLogRecord &log)
+{
+    sentAgainAsNew(log);
+}
+
 bool mayHaveOtherCopies(const WorkoutLogRecord &log)
 {
     const QString key = keyOf(log);

@@ -13,8 +13,9 @@ class WorkoutLogRecord;
 //
 // A log is marked when it is sent to another place than it was last sent
 // to, when a pass sends it again as new (its copy kept at another place),
-// when an upload answers another id than the log had, and when it is
-// imported from a list that holds the run at another place too. The mark stays
+// when an upload answers another id than the log had, when an upload's
+// answer is lost, and when it is imported from a list that holds the run at
+// another place too. The mark stays
 // with the log. Kept, like the log's account, in a preferences suite keyed
 // by the log's permanent object URI. Main thread only.
 namespace WorkoutLogCopies {
@@ -26,6 +27,10 @@ void sentAgainAsNew(const WorkoutLogRecord &log);
 // The log was imported from a list holding another copy of the run besides
 // the one under the log's id.
 void importedWithOtherCopies(const WorkoutLogRecord &log);
+// An upload of the log got no answer: it may have landed all the same, and
+// as a new run under another id when the copy under the log's id was gone
+// (a delete whose answer was lost too).
+void answerLost(const WorkoutLogRecord &log);
 // Whether the server may keep a copy of the log at another place than its
 // id's.
 bool mayHaveOtherCopies(const WorkoutLogRecord &log);

@@ -236,7 +236,12 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                     again->syncWorkoutLog(log, answered, failed);
                 });
         },
-        [key](const platform::Error &error) { WorkoutUploadsInFlight::shared().finishWithFailure(key, error); });
+        [log, key](const platform::Error &error) {
+            // No answer: the upload may have landed under an id the log
+            // never learns, which a delete of the log must still take.
+            WorkoutLogCopies::answerLost(*log);
+            WorkoutUploadsInFlight::shared().finishWithFailure(key, error);
+        });
 }
 
 namespace {

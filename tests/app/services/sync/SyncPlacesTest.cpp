@@ -109,6 +109,29 @@ TEST_F(WorkoutSyncTest, ARunTheServerHoldsAtTwoPlacesComesToTheDeviceOnce)
     EXPECT_EQ(listed.first().toMap().value("guid").toString(), kept);
 }
 
+// The same for a run moved from the legacy archive (no server id): the
+// server knows it by its place, and the copy at another place goes.
+TEST_F(WorkoutSyncTest, ARunWithoutAnIdThatTheServerHoldsAtTwoPlacesKeepsOneCopy)
+{
+    signIn();
+    auto run = makeLog(2, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(run->uploaded());
+    QVariantMap copy = workouts.logsOf(kUser).first().toMap();
+    copy.remove("guid");
+    copy.insert("iteration", "2");
+    workouts.seedLog(kUser, copy);
+    run->setWorkoutGuid(QString());   // as moved from the archive
+    m_logs->saveWorkoutLog(run);
+
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(run->uploaded());
+    const QVariantList listed = workouts.logsOf(kUser);
+    ASSERT_EQ(listed.size(), 1) << "the copy one too many is deleted";
+    EXPECT_EQ(listed.first().toMap().value("iteration").toString(), "1");
+}
+
 // Another device's run sits at the place an earlier run of this device
 // belongs at, and the user declines its import. The earlier run waits for
 // it and the user hears so; nothing else keeps its log in memory (as after

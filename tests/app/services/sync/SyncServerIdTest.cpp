@@ -1,3 +1,4 @@
+#include "app/services/sync/KovaJournalAPIManager.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <condition_variable>
@@ -250,6 +251,51 @@ TEST_F(SyncServerIdTest, ARunThatMustWaitKeepsItsCopyUntilItCanGoUpAgain)
     for (const auto &log : {earlier, first, second})
         EXPECT_TRUE(log->uploaded());
     EXPECT_EQ(workouts.logsOf(kUser).size(), 4);
+}
+
+// A delete the user saw fail (its answer lost) took the run's copy off the
+// server; an edit of the run then went up, landed as a new run under
+// another id, and its answer was lost too. The user deletes the run again:
+// the copy under the new id goes with it, and no pass offers it back.
+TEST_F(SyncServerIdTest, ADeleteAfterAnUploadWhoseAnswerWasLostTakesTheCopyItLeft)
+{
+    signIn();
+    auto run = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(run->uploaded());
+    const QString oldId = run->workoutGuid();
+    ASSERT_TRUE(workouts.removeLog(kUser, oldId));   // the delete that landed unheard
+
+    run->setMessage(QStringLiteral("edited"));
+    run->setUploaded(false);
+    m_logs->saveWorkoutLog(run);
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath ? LocalService::Fault::DropAfterHandling
+                                                                 : LocalService::Fault::None;
+    });
+    SyncCalls sent;
+    helper->networkHelper()->syncWorkoutLog(run, sent.onAnswer(), sent.onFailure());
+    ASSERT_TRUE(waitUntil([&] { return sent.total() == 1; }));
+    ASSERT_EQ(sent.failures.size(), 1);
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1) << "the edit landed as a new run";
+    ASSERT_NE(workouts.logsOf(kUser).first().toMap().value("guid").toString(), oldId);
+    apiService.setFaults({});
+
+    std::optional<std::optional<platform::Error>> outcome;
+    auto manager = std::make_shared<KovaJournalAPIManager>();
+    manager->deleteWorkoutWithListLogModel({0, 0, 0, run},
+                                           [&outcome](const std::optional<platform::Error> &error, const QString &) {
+                                               outcome = error;
+                                           });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    m_logs->removeWorkoutLog(run);
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty()) << "the copy the lost upload left stays on the server";
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] {
+        return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+    }));
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
 }
 
 } // namespace
