@@ -38,6 +38,25 @@ protected:
         }
         return {};
     }
+    // After the user deleted a run: a pass offers nothing back, and the
+    // server then holds only `earlier`, the device's one run, at place 1.
+    void passOffersNothingAndOnlyTheEarlierRunStays(const std::shared_ptr<WorkoutLogRecord> &earlier)
+    {
+        helper->synchWorkoutsToServer();
+        ASSERT_TRUE(waitUntil([] {
+            return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+        }));
+        EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
+        for (auto *alert : platform::ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+        EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+        EXPECT_TRUE(earlier->uploaded());
+        const QVariantList held = workouts.logsOf(kUser);
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *earlier));
+        EXPECT_EQ(held.first().toMap().value("iteration").toString(), "1");
+    }
     static qsizetype pointsOf(const WorkoutLogRecord &log)
     {
         const auto json = log.EntityByGpsRoute();
@@ -343,20 +362,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
             << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
 
     apiService.setFaults({});
-    helper->synchWorkoutsToServer();
-    ASSERT_TRUE(waitUntil([] {
-        return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
-    }));
-    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
-    for (auto *alert : platform::ui::AlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndex(0, false);
-    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
-    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
-    EXPECT_TRUE(earlier->uploaded());
-    const QVariantList held = workouts.logsOf(kUser);
-    ASSERT_EQ(held.size(), 1);
-    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *earlier));
-    EXPECT_EQ(held.first().toMap().value("iteration").toString(), "1");
+    passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
 
 // The server holds a run at two places (an upload of it landed at a new
@@ -391,19 +397,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunImportedFromTwoPlacesLeavesNoCopyBeh
         ADD_FAILURE() << "a copy of the deleted run stays at place "
                       << qPrintable(item.toMap().value("iteration").toString());
 
-    helper->synchWorkoutsToServer();
-    ASSERT_TRUE(waitUntil([] {
-        return !SyncWorkoutHelper::syncInProgress() || !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
-    }));
-    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty()) << "the deleted run is offered back";
-    for (auto *alert : platform::ui::AlertView::visibleAlerts())
-        alert->dismissWithClickedButtonIndex(0, false);
-    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
-    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
-    EXPECT_TRUE(earlier->uploaded());
-    const QVariantList held = workouts.logsOf(kUser);
-    ASSERT_EQ(held.size(), 1);
-    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *earlier));
+    passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
 
 // The import prompt offers a run of a day; the user deletes that day from
