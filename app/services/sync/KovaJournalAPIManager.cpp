@@ -207,23 +207,41 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
                 return;
             }
             const auto plan = AppContext::shared().appData();
+            // The whole list is read first: a copy at another place may be
+            // listed before or after the one at the device's place.
+            bool atItsPlace = false;
             QStringList guids;
             for (const QVariant &item : WorkoutWireFormat::listedWorkoutsOf(answer)) {
                 const QVariantMap listed = item.toMap();
                 if (!WorkoutWireFormat::isListedCopyOf(*plan, listed, *log))
                     continue;
                 if (listed.value(QStringLiteral("iteration")).toString() == iteration) {
-                    journal->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
-                    return;
+                    atItsPlace = true;
+                    continue;
                 }
                 const QString guid = listed.value(QStringLiteral("guid")).toString();
                 if (!guid.isEmpty() && !guids.contains(guid))
                     guids << guid;
             }
-            if (guids.isEmpty()) {
-                // No copy the device can tell (an older app may have sent
-                // it otherwise): the server knows it by its place.
-                journal->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+            if (atItsPlace || guids.isEmpty()) {
+                // Found at its place, or no copy the device can tell (an
+                // older app may have sent it otherwise): the server knows it
+                // by its place. That goes first, as a delete by id moves the
+                // places; the copies elsewhere follow by their ids.
+                if (guids.isEmpty()) {
+                    journal->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
+                    return;
+                }
+                journal->deleteWorkoutsForIteration(
+                    iteration, name,
+                    [journal, guids, account, onAnswer, onFailure](const QVariant &answer) {
+                        if (!Global::isServiceSuccess(answer)) {
+                            onAnswer(answer);   // the refusal
+                            return;
+                        }
+                        deleteEach(journal, guids, account, onAnswer, onFailure);
+                    },
+                    onFailure);
                 return;
             }
             deleteEach(journal, guids, account, onAnswer, onFailure);

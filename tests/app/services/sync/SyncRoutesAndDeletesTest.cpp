@@ -329,6 +329,34 @@ INSTANTIATE_TEST_SUITE_P(Runs, DeleteAtAStalePlace,
                                            StalePlaceCase{"AnUnsentRunEndingBefore", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The server holds a run without a server id at two places: the copy at
+// the place the device counts is listed after the other one. Both go; the
+// deleted run is never offered back.
+TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceAlsoTakesTheRunsCopyListedBeforeIt)
+{
+    signIn();
+    auto gone = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(gone->uploaded());
+    gone->setWorkoutGuid(QString());   // as moved from the archive
+    m_logs->saveWorkoutLog(gone);
+    QVariantMap again = workouts.logsOf(kUser).value(0).toMap();
+    again.remove("guid");
+    again.insert("iteration", "2");
+    workouts.insertLog(kUser, again);   // listed after the copy at place 1
+    auto earlier = makeLog(0, 50);   // ends before it, not sent: the device counts `gone` at place 2
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 1, gone}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    for (const QVariant &item : workouts.logsOf(kUser))
+        ADD_FAILURE() << "a copy of the deleted run stays at place "
+                      << qPrintable(item.toMap().value("iteration").toString());
+
+    passOffersNothingAndOnlyTheEarlierRunStays(earlier);
+}
+
 // A synced run moves down a place when a run ending before it is finished
 // (the clock set back): it goes up again to its new place, while its old
 // copy waits for the earlier run to take that place over. That upload
