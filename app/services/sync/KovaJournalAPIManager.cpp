@@ -121,6 +121,28 @@ platform::Error accountChanged()
                                  QStringLiteral("Another account signed in."));
 }
 
+void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringList guids, const QString &account,
+                NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure);
+
+// The answer block of a delete that the deletes of `guids` follow: with
+// none left, `onAnswer` itself; otherwise a refusal ends there and a
+// success goes on to the next.
+NetworkHelperBase::SuccessBlock thenDeleteEach(const std::shared_ptr<JournalNetworkHelper> &journal,
+                                               const QStringList &guids, const QString &account,
+                                               NetworkHelperBase::SuccessBlock onAnswer,
+                                               NetworkHelperBase::FailureBlock onFailure)
+{
+    if (guids.isEmpty())
+        return onAnswer;
+    return [journal, guids, account, onAnswer, onFailure](const QVariant &answer) {
+        if (!Global::isServiceSuccess(answer)) {
+            onAnswer(answer);   // the refusal
+            return;
+        }
+        deleteEach(journal, guids, account, onAnswer, onFailure);
+    };
+}
+
 // Deletes the runs under `guids` one at a time, each by its id, while
 // `account` stays signed in (another account's token would delete nothing
 // of its runs); the last answer (or the first refusal or failure) is the
@@ -133,20 +155,7 @@ void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringLis
         return;
     }
     const QString guid = guids.takeFirst();
-    if (guids.isEmpty()) {
-        journal->deleteWorkoutsForGuid(guid, onAnswer, onFailure);
-        return;
-    }
-    journal->deleteWorkoutsForGuid(
-        guid,
-        [journal, guids, account, onAnswer, onFailure](const QVariant &answer) {
-            if (!Global::isServiceSuccess(answer)) {
-                onAnswer(answer);   // the refusal
-                return;
-            }
-            deleteEach(journal, guids, account, onAnswer, onFailure);
-        },
-        onFailure);
+    journal->deleteWorkoutsForGuid(guid, thenDeleteEach(journal, guids, account, onAnswer, onFailure), onFailure);
 }
 
 } // namespace
@@ -228,20 +237,8 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
                 // older app may have sent it otherwise): the server knows it
                 // by its place. That goes first, as a delete by id moves the
                 // places; the copies elsewhere follow by their ids.
-                if (guids.isEmpty()) {
-                    journal->deleteWorkoutsForIteration(iteration, name, onAnswer, onFailure);
-                    return;
-                }
                 journal->deleteWorkoutsForIteration(
-                    iteration, name,
-                    [journal, guids, account, onAnswer, onFailure](const QVariant &answer) {
-                        if (!Global::isServiceSuccess(answer)) {
-                            onAnswer(answer);   // the refusal
-                            return;
-                        }
-                        deleteEach(journal, guids, account, onAnswer, onFailure);
-                    },
-                    onFailure);
+                    iteration, name, thenDeleteEach(journal, guids, account, onAnswer, onFailure), onFailure);
                 return;
             }
             deleteEach(journal, guids, account, onAnswer, onFailure);

@@ -84,6 +84,18 @@ protected:
                     m_logs->deleteWorklogAtIndex(quint32(row.index));
             });
     }
+    // The delete of the server's only run, by `row`: it answers without an
+    // error and takes every copy of the run.
+    void deleteRowLeavingTheServerEmpty(const KovaJournalAPIManager::Row &row)
+    {
+        std::optional<std::optional<platform::Error>> outcome;
+        deleteRow(row, outcome);
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        ASSERT_FALSE(*outcome);
+        for (const QVariant &item : workouts.logsOf(kUser))
+            ADD_FAILURE() << "a copy of the deleted run stays at place "
+                          << qPrintable(item.toMap().value("iteration").toString());
+    }
 };
 
 // ---- Routes that did not come down --------------------------------------------
@@ -346,13 +358,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceAlsoTakesTheRunsCopyListedBefore
     workouts.insertLog(kUser, again);   // listed after the copy at place 1
     auto earlier = makeLog(0, 50);   // ends before it, not sent: the device counts `gone` at place 2
 
-    std::optional<std::optional<platform::Error>> outcome;
-    deleteRow({0, 0, 1, gone}, outcome);
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    ASSERT_FALSE(*outcome);
-    for (const QVariant &item : workouts.logsOf(kUser))
-        ADD_FAILURE() << "a copy of the deleted run stays at place "
-                      << qPrintable(item.toMap().value("iteration").toString());
+    deleteRowLeavingTheServerEmpty({0, 0, 1, gone});
 
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
@@ -417,13 +423,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunImportedFromTwoPlacesLeavesNoCopyBeh
     ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 2) << "the run comes to the device once";
     ASSERT_TRUE(waitUntil([&] { return pointsOf(*imported) == 3; }));
 
-    std::optional<std::optional<platform::Error>> outcome;
-    deleteRow({2, 0, 1, imported}, outcome);
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    ASSERT_FALSE(*outcome);
-    for (const QVariant &item : workouts.logsOf(kUser))
-        ADD_FAILURE() << "a copy of the deleted run stays at place "
-                      << qPrintable(item.toMap().value("iteration").toString());
+    deleteRowLeavingTheServerEmpty({2, 0, 1, imported});
 
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
