@@ -84,6 +84,17 @@ protected:
                     m_logs->deleteWorklogAtIndex(quint32(row.index));
             });
     }
+    // A run of plan index 0 that went up and then lost its id, as one moved
+    // from the archive: the server knows it by its place.
+    std::shared_ptr<WorkoutLogRecord> syncedRunWithoutAnId()
+    {
+        auto run = makeLog(0, 100);
+        if (!runPass(helper) || !run->uploaded())
+            return nullptr;
+        run->setWorkoutGuid(QString());
+        m_logs->saveWorkoutLog(run);
+        return run;
+    }
     // The delete of the server's only run, by `row`: it answers without an
     // error and takes every copy of the run.
     void deleteRowLeavingTheServerEmpty(const KovaJournalAPIManager::Row &row)
@@ -314,11 +325,8 @@ class DeleteAtAStalePlace : public SyncRoutesAndDeletesTest, public ::testing::W
 TEST_P(DeleteAtAStalePlace, TakesTheRunsCopyAndNoOtherRun)
 {
     signIn();
-    auto gone = makeLog(0, 100);
-    ASSERT_TRUE(runPass(helper));
-    ASSERT_TRUE(gone->uploaded());
-    gone->setWorkoutGuid(QString());   // as moved from the archive
-    m_logs->saveWorkoutLog(gone);
+    const auto gone = syncedRunWithoutAnId();
+    ASSERT_TRUE(gone);
     QString othersGuid;
     if (GetParam().otherDevicesRun)
         othersGuid = workouts.insertLog(kUser, serverLog(0, "1"));   // ends before it: place 1
@@ -347,11 +355,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, DeleteAtAStalePlace,
 TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceAlsoTakesTheRunsCopyListedBeforeIt)
 {
     signIn();
-    auto gone = makeLog(0, 100);
-    ASSERT_TRUE(runPass(helper));
-    ASSERT_TRUE(gone->uploaded());
-    gone->setWorkoutGuid(QString());   // as moved from the archive
-    m_logs->saveWorkoutLog(gone);
+    const auto gone = syncedRunWithoutAnId();
+    ASSERT_TRUE(gone);
     QVariantMap again = workouts.logsOf(kUser).value(0).toMap();
     again.remove("guid");
     again.insert("iteration", "2");
