@@ -10,6 +10,7 @@
 #include "platform/network/NetworkLogging.h"
 #include "platform/network/TlsTrust.h"
 #include "platform/network/internal/RequestTimeouts.h"
+#include "platform/network/internal/SentOnceBody.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,16 @@ QNetworkReply *HttpTaskPrivate::send()
         return manager->get(qrequest);
     if (request.body.isEmpty() && verb == "HEAD")
         return manager->head(qrequest);
-    return manager->sendCustomRequest(qrequest, verb, request.body);
+    if (isIdempotentMethod(verb))
+        return manager->sendCustomRequest(qrequest, verb, request.body);
+    // Read straight from a body that cannot be read twice: no copy Qt could
+    // send again (see SentOnceBody). Qt needs the length up front for that.
+    qrequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    qrequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *body = new SentOnceBody(request.body);
+    QNetworkReply *sent = manager->sendCustomRequest(qrequest, verb, body);
+    body->setParent(sent);
+    return sent;
 }
 
 void HttpTaskPrivate::setSendOrderHeader(const QByteArray &name)

@@ -46,6 +46,7 @@ Error transportError(QNetworkReply::NetworkError error, AbortReason reason, bool
         break;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ContentReSendError:   // closed, and not to be sent again
         code = NetworkConnectionLost;
         break;
     case QNetworkReply::HostNotFoundError:

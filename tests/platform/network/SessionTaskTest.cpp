@@ -346,6 +346,49 @@ TEST_F(SessionTaskTest, ConvenienceMethodsResolveAgainstTheBaseUrlAndFailUnbuild
     EXPECT_TRUE(onMain);
 }
 
+// The server closes the connection after it acted on the request, without
+// an answer. A request that may be sent twice (GET) is sent again by the
+// client; one whose second send could act again (POST) reaches the server
+// once and fails as a lost connection, with or without a body.
+struct DroppedAnswerCase
+{
+    const char *name;
+    const char *method;
+    QByteArray body;
+    bool sentAgain;
+
+    friend void PrintTo(const DroppedAnswerCase &value, std::ostream *os) { *os << value.name; }
+};
+
+class DroppedAnswerTest : public kova::test::SessionTest, public ::testing::WithParamInterface<DroppedAnswerCase>
+{
+};
+
+TEST_P(DroppedAnswerTest, IsSentAgainOnlyWhenTheMethodAllowsIt)
+{
+    service.enqueue(QString::fromLatin1(GetParam().method), QStringLiteral("/act"), ScriptedAnswer::json(QVariantMap{}));
+    service.setFaults([](const kova::test::RecordedRequest &) { return LocalService::Fault::DropAfterHandling; });
+    HttpRequest dropped = request(QString::fromLatin1(GetParam().method), QStringLiteral("/act"));
+    dropped.body = GetParam().body;
+    run(dropped);
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->code, NetworkErrors::NetworkConnectionLost);
+    if (GetParam().sentAgain)
+        EXPECT_GT(service.requestCount(), 1);
+    else
+        EXPECT_EQ(service.requestCount(), 1) << "the server acted on it more than once";
+    const auto requests = service.requests();
+    for (const auto &arrived : requests)
+        EXPECT_EQ(arrived.body, GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, DroppedAnswerTest,
+    ::testing::Values(DroppedAnswerCase{"Get", "GET", {}, true},
+                      DroppedAnswerCase{"PostWithABody", "POST", R"({"iteration":"1"})", false},
+                      DroppedAnswerCase{"PostWithoutABody", "POST", {}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A test that holds requests at its service reads the order the client sent
 // them in, whatever order the server's threads take them in; without it set
 // nothing extra goes out.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -366,6 +367,48 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceAlsoTakesTheRunsCopyListedBefore
     deleteRowLeavingTheServerEmpty({0, 0, 1, gone});
 
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
+}
+
+// Two runs of a day without a server id: the older is deleted at place 1,
+// and the server closes the connection after it took the run (moving the
+// newer one up to place 1) without answering. The delete must not reach
+// the server again: the newer run stays there and is never lost.
+TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceWhoseAnswerWasLostTakesNoOtherRun)
+{
+    signIn();
+    auto older = makeLog(1, 0);
+    auto newer = makeLog(1, 10);
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : {older, newer}) {
+        ASSERT_TRUE(log->uploaded());
+        log->setWorkoutGuid(QString());   // as moved from the archive
+        m_logs->saveWorkoutLog(log);
+    }
+    auto deletes = std::make_shared<std::atomic<int>>(0);
+    apiService.setFaults([deletes](const RecordedRequest &request) {
+        return request.path == "/fitness/deleteEnduranceWorkout" && (*deletes)++ == 0
+                   ? LocalService::Fault::DropAfterHandling
+                   : LocalService::Fault::None;
+    });
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({1, 0, 0, older}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    apiService.setFaults({});
+    EXPECT_EQ(deletes->load(), 1) << "the delete reached the server again";
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *newer)) << "the newer run is gone";
+
+    ASSERT_TRUE(runPass(helper));
+    for (auto *alert : platform::ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    EXPECT_TRUE(newer->uploaded());
+    const QVariantList afterPass = workouts.logsOf(kUser);
+    EXPECT_TRUE(std::any_of(afterPass.cbegin(), afterPass.cend(), [&](const QVariant &item) {
+        return WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *newer);
+    })) << "the newer run is not on the server after a pass";
 }
 
 // A synced run moves down a place when a run ending before it is finished
