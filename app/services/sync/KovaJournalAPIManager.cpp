@@ -44,27 +44,36 @@ quint64 &answeredDeletes()
     return count;
 }
 
-// Deletes by place waiting, per plan index, for the deletes of that index
-// on their way: each of those moves the places of the later runs.
-QHash<qint32, QList<std::function<void()>>> &deletesByPlaceWaiting()
+// Of those, the deletes by place on their way, per plan index.
+QHash<qint32, int> &deletesByPlaceOut()
+{
+    static QHash<qint32, int> indexes;
+    return indexes;
+}
+
+// Deletes waiting, per plan index, for the deletes of that index on their
+// way: a delete by place, for any of those (each moves the places of the
+// later runs); any delete, for a delete by place (landing under it, it would
+// move the place that delete takes).
+QHash<qint32, QList<std::function<void()>>> &deletesWaiting()
 {
     static QHash<qint32, QList<std::function<void()>>> waiting;
     return waiting;
 }
 
 // Once the last delete of `index` on its way has answered and its caller has
-// removed its logs, the next delete by place of that index goes.
-void sendNextDeleteByPlace(qint32 index)
+// removed its logs, the next delete waiting for that index goes.
+void sendNextWaitingDelete(qint32 index)
 {
     platform::Dispatch::runOnMainThread([index] {
         if (deletesOut().contains(index))
             return;
-        auto found = deletesByPlaceWaiting().find(index);
-        if (found == deletesByPlaceWaiting().end())
+        auto found = deletesWaiting().find(index);
+        if (found == deletesWaiting().end())
             return;
         const std::function<void()> next = found->takeFirst();
         if (found->isEmpty())
-            deletesByPlaceWaiting().erase(found);
+            deletesWaiting().erase(found);
         next();
     });
 }
@@ -90,13 +99,13 @@ countedAnswers(qint32 index, KovaJournalAPIManager::Completion completion)
             else
                 completion(WorkoutNetworkHelper::refusal(), action);
         }
-        sendNextDeleteByPlace(index);
+        sendNextWaitingDelete(index);
     };
     auto onFailure = [index, completion, action, done](const platform::Error &error) {
         done();
         if (completion)
             completion(error, action);
-        sendNextDeleteByPlace(index);
+        sendNextWaitingDelete(index);
     };
     return {onAnswer, onFailure};
 }
@@ -282,7 +291,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
                 // the delete is not sent.
                 if (completion)
                     completion(accountChanged(), QStringLiteral("delete workout"));
-                sendNextDeleteByPlace(row.index);   // the next one waiting learns the same
+                sendNextWaitingDelete(row.index);   // the next one waiting learns the same
                 return;
             }
             auto manager = std::make_shared<KovaJournalAPIManager>();
@@ -298,17 +307,18 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     }
     const QVariant guid = row.log ? row.log->value(QStringLiteral("workoutGuid")) : QVariant();
     const bool byPlace = row.count == 0 && !guid.isNull() && guid.toString().isEmpty();
-    if (byPlace && deletesOut().contains(row.index)) {
+    if ((byPlace && deletesOut().contains(row.index)) || deletesByPlaceOut().contains(row.index)) {
         // The place is taken when the delete is sent, after the deletes of
-        // its day on their way have moved the places: one at a time.
-        deletesByPlaceWaiting()[row.index].append([row, completion, account] {
+        // its day on their way have moved the places; and no delete of the
+        // day lands under a delete by place on its way: one at a time.
+        deletesWaiting()[row.index].append([row, completion, account] {
             if (WorkoutLogAccounts::signedInAccount() != account) {
                 // Another account signed in while it waited: sent now it
                 // would count as that account's delete of another's run,
                 // going from the device only while its server keeps it.
                 if (completion)
                     completion(accountChanged(), QStringLiteral("delete workout"));
-                sendNextDeleteByPlace(row.index);   // the next one waiting learns the same
+                sendNextWaitingDelete(row.index);   // the next one waiting learns the same
                 return;
             }
             auto manager = std::make_shared<KovaJournalAPIManager>();
@@ -349,7 +359,14 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         const auto day = WorkoutLogAccounts::completedRunsOf(quint32(row.index), owner);
         const qsizetype position = day.indexOf(row.log);
         const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
-        deleteAtPlace(row.log, iteration, name, onAnswer, onFailure);
+        ++deletesByPlaceOut()[row.index];
+        const auto landed = [index = row.index] {
+            if (--deletesByPlaceOut()[index] <= 0)
+                deletesByPlaceOut().remove(index);
+        };
+        deleteAtPlace(
+            row.log, iteration, name, [landed, onAnswer](const QVariant &answer) { landed(); onAnswer(answer); },
+            [landed, onFailure](const platform::Error &error) { landed(); onFailure(error); });
         return;
     }
     if (row.log && WorkoutLogCopies::mayHaveOtherCopies(*row.log)) {

@@ -307,6 +307,51 @@ TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
     EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
 }
 
+// Three runs of a day, the later two without a server id. The middle one is
+// deleted by its place: its list has answered and the delete at place 2 is
+// on its way when the user deletes the first run by its id. Landing first,
+// that delete would move the last run up to place 2, under the delete by
+// place: the delete by id waits for it, and only the two deleted runs go.
+TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
+{
+    signIn();
+    QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(2, 0), makeLog(2, 10), makeLog(2, 20)};
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : runs)
+        ASSERT_TRUE(log->uploaded());
+    for (const auto &log : {runs[1], runs[2]}) {
+        log->setWorkoutGuid(QString());   // as moved from the archive
+        m_logs->saveWorkoutLog(log);
+    }
+    // The delete by place is held until the delete by id has landed (or,
+    // as the delete by id waits for it, for a second).
+    const auto logsOnServer = [this] { return workouts.logsOf(kUser).size(); };
+    auto placeDeleteArrived = std::make_shared<std::atomic<bool>>(false);
+    apiService.setFaults([logsOnServer, placeDeleteArrived](const RecordedRequest &request) {
+        if (request.path == "/fitness/deleteEnduranceWorkout") {
+            *placeDeleteArrived = true;
+            for (int i = 0; i < 100 && logsOnServer() == 3; ++i)
+                QThread::msleep(10);
+        }
+        return LocalService::Fault::None;
+    });
+
+    std::optional<std::optional<platform::Error>> byPlace;
+    std::optional<std::optional<platform::Error>> byId;
+    deleteRow({2, 0, 1, runs[1]}, byPlace);
+    ASSERT_TRUE(waitUntil([placeDeleteArrived] { return placeDeleteArrived->load(); }));
+    deleteRow({2, 0, 0, runs[0]}, byId);
+    ASSERT_TRUE(waitUntil([&] { return byPlace.has_value() && byId.has_value(); }));
+    apiService.setFaults({});
+    EXPECT_FALSE(*byPlace);
+    EXPECT_FALSE(*byId);
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *runs[2]))
+        << "the run kept is not on the server";
+}
+
 // A run moved from the legacy archive (no server id) is deleted by the
 // place the device counts it at, which the server may count otherwise
 // until a pass sets the places right: another device's run ending before
