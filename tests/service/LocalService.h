@@ -82,7 +82,7 @@ public:
     void releaseHeld();
 
     // Faults a test places at chosen requests, decided as each arrives
-    // (after it is recorded, before any answer is looked up):
+    // (before it shows in requests(), before any answer is looked up):
     // - DropBeforeHandling: the connection is closed without an answer and
     //   no endpoint sees the request;
     // - DropAfterHandling: the endpoint runs (and stores what it stores),
