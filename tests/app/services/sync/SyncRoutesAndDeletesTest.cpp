@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace kova::test {
@@ -95,6 +96,24 @@ protected:
         run->setWorkoutGuid(QString());
         m_logs->saveWorkoutLog(run);
         return run;
+    }
+    // Holds each delete by place that `held` picks at the service while the
+    // server still holds `runs` runs, for at most `limitMs`, so that another
+    // delete can land first. The flag is set once one has arrived.
+    std::shared_ptr<std::atomic<bool>> holdDeletesByPlace(std::function<bool(const RecordedRequest &)> held,
+                                                          qsizetype runs, int limitMs)
+    {
+        auto arrived = std::make_shared<std::atomic<bool>>(false);
+        const auto logsOnServer = [this] { return workouts.logsOf(kUser).size(); };
+        apiService.setFaults([=](const RecordedRequest &request) {
+            if (request.path == "/fitness/deleteEnduranceWorkout" && held(request)) {
+                *arrived = true;
+                for (int waited = 0; waited < limitMs && logsOnServer() == runs; waited += 10)
+                    QThread::msleep(10);
+            }
+            return LocalService::Fault::None;
+        });
+        return arrived;
     }
     // The delete of the server's only run, by `row`: it answers without an
     // error and takes every copy of the run.
@@ -280,14 +299,8 @@ TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
     }
     // The second delete (place 2 when tapped) reaches the service only
     // after the first has landed.
-    const auto logsOnServer = [this] { return workouts.logsOf(kUser).size(); };
-    apiService.setFaults([logsOnServer](const RecordedRequest &request) {
-        if (request.path == "/fitness/deleteEnduranceWorkout" && jsonOf(request).value("iteration") == "2") {
-            for (int i = 0; i < 200 && logsOnServer() == 3; ++i)
-                QThread::msleep(10);
-        }
-        return LocalService::Fault::None;
-    });
+    holdDeletesByPlace([](const RecordedRequest &request) { return jsonOf(request).value("iteration") == "2"; }, 3,
+                       2000);
 
     std::optional<std::optional<platform::Error>> first;
     std::optional<std::optional<platform::Error>> second;
@@ -325,16 +338,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
     }
     // The delete by place is held until the delete by id has landed (or,
     // as the delete by id waits for it, for a second).
-    const auto logsOnServer = [this] { return workouts.logsOf(kUser).size(); };
-    auto placeDeleteArrived = std::make_shared<std::atomic<bool>>(false);
-    apiService.setFaults([logsOnServer, placeDeleteArrived](const RecordedRequest &request) {
-        if (request.path == "/fitness/deleteEnduranceWorkout") {
-            *placeDeleteArrived = true;
-            for (int i = 0; i < 100 && logsOnServer() == 3; ++i)
-                QThread::msleep(10);
-        }
-        return LocalService::Fault::None;
-    });
+    const auto placeDeleteArrived = holdDeletesByPlace([](const RecordedRequest &) { return true; }, 3, 1000);
 
     std::optional<std::optional<platform::Error>> byPlace;
     std::optional<std::optional<platform::Error>> byId;
