@@ -1096,16 +1096,17 @@ protected:
         QSet<QString> others;
         const auto isOthers = [this](const QString &owner) { return !owner.isEmpty() && owner != signedInAs; };
         QSet<QString> onTheDevice;
-        // Another user's runs on the device, with their accounts: the clear
-        // removes them from the device only.
-        QMap<QString, QString> othersOnTheDevice;
+        // The runs the clear removes from the device only, with their
+        // accounts: another user's, or every run when nobody is signed in
+        // (each user's server keeps theirs).
+        QMap<QString, QString> deviceOnly;
         for (const auto &log : localLogs()) {
             onTheDevice << identityOf(*log);
             const QString owner = WorkoutLogAccounts::accountOf(*log);
-            if (isOthers(owner)) {
+            if (isOthers(owner))
                 others << identityOf(*log);
-                othersOnTheDevice.insert(identityOf(*log), owner);
-            }
+            if (isOthers(owner) || local)
+                deviceOnly.insert(identityOf(*log), owner);
         }
         for (const QString &identity : atTheTap) {
             if (!onTheDevice.contains(identity) && fates.value(identity) == Fate::Either
@@ -1113,7 +1114,7 @@ protected:
                 others << identity;
         }
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
-        HistoryReset::resetWorkoutLog([this, local, atTheTap, others, othersOnTheDevice, number](const std::optional<platform::Error> &error) {
+        HistoryReset::resetWorkoutLog([this, local, atTheTap, others, deviceOnly, number](const std::optional<platform::Error> &error) {
             deleteAnswered(number, error);
             if (error)
                 return;
@@ -1122,7 +1123,7 @@ protected:
                     fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
                 savedVisibility.remove(identity);
             }
-            for (auto it = othersOnTheDevice.cbegin(); it != othersOnTheDevice.cend(); ++it) {
+            for (auto it = deviceOnly.cbegin(); it != deviceOnly.cend(); ++it) {
                 if (fates.value(it.key()) == Fate::Either)
                     removedFromDevice(it.key(), it.value());
             }
