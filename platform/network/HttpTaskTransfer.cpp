@@ -124,6 +124,7 @@ QNetworkReply *HttpTaskPrivate::send()
     auto *body = new SentOnceBody(request.body);
     QNetworkReply *sent = manager->sendCustomRequest(qrequest, verb, body);
     body->setParent(sent);
+    sentOnceBody = body;
     return sent;
 }
 
@@ -251,7 +252,7 @@ void HttpTaskPrivate::onFinished(const std::shared_ptr<HttpTask> &self)
 {
     RequestTimeouts::unwatch(this);
     QNetworkReply *r = reply.data();
-    if (!r)
+    if (!r || resendIfNeverSent(self, r))
         return;
     if (trustEvaluated == false && abortReason == AbortReason::None)
         evaluateTrust(); // a reused connection may not have said "encrypted"
@@ -292,6 +293,29 @@ void HttpTaskPrivate::onFinished(const std::shared_ptr<HttpTask> &self)
     reply.clear();
     complete(self, object, filePath, failure);
     downloadFile.reset(); // removes the temporary file unless it was moved
+}
+
+bool HttpTaskPrivate::resendIfNeverSent(const std::shared_ptr<HttpTask> &self, QNetworkReply *finished)
+{
+    const QNetworkReply::NetworkError error = finished->error();
+    const bool connectionClosed =
+        error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError;
+    if (abortReason != AbortReason::None || !connectionClosed || !sentOnceBody || !sentOnceBody->neverRead()
+        || resendsLeft <= 0)
+        return false;
+    --resendsLeft;
+    finished->disconnect();
+    finished->deleteLater();
+    reply = send();
+    if (!reply) {
+        complete(self, {}, {}, NetworkErrors::urlError(NetworkErrors::Unknown,
+                                                       QStringLiteral("The network is not available."), request.url));
+        return true;
+    }
+    connectReply(self);
+    noteActivity();
+    RequestTimeouts::watch(this, self);
+    return true;
 }
 
 QString HttpTaskPrivate::keepDownload(const HttpResponse &head, std::optional<Error> &failure)

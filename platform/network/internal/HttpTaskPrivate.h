@@ -2,6 +2,7 @@
 
 #include "platform/network/HttpTask.h"
 #include "platform/network/internal/ReplyErrors.h"
+#include "platform/network/internal/SentOnceBody.h"
 #include "platform/network/internal/SessionContext.h"
 
 #include <QMutex>
@@ -56,6 +57,11 @@ struct HttpTaskPrivate
     // Set by cancel(): its completion is queued, never run inside cancel().
     bool deliverLater = false;
     std::unique_ptr<QTemporaryFile> downloadFile;
+    // The body of a POST as sent (see SentOnceBody), and how many more times
+    // the task sends the request again when its connection closed before
+    // any of that body was read.
+    QPointer<SentOnceBody> sentOnceBody;
+    int resendsLeft = 2;
 
     void start(const std::shared_ptr<HttpTask> &self);
     void cancelOnMainThread(const std::shared_ptr<HttpTask> &self);
@@ -73,6 +79,7 @@ private:
     void abort(AbortReason reason);
     void onReadyRead();
     void onFinished(const std::shared_ptr<HttpTask> &self);
+    bool resendIfNeverSent(const std::shared_ptr<HttpTask> &self, QNetworkReply *finished);
     QString keepDownload(const HttpResponse &response, std::optional<Error> &error);
     void complete(const std::shared_ptr<HttpTask> &self, const QVariant &object,
                   const QString &filePath, const std::optional<Error> &error);

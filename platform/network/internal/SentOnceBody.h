@@ -10,9 +10,11 @@ namespace platform::detail {
 // closes before an answer comes, reading the body anew; the server may
 // well have acted on the first send (a delete, a save), and a second send
 // would act again. This body cannot be read a second time, so such a
-// request fails instead, as a lost connection, and its caller decides:
-// what the HTTP rules ask of a client that cannot tell whether the server
-// saw the request.
+// request fails instead, as a lost connection: what the HTTP rules ask of
+// a client that cannot tell whether the server saw the request. Only a
+// request none of whose body was read cannot have reached the server whole
+// (a connection the server had closed while it stood idle fails that
+// way): its task sends it again (HttpTaskPrivate).
 class SentOnceBody : public QIODevice
 {
 public:
@@ -20,6 +22,10 @@ public:
 
     bool isSequential() const override { return true; }
     bool reset() override { return false; }
+    // Nothing of a body that has bytes was read: the server never had the
+    // request whole. (An empty body tells nothing: the head alone is the
+    // whole request.)
+    bool neverRead() const { return !m_bytes.isEmpty() && m_read == 0; }
     qint64 bytesAvailable() const override;
 
 protected:
