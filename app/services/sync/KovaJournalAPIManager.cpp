@@ -3,6 +3,7 @@
 #include "app/services/Global.h"
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
@@ -358,6 +359,14 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
             owner = account;
         const auto day = WorkoutLogAccounts::completedRunsOf(quint32(row.index), owner);
         const qsizetype position = day.indexOf(row.log);
+        if (position < 0
+            && !WorkoutLogDBManager::sharedManager()->workoutLogsByWorkoutIndex(quint32(row.index)).contains(row.log)) {
+            // The log left the device while this delete waited: a delete of
+            // it tapped before has landed. Sent now, the delete would take
+            // the run that moved up to its place.
+            platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
+            return;
+        }
         const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
         ++deletesByPlaceOut()[row.index];
         const auto landed = [index = row.index] {

@@ -418,6 +418,36 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceAlsoTakesTheRunsCopyListedBefore
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
 
+// The user taps delete twice on a run without a server id before the first
+// delete has answered. The second waits for the first; by then the run has
+// left the device and the server, and the day's next run has moved up to its
+// place: the second delete takes nothing.
+TEST_F(SyncRoutesAndDeletesTest, ADeleteTappedTwiceTakesNoOtherRun)
+{
+    signIn();
+    auto older = makeLog(1, 0);
+    auto newer = makeLog(1, 10);
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : {older, newer}) {
+        ASSERT_TRUE(log->uploaded());
+        log->setWorkoutGuid(QString());   // as moved from the archive
+        m_logs->saveWorkoutLog(log);
+    }
+
+    std::optional<std::optional<platform::Error>> first;
+    std::optional<std::optional<platform::Error>> second;
+    deleteRow({1, 0, 0, older}, first);
+    deleteRow({1, 0, 0, older}, second);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }));
+    EXPECT_FALSE(*first);
+    EXPECT_FALSE(*second);
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1) << "the second delete took another run";
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *newer));
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+}
+
 // Two runs of a day without a server id: the older is deleted at place 1,
 // and the server closes the connection after it took the run (moving the
 // newer one up to place 1) without answering. The delete must not reach
