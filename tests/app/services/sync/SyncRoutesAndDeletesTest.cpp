@@ -97,6 +97,24 @@ protected:
         m_logs->saveWorkoutLog(run);
         return run;
     }
+    // Runs of plan index `index` ending `offsets` seconds apart, synced and
+    // then stripped of their ids, as moved from the archive (none when a
+    // pass fails).
+    QList<std::shared_ptr<WorkoutLogRecord>> syncedRunsWithoutAnId(qint32 index, const QList<int> &offsets)
+    {
+        QList<std::shared_ptr<WorkoutLogRecord>> runs;
+        for (int offset : offsets)
+            runs << makeLog(index, offset);
+        if (!runPass(helper))
+            return {};
+        for (const auto &log : runs) {
+            if (!log->uploaded())
+                return {};
+            log->setWorkoutGuid(QString());
+            m_logs->saveWorkoutLog(log);
+        }
+        return runs;
+    }
     // Holds each delete by place that `held` picks at the service while the
     // server still holds `runs` runs, for at most `limitMs`, so that another
     // delete can land first. The flag is set once one has arrived.
@@ -425,14 +443,10 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceAlsoTakesTheRunsCopyListedBefore
 TEST_F(SyncRoutesAndDeletesTest, ADeleteTappedTwiceTakesNoOtherRun)
 {
     signIn();
-    auto older = makeLog(1, 0);
-    auto newer = makeLog(1, 10);
-    ASSERT_TRUE(runPass(helper));
-    for (const auto &log : {older, newer}) {
-        ASSERT_TRUE(log->uploaded());
-        log->setWorkoutGuid(QString());   // as moved from the archive
-        m_logs->saveWorkoutLog(log);
-    }
+    const auto runs = syncedRunsWithoutAnId(1, {0, 10});
+    ASSERT_EQ(runs.size(), 2);
+    const auto &older = runs[0];
+    const auto &newer = runs[1];
 
     std::optional<std::optional<platform::Error>> first;
     std::optional<std::optional<platform::Error>> second;
@@ -455,14 +469,10 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteTappedTwiceTakesNoOtherRun)
 TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceWhoseAnswerWasLostTakesNoOtherRun)
 {
     signIn();
-    auto older = makeLog(1, 0);
-    auto newer = makeLog(1, 10);
-    ASSERT_TRUE(runPass(helper));
-    for (const auto &log : {older, newer}) {
-        ASSERT_TRUE(log->uploaded());
-        log->setWorkoutGuid(QString());   // as moved from the archive
-        m_logs->saveWorkoutLog(log);
-    }
+    const auto runs = syncedRunsWithoutAnId(1, {0, 10});
+    ASSERT_EQ(runs.size(), 2);
+    const auto &older = runs[0];
+    const auto &newer = runs[1];
     auto deletes = std::make_shared<std::atomic<int>>(0);
     apiService.setFaults([deletes](const RecordedRequest &request) {
         return request.path == "/fitness/deleteEnduranceWorkout" && (*deletes)++ == 0
