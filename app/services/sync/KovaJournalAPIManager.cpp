@@ -45,6 +45,13 @@ quint64 &answeredDeletes()
     return count;
 }
 
+// Takes one off `index`'s count; at none, the index goes.
+void countDown(QHash<qint32, int> &counts, qint32 index)
+{
+    if (--counts[index] <= 0)
+        counts.remove(index);
+}
+
 // Of those, the deletes by place on their way, per plan index.
 QHash<qint32, int> &deletesByPlaceOut()
 {
@@ -88,8 +95,7 @@ countedAnswers(qint32 index, KovaJournalAPIManager::Completion completion)
     ++deletesOut()[index];
     // Taken off before the completion runs, which removes the logs.
     const auto done = [index] {
-        if (--deletesOut()[index] <= 0)
-            deletesOut().remove(index);
+        countDown(deletesOut(), index);
         ++answeredDeletes();
     };
     auto onAnswer = [index, completion, action, done](const QVariant &answer) {
@@ -124,6 +130,12 @@ bool KovaJournalAPIManager::isDeletingOnServer(const WorkoutLogRecord *log)
 }
 
 namespace {
+
+// A delete with nothing to send answers as done, never inside its call.
+void answerDoneLater(const NetworkHelperBase::SuccessBlock &onAnswer)
+{
+    platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
+}
 
 platform::Error accountChanged()
 {
@@ -166,6 +178,30 @@ void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringLis
     }
     const QString guid = guids.takeFirst();
     journal->deleteWorkoutsForGuid(guid, thenDeleteEach(journal, guids, account, onAnswer, onFailure), onFailure);
+}
+
+// A delete that waited (for an upload, or for another delete of its day)
+// goes now, unless another account (or nobody) signed in meanwhile: sent
+// then, it would count as that account's delete of another's run, going
+// from the device only while its server keeps it.
+std::function<void()> sendAgainUnlessAccountChanged(const KovaJournalAPIManager::Row &row,
+                                                    KovaJournalAPIManager::Completion completion,
+                                                    const QString &account)
+{
+    return [row, completion, account] {
+        if (WorkoutLogAccounts::signedInAccount() != account) {
+            if (completion)
+                completion(accountChanged(), QStringLiteral("delete workout"));
+            sendNextWaitingDelete(row.index);   // the next one waiting learns the same
+            return;
+        }
+        auto manager = std::make_shared<KovaJournalAPIManager>();
+        manager->deleteWorkoutWithListLogModel(
+            row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
+                if (completion)
+                    completion(error, action);
+            });
+    };
 }
 
 } // namespace
@@ -285,23 +321,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
     for (const WorkoutLogRecord *key : keys) {
         if (!key || !WorkoutUploadsInFlight::shared().contains(key))
             continue;
-        const QString tapAccount = account;
-        const auto again = [row, completion, tapAccount] {
-            if (WorkoutLogAccounts::signedInAccount() != tapAccount) {
-                // Another account (or nobody) signed in while it waited:
-                // the delete is not sent.
-                if (completion)
-                    completion(accountChanged(), QStringLiteral("delete workout"));
-                sendNextWaitingDelete(row.index);   // the next one waiting learns the same
-                return;
-            }
-            auto manager = std::make_shared<KovaJournalAPIManager>();
-            manager->deleteWorkoutWithListLogModel(
-                row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
-                    if (completion)
-                        completion(error, action);
-                });
-        };
+        const auto again = sendAgainUnlessAccountChanged(row, completion, account);
         WorkoutUploadsInFlight::shared().begin(
             key, row.index, [again](const QVariant &) { again(); }, [again](const platform::Error &) { again(); });
         return;
@@ -312,23 +332,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         // The place is taken when the delete is sent, after the deletes of
         // its day on their way have moved the places; and no delete of the
         // day lands under a delete by place on its way: one at a time.
-        deletesWaiting()[row.index].append([row, completion, account] {
-            if (WorkoutLogAccounts::signedInAccount() != account) {
-                // Another account signed in while it waited: sent now it
-                // would count as that account's delete of another's run,
-                // going from the device only while its server keeps it.
-                if (completion)
-                    completion(accountChanged(), QStringLiteral("delete workout"));
-                sendNextWaitingDelete(row.index);   // the next one waiting learns the same
-                return;
-            }
-            auto manager = std::make_shared<KovaJournalAPIManager>();
-            manager->deleteWorkoutWithListLogModel(
-                row, [manager, completion](const std::optional<platform::Error> &error, const QString &action) {
-                    if (completion)
-                        completion(error, action);
-                });
-        });
+        deletesWaiting()[row.index].append(sendAgainUnlessAccountChanged(row, completion, account));
         return;
     }
     const QString name = WorkoutWireFormat::workoutNameForIndex(*AppContext::shared().appData(), row.index);
@@ -345,7 +349,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         if (row.log)
             deleteListedCopiesOf(row.log, QString(), onAnswer, onFailure);
         else
-            platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
+            answerDoneLater(onAnswer);
         return;
     }
     if (byPlace) {
@@ -364,15 +368,12 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
             // The log left the device while this delete waited: a delete of
             // it tapped before has landed. Sent now, the delete would take
             // the run that moved up to its place.
-            platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
+            answerDoneLater(onAnswer);
             return;
         }
         const QString iteration = QString::number(position >= 0 ? position + 1 : row.innerIndex + 1);
         ++deletesByPlaceOut()[row.index];
-        const auto landed = [index = row.index] {
-            if (--deletesByPlaceOut()[index] <= 0)
-                deletesByPlaceOut().remove(index);
-        };
+        const auto landed = [index = row.index] { countDown(deletesByPlaceOut(), index); };
         deleteAtPlace(
             row.log, iteration, name, [landed, onAnswer](const QVariant &answer) { landed(); onAnswer(answer); },
             [landed, onFailure](const platform::Error &error) { landed(); onFailure(error); });
