@@ -374,6 +374,54 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
         << "the run kept is not on the server";
 }
 
+// Three runs of a day, the middle one without a server id. The first is
+// deleted by its id, and that delete is on its way when the user deletes the
+// middle one by its place: 2, while the first is still there. Sent at once,
+// the delete at place 2 could land after the delete by id had moved the last
+// run up to it: the delete by place waits, and only the two deleted runs go.
+TEST_F(SyncRoutesAndDeletesTest, ADeleteByPlaceWaitsForADeleteByIdOfItsDay)
+{
+    signIn();
+    QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(2, 0), makeLog(2, 10), makeLog(2, 20)};
+    ASSERT_TRUE(runPass(helper));
+    for (const auto &log : runs)
+        ASSERT_TRUE(log->uploaded());
+    runs[1]->setWorkoutGuid(QString());   // as moved from the archive
+    m_logs->saveWorkoutLog(runs[1]);
+    // The delete by id lands once a delete by place has arrived, which is
+    // held until then (each for a second at most): the order a slow delete
+    // by id gives.
+    auto idDeleteArrived = std::make_shared<std::atomic<bool>>(false);
+    auto placeDeleteArrived = std::make_shared<std::atomic<bool>>(false);
+    const auto logsOnServer = [this] { return workouts.logsOf(kUser).size(); };
+    apiService.setFaults([=](const RecordedRequest &request) {
+        if (request.path == "/fitness/deleteEnduranceWorkoutsByGuid") {
+            *idDeleteArrived = true;
+            for (int waited = 0; waited < 1000 && !*placeDeleteArrived; waited += 10)
+                QThread::msleep(10);
+        } else if (request.path == "/fitness/deleteEnduranceWorkout") {
+            *placeDeleteArrived = true;
+            for (int waited = 0; waited < 1000 && logsOnServer() == 3; waited += 10)
+                QThread::msleep(10);
+        }
+        return LocalService::Fault::None;
+    });
+
+    std::optional<std::optional<platform::Error>> byId;
+    std::optional<std::optional<platform::Error>> byPlace;
+    deleteRow({2, 0, 0, runs[0]}, byId);
+    ASSERT_TRUE(waitUntil([idDeleteArrived] { return idDeleteArrived->load(); }));
+    deleteRow({2, 0, 1, runs[1]}, byPlace);
+    ASSERT_TRUE(waitUntil([&] { return byPlace.has_value() && byId.has_value(); }));
+    apiService.setFaults({});
+    EXPECT_FALSE(*byId);
+    EXPECT_FALSE(*byPlace);
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.first().toMap().value("guid").toString(), runs[2]->workoutGuid()) << "the run kept is not on the server";
+}
+
 // A run moved from the legacy archive (no server id) is deleted by the
 // place the device counts it at, which the server may count otherwise
 // until a pass sets the places right: another device's run ending before
