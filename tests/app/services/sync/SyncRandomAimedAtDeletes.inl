@@ -7,7 +7,8 @@
     // that cross such a move:
     // - runs moved from the legacy archive (no server id: the server knows
     //   them by their place) deleted one after the other, the second
-    //   tapped while the first one's delete is out (now and then one alone);
+    //   tapped while the first one's delete (or the list it reads first) is
+    //   out, now and then one alone, or one of the two by its id;
     // - a run deleted while the upload of a later run of its workout (an
     //   edit, now and then a run just finished) is on its way, a run only
     //   the server holds (another device's) now and then after them: an
@@ -101,17 +102,16 @@
         return true;
     }
     static inline const QString kDeletePath = QStringLiteral("/fitness/deleteEndurance");
-    // Runs of `index` moved from the legacy archive: each delete must take
-    // the run it was tapped for, whatever the other did to the places.
+    // Runs of `index`, most of them moved from the legacy archive: each
+    // delete must take the run it was tapped for, whatever the other did to
+    // the places.
     void deleteRunsByPlace(qint32 index)
     {
         QList<Run> byPlace;
         for (const auto &log : readyDay(index, 2 + qsizetype(pick(3)))) {
             if (!syncedAtItsPlace(log))
                 continue;
-            if (!log->workoutGuid().isEmpty()) {
-                if (pick(5) == 0)
-                    continue;   // it keeps its id
+            if (!log->workoutGuid().isEmpty() && pick(5) != 0) {   // else it keeps its id
                 note(QString("%1 came from the legacy archive (no server id)").arg(identityOf(*log)));
                 log->setWorkoutGuid(QString());
                 m_logs->saveWorkoutLog(log);
@@ -135,8 +135,13 @@
         for (const auto &log : tapped) {
             deleteLog(log);
             settle();
+            // A delete by place reads the list first: now and then it has
+            // answered before the next tap.
+            if (pick(2) == 0)
+                deliverAimed(WorkoutNetworkHelper::kListPath);
         }
-        for (int round = 0; round < 4 && deliverAimed(kDeletePath); ++round) {
+        for (int round = 0; round < 4 && (deliverAimed(kDeletePath) || deliverAimed(WorkoutNetworkHelper::kListPath));
+             ++round) {
         }
     }
     // A run deleted while the upload of a later run of its workout is out.
