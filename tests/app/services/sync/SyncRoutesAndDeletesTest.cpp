@@ -641,6 +641,44 @@ TEST_F(SyncRoutesAndDeletesTest, OkAfterADayWasDeletedDoesNotBringTheDayBack)
     EXPECT_TRUE(apiRequests(WorkoutNetworkHelper::kRoutePath).isEmpty()) << "no route of a deleted place";
 }
 
+// "OK" on the import prompt takes three runs of a day, whose routes come
+// down by their places. The first run is deleted while the routes are on
+// their way, and the server moves the later runs up a place: a route
+// answered after that may be another run's, and none is taken. The next pass
+// fetches the missing routes again, each run's its own.
+TEST_F(SyncRoutesAndDeletesTest, ARouteAnsweredAfterADeleteLandedIsNotTaken)
+{
+    signIn();
+    workouts.seedLog(kUser, serverLog(2, "1", "Tue Nov 14 20:00:00 UTC 2023"), routeContainer(2));
+    workouts.seedLog(kUser, serverLog(2, "2", "Tue Nov 14 21:00:00 UTC 2023"), routeContainer(3));
+    workouts.seedLog(kUser, serverLog(2, "3", "Tue Nov 14 22:00:00 UTC 2023"), routeContainer(4));
+    const auto routes = holdRequestsTo(WorkoutNetworkHelper::kRoutePath);
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([routes] { return routes->hasArrived(); }));
+    ASSERT_TRUE(waitUntil([this] { return m_logs->getAllWorkoutLogs().size() == 3; }));
+    const auto day = DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(2);
+    ASSERT_EQ(day.size(), 3);
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({2, 0, 0, day.first()}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    routes->release();
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    drainEvents();
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper));
+    drainEvents();
+
+    ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 2);
+    for (const auto &log : m_logs->getAllWorkoutLogs()) {
+        EXPECT_EQ(workouts.routeOf(kUser, log->workoutGuid()).size(), 48 + 32 * pointsOf(*log))
+            << "the run ending at " << log->workoutEndTime() << " has its own route";
+    }
+}
+
 // "OK" on the import prompt after a delete answered asks for the list
 // again; "Clear history" is tapped before that list comes. The clear waits
 // for the pass, and the pass imports nothing the clear would miss: the
