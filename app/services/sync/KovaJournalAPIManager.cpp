@@ -93,6 +93,11 @@ countedAnswers(qint32 index, KovaJournalAPIManager::Completion completion)
 {
     const QString action = QStringLiteral("delete workout");
     ++deletesOut()[index];
+    // The runs after those it takes move up a place on the server.
+    if (const auto store = WorkoutLogDBManager::sharedManager()) {
+        for (const auto &log : store->workoutLogsByWorkoutIndex(quint32(index)))
+            WorkoutLogCopies::placeMayHaveMoved(*log);
+    }
     // Taken off before the completion runs, which removes the logs.
     const auto done = [index] {
         countDown(deletesOut(), index);

@@ -53,6 +53,16 @@ void sending(const WorkoutLogRecord &log, const QString &place)
     marks().synchronize();
 }
 
+void placeMayHaveMoved(const WorkoutLogRecord &log)
+{
+    const QString key = keyOf(log);
+    if (key.isEmpty() || marks().stringForKey(placeKey(key)).isEmpty())
+        return;
+    // No place equals it: the next send, to whichever place, marks the log.
+    marks().setObject(QVariant(QStringLiteral("moved")), placeKey(key));
+    marks().synchronize();
+}
+
 void sentAgainAsNew(const WorkoutLogRecord &log)
 {
     const QString key = keyOf(log);

@@ -15,13 +15,18 @@ class WorkoutLogRecord;
 // to, when a pass sends it again as new (its copy kept at another place),
 // when an upload answers another id than the log had, when an upload's
 // answer is lost, and when it is imported from a list that holds the run at
-// another place too. The mark stays
+// another place too. A delete of its workout's runs moves its copy without
+// a send, so after one any next send marks it. The mark stays
 // with the log. Kept, like the log's account, in a preferences suite keyed
 // by the log's permanent object URI. Main thread only.
 namespace WorkoutLogCopies {
 
 // An upload of the log is being sent at `place`.
 void sending(const WorkoutLogRecord &log, const QString &place);
+// A delete of runs of the log's workout is on its way: the server moves the
+// copies after each run it takes up a place, so the place the log was last
+// sent to no longer tells where its copy is.
+void placeMayHaveMoved(const WorkoutLogRecord &log);
 // The log goes up again as new, whatever copy of it the server keeps.
 void sentAgainAsNew(const WorkoutLogRecord &log);
 // The log was imported from a list holding another copy of the run besides

@@ -1,6 +1,7 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutNetworkUploader.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <QFile>
@@ -581,6 +582,44 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
             << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
 
     apiService.setFaults({});
+    passOffersNothingAndOnlyTheEarlierRunStays(earlier);
+}
+
+// A run without a server id moves up a place when the run before it is
+// deleted, and down again when a run ending before it is finished: the
+// device counts it at the place it was last sent to, while its copy sits a
+// place lower. Its edit goes up to that place, and the user then deletes the
+// run. Both copies go: the deleted run is never offered back.
+TEST_F(SyncRoutesAndDeletesTest, ADeletedRunBackAtAPlaceItWasSentToLeavesNoCopyBehind)
+{
+    signIn();
+    auto first = makeLog(0, 0);
+    auto moved = makeLog(0, 100);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(moved->uploaded());
+    moved->setWorkoutGuid(QString());   // as moved from the archive
+    m_logs->saveWorkoutLog(moved);
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 0, first}, outcome);   // its copy moves up to place 1
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    auto earlier = makeLog(0, 50);   // ends before it: place 2 again on the device
+
+    moved->setMessage("an edit");
+    moved->setUploaded(false);
+    m_logs->saveWorkoutLog(moved);
+    bool sent = false;
+    WorkoutNetworkUploader().syncWorkoutLog(moved, [&sent] { sent = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sent; }));
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 2) << "the edit at place 2, the old copy at place 1";
+
+    outcome.reset();
+    deleteRow({0, 0, 1, moved}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    for (const QVariant &item : workouts.logsOf(kUser))
+        EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *moved))
+            << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
 
