@@ -252,7 +252,8 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
     // have landed there, or a run finished here ending before it not gone up
     // yet. Sent blindly, the delete would take whatever run sits at the
     // device's place. The list tells first: the run's copy at that place
-    // goes by its place, copies of it elsewhere by their ids.
+    // goes by its place, copies of it elsewhere by their ids, and with no
+    // copy listed nothing goes.
     auto list = std::make_shared<WorkoutNetworkHelper>();
     auto journal = m_networkHelper;
     const QString account = WorkoutLogAccounts::signedInAccount();
@@ -283,13 +284,18 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
                 if (!guid.isEmpty() && !guids.contains(guid))
                     guids << guid;
             }
-            if (atItsPlace || guids.isEmpty()) {
-                // Found at its place, or no copy the device can tell (an
-                // older app may have sent it otherwise): the server knows it
-                // by its place. That goes first, as a delete by id moves the
-                // places; the copies elsewhere follow by their ids.
+            if (atItsPlace) {
+                // The server knows it by its place. That goes first, as a
+                // delete by id moves the places; the copies elsewhere follow
+                // by their ids.
                 journal->deleteWorkoutsForIteration(
                     iteration, name, thenDeleteEach(journal, guids, account, onAnswer, onFailure), onFailure);
+                return;
+            }
+            if (guids.isEmpty()) {
+                // No copy listed (another device deleted it): sent by its
+                // place, the delete would take whatever other run sits there.
+                onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
                 return;
             }
             deleteEach(journal, guids, account, onAnswer, onFailure);

@@ -423,6 +423,28 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteByPlaceWaitsForADeleteByIdOfItsDay)
     EXPECT_EQ(held.first().toMap().value("guid").toString(), runs[2]->workoutGuid()) << "the run kept is not on the server";
 }
 
+// Another device deleted the copy of a run without a server id, and its own
+// newer upload now sits at that run's place. The list shows no copy of the
+// run: its delete sends nothing, and the other device's run stays.
+TEST_F(SyncRoutesAndDeletesTest, ADeleteOfARunTheServerNoLongerHoldsTakesNoOtherRun)
+{
+    signIn();
+    const auto gone = syncedRunWithoutAnId();
+    ASSERT_TRUE(gone);
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+    ASSERT_TRUE(workouts.removeLog(kUser, workouts.logsOf(kUser).first().toMap().value("guid").toString()));
+    const QString othersGuid = workouts.insertLog(kUser, serverLog(0, "1"));
+
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 0, gone}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty());
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1) << "the other device's run stays";
+    EXPECT_EQ(held.first().toMap().value("guid").toString(), othersGuid);
+}
+
 // A run moved from the legacy archive (no server id) is deleted by the
 // place the device counts it at, which the server may count otherwise
 // until a pass sets the places right: another device's run ending before

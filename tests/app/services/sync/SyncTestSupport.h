@@ -187,6 +187,17 @@ protected:
                 {"feeling", "2"}, {"visibility", "PUBLIC"}};
     }
 
+    // The server's copy of a local log at `iteration`, as a pass that sent it
+    // left it (the list's form; the copy's guid is answered).
+    QString seedCopyOf(const WorkoutLogRecord &log, const QString &iteration)
+    {
+        const QVariantMap fields = WorkoutWireFormat::uploadFields(log, iteration.toLongLong(), nameOf(log.workoutIndex()));
+        QVariantMap listed = serverLog(log.workoutIndex(), iteration,
+                                       WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
+        listed.insert("elapsedTime", fields.value("elapsedTime"));
+        return workouts.seedLog(kUser, listed);
+    }
+
     static QVariantMap formOf(const RecordedRequest &request)
     {
         QVariantMap fields;

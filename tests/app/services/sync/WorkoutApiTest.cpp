@@ -206,7 +206,8 @@ TEST_F(WorkoutApiTest, ListRouteAndDeleteCallsReachTheirEndpoints)
     signIn();
     const QByteArray route = QByteArray("QRWF") + QByteArray(60, 'x');
     const QString first = workouts.seedLog(kUser, serverLog(0, "1"), route);
-    workouts.seedLog(kUser, serverLog(0, "2"));
+    auto log = makeLog(0, 0);
+    seedCopyOf(*log, "2");
     workouts.seedLog(kUser, serverLog(1, "1"));
     workouts.seedLog(kUser, serverLog(2, "1"));
 
@@ -229,7 +230,6 @@ TEST_F(WorkoutApiTest, ListRouteAndDeleteCallsReachTheirEndpoints)
     KovaJournalAPIManager journal;
     QList<std::optional<platform::Error>> deletes;
     const auto done = [&](const std::optional<platform::Error> &error, const QString &) { deletes << error; };
-    auto log = makeLog(0, 0);
     log->setWorkoutGuid(first);
     journal.deleteWorkoutWithListLogModel({0, 0, 0, log}, done);                 // by guid
     ASSERT_TRUE(waitUntil([&] { return deletes.size() == 1; }));
@@ -298,11 +298,18 @@ TEST_P(RowDeleteTest, RowPicksItsDelete)
 {
     const RowDeleteCase &row = GetParam();
     signIn();
+    QList<std::shared_ptr<WorkoutLogRecord>> day;
     for (qint64 earlier = row.innerIndex; earlier > 0; --earlier)
-        makeLog(row.index, -100.0 * double(earlier));   // the row's older siblings
+        day << makeLog(row.index, -100.0 * double(earlier));   // the row's older siblings
     auto log = makeLog(row.index, 0);
+    day << log;
     if (row.guid)
         log->setWorkoutGuid(*row.guid);
+    if (row.guid && row.guid->isEmpty()) {
+        // Synced without an id: the server holds the day's runs at their places.
+        for (qsizetype place = 0; place < day.size(); ++place)
+            seedCopyOf(*day[place], QString::number(place + 1));
+    }
     KovaJournalAPIManager journal;
     QList<std::optional<platform::Error>> outcomes;
     journal.deleteWorkoutWithListLogModel({row.index, row.count, row.innerIndex, log},

@@ -119,8 +119,8 @@ TEST_F(LogTabTest, ARunSyncedWithoutAnIdIsDeletedByItsPosition)
     signIn();
     QList<std::shared_ptr<WorkoutLogRecord>> runs;
     for (int i = 0; i < 3; ++i) {
-        workouts.seedLog(kUser, serverLog(5, QString::number(i + 1)));
         runs << makeLog(5, 10 * (i + 1));
+        seedCopyOf(*runs.last(), QString::number(i + 1));
         runs.last()->setWorkoutGuid(QString(""));
     }
     m_logs->saveContext();

@@ -185,6 +185,8 @@ TEST_P(PagerServerDelete, ThePathFollowsTheGuid)
         guid = QString::fromUtf8(c.guid);
         if (!guid.isEmpty())
             guid = workouts.seedLog(kUser, serverLog(3, "2"));
+        else
+            seedCopyOf(*logs[1], "2");   // synced without an id: known by its place
         logs[1]->setWorkoutGuid(guid);
         m_logs->saveWorkoutLog(logs[1]);
     }
