@@ -148,41 +148,65 @@ platform::Error accountChanged()
                                  QStringLiteral("Another account signed in."));
 }
 
-void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringList guids, const QString &account,
-                NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure);
+void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, const std::shared_ptr<WorkoutLogRecord> &log,
+                QStringList guids, const QString &account, NetworkHelperBase::SuccessBlock onAnswer,
+                NetworkHelperBase::FailureBlock onFailure);
 
-// The answer block of a delete that the deletes of `guids` follow: with
-// none left, `onAnswer` itself; otherwise a refusal ends there and a
-// success goes on to the next.
+// A copy of `log` went and another stays, which may be older than the log:
+// kept on the device (its delete failed), the log goes up again with the
+// next pass, over that copy.
+void sendAgainWithTheNextPass(const std::shared_ptr<WorkoutLogRecord> &log)
+{
+    const auto store = WorkoutLogDBManager::sharedManager();
+    if (!store || !log || log->isDeleted() || !log->managedObjectContext())
+        return;
+    log->setUploaded(false);
+    store->saveWorkoutLog(log);
+}
+
+// The answer block of a delete of a copy of `log` that the deletes of its
+// copies under `guids` follow: with none left, `onAnswer` itself; otherwise
+// a refusal ends there and a success goes on to the next.
 NetworkHelperBase::SuccessBlock thenDeleteEach(const std::shared_ptr<JournalNetworkHelper> &journal,
-                                               const QStringList &guids, const QString &account,
-                                               NetworkHelperBase::SuccessBlock onAnswer,
+                                               const std::shared_ptr<WorkoutLogRecord> &log, const QStringList &guids,
+                                               const QString &account, NetworkHelperBase::SuccessBlock onAnswer,
                                                NetworkHelperBase::FailureBlock onFailure)
 {
     if (guids.isEmpty())
         return onAnswer;
-    return [journal, guids, account, onAnswer, onFailure](const QVariant &answer) {
+    return [journal, log, guids, account, onAnswer, onFailure](const QVariant &answer) {
         if (!Global::isServiceSuccess(answer)) {
             onAnswer(answer);   // the refusal
             return;
         }
-        deleteEach(journal, guids, account, onAnswer, onFailure);
+        deleteEach(
+            journal, log, guids, account,
+            [log, onAnswer](const QVariant &next) {
+                if (!Global::isServiceSuccess(next))
+                    sendAgainWithTheNextPass(log);
+                onAnswer(next);
+            },
+            [log, onFailure](const platform::Error &error) {
+                sendAgainWithTheNextPass(log);
+                onFailure(error);
+            });
     };
 }
 
-// Deletes the runs under `guids` one at a time, each by its id, while
-// `account` stays signed in (another account's token would delete nothing
-// of its runs); the last answer (or the first refusal or failure) is the
-// delete's.
-void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, QStringList guids, const QString &account,
-                NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure)
+// Deletes the copies of `log` under `guids` one at a time, each by its id,
+// while `account` stays signed in (another account's token would delete
+// nothing of its runs); the last answer (or the first refusal or failure)
+// is the delete's.
+void deleteEach(const std::shared_ptr<JournalNetworkHelper> &journal, const std::shared_ptr<WorkoutLogRecord> &log,
+                QStringList guids, const QString &account, NetworkHelperBase::SuccessBlock onAnswer,
+                NetworkHelperBase::FailureBlock onFailure)
 {
     if (WorkoutLogAccounts::signedInAccount() != account) {
         onFailure(accountChanged());
         return;
     }
     const QString guid = guids.takeFirst();
-    journal->deleteWorkoutsForGuid(guid, thenDeleteEach(journal, guids, account, onAnswer, onFailure), onFailure);
+    journal->deleteWorkoutsForGuid(guid, thenDeleteEach(journal, log, guids, account, onAnswer, onFailure), onFailure);
 }
 
 // A delete that waited (for an upload, or for another delete of its day)
@@ -238,7 +262,7 @@ void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLo
                 onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
                 return;
             }
-            deleteEach(journal, guids, account, onAnswer, onFailure);
+            deleteEach(journal, log, guids, account, onAnswer, onFailure);
         },
         onFailure);
 }
@@ -289,7 +313,7 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
                 // delete by id moves the places; the copies elsewhere follow
                 // by their ids.
                 journal->deleteWorkoutsForIteration(
-                    iteration, name, thenDeleteEach(journal, guids, account, onAnswer, onFailure), onFailure);
+                    iteration, name, thenDeleteEach(journal, log, guids, account, onAnswer, onFailure), onFailure);
                 return;
             }
             if (guids.isEmpty()) {
@@ -298,7 +322,7 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
                 onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
                 return;
             }
-            deleteEach(journal, guids, account, onAnswer, onFailure);
+            deleteEach(journal, log, guids, account, onAnswer, onFailure);
         },
         onFailure);
 }

@@ -445,6 +445,38 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteOfARunTheServerNoLongerHoldsTakesNoOther
     EXPECT_EQ(held.first().toMap().value("guid").toString(), othersGuid);
 }
 
+// A run without a server id has two copies: at its place as the device
+// has it, and an older one at another place. Its delete takes the first;
+// the second stays, its delete failing. The run stays on the device, and
+// the next pass sends it again over the older copy.
+TEST_F(SyncRoutesAndDeletesTest, ARunWhoseDeleteTookOnlySomeOfItsCopiesGoesUpAgain)
+{
+    signIn();
+    auto run = makeLog(0, 100);
+    seedCopyOf(*run, "2");   // the older copy
+    run->setMessage("an edit");
+    run->setWorkoutGuid(QString());   // as moved from the archive
+    run->setUploaded(true);
+    m_logs->saveWorkoutLog(run);
+    seedCopyOf(*run, "1");
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == "/fitness/deleteEnduranceWorkoutsByGuid" ? LocalService::Fault::ServerError
+                                                                         : LocalService::Fault::None;
+    });
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 0, run}, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome) << "the older copy stays";
+    ASSERT_EQ(workouts.logsOf(kUser).size(), 1);
+
+    apiService.setFaults({});
+    ASSERT_TRUE(runPass(helper));
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *run));
+    EXPECT_EQ(held.first().toMap().value("message").toString(), "an edit") << "the server keeps the run as it is";
+}
+
 // A run moved from the legacy archive (no server id) is deleted by the
 // place the device counts it at, which the server may count otherwise
 // until a pass sets the places right: another device's run ending before

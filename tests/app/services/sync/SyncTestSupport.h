@@ -195,6 +195,8 @@ protected:
         QVariantMap listed = serverLog(log.workoutIndex(), iteration,
                                        WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
         listed.insert("elapsedTime", fields.value("elapsedTime"));
+        if (fields.contains("message"))
+            listed.insert("message", fields.value("message"));
         return workouts.seedLog(kUser, listed);
     }
 
