@@ -136,10 +136,16 @@ bool KovaJournalAPIManager::isDeletingOnServer(const WorkoutLogRecord *log)
 
 namespace {
 
+// What a delete with nothing to send answers: done.
+QVariant nothingToDelete()
+{
+    return QVariantMap{{QStringLiteral("success"), true}};
+}
+
 // A delete with nothing to send answers as done, never inside its call.
 void answerDoneLater(const NetworkHelperBase::SuccessBlock &onAnswer)
 {
-    platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(QVariantMap{{QStringLiteral("success"), true}}); });
+    platform::Dispatch::runOnMainThread([onAnswer] { onAnswer(nothingToDelete()); });
 }
 
 platform::Error accountChanged()
@@ -259,7 +265,7 @@ void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLo
                     guids << guid;
             }
             if (guids.isEmpty()) {
-                onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
+                onAnswer(nothingToDelete());
                 return;
             }
             deleteEach(journal, log, guids, account, onAnswer, onFailure);
@@ -319,7 +325,7 @@ void KovaJournalAPIManager::deleteAtPlace(const std::shared_ptr<WorkoutLogRecord
             if (guids.isEmpty()) {
                 // No copy listed (another device deleted it): sent by its
                 // place, the delete would take whatever other run sits there.
-                onAnswer(QVariantMap{{QStringLiteral("success"), true}});   // nothing there
+                onAnswer(nothingToDelete());
                 return;
             }
             deleteEach(journal, log, guids, account, onAnswer, onFailure);
