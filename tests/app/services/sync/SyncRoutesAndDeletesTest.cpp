@@ -134,6 +134,43 @@ protected:
         });
         return arrived;
     }
+    // Three synced runs of plan index 2, those at `withoutAnId` then stripped
+    // of their ids, as moved from the archive (none when a pass fails).
+    QList<std::shared_ptr<WorkoutLogRecord>> threeSyncedRunsOfADay(const QList<int> &withoutAnId)
+    {
+        QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(2, 0), makeLog(2, 10), makeLog(2, 20)};
+        if (!runPass(helper))
+            return {};
+        for (const auto &log : runs) {
+            if (!log->uploaded())
+                return {};
+        }
+        for (int at : withoutAnId) {
+            runs[at]->setWorkoutGuid(QString());
+            m_logs->saveWorkoutLog(runs[at]);
+        }
+        return runs;
+    }
+    // Deletes `first`, then `second` once the service has `firstArrived`:
+    // both succeed, and the server keeps `kept` alone.
+    void deleteOneAfterTheOther(const KovaJournalAPIManager::Row &first,
+                                const std::shared_ptr<std::atomic<bool>> &firstArrived,
+                                const KovaJournalAPIManager::Row &second, const WorkoutLogRecord &kept)
+    {
+        std::optional<std::optional<platform::Error>> firstOutcome;
+        std::optional<std::optional<platform::Error>> secondOutcome;
+        deleteRow(first, firstOutcome);
+        ASSERT_TRUE(waitUntil([firstArrived] { return firstArrived->load(); }));
+        deleteRow(second, secondOutcome);
+        ASSERT_TRUE(waitUntil([&] { return firstOutcome.has_value() && secondOutcome.has_value(); }));
+        apiService.setFaults({});
+        EXPECT_FALSE(*firstOutcome);
+        EXPECT_FALSE(*secondOutcome);
+        const QVariantList held = workouts.logsOf(kUser);
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), kept))
+            << "the run kept is not on the server";
+    }
     // The delete of the server's only run, by `row`: it answers without an
     // error and takes every copy of the run.
     void deleteRowLeavingTheServerEmpty(const KovaJournalAPIManager::Row &row)
@@ -347,32 +384,12 @@ TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
 TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
 {
     signIn();
-    QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(2, 0), makeLog(2, 10), makeLog(2, 20)};
-    ASSERT_TRUE(runPass(helper));
-    for (const auto &log : runs)
-        ASSERT_TRUE(log->uploaded());
-    for (const auto &log : {runs[1], runs[2]}) {
-        log->setWorkoutGuid(QString());   // as moved from the archive
-        m_logs->saveWorkoutLog(log);
-    }
+    const auto runs = threeSyncedRunsOfADay({1, 2});
+    ASSERT_EQ(runs.size(), 3);
     // The delete by place is held until the delete by id has landed (or,
     // as the delete by id waits for it, for a second).
     const auto placeDeleteArrived = holdDeletesByPlace([](const RecordedRequest &) { return true; }, 3, 1000);
-
-    std::optional<std::optional<platform::Error>> byPlace;
-    std::optional<std::optional<platform::Error>> byId;
-    deleteRow({2, 0, 1, runs[1]}, byPlace);
-    ASSERT_TRUE(waitUntil([placeDeleteArrived] { return placeDeleteArrived->load(); }));
-    deleteRow({2, 0, 0, runs[0]}, byId);
-    ASSERT_TRUE(waitUntil([&] { return byPlace.has_value() && byId.has_value(); }));
-    apiService.setFaults({});
-    EXPECT_FALSE(*byPlace);
-    EXPECT_FALSE(*byId);
-
-    const QVariantList held = workouts.logsOf(kUser);
-    ASSERT_EQ(held.size(), 1);
-    EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), *runs[2]))
-        << "the run kept is not on the server";
+    deleteOneAfterTheOther({2, 0, 1, runs[1]}, placeDeleteArrived, {2, 0, 0, runs[0]}, *runs[2]);
 }
 
 // Three runs of a day, the middle one without a server id. The first is
@@ -383,12 +400,8 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
 TEST_F(SyncRoutesAndDeletesTest, ADeleteByPlaceWaitsForADeleteByIdOfItsDay)
 {
     signIn();
-    QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(2, 0), makeLog(2, 10), makeLog(2, 20)};
-    ASSERT_TRUE(runPass(helper));
-    for (const auto &log : runs)
-        ASSERT_TRUE(log->uploaded());
-    runs[1]->setWorkoutGuid(QString());   // as moved from the archive
-    m_logs->saveWorkoutLog(runs[1]);
+    const auto runs = threeSyncedRunsOfADay({1});
+    ASSERT_EQ(runs.size(), 3);
     // The delete by id lands once a delete by place has arrived, which is
     // held until then (each for a second at most): the order a slow delete
     // by id gives.
@@ -407,20 +420,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteByPlaceWaitsForADeleteByIdOfItsDay)
         }
         return LocalService::Fault::None;
     });
-
-    std::optional<std::optional<platform::Error>> byId;
-    std::optional<std::optional<platform::Error>> byPlace;
-    deleteRow({2, 0, 0, runs[0]}, byId);
-    ASSERT_TRUE(waitUntil([idDeleteArrived] { return idDeleteArrived->load(); }));
-    deleteRow({2, 0, 1, runs[1]}, byPlace);
-    ASSERT_TRUE(waitUntil([&] { return byPlace.has_value() && byId.has_value(); }));
-    apiService.setFaults({});
-    EXPECT_FALSE(*byId);
-    EXPECT_FALSE(*byPlace);
-
-    const QVariantList held = workouts.logsOf(kUser);
-    ASSERT_EQ(held.size(), 1);
-    EXPECT_EQ(held.first().toMap().value("guid").toString(), runs[2]->workoutGuid()) << "the run kept is not on the server";
+    deleteOneAfterTheOther({2, 0, 0, runs[0]}, idDeleteArrived, {2, 0, 1, runs[1]}, *runs[2]);
 }
 
 // Another device deleted the copy of a run without a server id, and its own
