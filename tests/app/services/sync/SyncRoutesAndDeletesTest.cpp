@@ -171,6 +171,18 @@ protected:
         EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), held.first().toMap(), kept))
             << "the run kept is not on the server";
     }
+    // The delete of `row`: it answers without an error, and no copy of its
+    // run stays on the server.
+    void deleteRowLeavingNoCopy(const KovaJournalAPIManager::Row &row)
+    {
+        std::optional<std::optional<platform::Error>> outcome;
+        deleteRow(row, outcome);
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        ASSERT_FALSE(*outcome);
+        for (const QVariant &item : workouts.logsOf(kUser))
+            EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *row.log))
+                << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
+    }
     // The delete of the server's only run, by `row`: it answers without an
     // error and takes every copy of the run.
     void deleteRowLeavingTheServerEmpty(const KovaJournalAPIManager::Row &row)
@@ -627,14 +639,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
     for (auto *alert : platform::ui::AlertView::visibleAlerts())
         alert->dismissWithClickedButtonIndex(0, false);
 
-    std::optional<std::optional<platform::Error>> outcome;
-    deleteRow({0, 0, 1, moved}, outcome);
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    ASSERT_FALSE(*outcome);
-    for (const QVariant &item : workouts.logsOf(kUser))
-        EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *moved))
-            << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
-
+    deleteRowLeavingNoCopy({0, 0, 1, moved});
     apiService.setFaults({});
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
@@ -667,13 +672,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunBackAtAPlaceItWasSentToLeavesNoCopyB
     ASSERT_TRUE(waitUntil([&] { return sent; }));
     ASSERT_EQ(workouts.logsOf(kUser).size(), 2) << "the edit at place 2, the old copy at place 1";
 
-    outcome.reset();
-    deleteRow({0, 0, 1, moved}, outcome);
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    ASSERT_FALSE(*outcome);
-    for (const QVariant &item : workouts.logsOf(kUser))
-        EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *moved))
-            << "a copy of the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
+    deleteRowLeavingNoCopy({0, 0, 1, moved});
     passOffersNothingAndOnlyTheEarlierRunStays(earlier);
 }
 
