@@ -89,11 +89,11 @@
         if (found.isEmpty())
             return false;
         const auto &request = found.at(pick(4) != 0 ? 0 : qsizetype(pick(found.size())));
-        // No lost answer: the client's connection pool sends a request
-        // whose connection closed unanswered once more, and a delete by
-        // place sent twice takes the run after it (left to the wider world).
+        // Now and then the answer is lost after the service acted: the
+        // client must not send a delete by place again, as it would take
+        // the run after it.
         static const Delivery menu[] = {Delivery::Answer, Delivery::Answer, Delivery::Answer, Delivery::Answer,
-                                        Delivery::Answer, Delivery::ServerError};
+                                        Delivery::Answer, Delivery::ServerError, Delivery::LoseAnswer};
         const Delivery delivery = menu[pick(std::size(menu))];
         note(QString("deliver \"%1\": %2").arg(request.key.left(160), deliveryName(delivery)));
         if (!gate.deliver(request.id, delivery))
