@@ -98,21 +98,24 @@ protected:
         m_logs->saveWorkoutLog(run);
         return run;
     }
-    // Runs of plan index `index` ending `offsets` seconds apart, synced and
-    // then stripped of their ids, as moved from the archive (none when a
-    // pass fails).
-    QList<std::shared_ptr<WorkoutLogRecord>> syncedRunsWithoutAnId(qint32 index, const QList<int> &offsets)
+    // Runs of plan index `index` ending `offsets` seconds apart, synced; those
+    // at `withoutAnId` (every one when not given) then stripped of their ids,
+    // as moved from the archive (none when a pass fails).
+    QList<std::shared_ptr<WorkoutLogRecord>> syncedRunsWithoutAnId(qint32 index, const QList<int> &offsets,
+                                                                   std::optional<QList<int>> withoutAnId = {})
     {
         QList<std::shared_ptr<WorkoutLogRecord>> runs;
         for (int offset : offsets)
             runs << makeLog(index, offset);
         if (!runPass(helper))
             return {};
-        for (const auto &log : runs) {
-            if (!log->uploaded())
+        for (qsizetype at = 0; at < runs.size(); ++at) {
+            if (!runs[at]->uploaded())
                 return {};
-            log->setWorkoutGuid(QString());
-            m_logs->saveWorkoutLog(log);
+            if (withoutAnId && !withoutAnId->contains(int(at)))
+                continue;
+            runs[at]->setWorkoutGuid(QString());
+            m_logs->saveWorkoutLog(runs[at]);
         }
         return runs;
     }
@@ -133,23 +136,6 @@ protected:
             return LocalService::Fault::None;
         });
         return arrived;
-    }
-    // Three synced runs of plan index 2, those at `withoutAnId` then stripped
-    // of their ids, as moved from the archive (none when a pass fails).
-    QList<std::shared_ptr<WorkoutLogRecord>> threeSyncedRunsOfADay(const QList<int> &withoutAnId)
-    {
-        QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(2, 0), makeLog(2, 10), makeLog(2, 20)};
-        if (!runPass(helper))
-            return {};
-        for (const auto &log : runs) {
-            if (!log->uploaded())
-                return {};
-        }
-        for (int at : withoutAnId) {
-            runs[at]->setWorkoutGuid(QString());
-            m_logs->saveWorkoutLog(runs[at]);
-        }
-        return runs;
     }
     // Deletes `first`, then `second` once the service has `firstArrived`:
     // both succeed, and the server keeps `kept` alone.
@@ -396,7 +382,7 @@ TEST_F(SyncRoutesAndDeletesTest, TwoDeletesOfRunsWithoutAnIdDeleteThoseRuns)
 TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
 {
     signIn();
-    const auto runs = threeSyncedRunsOfADay({1, 2});
+    const auto runs = syncedRunsWithoutAnId(2, {0, 10, 20}, QList<int>{1, 2});
     ASSERT_EQ(runs.size(), 3);
     // The delete by place is held until the delete by id has landed (or,
     // as the delete by id waits for it, for a second).
@@ -412,7 +398,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteByIdWaitsForADeleteByPlaceOfItsDay)
 TEST_F(SyncRoutesAndDeletesTest, ADeleteByPlaceWaitsForADeleteByIdOfItsDay)
 {
     signIn();
-    const auto runs = threeSyncedRunsOfADay({1});
+    const auto runs = syncedRunsWithoutAnId(2, {0, 10, 20}, QList<int>{1});
     ASSERT_EQ(runs.size(), 3);
     // The delete by id lands once a delete by place has arrived, which is
     // held until then (each for a second at most): the order a slow delete
