@@ -368,6 +368,10 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
                 self->endPass();
                 return;
             }
+            // The uploads compare their places with this list, whether or
+            // not it imports: the counts taken when it was asked for are
+            // its own.
+            self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
             if (deletesAnswered != KovaJournalAPIManager::deletesAnswered()) {
                 // The list may predate a delete: import nothing now; the
                 // next pass offers what the server still holds.
@@ -375,12 +379,12 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
                 return;
             }
             if (HistoryReset::isClearingHistory()) {
-                // "Clear history" was tapped while the list was on its way
-                // and waits for this pass: it would miss a run imported now.
+                // "Clear history" or "Reset app" was tapped while the list
+                // was on its way and waits for this pass: it would miss a
+                // run imported now.
                 self->uploadWorkoutsToServer();
                 return;
             }
-            self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
             self->m_importable = self->adoptLostUploads(self->m_listed);
             self->m_listedAtReset = HistoryReset::historyResets();
             self->importAccepted();

@@ -788,6 +788,44 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAClearWasTappedImportsNoth
     EXPECT_TRUE(workouts.logsOf(kUser).isEmpty());
 }
 
+// "OK" on the import prompt after an upload and a delete answered asks for
+// the list again; "Reset app" is tapped before that list comes, and waits
+// for the pass. The delete moved a run only the server holds up to the
+// place of a run waiting on the device: the pass sends its uploads by the
+// list it asked for, and that run does not go up over the other one.
+TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAResetWasTappedSendsNothingOverAnotherRun)
+{
+    signIn();
+    // Another device's run at place 2; the run of place 1 never came up.
+    workouts.seedLog(kUser, serverLog(0, "2", "Tue Nov 14 23:00:00 UTC 2023"));
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    auto deleted = makeLog(0, 0);
+    auto waiting = makeLog(0, 100);   // its place holds the other device's run
+    WorkoutNetworkUploader().syncWorkoutLog(deleted, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return deleted->uploaded() && WorkoutUploadsInFlight::shared().isEmpty(); }));
+    ASSERT_FALSE(waiting->uploaded());
+    std::optional<std::optional<platform::Error>> outcome;
+    deleteRow({0, 0, 0, deleted}, outcome);   // the other device's run moves up to place 1
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+
+    const auto list = holdRequestsTo(WorkoutNetworkHelper::kListPath);
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([list] { return list->hasArrived(); }));
+    bool reset = false;
+    HistoryReset::resetAppWhenSyncQuiet([&] { reset = true; });
+    list->release();
+    ASSERT_TRUE(waitUntil(
+        [&] { return reset && !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty(); }));
+    drainEvents();
+
+    const QVariantList held = workouts.logsOf(kUser);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.first().toMap().value("completionDate").toString(), "Tue Nov 14 23:00:00 UTC 2023")
+        << "the other device's run is kept";
+}
+
 // "Clear history" deletes what the history held when it was tapped: a run
 // finished while the server's delete is on its way stays, and goes up with
 // the next pass.
