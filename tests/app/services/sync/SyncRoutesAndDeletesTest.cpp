@@ -506,11 +506,13 @@ TEST_P(DeleteAtAStalePlace, TakesTheRunsCopyAndNoOtherRun)
     deleteRow({0, 0, GetParam().otherDevicesRun ? 0 : 1, gone}, outcome);
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     ASSERT_FALSE(*outcome);
-    for (const QVariant &item : workouts.logsOf(kUser))
+    for (const QVariant &item : workouts.logsOf(kUser)) {
         EXPECT_FALSE(WorkoutWireFormat::isListedCopyOf(plan(), item.toMap(), *gone))
             << "the deleted run stays at place " << qPrintable(item.toMap().value("iteration").toString());
-    if (GetParam().otherDevicesRun)
+    }
+    if (GetParam().otherDevicesRun) {
         EXPECT_FALSE(serverCopy(othersGuid).isEmpty()) << "the other device's run is gone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DeleteAtAStalePlace,
