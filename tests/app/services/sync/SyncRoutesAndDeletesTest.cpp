@@ -799,7 +799,9 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAResetWasTappedSendsNothin
 {
     signIn();
     // Another device's run at place 2; the run of place 1 never came up.
-    workouts.seedLog(kUser, serverLog(0, "2", "Tue Nov 14 23:00:00 UTC 2023"));
+    // An upload over it would keep its id, so it is told by its end.
+    const QString othersEnd = "Tue Nov 14 23:00:00 UTC 2023";
+    workouts.seedLog(kUser, serverLog(0, "2", othersEnd));
     helper->synchWorkoutsToServer();
     ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
     auto deleted = makeLog(0, 0);
@@ -824,8 +826,7 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAResetWasTappedSendsNothin
 
     const QVariantList held = workouts.logsOf(kUser);
     ASSERT_EQ(held.size(), 1);
-    EXPECT_EQ(held.first().toMap().value("completionDate").toString(), "Tue Nov 14 23:00:00 UTC 2023")
-        << "the other device's run is kept";
+    EXPECT_EQ(held.first().toMap().value("completionDate").toString(), othersEnd) << "the other device's run is kept";
 }
 
 // "Clear history" deletes what the history held when it was tapped: a run
