@@ -12,7 +12,10 @@
     // - a run deleted while the upload of a later run of its workout (an
     //   edit, now and then a run just finished) is on its way, a run only
     //   the server holds (another device's) now and then after them: an
-    //   upload landing at a place gone stale would overwrite it.
+    //   upload landing at a place gone stale would overwrite it;
+    // - in a quarter of the seeds, a run the server holds twice (it moved
+    //   a place down and went up again) deleted, the delete of its second
+    //   copy failing.
     // Each aim readies its workout first (runs finished, every request
     // answered), chooses at random on the way, and delivers the requests it
     // raised in the order that shows a stale place more often than not.
@@ -22,12 +25,19 @@
             return false;
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
         readyToDelete();
-        if (pick(2) == 0)
+        if (copiesInFamily3 && pick(2) == 0)
+            deleteARunWithTwoCopies(index);
+        else if (pick(2) == 0)
             deleteRunsByPlace(index);
         else
             deleteUnderAnUpload(index);
         return true;
     }
+    // One seed of the family in four (seeds 15, 39, 63, ...) also deletes
+    // runs the server holds twice (deleteARunWithTwoCopies). Chosen by the
+    // seed's number, not drawn, so that the other seeds of the family keep
+    // their course.
+    bool copiesInFamily3 = false;
     using Run = std::shared_ptr<WorkoutLogRecord>;
     // Online and signed in; now and then the other person signs in, whose
     // runs on the device then sit among the runs of the one who left.
@@ -78,8 +88,8 @@
     }
     // Delivers one waiting request whose key starts with `path`: the first
     // by its key (a delete by place: the lowest place) more often than not.
-    // Mostly answered. False when none waits.
-    bool deliverAimed(const QString &path)
+    // Mostly answered, or as `as` says. False when none waits.
+    bool deliverAimed(const QString &path, std::optional<Delivery> as = std::nullopt)
     {
         QList<RequestGate::Waiting> found;
         for (const auto &request : gate.waiting()) {
@@ -94,12 +104,21 @@
         // the run after it.
         static const Delivery menu[] = {Delivery::Answer, Delivery::Answer, Delivery::Answer, Delivery::Answer,
                                         Delivery::Answer, Delivery::ServerError, Delivery::LoseAnswer};
-        const Delivery delivery = menu[pick(std::size(menu))];
+        const Delivery delivery = as ? *as : menu[pick(std::size(menu))];
         note(QString("deliver \"%1\": %2").arg(request.key.left(160), deliveryName(delivery)));
         if (!gate.deliver(request.id, delivery))
             problems << "the service never finished a request";
         settle();
         return true;
+    }
+    // The edit screen's save: a message typed, then sent as the screens do.
+    void editTheMessageOf(const Run &edited)
+    {
+        edited->setMessage(QString("note %1").arg(steps.size()));
+        edited->setUploaded(false);
+        m_logs->saveObject(edited);
+        note(QString("edit the message of %1").arg(identityOf(*edited)));
+        uploadAsTheScreensDo(edited);
     }
     static inline const QString kDeletePath = QStringLiteral("/fitness/deleteEndurance");
     // Runs of `index`, most of them moved from the legacy archive: each
@@ -164,11 +183,7 @@
             const auto edited = synced.at(goneAt + 1 + qsizetype(pick(synced.size() - 1 - goneAt)));
             if (pick(3) != 0 && otherDeviceMayAct())
                 otherDeviceUploads(index, false);
-            edited->setMessage(QString("note %1").arg(steps.size()));
-            edited->setUploaded(false);
-            m_logs->saveObject(edited);
-            note(QString("edit the message of %1").arg(identityOf(*edited)));
-            uploadAsTheScreensDo(edited);
+            editTheMessageOf(edited);
         } else {
             finishRunOf(index, false);
         }
@@ -184,4 +199,56 @@
             deliverAimed(kDeletePath);
         deliverAimed(WorkoutNetworkHelper::kUploadPath);
         deliverAimed(kDeletePath);
+    }
+    // A run that moved a place down on the device (a run ending before it
+    // came) goes up to its new place, and its copy at the old place stays
+    // until the new run lands over it. Deleted meanwhile, a run without an
+    // id loses its copy at its place first, then the other by its id: when
+    // that delete fails, the run stays on the device, and the copy left is
+    // older than the run (its edit went to the new place only). Once the
+    // new run has gone (deleted before it went up), that copy sits at the
+    // run's place.
+    void deleteARunWithTwoCopies(qint32 index)
+    {
+        const auto day = readyDay(index, 1 + qsizetype(pick(3)));
+        if (day.isEmpty() || !syncedAtItsPlace(day.last()) || localLogs().size() >= 8)
+            return;
+        const Run moved = day.last();
+        // The new run ends a little before it: the run moves a place down.
+        const double end = std::floor(moved->workoutEndTime() - kEndOfOffsetZero) - 1 - double(pick(40));
+        if (endTaken(index, end))
+            return;
+        note(QString("a run ending before %1, which moves a place down:").arg(identityOf(*moved)));
+        const Run before = finishRunAt(index, end, true);
+        // Its place holds the moved run's copy: it waits, or now and then
+        // its upload fails.
+        for (int round = 0; round < 3 && deliverAimed(WorkoutNetworkHelper::kListPath); ++round) {
+        }
+        deliverAimed(WorkoutNetworkHelper::kUploadPath, Delivery::ServerError);
+        editTheMessageOf(moved);
+        settle();
+        for (int round = 0; round < 4
+                            && (deliverAimed(WorkoutNetworkHelper::kListPath, Delivery::Answer)
+                                || deliverAimed(WorkoutNetworkHelper::kUploadPath, Delivery::Answer));
+             ++round) {
+        }
+        if (!moved->uploaded())
+            return;
+        if (pick(5) != 0) {   // else it keeps its id
+            note(QString("%1 came from the legacy archive (no server id)").arg(identityOf(*moved)));
+            moved->setWorkoutGuid(QString());
+            m_logs->saveWorkoutLog(moved);
+        }
+        // Its delete: mostly the copy at its place goes, and the other one's
+        // delete fails.
+        deleteLog(moved);
+        settle();
+        for (int round = 0; round < 3 && deliverAimed(WorkoutNetworkHelper::kListPath, Delivery::Answer); ++round) {
+        }
+        deliverAimed(kDeletePath, Delivery::Answer);
+        deliverAimed(kDeletePath, pick(4) != 0 ? Delivery::ServerError : Delivery::Answer);
+        if (pick(4) != 0 && !before->isDeleted() && before->managedObjectContext()) {
+            deleteLog(before);
+            settle();
+        }
     }

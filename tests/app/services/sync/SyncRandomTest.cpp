@@ -50,7 +50,8 @@
 // 2 routes (with checks of its own: every run keeps the route it was
 // first seen with, and a pass it drives to its end while a run waits for
 // its route tells the user that runs are held back), 3 deletes by place
-// and by id, 4 the import prompt, lists and resets (with a check of its
+// and by id (and in a quarter of its seeds, of runs the server holds
+// twice), 4 the import prompt, lists and resets (with a check of its
 // own: a prompt a pass opens after a delete landed offers none of the runs
 // it took), 5 edits and resets around uploads.
 // The steps take in the wider world: another device of the account, kills
@@ -665,6 +666,15 @@ protected:
     // The end (as makeLog takes it) of a new run of `index`: after every
     // run made so far, or before some run of that workout on the device or
     // on the server; NaN when that end is taken.
+    // The end of a run as seconds since the epoch, less its end offset as
+    // makeLog takes it.
+    static constexpr double kEndOfOffsetZero = 1'700'000'000.0 - 2000;
+    // Whether a run of `index` ending at `end` (as makeLog takes it) was
+    // made already: two runs of a workout never share an end second.
+    bool endTaken(qint32 index, double end) const
+    {
+        return fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOfOffsetZero + end))));
+    }
     double endOffsetOf(qint32 index, bool earlier)
     {
         const double later = 100.0 * ++runsMade;
@@ -673,16 +683,16 @@ protected:
         QList<double> ends;
         for (const auto &log : localLogs()) {
             if (log->workoutIndex() == index)
-                ends << log->workoutEndTime() - (1'700'000'000.0 - 2000);
+                ends << log->workoutEndTime() - kEndOfOffsetZero;
         }
         for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
             const QString identity = identityOfServerLog(item.toMap());
             if (identity.section('@', 0, 0).toInt() == index)
-                ends << identity.section('@', 1).toDouble() - (1'700'000'000.0 - 2000);
+                ends << identity.section('@', 1).toDouble() - kEndOfOffsetZero;
         }
         const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
         const double end = std::floor(before) - 1 - double(pick(40));
-        if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(1'700'000'000.0 - 2000 + end)))))
+        if (endTaken(index, end))
             return std::nan("");
         return end;
     }
@@ -829,6 +839,12 @@ protected:
         const double end = endOffsetOf(index, mayEndEarlier && pick(5) == 0);
         if (std::isnan(end))
             return nullptr;
+        return finishRunAt(index, end, withRoute);
+    }
+    // A run of `index` ending at `end` (as makeLog takes it), finished now
+    // and sent as the screens do.
+    std::shared_ptr<WorkoutLogRecord> finishRunAt(qint32 index, double end, bool withRoute)
+    {
         auto log = makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0);
         const QString identity = identityOf(*log);
         fates[identity] = Fate::Kept;
@@ -1720,6 +1736,7 @@ protected:
         std::seed_seq scrambled{seed};
         rng.seed(scrambled);
         family = aimedMix() ? int(seed % kFamilies) : -1;
+        copiesInFamily3 = family == 3 && (seed / kFamilies) % 4 == 2;
         gate.orderAlikeBySending(aimedMix());
         signedInAs = kFirstRunner;
         secondRunnerCame = false;
