@@ -15,7 +15,7 @@
     //   upload landing at a place gone stale would overwrite it;
     // - in a quarter of the seeds, a run the server holds twice (it moved
     //   a place down and went up again) deleted, the delete of its second
-    //   copy failing.
+    //   copy mostly failing.
     // Each aim readies its workout first (runs finished, every request
     // answered), chooses at random on the way, and delivers the requests it
     // raised in the order that shows a stale place more often than not.
