@@ -111,14 +111,12 @@
         settle();
         return true;
     }
-    // The edit screen's save: a message typed, then sent as the screens do.
-    void editTheMessageOf(const Run &edited)
+    // The run as moved from the legacy archive: synced, its id unknown.
+    void movedFromTheLegacyArchive(const Run &log)
     {
-        edited->setMessage(QString("note %1").arg(steps.size()));
-        edited->setUploaded(false);
-        m_logs->saveObject(edited);
-        note(QString("edit the message of %1").arg(identityOf(*edited)));
-        uploadAsTheScreensDo(edited);
+        note(QString("%1 came from the legacy archive (no server id)").arg(identityOf(*log)));
+        log->setWorkoutGuid(QString());
+        m_logs->saveWorkoutLog(log);
     }
     static inline const QString kDeletePath = QStringLiteral("/fitness/deleteEndurance");
     // Runs of `index`, most of them moved from the legacy archive: each
@@ -130,11 +128,8 @@
         for (const auto &log : readyDay(index, 2 + qsizetype(pick(3)))) {
             if (!syncedAtItsPlace(log))
                 continue;
-            if (!log->workoutGuid().isEmpty() && pick(5) != 0) {   // else it keeps its id
-                note(QString("%1 came from the legacy archive (no server id)").arg(identityOf(*log)));
-                log->setWorkoutGuid(QString());
-                m_logs->saveWorkoutLog(log);
-            }
+            if (!log->workoutGuid().isEmpty() && pick(5) != 0)   // else it keeps its id
+                movedFromTheLegacyArchive(log);
             byPlace << log;
         }
         if (byPlace.isEmpty())
@@ -183,7 +178,7 @@
             const auto edited = synced.at(goneAt + 1 + qsizetype(pick(synced.size() - 1 - goneAt)));
             if (pick(3) != 0 && otherDeviceMayAct())
                 otherDeviceUploads(index, false);
-            editTheMessageOf(edited);
+            editMessage(edited);
         } else {
             finishRunOf(index, false);
         }
@@ -214,18 +209,17 @@
         if (day.isEmpty() || !syncedAtItsPlace(day.last()) || localLogs().size() >= 8)
             return;
         const Run moved = day.last();
-        // The new run ends a little before it: the run moves a place down.
-        const double end = std::floor(moved->workoutEndTime() - kEndOfOffsetZero) - 1 - double(pick(40));
-        if (endTaken(index, end))
-            return;
         note(QString("a run ending before %1, which moves a place down:").arg(identityOf(*moved)));
-        const Run before = finishRunAt(index, end, true);
+        const Run before = finishRunBefore(*moved);
+        if (!before)
+            return;
+        settle();
         // Its place holds the moved run's copy: it waits, or now and then
         // its upload fails.
         for (int round = 0; round < 3 && deliverAimed(WorkoutNetworkHelper::kListPath); ++round) {
         }
         deliverAimed(WorkoutNetworkHelper::kUploadPath, Delivery::ServerError);
-        editTheMessageOf(moved);
+        editMessage(moved);
         settle();
         for (int round = 0; round < 4
                             && (deliverAimed(WorkoutNetworkHelper::kListPath, Delivery::Answer)
@@ -234,11 +228,8 @@
         }
         if (!moved->uploaded())
             return;
-        if (pick(5) != 0) {   // else it keeps its id
-            note(QString("%1 came from the legacy archive (no server id)").arg(identityOf(*moved)));
-            moved->setWorkoutGuid(QString());
-            m_logs->saveWorkoutLog(moved);
-        }
+        if (pick(5) != 0)   // else it keeps its id
+            movedFromTheLegacyArchive(moved);
         // Its delete: mostly the copy at its place goes, and the other one's
         // delete fails.
         deleteLog(moved);

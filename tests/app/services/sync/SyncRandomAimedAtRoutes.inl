@@ -356,7 +356,7 @@
     // a route or none, and sent as the screens send it.
     std::shared_ptr<WorkoutLogRecord> finishRunEndingAt(qint32 index, double end, int points)
     {
-        const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(1'700'000'000.0 - 2000 + end)));
+        const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)));
         if (fates.contains(identity) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
             return nullptr;
         auto log = makeLog(index, end, 2, points);
@@ -374,7 +374,7 @@
         const auto later = oneOf(runsLackingTheirRoute());
         if (!later)
             return false;
-        const double end = std::floor(later->workoutEndTime() - (1'700'000'000.0 - 2000)) - 1 - double(pick(40));
+        const double end = std::floor(endOffsetOfRun(*later)) - 1 - double(pick(40));
         return finishRunEndingAt(later->workoutIndex(), end, pick(2) ? 2 + int(pick(4)) : 0) != nullptr;
     }
     // The route file of a pending run with a route cannot be written (a

@@ -30,9 +30,6 @@
         default: return aimSyncEverything();
         }
     }
-    // makeLog's end offset 0, as a time.
-    static constexpr double kEndOrigin = 1'700'000'000.0 - 2000;
-    static double endOffsetOfRun(const WorkoutLogRecord &log) { return log.workoutEndTime() - kEndOrigin; }
     bool inFlight(const std::shared_ptr<WorkoutLogRecord> &log) const
     {
         return log && WorkoutUploadsInFlight::shared().contains(log.get());

@@ -663,18 +663,12 @@ protected:
         note(QString("finish a run of index %1 (%2)").arg(index).arg(identityOf(*log)));
         uploadAsTheScreensDo(log);
     }
+    // makeLog's end offset 0, as a time.
+    static constexpr double kEndOrigin = 1'700'000'000.0 - 2000;
+    static double endOffsetOfRun(const WorkoutLogRecord &log) { return log.workoutEndTime() - kEndOrigin; }
     // The end (as makeLog takes it) of a new run of `index`: after every
     // run made so far, or before some run of that workout on the device or
     // on the server; NaN when that end is taken.
-    // The end of a run as seconds since the epoch, less its end offset as
-    // makeLog takes it.
-    static constexpr double kEndOfOffsetZero = 1'700'000'000.0 - 2000;
-    // Whether a run of `index` ending at `end` (as makeLog takes it) was
-    // made already: two runs of a workout never share an end second.
-    bool endTaken(qint32 index, double end) const
-    {
-        return fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOfOffsetZero + end))));
-    }
     double endOffsetOf(qint32 index, bool earlier)
     {
         const double later = 100.0 * ++runsMade;
@@ -683,16 +677,16 @@ protected:
         QList<double> ends;
         for (const auto &log : localLogs()) {
             if (log->workoutIndex() == index)
-                ends << log->workoutEndTime() - kEndOfOffsetZero;
+                ends << endOffsetOfRun(*log);
         }
         for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
             const QString identity = identityOfServerLog(item.toMap());
             if (identity.section('@', 0, 0).toInt() == index)
-                ends << identity.section('@', 1).toDouble() - kEndOfOffsetZero;
+                ends << identity.section('@', 1).toDouble() - kEndOrigin;
         }
         const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
         const double end = std::floor(before) - 1 - double(pick(40));
-        if (endTaken(index, end))
+        if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
             return std::nan("");
         return end;
     }
@@ -839,12 +833,6 @@ protected:
         const double end = endOffsetOf(index, mayEndEarlier && pick(5) == 0);
         if (std::isnan(end))
             return nullptr;
-        return finishRunAt(index, end, withRoute);
-    }
-    // A run of `index` ending at `end` (as makeLog takes it), finished now
-    // and sent as the screens do.
-    std::shared_ptr<WorkoutLogRecord> finishRunAt(qint32 index, double end, bool withRoute)
-    {
         auto log = makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0);
         const QString identity = identityOf(*log);
         fates[identity] = Fate::Kept;
