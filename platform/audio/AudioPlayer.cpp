@@ -1,5 +1,6 @@
 #include "platform/audio/AudioPlayer.h"
 
+#include "platform/audio/ClipPlayer.h"
 #include "platform/audio/QtAudioPlayer.h"
 
 #include <QMutex>
@@ -20,18 +21,26 @@ AudioPlayerFactory &installedFactory()
     return factory;
 }
 
+AudioPlayerFactory currentFactory()
+{
+    QMutexLocker lock(&factoryMutex());
+    return installedFactory();
+}
+
 } // namespace
 
 AudioPlayerPtr createAudioPlayer(const QUrl &url, Error *error)
 {
-    AudioPlayerFactory factory;
-    {
-        QMutexLocker lock(&factoryMutex());
-        factory = installedFactory();
-    }
-    if (factory)
+    if (const AudioPlayerFactory factory = currentFactory())
         return factory(url, error);
     return QtAudioPlayer::create(url, error);
+}
+
+AudioPlayerPtr createClipPlayer(const QUrl &url, Error *error)
+{
+    if (const AudioPlayerFactory factory = currentFactory())
+        return factory(url, error);
+    return ClipPlayer::create(url, error);
 }
 
 void setAudioPlayerFactory(AudioPlayerFactory factory)

@@ -58,10 +58,14 @@ public:
 using AudioPlayerPtr = std::shared_ptr<AudioPlayer>;
 
 // Creates a player for a local file; nullptr with `error` set when the file
-// cannot be opened. Tests install a factory of fakes.
+// cannot be opened. Tests install a factory of fakes, which makes both kinds.
 using AudioPlayerFactory = std::function<AudioPlayerPtr(const QUrl &url, Error *error)>;
 
+// A player for a file that streams (music, a video's sound): QtAudioPlayer.
 AudioPlayerPtr createAudioPlayer(const QUrl &url, Error *error = nullptr);
+// A player for a short sound of the app's own, decoded once and played
+// without ever waiting (a trainer's cue, the workout loop): ClipPlayer.
+AudioPlayerPtr createClipPlayer(const QUrl &url, Error *error = nullptr);
 // nullptr restores the Qt Multimedia player.
 void setAudioPlayerFactory(AudioPlayerFactory factory);
 

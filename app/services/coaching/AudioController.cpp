@@ -49,7 +49,7 @@ AudioController::AudioController(std::shared_ptr<MPMusicPlayerProtocol> musicPla
 
     const QString loopPath = platform::Bundle::main().pathForResource(QStringLiteral("workout_music"), QStringLiteral("mp3"));
     if (!loopPath.isEmpty()) {
-        m_workoutPlayer = createAudioPlayer(QUrl::fromLocalFile(loopPath));
+        m_workoutPlayer = createClipPlayer(QUrl::fromLocalFile(loopPath));
         if (m_workoutPlayer)
             m_workoutPlayer->setNumberOfLoops(-1);
     }
@@ -138,7 +138,7 @@ bool AudioController::addSoundWithName(const QString &name, int flag)
     if (path.isEmpty())
         return false;
     platform::Error error;
-    AudioPlayerPtr clip = createAudioPlayer(QUrl::fromLocalFile(path), &error);
+    AudioPlayerPtr clip = createClipPlayer(QUrl::fromLocalFile(path), &error);
     if (!clip) {
         qCWarning(lcCoaching) << "clip" << name << "cannot be opened:" << error.description;
         return false;

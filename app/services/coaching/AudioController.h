@@ -44,7 +44,7 @@ public:
     // `musicPlayer` stands for the system music player; without one (there is
     // none on the desktop), or when it throws on the start-up probe (asked to
     // skip to its next item), the app's own MusicPlayerController is used.
-    // Clip and loop players come from platform::audio::createAudioPlayer.
+    // Clip and loop players come from platform::audio::createClipPlayer.
     explicit AudioController(std::shared_ptr<MPMusicPlayerProtocol> musicPlayer = nullptr);
     ~AudioController() override;
 

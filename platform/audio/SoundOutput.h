@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/audio/ClipMixer.h"
+
+#include <QThread>
+
+#include <atomic>
+
+namespace platform::audio {
+
+class SoundOutputWorker;
+
+// The program's one sound output for clips: a thread of its own that pulls
+// the mixer's frames into the default sound device, opened once and kept. A
+// machine without a sound device (or one that fails) gets a silent output
+// that consumes frames at the wall clock's pace, so clips still end when
+// they would have been heard to the end. Nothing on the main thread ever
+// waits for the device: starting a clip is a call on the mixer.
+class SoundOutput
+{
+public:
+    static SoundOutput &shared();
+
+    ClipMixer &mixer() { return m_mixer; }
+
+    // Whether frames go to a sound device (false: the silent output).
+    bool reachesDevice() const;
+
+    // Ends the output thread, waiting at most `msecs` for it; a thread that
+    // does not end in time is left to the process's exit.
+    void shutDown(int msecs = 1000);
+
+private:
+    SoundOutput();
+    ~SoundOutput() = delete; // lives until the process ends
+
+    ClipMixer m_mixer;
+    std::atomic<bool> m_reachesDevice{false};
+    QThread *m_thread = nullptr;
+    SoundOutputWorker *m_worker = nullptr;
+};
+
+} // namespace platform::audio
