@@ -1,22 +1,116 @@
 #include "platform/audio/QtAudioPlayer.h"
 
+#include "platform/audio/MediaThread.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/FreedMemory.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QThread>
 
 #include <algorithm>
 
 namespace platform::audio {
+
+namespace {
+
+// Media players that finished with their file, kept on the media thread for
+// the next one: a pipeline is made once, not once a song.
+constexpr int kSparePlayers = 2;
+
+QList<QMediaPlayer *> &sparePlayers()
+{
+    thread_local QList<QMediaPlayer *> spares;
+    return spares;
+}
+
+int qtLoops(int loops)
+{
+    return loops < 0 ? QMediaPlayer::Infinite : loops + 1;
+}
+
+} // namespace
+
+// The media player side of a QtAudioPlayer; lives and is called on the
+// media thread only.
+class StreamBackend final : public QObject
+{
+public:
+    explicit StreamBackend(std::weak_ptr<QtAudioPlayer> owner)
+        : m_owner(std::move(owner))
+    {
+    }
+
+    void make(const QUrl &url, float volume, int loops)
+    {
+        if (!sparePlayers().isEmpty()) {
+            m_player = sparePlayers().takeLast();
+        } else {
+            m_player = new QMediaPlayer(parent());
+            m_player->setAudioOutput(new QAudioOutput(m_player));
+        }
+        m_player->audioOutput()->setVolume(volume);
+        m_player->setLoops(qtLoops(loops));
+        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia)
+                tell([generation = generation](QtAudioPlayer &owner) { owner.reachedEnd(generation); });
+        });
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error code, const QString &text) {
+            if (code != QMediaPlayer::NoError)
+                tell([generation = generation, error = Error::make(kAudioPlayerErrorDomain, int(code), text)](
+                         QtAudioPlayer &owner) { owner.failed(generation, error); });
+        });
+        connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 msecs) {
+            tell([msecs](QtAudioPlayer &owner) { owner.m_position = msecs / 1000.0; });
+        });
+        connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 msecs) {
+            tell([msecs](QtAudioPlayer &owner) { owner.m_duration = msecs / 1000.0; });
+        });
+        m_player->setSource(url);
+    }
+
+    // Back to the spares (or gone), and this backend with it.
+    void release()
+    {
+        if (m_player) {
+            m_player->disconnect(this);
+            m_player->stop();
+            if (sparePlayers().size() < kSparePlayers) {
+                m_player->setSource(QUrl());
+                sparePlayers().append(m_player);
+            } else {
+                delete m_player;
+                returnFreedMemorySoon();
+            }
+            m_player = nullptr;
+        }
+        delete this;
+    }
+
+    QMediaPlayer *player() const { return m_player; }
+    // The play the owner counts at; set with each play.
+    quint64 generation = 0;
+
+private:
+    void tell(std::function<void(QtAudioPlayer &)> update)
+    {
+        Dispatch::runOnMainThread([owner = m_owner, update = std::move(update)] {
+            if (const auto alive = owner.lock())
+                update(*alive);
+        });
+    }
+
+    std::weak_ptr<QtAudioPlayer> m_owner;
+    QMediaPlayer *m_player = nullptr;
+};
 
 std::shared_ptr<QtAudioPlayer> QtAudioPlayer::create(const QUrl &url, Error *error)
 {
     const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : QString());
     if (!file.isFile() || !file.isReadable()) {
         if (error)
-            *error = Error::make(kAudioPlayerErrorDomain, 2003334207,
-                                 QStringLiteral("The audio file cannot be opened."));
+            *error = Error::make(kAudioPlayerErrorDomain, 2003334207, QStringLiteral("The audio file cannot be opened."));
         return nullptr;
     }
     return std::shared_ptr<QtAudioPlayer>(new QtAudioPlayer(url));
@@ -30,102 +124,121 @@ QtAudioPlayer::QtAudioPlayer(const QUrl &url)
 QtAudioPlayer::~QtAudioPlayer()
 {
     m_delegate = nullptr;
-    if (m_player) {
-        m_player->disconnect();
-        m_player->stop();
-        // Queued: the pipeline goes with the members, after this body.
-        returnFreedMemorySoon();
-    }
+    m_stuckObservation.reset();
+    if (m_backend && m_thread)
+        m_thread->run(QStringLiteral("release a media player"), [backend = m_backend] { backend->release(); });
 }
 
-void QtAudioPlayer::makeMediaPlayer()
+void QtAudioPlayer::run(const QString &what, std::function<void(StreamBackend &)> work)
 {
-    m_player = std::make_unique<QMediaPlayer>();
-    m_output = std::make_unique<QAudioOutput>();
-    m_output->setVolume(m_volume);
-    m_player->setAudioOutput(m_output.get());
-    m_player->setLoops(m_loops < 0 ? QMediaPlayer::Infinite : m_loops + 1);
-    QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
-                     [this](QMediaPlayer::MediaStatus status) {
-                         if (status == QMediaPlayer::EndOfMedia && m_delegate)
-                             m_delegate->audioPlayerDidFinishPlaying(*this, true);
-                     });
-    QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
-                     [this](QMediaPlayer::Error code, const QString &text) {
-                         if (code != QMediaPlayer::NoError && m_delegate)
-                             m_delegate->audioPlayerDecodeErrorDidOccur(
-                                 *this, Error::make(kAudioPlayerErrorDomain, int(code), text));
-                     });
-    m_player->setSource(m_url);
+    if (!m_backend || !m_thread)
+        return;
+    m_thread->run(what, [backend = m_backend, work = std::move(work)] { work(*backend); });
 }
 
 bool QtAudioPlayer::prepareToPlay()
 {
-    if (!m_player)
-        makeMediaPlayer();
+    if (m_backend)
+        return !m_failed;
+    m_thread = MediaThread::shared();
+    m_backend = new StreamBackend(weak_from_this());
+    m_backend->moveToThread(m_thread->context()->thread());
+    m_backend->setParent(nullptr);
+    std::weak_ptr<QtAudioPlayer> weak = weak_from_this();
+    m_stuckObservation = m_thread->observeStuck([weak] {
+        if (const auto player = weak.lock())
+            player->failed(player->m_generation,
+                           Error::make(kAudioPlayerErrorDomain, -1, QStringLiteral("The media player stopped answering.")));
+    });
+    const QUrl url = m_url;
+    const float volume = m_volume;
+    const int loops = m_loops;
+    QObject *context = m_thread->context();
+    m_thread->run(QStringLiteral("open %1").arg(QFileInfo(url.toLocalFile()).fileName()),
+                  [backend = m_backend, context, url, volume, loops] {
+                      backend->setParent(context);
+                      backend->make(url, volume, loops);
+                  });
     return true;
 }
 
 bool QtAudioPlayer::play()
 {
     prepareToPlay();
-    m_player->play();
-    return m_player->error() == QMediaPlayer::NoError;
+    if (m_failed)
+        return false;
+    m_playing = true;
+    const quint64 generation = ++m_generation;
+    run(QStringLiteral("play"), [generation](StreamBackend &backend) {
+        backend.generation = generation;
+        if (backend.player())
+            backend.player()->play();
+    });
+    return true;
 }
 
 void QtAudioPlayer::pause()
 {
-    if (m_player)
-        m_player->pause();
+    m_playing = false;
+    run(QStringLiteral("pause"), [](StreamBackend &backend) {
+        if (backend.player())
+            backend.player()->pause();
+    });
 }
 
 void QtAudioPlayer::stop()
 {
     // QMediaPlayer::stop() rewinds; the contract keeps the position.
-    if (m_player)
-        m_player->pause();
-}
-
-bool QtAudioPlayer::isPlaying() const
-{
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
-}
-
-float QtAudioPlayer::volume() const
-{
-    return m_volume;
+    pause();
 }
 
 void QtAudioPlayer::setVolume(float volume)
 {
     m_volume = std::clamp(volume, 0.0f, 1.0f);
-    if (m_output)
-        m_output->setVolume(m_volume);
+    run(QStringLiteral("volume"), [volume = m_volume](StreamBackend &backend) {
+        if (backend.player())
+            backend.player()->audioOutput()->setVolume(volume);
+    });
 }
 
 void QtAudioPlayer::setNumberOfLoops(int loops)
 {
     m_loops = loops;
-    if (m_player)
-        m_player->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
-}
-
-double QtAudioPlayer::currentTime() const
-{
-    return m_player ? m_player->position() / 1000.0 : 0.0;
+    run(QStringLiteral("loops"), [loops](StreamBackend &backend) {
+        if (backend.player())
+            backend.player()->setLoops(qtLoops(loops));
+    });
 }
 
 void QtAudioPlayer::setCurrentTime(double seconds)
 {
-    // Before the source is set there is nothing to seek in, as before the
-    // media player existed.
-    if (m_player)
-        m_player->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+    // Before the media player is asked for there is nothing to seek in.
+    if (!m_backend)
+        return;
+    m_position = std::max(0.0, seconds);
+    run(QStringLiteral("seek"), [msecs = qint64(m_position * 1000.0)](StreamBackend &backend) {
+        if (backend.player())
+            backend.player()->setPosition(msecs);
+    });
 }
 
-double QtAudioPlayer::duration() const
+void QtAudioPlayer::reachedEnd(quint64 generation)
 {
-    return m_player ? m_player->duration() / 1000.0 : 0.0;
+    if (generation != m_generation || !m_playing)
+        return;
+    m_playing = false;
+    if (m_delegate)
+        m_delegate->audioPlayerDidFinishPlaying(*this, true);
+}
+
+void QtAudioPlayer::failed(quint64 generation, const Error &error)
+{
+    if (generation != m_generation || m_failed)
+        return;
+    m_failed = true;
+    m_playing = false;
+    if (m_delegate)
+        m_delegate->audioPlayerDecodeErrorDidOccur(*this, error);
 }
 
 } // namespace platform::audio

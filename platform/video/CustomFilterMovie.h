@@ -2,19 +2,28 @@
 
 #include "platform/video/MovieSource.h"
 
-#include <QPointer>
+#include <QMutex>
 
-class QMediaPlayer;
-class QVideoSink;
+#include <atomic>
+#include <memory>
+
+namespace platform::audio {
+class MediaThread;
+}
 
 namespace platform::video {
 
+struct MoviePipeline;
+
 // The movie over Qt Multimedia: a QMediaPlayer without sound decodes the file
 // at its own speed into a QVideoSink, whose frames go through the movie's
-// frame-read lock and no-targets checks to the targets. A file that cannot be
-// decoded ends the movie like its last frame would, so whoever waits for the
-// end is not left waiting. Create, start and destroy on the main thread; the
-// frames may arrive on the backend's thread.
+// frame-read lock and no-targets checks to the targets. The player and sink
+// live on the media thread (platform::audio::MediaThread), so starting the
+// file never blocks the main thread. A file that cannot be decoded, or a
+// media thread that stops answering, ends the movie like its last frame
+// would, so whoever waits for the end is not left waiting. Create, start and
+// destroy on the main thread; the frames may arrive on the backend's thread,
+// the end comes on the main thread.
 class CustomFilterMovie final : public MovieSource
 {
 public:
@@ -27,12 +36,14 @@ protected:
     void startDecoding() override;
 
 private:
-    void connectSignals();
+    // On the main thread: the end reported by the player, or by the media
+    // thread's watch.
+    void ended();
 
-    // Released with deleteLater(): the movie can be destroyed from inside
-    // one of the player's own signals (its end).
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QVideoSink> m_sink;
+    std::shared_ptr<platform::audio::MediaThread> m_thread;
+    // Made, used and released on the media thread only.
+    const std::shared_ptr<MoviePipeline> m_pipeline;
+    std::shared_ptr<void> m_stuckObservation;
     std::atomic<bool> m_cancelled{false};
 
     // Closed by the destructor. A frame handed over on the backend's thread

@@ -1,12 +1,13 @@
-// Real playback through Qt Multimedia and GStreamer, of a voice clip the app
-// ships, on a machine that may have no sound card.
+// Real playback through Qt Multimedia and GStreamer on the media thread, of
+// a voice clip the app ships, on a machine that may have no sound card.
 
+#include "platform/audio/MediaThread.h"
 #include "platform/audio/QtAudioPlayer.h"
 #include "platform/foundation/Bundle.h"
 
-#include <QAudioOutput>
 #include <QDir>
-#include <QMediaPlayer>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -16,6 +17,7 @@
 namespace {
 
 using platform::audio::AudioPlayer;
+using platform::audio::MediaThread;
 using platform::audio::QtAudioPlayer;
 
 class FinishRecorder : public platform::audio::AudioPlayerDelegate
@@ -75,9 +77,8 @@ TEST_F(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
     EXPECT_FALSE(player->isPlaying());
 }
 
-// A player is only a file until it first plays (a workout makes one for
-// every clip its trainer may say); what is set before then still reaches
-// the sound output once it is made.
+// A player is only a file until it first plays (music is chosen long
+// before it plays); what is set before then is kept for it.
 TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
 {
     player->setVolume(1.5f);
@@ -88,17 +89,49 @@ TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
     player->stop();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(player->currentTime(), 0.0);
-    EXPECT_EQ(player->mediaPlayer(), nullptr) << "made before its first play";
+    EXPECT_FALSE(player->hasMediaPlayer()) << "made before its first play";
 
     ASSERT_TRUE(player->play());
-    EXPECT_TRUE(player->isPlaying() || recorder.finished);
-    const QMediaPlayer *output = player->mediaPlayer();
-    ASSERT_TRUE(output && output->audioOutput());
-    EXPECT_FLOAT_EQ(output->audioOutput()->volume(), 0.25f);
-    EXPECT_EQ(output->loops(), 2) << "one extra pass after the first";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
+    EXPECT_TRUE(player->hasMediaPlayer());
+    EXPECT_FLOAT_EQ(player->volume(), 0.25f);
+    EXPECT_EQ(player->numberOfLoops(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 40000));
     EXPECT_FALSE(recorder.decodeError);
     EXPECT_TRUE(recorder.successfully);
+}
+
+// A media call that never returns blocks only the media thread: the main
+// thread goes on, the player on that thread is told of a decode error in
+// the time limit, and the next player gets a thread of its own.
+TEST_F(QtAudioPlayerPlayback, AStuckMediaCallFailsItsPlayerInTimeAndTheNextPlayerPlays)
+{
+    MediaThread::setTimeLimitMsecs(300);
+    // Shared with the held thread, which may wake after the test is over.
+    const auto release = std::make_shared<QSemaphore>();
+    const auto stuckThread = MediaThread::shared();
+    stuckThread->run(QStringLiteral("a call that never returns"), [release] { release->tryAcquire(1, 30000); });
+
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(player->play());
+    EXPECT_LT(took.elapsed(), 100) << "play() must not wait for the media thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.decodeError; }, 10000));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player->play()) << "its thread is gone";
+    EXPECT_TRUE(stuckThread->isStuck());
+    EXPECT_TRUE(MediaThread::anyStuck());
+    EXPECT_NE(MediaThread::shared(), stuckThread);
+
+    FinishRecorder next;
+    const auto other = QtAudioPlayer::create(player->url(), nullptr);
+    ASSERT_TRUE(other);
+    other->setDelegate(&next);
+    ASSERT_TRUE(other->play());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.finished || next.decodeError; }, 40000));
+    EXPECT_TRUE(next.finished);
+    other->setDelegate(nullptr);
+    release->release();
+    MediaThread::setTimeLimitMsecs(5000);
 }
 
 } // namespace

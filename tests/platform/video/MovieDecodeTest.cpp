@@ -1,12 +1,16 @@
+#include "platform/audio/MediaThread.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/video/ChromaKeyFilter.h"
 #include "platform/video/CustomFilterMovie.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 using namespace platform::video;
@@ -69,6 +73,40 @@ TEST(MovieDecode, APackagedVideoDecodesAndKeysItsGreenScreen)
         for (int x = 0; x < frame.width(); ++x)
             transparent += qAlpha(frame.pixel(x, y)) == 0;
     EXPECT_GT(transparent, 0) << "nothing of the green screen was keyed out";
+}
+
+class EndRecorder final : public MovieSourceDelegate
+{
+public:
+    void didCompletePlayingMovie(MovieSource &) override { ++ends; }
+    std::atomic<int> ends{0};
+};
+
+// A movie whose start hangs on the media thread ends, like one that cannot
+// be decoded, once the time limit is over; the main thread never waits.
+TEST(MovieDecode, AMovieWhoseStartHangsEndsInTheTimeLimit)
+{
+    const QString path = firstPackagedVideo();
+    if (path.isEmpty())
+        GTEST_SKIP() << "no *.mp4 in the app package";
+    platform::audio::MediaThread::setTimeLimitMsecs(300);
+    const auto release = std::make_shared<QSemaphore>();
+    platform::audio::MediaThread::shared()->run(QStringLiteral("a call that never returns"),
+                                                [release] { release->tryAcquire(1, 30000); });
+
+    auto movie = std::make_shared<CustomFilterMovie>(QUrl::fromLocalFile(path));
+    auto delegate = std::make_shared<EndRecorder>();
+    movie->setDelegate(delegate);
+    movie->addTarget(std::make_shared<FirstFrame>());
+    QElapsedTimer took;
+    took.start();
+    movie->startProcessing();
+    EXPECT_LT(took.elapsed(), 100) << "the start must not wait for the media thread";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->ends > 0; }, 10000));
+    EXPECT_EQ(delegate->ends, 1);
+    movie.reset();
+    release->release();
+    platform::audio::MediaThread::setTimeLimitMsecs(5000);
 }
 
 } // namespace
