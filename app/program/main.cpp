@@ -1,5 +1,10 @@
 #include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/KovaApplication.h"
+#include "platform/audio/ClipDecoder.h"
+#include "platform/audio/MediaThread.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -9,6 +14,13 @@ int main(int argc, char **argv)
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
     const int result = app.exec();
     kovaAppDelegate::shared().tearDown();
+    // Everything is saved. A media call that never returned may hold the
+    // media framework's locks, which its teardown would wait for for ever:
+    // the process ends here instead.
+    if (platform::audio::MediaThread::anyStuck() || platform::audio::ClipDecoder::shared().abandonedThreads() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     // What the last turn of the loop queued (a video decoder handing back its
     // last references, deferred deletes) runs before the application goes:
     // destroyed with the application's event queue, such an event deadlocks

@@ -7,6 +7,9 @@
 #include "tests/support/PressAtPlace.h"
 
 #include "app/program/startup/AppShell.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/MediaThread.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/Button.h"
 
@@ -15,6 +18,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWindow>
@@ -268,6 +272,50 @@ TEST_F(RunningWorkoutGuardTest, TheDesktopEndingTheProgramSavesTheRunningWorkout
     const auto logs = m_manager->getAllWorkoutLogs();
     ASSERT_EQ(logs.size(), 1);
     EXPECT_EQ(logs.first()->workoutStatus(), 2);
+}
+
+// The one call left that can block on the media framework (a song's
+// pipeline) hangs on the media thread; the desktop ending the program then
+// still saves the run at once, as the main thread never waits for it.
+TEST_F(RunningWorkoutGuardTest, TheDesktopEndingTheProgramSavesTheRunWhileAMediaCallHangs)
+{
+    openInShell(2);
+    startThroughTheVideo();
+    runFor(200);
+
+    // Real music players from here on: the songs are shipped sound files.
+    platform::audio::setAudioPlayerFactory(nullptr);
+    const auto release = std::make_shared<QSemaphore>();
+    const auto hung = platform::audio::MediaThread::shared();
+    hung->run(QStringLiteral("a song's pipeline that never comes up"), [release] { release->tryAcquire(1, 60000); });
+    auto songs = std::make_shared<MPMediaItemCollection>();
+    for (const char *name : {"workout_music.mp3", "alum_bio.mp3"}) {
+        MPMediaItem song;
+        song.persistentID = quint64(songs->items.size() + 1);
+        song.title = QString::fromLatin1(name);
+        song.assetURL = QUrl::fromLocalFile(platform::Bundle::main().bundlePath() + QStringLiteral("/assets/audio/") +
+                                            QString::fromLatin1(name));
+        songs->items << song;
+    }
+    audio->setMusicCollection(songs);
+    audio->playMusic();
+    audio->skipToNextMusic();
+    ASSERT_FALSE(hung->isStuck()) << "the time limit has not run out";
+
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    for (int turn = 0; turn < 5 && log()->workoutStatus() != 2; ++turn)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(log()->workoutStatus(), 2);
+    EXPECT_GE(log()->workoutTime(), 200);
+    EXPECT_TRUE(screen->workoutRunHelper()->workoutIsFinished());
+    reopen();
+    const auto logs = m_manager->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logs.first()->workoutStatus(), 2);
+
+    audio->stopMusic();
+    release->release();
 }
 
 } // namespace
