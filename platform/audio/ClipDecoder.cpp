@@ -1,5 +1,6 @@
 #include "platform/audio/ClipDecoder.h"
 
+#include "platform/audio/MixerStream.h"
 #include "platform/dispatch/Dispatch.h"
 
 #include <QAudioBuffer>
@@ -37,24 +38,15 @@ public:
     }
 
 private:
-    static QAudioFormat clipFormat()
-    {
-        QAudioFormat format;
-        format.setSampleRate(PcmClip::kSampleRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
-
     void makeDecoder()
     {
         m_decoder = new QAudioDecoder(this);
-        m_decoder->setAudioFormat(clipFormat());
+        m_decoder->setAudioFormat(MixerStream::clipFormat());
         connect(m_decoder, &QAudioDecoder::bufferReady, this, [this] {
             const QAudioBuffer buffer = m_decoder->read();
             if (m_token == 0 || !buffer.isValid())
                 return;
-            if (buffer.format() != clipFormat()) {
+            if (buffer.format() != MixerStream::clipFormat()) {
                 fail(QStringLiteral("the decoder gave another format"));
                 return;
             }

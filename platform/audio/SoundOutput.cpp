@@ -1,5 +1,7 @@
 #include "platform/audio/SoundOutput.h"
 
+#include "platform/audio/MixerStream.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -18,105 +20,11 @@
 
 Q_LOGGING_CATEGORY(lcSoundOutput, "kova.audio.output")
 
-namespace platform::audio {
-
 namespace {
-
-QAudioFormat clipFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(PcmClip::kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
-// The mixer as the sound device's pull source, in the device's format: the
-// clips' own format where the device takes it, else each frame repeated or
-// skipped to the device's rate and channels.
-class MixerStream final : public QIODevice
-{
-public:
-    MixerStream(ClipMixer &mixer, const QAudioFormat &format)
-        : m_mixer(mixer), m_format(format)
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char *data, qint64 maxlen) override
-    {
-        const int frameBytes = m_format.bytesPerFrame();
-        const qint64 frames = frameBytes > 0 ? maxlen / frameBytes : 0;
-        if (frames <= 0)
-            return 0;
-        if (m_format == clipFormat()) {
-            m_mixer.render(reinterpret_cast<std::int16_t *>(data), frames);
-            return frames * frameBytes;
-        }
-        convertInto(data, frames);
-        return frames * frameBytes;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    qint64 sourceIndex(qint64 outputFrame) const
-    {
-        return outputFrame * PcmClip::kSampleRate / std::max(1, m_format.sampleRate());
-    }
-
-    void convertInto(char *data, qint64 frames)
-    {
-        // m_scratch[0] is the last frame rendered before this block.
-        const qint64 lastNeeded = sourceIndex(m_produced + frames - 1);
-        const qint64 toRender = std::max<qint64>(0, lastNeeded + 1 - m_rendered);
-        m_scratch.resize(size_t(toRender + 1));
-        m_scratch[0] = m_last;
-        m_mixer.render(m_scratch.data() + 1, toRender);
-        const qint64 base = m_rendered - 1;
-        const int channels = std::max(1, m_format.channelCount());
-        const int sampleBytes = m_format.bytesPerSample();
-        char *out = data;
-        for (qint64 k = 0; k < frames; ++k) {
-            const std::int16_t sample = m_scratch[size_t(sourceIndex(m_produced + k) - base)];
-            for (int c = 0; c < channels; ++c, out += sampleBytes)
-                writeSample(out, sample);
-        }
-        m_produced += frames;
-        m_rendered += toRender;
-        m_last = m_scratch.back();
-    }
-
-    void writeSample(char *out, std::int16_t sample) const
-    {
-        switch (m_format.sampleFormat()) {
-        case QAudioFormat::UInt8:
-            *reinterpret_cast<quint8 *>(out) = quint8((sample >> 8) + 128);
-            break;
-        case QAudioFormat::Int32:
-            *reinterpret_cast<qint32 *>(out) = qint32(sample) << 16;
-            break;
-        case QAudioFormat::Float:
-            *reinterpret_cast<float *>(out) = float(sample) / 32768.0f;
-            break;
-        default:
-            *reinterpret_cast<qint16 *>(out) = sample;
-            break;
-        }
-    }
-
-    ClipMixer &m_mixer;
-    const QAudioFormat m_format;
-    std::vector<std::int16_t> m_scratch;
-    qint64 m_produced = 0; // device frames handed out
-    qint64 m_rendered = 0; // mixer frames taken
-    std::int16_t m_last = 0;
-};
-
+constexpr qint64 kBufferMicroseconds = 150'000;
 } // namespace
+
+namespace platform::audio {
 
 // Lives on the output thread: the sound device's sink, or the silent pacer.
 class SoundOutputWorker final : public QObject
@@ -125,6 +33,16 @@ public:
     SoundOutputWorker(ClipMixer &mixer, std::atomic<bool> &reachesDevice)
         : m_mixer(mixer), m_reachesDevice(reachesDevice)
     {
+    }
+    ~SoundOutputWorker() override
+    {
+        // The sink goes before the stream it pulls from (children would go
+        // in the order they were made, the stream first).
+        if (m_sink) {
+            m_sink->disconnect(this);
+            m_sink->stop();
+            delete m_sink;
+        }
     }
 
     void open()
@@ -141,12 +59,15 @@ public:
             qCInfo(lcSoundOutput) << "no sound device: clips play silently";
             return;
         }
-        QAudioFormat format = clipFormat();
+        QAudioFormat format = MixerStream::clipFormat();
         if (!device.isFormatSupported(format))
             format = device.preferredFormat();
         m_stream = new MixerStream(m_mixer, format);
         m_stream->setParent(this);
         m_sink = new QAudioSink(device, format, this);
+        // A cue is heard about this long after it starts: the device's own
+        // buffer would hold seconds of silence ahead of it.
+        m_sink->setBufferSize(format.bytesForDuration(kBufferMicroseconds));
         connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) {
             if (m_sink && m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
                 fallBackToSilence();
@@ -166,6 +87,8 @@ public:
         if (m_sink) {
             if (m_sink->state() == QAudio::SuspendedState)
                 m_sink->resume();
+            // A sink that found nothing to read waits to be told.
+            emit m_stream->readyRead();
             m_idleCheck->start();
             return;
         }

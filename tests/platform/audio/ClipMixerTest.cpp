@@ -2,6 +2,7 @@
 // ends, and what stopping keeps.
 
 #include "platform/audio/ClipMixer.h"
+#include "platform/audio/MixerStream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using platform::audio::ClipMixer;
+using platform::audio::MixerStream;
 using platform::audio::PcmClip;
 using platform::audio::PcmClipPtr;
 
@@ -127,6 +129,41 @@ TEST(ClipMixerTest, TheFirstVoiceAfterSilenceWakesTheOutput)
     render(mixer, 4);
     mixer.start(a, constantClip(4, 1), 0, 1.0f, 0, {});
     EXPECT_EQ(wakeUps, 2);
+}
+
+// A device that does not take the clips' format gets each frame at its own
+// rate and on every channel, in its own sample format, across reads of any
+// size.
+TEST(MixerStreamTest, ADeviceInAnotherFormatGetsTheSameSoundAtItsRateOnEveryChannel)
+{
+    // A ramp: frame i is i, so the device's frames tell which clip frame
+    // they carry.
+    auto ramp = std::make_shared<PcmClip>();
+    ramp->samples.resize(PcmClip::kSampleRate * qsizetype(sizeof(std::int16_t)));
+    auto *frames = reinterpret_cast<std::int16_t *>(ramp->samples.data());
+    for (int i = 0; i < PcmClip::kSampleRate; ++i)
+        frames[i] = std::int16_t(i);
+
+    ClipMixer mixer;
+    mixer.start(ClipMixer::makeVoiceId(), ramp, 0, 1.0f, 0, {});
+    QAudioFormat device;
+    device.setSampleRate(44100);
+    device.setChannelCount(2);
+    device.setSampleFormat(QAudioFormat::Float);
+    MixerStream stream(mixer, device);
+    ASSERT_NE(device, MixerStream::clipFormat());
+
+    std::vector<float> out;
+    for (const qint64 read : {7, 1, 64, 333}) {
+        std::vector<float> block(size_t(read * 2));
+        ASSERT_EQ(stream.read(reinterpret_cast<char *>(block.data()), read * 8), read * 8);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    for (size_t frame = 0; frame < out.size() / 2; ++frame) {
+        const float expected = float(frame / 2) / 32768.0f; // twice the rate
+        ASSERT_FLOAT_EQ(out[2 * frame], expected) << "frame " << frame;
+        ASSERT_FLOAT_EQ(out[2 * frame + 1], expected) << "frame " << frame;
+    }
 }
 
 } // namespace
