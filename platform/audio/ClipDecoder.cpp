@@ -2,6 +2,7 @@
 
 #include "platform/audio/MixerStream.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/FreedMemory.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -18,8 +19,8 @@ Q_LOGGING_CATEGORY(lcClipDecoder, "kova.audio.decoder")
 
 namespace platform::audio {
 
-// Lives on a decoding thread; decodes one file at a time with one reused
-// decoder, and hands each result to the main thread.
+// Lives on a decoding thread; decodes one file at a time, each with a
+// decoder of its own, and hands each result to the main thread.
 class ClipDecodeWorker final : public QObject
 {
 public:
@@ -68,19 +69,21 @@ private:
         if (m_token == 0)
             return;
         hand(nullptr, Error::make(ClipDecoder::kErrorDomain, ClipDecoder::kErrorUndecodable, reason));
-        // A decoder that failed is not trusted with the next file.
-        m_decoder->disconnect(this);
-        m_decoder->stop();
-        m_decoder->deleteLater();
-        m_decoder = nullptr;
     }
 
     void hand(const PcmClipPtr &clip, const Error &error)
     {
         const quint64 token = std::exchange(m_token, 0);
         m_pcm = QByteArray();
-        if (m_decoder)
+        // Clips are decoded now and then: the pipeline goes after each one
+        // rather than holding its memory between them.
+        if (m_decoder) {
+            m_decoder->disconnect(this);
             m_decoder->stop();
+            m_decoder->deleteLater();
+            m_decoder = nullptr;
+            returnFreedMemorySoon();
+        }
         Dispatch::runOnMainThread([token, clip, error] { ClipDecoder::shared().finished(token, clip, error); });
     }
 

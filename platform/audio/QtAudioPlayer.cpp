@@ -15,16 +15,6 @@ namespace platform::audio {
 
 namespace {
 
-// Media players that finished with their file, kept on the media thread for
-// the next one: a pipeline is made once, not once a song.
-constexpr int kSparePlayers = 2;
-
-QList<QMediaPlayer *> &sparePlayers()
-{
-    thread_local QList<QMediaPlayer *> spares;
-    return spares;
-}
-
 int qtLoops(int loops)
 {
     return loops < 0 ? QMediaPlayer::Infinite : loops + 1;
@@ -44,12 +34,8 @@ public:
 
     void make(const QUrl &url, float volume, int loops)
     {
-        if (!sparePlayers().isEmpty()) {
-            m_player = sparePlayers().takeLast();
-        } else {
-            m_player = new QMediaPlayer(parent());
-            m_player->setAudioOutput(new QAudioOutput(m_player));
-        }
+        m_player = new QMediaPlayer(parent());
+        m_player->setAudioOutput(new QAudioOutput(m_player));
         m_player->audioOutput()->setVolume(volume);
         m_player->setLoops(qtLoops(loops));
         connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -70,20 +56,16 @@ public:
         m_player->setSource(url);
     }
 
-    // Back to the spares (or gone), and this backend with it.
+    // The media player goes, and this backend with it. (A player kept for
+    // the next song would hold its pipeline's memory all the while.)
     void release()
     {
         if (m_player) {
             m_player->disconnect(this);
             m_player->stop();
-            if (sparePlayers().size() < kSparePlayers) {
-                m_player->setSource(QUrl());
-                sparePlayers().append(m_player);
-            } else {
-                delete m_player;
-                returnFreedMemorySoon();
-            }
+            delete m_player;
             m_player = nullptr;
+            returnFreedMemorySoon();
         }
         delete this;
     }

@@ -14,8 +14,7 @@ class StreamBackend;
 // call here queues its work there and returns at once, and what the player
 // reports (its end, a decode error, position and duration) comes back on the
 // main thread. A file Qt cannot decode is reported to the delegate as a
-// decode error, and so is a player whose thread got stuck. The thread's
-// media players are reused from one file to the next. stop() keeps the
+// decode error, and so is a player whose thread got stuck. stop() keeps the
 // position, as the phone's file player does. Main thread only.
 //
 // The media player is made on the first prepareToPlay() or play(): volume
