@@ -7,15 +7,12 @@
 #include <QAudioSink>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QIODevice>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcSoundOutput, "kova.audio.output")
@@ -65,8 +62,8 @@ public:
         m_stream = new MixerStream(m_mixer, format);
         m_stream->setParent(this);
         m_sink = new QAudioSink(device, format, this);
-        // A cue is heard about this long after it starts: the device's own
-        // buffer would hold seconds of silence ahead of it.
+        // How far the output runs ahead of what is heard: a cue that follows
+        // another (or the loop) is heard this much after it starts.
         m_sink->setBufferSize(format.bytesForDuration(kBufferMicroseconds));
         connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) {
             if (m_sink && m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
