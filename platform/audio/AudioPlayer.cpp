@@ -3,6 +3,7 @@
 #include "platform/audio/ClipPlayer.h"
 #include "platform/audio/QtAudioPlayer.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -41,6 +42,16 @@ AudioPlayerPtr createClipPlayer(const QUrl &url, Error *error)
     if (const AudioPlayerFactory factory = currentFactory())
         return factory(url, error);
     return ClipPlayer::create(url, error);
+}
+
+bool isReadableLocalFile(const QUrl &url, Error *error)
+{
+    const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : QString());
+    if (file.isFile() && file.isReadable())
+        return true;
+    if (error)
+        *error = Error::make(kAudioPlayerErrorDomain, 2003334207, QStringLiteral("The audio file cannot be opened."));
+    return false;
 }
 
 void setAudioPlayerFactory(AudioPlayerFactory factory)

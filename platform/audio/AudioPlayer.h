@@ -69,6 +69,10 @@ AudioPlayerPtr createClipPlayer(const QUrl &url, Error *error = nullptr);
 // nullptr restores the Qt Multimedia player.
 void setAudioPlayerFactory(AudioPlayerFactory factory);
 
+// Whether a player can open `url`: a readable local file. Sets `error` when
+// it cannot.
+bool isReadableLocalFile(const QUrl &url, Error *error);
+
 inline const QString kAudioPlayerErrorDomain = QStringLiteral("AudioPlayerErrorDomain");
 
 } // namespace platform::audio

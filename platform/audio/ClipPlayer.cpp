@@ -4,31 +4,21 @@
 #include "platform/audio/SoundOutput.h"
 #include "platform/dispatch/Dispatch.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace platform::audio {
 
 std::shared_ptr<ClipPlayer> ClipPlayer::create(const QUrl &url, Error *error)
 {
-    const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : QString());
-    if (!file.isFile() || !file.isReadable()) {
-        if (error)
-            *error = Error::make(kAudioPlayerErrorDomain, 2003334207, QStringLiteral("The audio file cannot be opened."));
+    if (!isReadableLocalFile(url, error))
         return nullptr;
-    }
-    return create(url, SoundOutput::shared().mixer(), error);
+    return std::shared_ptr<ClipPlayer>(new ClipPlayer(url, SoundOutput::shared().mixer()));
 }
 
 std::shared_ptr<ClipPlayer> ClipPlayer::create(const QUrl &url, ClipMixer &mixer, Error *error)
 {
-    const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : QString());
-    if (!file.isFile() || !file.isReadable()) {
-        if (error)
-            *error = Error::make(kAudioPlayerErrorDomain, 2003334207, QStringLiteral("The audio file cannot be opened."));
+    if (!isReadableLocalFile(url, error))
         return nullptr;
-    }
     return std::shared_ptr<ClipPlayer>(new ClipPlayer(url, mixer));
 }
 

@@ -89,12 +89,8 @@ private:
 
 std::shared_ptr<QtAudioPlayer> QtAudioPlayer::create(const QUrl &url, Error *error)
 {
-    const QFileInfo file(url.isLocalFile() ? url.toLocalFile() : QString());
-    if (!file.isFile() || !file.isReadable()) {
-        if (error)
-            *error = Error::make(kAudioPlayerErrorDomain, 2003334207, QStringLiteral("The audio file cannot be opened."));
+    if (!isReadableLocalFile(url, error))
         return nullptr;
-    }
     return std::shared_ptr<QtAudioPlayer>(new QtAudioPlayer(url));
 }
 

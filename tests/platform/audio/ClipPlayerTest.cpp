@@ -6,6 +6,7 @@
 #include "platform/audio/ClipMixer.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/foundation/Bundle.h"
+#include "tests/platform/audio/PlayerRecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,31 +22,10 @@
 
 namespace {
 
-using platform::audio::AudioPlayer;
 using platform::audio::ClipDecoder;
 using platform::audio::ClipMixer;
 using platform::audio::ClipPlayer;
 using platform::audio::PcmClip;
-
-class Recorder : public platform::audio::AudioPlayerDelegate
-{
-public:
-    void audioPlayerDidFinishPlaying(AudioPlayer &, bool ok) override
-    {
-        ++finished;
-        successfully = ok;
-    }
-    void audioPlayerDecodeErrorDidOccur(AudioPlayer &, const platform::Error &error) override
-    {
-        ++decodeErrors;
-        lastError = error;
-    }
-
-    int finished = 0;
-    bool successfully = false;
-    int decodeErrors = 0;
-    platform::Error lastError;
-};
 
 QString shippedClip(const QString &name)
 {
@@ -87,7 +67,7 @@ protected:
     }
 
     ClipMixer mixer;
-    Recorder recorder;
+    kova::test::PlayerRecorder recorder;
     std::vector<std::shared_ptr<ClipPlayer>> players;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/audio/MediaThread.h"
 #include "platform/audio/QtAudioPlayer.h"
 #include "platform/foundation/Bundle.h"
+#include "tests/platform/audio/PlayerRecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,24 +17,8 @@
 
 namespace {
 
-using platform::audio::AudioPlayer;
 using platform::audio::MediaThread;
 using platform::audio::QtAudioPlayer;
-
-class FinishRecorder : public platform::audio::AudioPlayerDelegate
-{
-public:
-    void audioPlayerDidFinishPlaying(AudioPlayer &, bool ok) override
-    {
-        finished = true;
-        successfully = ok;
-    }
-    void audioPlayerDecodeErrorDidOccur(AudioPlayer &, const platform::Error &) override { decodeError = true; }
-
-    bool finished = false;
-    bool successfully = false;
-    bool decodeError = false;
-};
 
 // The shortest shipped clip, so the test stays quick.
 QString shortestShippedClip()
@@ -62,7 +47,7 @@ protected:
             player->setDelegate(nullptr);
     }
 
-    FinishRecorder recorder;
+    kova::test::PlayerRecorder recorder;
     std::shared_ptr<QtAudioPlayer> player;
 };
 
@@ -70,8 +55,8 @@ TEST_F(QtAudioPlayerPlayback, AShippedClipPlaysToItsEnd)
 {
     ASSERT_TRUE(player->play());
     // Real media time: the clip lasts a second or two.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 20000));
-    EXPECT_FALSE(recorder.decodeError);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeErrors; }, 20000));
+    EXPECT_EQ(recorder.decodeErrors, 0);
     EXPECT_TRUE(recorder.successfully);
     EXPECT_GT(player->duration(), 0.2);
     EXPECT_FALSE(player->isPlaying());
@@ -95,8 +80,8 @@ TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
     EXPECT_TRUE(player->hasMediaPlayer());
     EXPECT_FLOAT_EQ(player->volume(), 0.25f);
     EXPECT_EQ(player->numberOfLoops(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeError; }, 40000));
-    EXPECT_FALSE(recorder.decodeError);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.finished || recorder.decodeErrors; }, 40000));
+    EXPECT_EQ(recorder.decodeErrors, 0);
     EXPECT_TRUE(recorder.successfully);
 }
 
@@ -115,20 +100,20 @@ TEST_F(QtAudioPlayerPlayback, AStuckMediaCallFailsItsPlayerInTimeAndTheNextPlaye
     took.start();
     ASSERT_TRUE(player->play());
     EXPECT_LT(took.elapsed(), 100) << "play() must not wait for the media thread";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.decodeError; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.decodeErrors > 0; }, 10000));
     EXPECT_FALSE(player->isPlaying());
     EXPECT_FALSE(player->play()) << "its thread is gone";
     EXPECT_TRUE(stuckThread->isStuck());
     EXPECT_TRUE(MediaThread::anyStuck());
     EXPECT_NE(MediaThread::shared(), stuckThread);
 
-    FinishRecorder next;
+    kova::test::PlayerRecorder next;
     const auto other = QtAudioPlayer::create(player->url(), nullptr);
     ASSERT_TRUE(other);
     other->setDelegate(&next);
     ASSERT_TRUE(other->play());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return next.finished || next.decodeError; }, 40000));
-    EXPECT_TRUE(next.finished);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.finished || next.decodeErrors; }, 40000));
+    EXPECT_EQ(next.finished, 1);
     other->setDelegate(nullptr);
     release->release();
     MediaThread::setTimeLimitMsecs(5000);
