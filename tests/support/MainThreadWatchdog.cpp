@@ -1,0 +1,117 @@
+#include "tests/support/MainThreadWatchdog.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace kova::test {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr milliseconds kBeat{50};
+// After the limit the watchdog looks once more this much later: a main
+// thread that was only slow has beaten by then.
+constexpr milliseconds kGrace{250};
+
+std::int64_t steadyNanos()
+{
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+MainThreadWatchdog::MainThreadWatchdog(milliseconds limit, QString what)
+    : m_limit(limit), m_what(what.toUtf8()), m_lastBeat(steadyNanos())
+{
+#ifdef PR_SET_PTRACER
+    // Where Yama lets a process be traced by its ancestors only, the gdb this
+    // process starts could not attach to it without this.
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+#endif
+    m_heartbeat.setTimerType(Qt::PreciseTimer);
+    m_heartbeat.setInterval(int(kBeat.count()));
+    QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { m_lastBeat.store(steadyNanos()); });
+    m_heartbeat.start();
+    m_thread = std::thread([this] { watch(); });
+}
+
+MainThreadWatchdog::~MainThreadWatchdog()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    m_heartbeat.stop();
+}
+
+void MainThreadWatchdog::watch()
+{
+    std::unique_lock lock(m_mutex);
+    std::int64_t lastLook = steadyNanos();
+    while (!m_stop) {
+        m_wake.wait_for(lock, kBeat);
+        if (m_stop)
+            return;
+        const std::int64_t now = steadyNanos();
+        // This thread itself came far too late: the whole process stood
+        // still (a loaded machine), which says nothing of the main thread.
+        if (nanoseconds(now - lastLook) > m_limit / 2) {
+            m_lastBeat.store(now);
+            lastLook = now;
+            continue;
+        }
+        lastLook = now;
+        if (nanoseconds(now - m_lastBeat.load()) < m_limit)
+            continue;
+        m_wake.wait_for(lock, kGrace);
+        if (m_stop)
+            return;
+        const auto silent = nanoseconds(steadyNanos() - m_lastBeat.load());
+        if (silent >= m_limit + kGrace / 2)
+            reportHangAndExit(duration_cast<milliseconds>(silent));
+        lastLook = steadyNanos();
+    }
+}
+
+QByteArray MainThreadWatchdog::allThreadStacks()
+{
+    const QByteArray command = "timeout 120 gdb -p " + QByteArray::number(qint64(getpid()))
+        + " -batch -nx -q -ex 'set pagination off' -ex 'set print thread-events off'"
+          " -ex 'thread apply all bt' 2>&1";
+    QByteArray output;
+    if (FILE *pipe = popen(command.constData(), "r")) {
+        char buffer[4096];
+        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, qsizetype(n));
+        const int status = pclose(pipe);
+        if (status != 0)
+            output += "\n(gdb ended with status " + QByteArray::number(status) + "; is gdb installed?)\n";
+    } else {
+        output = "(gdb could not be started)\n";
+    }
+    return output;
+}
+
+void MainThreadWatchdog::reportHangAndExit(milliseconds silent)
+{
+    std::fprintf(stdout,
+                 "\n[   HUNG   ] %s: the main thread has not come back to its event loop for %lld ms;"
+                 " the stacks of all threads follow\n",
+                 m_what.constData(), static_cast<long long>(silent.count()));
+    std::fflush(stdout);
+    const QByteArray stacks = allThreadStacks();
+    std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stdout);
+    std::fprintf(stdout, "\n[  FAILED  ] %s: the main thread hung\n", m_what.constData());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing of the hung process can be trusted to unwind: leave at once.
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace kova::test
