@@ -31,13 +31,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <functional>
 #include <random>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace kova::test {
 namespace {
@@ -70,26 +75,21 @@ int stepChangeTarget()
     return target > 0 ? target : kDefaultStepChanges;
 }
 
-// Whether a click at the control's centre reaches it (shown, nothing over it).
-bool pressable(QWidget *control)
-{
-    if (!control || !control->isVisible() || !control->window()->windowHandle())
-        return false;
-    QWidget *window = control->window();
-    QWidget *top = window->childAt(control->mapTo(window, control->rect().center()));
-    return top == control || control->isAncestorOf(top);
-}
-
-// Why a press at the control's centre would not reach it ("" when it would).
+// Why a click at the control's centre would not reach it ("" when it would).
 QString pressProblem(QWidget *control)
 {
     if (!control)
         return QStringLiteral("no control");
-    if (!control->isVisible())
-        return describeWidget(control) + QStringLiteral(" hidden");
+    if (!control->isVisible() || !control->window()->windowHandle())
+        return describeWidget(control) + QStringLiteral(" not on screen");
     QWidget *window = control->window();
     QWidget *top = window->childAt(control->mapTo(window, control->rect().center()));
     return top == control || control->isAncestorOf(top) ? QString() : QStringLiteral("covered by ") + describeWidget(top);
+}
+
+bool pressable(QWidget *control)
+{
+    return pressProblem(control).isEmpty();
 }
 
 // The user's music: four short songs of one album, each three of the
@@ -117,11 +117,60 @@ bool writeSongs(const QString &folder)
     return true;
 }
 
+// A sound server of the test's own, as a desktop has one: PulseAudio with
+// one null sink, on its socket in this process's temporary runtime folder.
+// Without a server GStreamer's audio sinks fall back to a fake sink that
+// locks nothing; with one, every clip's pipeline connects its sink to the
+// server as on a desktop. The server leaves with the test program, however
+// that ends.
+class SoundServer
+{
+public:
+    SoundServer()
+    {
+        m_process.setProgram(QStringLiteral("pulseaudio"));
+        m_process.setArguments({QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                                QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=5"),
+                                QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
+                                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1"),
+                                QStringLiteral("--load=module-null-sink sink_name=kova_stress")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
+    ~SoundServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    // Starts the server and waits for its socket; "" or why it did not.
+    QString start()
+    {
+        const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return QStringLiteral("pulseaudio did not start: ") + m_process.errorString();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!QFileInfo::exists(socket)) {
+            if (m_process.state() != QProcess::Running || elapsed.elapsed() > 10000)
+                return QStringLiteral("pulseaudio made no socket at ") + socket;
+            QTest::qWait(20);
+        }
+        return {};
+    }
+
+private:
+    QProcess m_process;
+};
+
 class WorkoutAudioStress : public ::testing::Test, public LogStoreFixture
 {
 protected:
     void SetUp() override
     {
+        const QString noServer = m_soundServer.start();
+        ASSERT_TRUE(noServer.isEmpty()) << qPrintable(noServer);
         // Every clip the trainer says is written here (read once per process).
         ASSERT_TRUE(m_files.isValid());
         m_cueLog = QDir(m_files.path()).filePath(QStringLiteral("spoken-cues.txt"));
@@ -309,7 +358,7 @@ protected:
     // Next or previous, whichever can move the workout without ending it.
     bool pressStep()
     {
-        const bool back = engine()->havePreStep() && (!engine()->nextExercise() || percent() < 45);
+        const bool back = engine()->havePreStep() && (!engine()->nextExercise() || percent() < 50);
         QWidget *control = back ? screen->preButton() : screen->nextButton();
         if (!engine()->nextExercise() && !back)
             return false;
@@ -456,7 +505,14 @@ protected:
         while (running() && !cuesDone() && !HasFatalFailure()) {
             const bool due = exercisedShare() > (engine()->audioHalfwayOnce ? 0.65 : 0.5);
             if (due && audio->isSoundPlaying()) {
-                ASSERT_LT(silence.elapsed(), kMediaWaitMs) << "a clip that never ends";
+                if (silence.elapsed() > kMediaWaitMs) {
+                    // Its pipeline is stuck while the main thread is not:
+                    // where its threads stand tells why.
+                    const QByteArray stacks = MainThreadWatchdog::allThreadStacks();
+                    std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stdout);
+                    FAIL() << "the clip " << qPrintable(audio->sfxPlayer()->url().fileName()) << " has played for "
+                           << kMediaWaitMs / 1000 << " s and does not end";
+                }
                 letMediaRun(5);
                 continue;
             }
@@ -484,6 +540,8 @@ protected:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // First made, last gone: every player is gone before the server.
+    SoundServer m_soundServer;
     std::shared_ptr<AudioController> audio;
     platform::ui::Window window;
     std::shared_ptr<platform::ui::ViewController> root = std::make_shared<platform::ui::ViewController>();
@@ -561,8 +619,15 @@ TEST_F(WorkoutAudioStress, WorkoutsWithRealPlayersKeepTheMainThreadTurningThroug
     // workout on) halfway and encouragement.
     const QStringList cues = spokenCues();
     if (workouts >= 2) {
-        for (const char *kind : {"_warmup", "_jog_", "_walk_", "_cooldown", "_halfway_", "_encourage_"})
-            EXPECT_FALSE(cues.filter(QLatin1String(kind)).isEmpty()) << "no " << kind << " clip among " << cues.size();
+        const QList<std::pair<const char *, QRegularExpression>> kinds{
+            {"warm-up", QRegularExpression(QStringLiteral("_warmup"))},
+            {"jog", QRegularExpression(QStringLiteral("_jog_"))},
+            {"walk", QRegularExpression(QStringLiteral("_walk_"))},
+            {"cool-down", QRegularExpression(QStringLiteral("_cooldown"))},
+            {"halfway", QRegularExpression(QStringLiteral("_halfway_"))},
+            {"encouragement", QRegularExpression(QStringLiteral("_(encourage|motivate)_"))}};
+        for (const auto &[kind, name] : kinds)
+            EXPECT_FALSE(cues.filter(name).isEmpty()) << "no " << kind << " clip among " << cues.size();
     }
 }
 
