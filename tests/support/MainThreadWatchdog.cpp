@@ -1,5 +1,8 @@
 #include "tests/support/MainThreadWatchdog.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,33 +84,34 @@ void MainThreadWatchdog::watch()
 
 QByteArray MainThreadWatchdog::allThreadStacks()
 {
-    const QByteArray command = "timeout 120 gdb -p " + QByteArray::number(qint64(getpid()))
+    // gdb stops every thread of this process while it prints, the one that
+    // waits for it too: it writes to a file, never to a pipe this process
+    // would have to drain.
+    const QByteArray file = QDir::tempPath().toLocal8Bit() + "/kova-stacks-" + QByteArray::number(qint64(getpid()))
+        + ".txt";
+    const QByteArray command = "timeout -s KILL 120 gdb -p " + QByteArray::number(qint64(getpid()))
         + " -batch -nx -q -ex 'set pagination off' -ex 'set print thread-events off'"
-          " -ex 'thread apply all bt' 2>&1";
-    QByteArray output;
-    if (FILE *pipe = popen(command.constData(), "r")) {
-        char buffer[4096];
-        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, qsizetype(n));
-        const int status = pclose(pipe);
-        if (status != 0)
-            output += "\n(gdb ended with status " + QByteArray::number(status) + "; is gdb installed?)\n";
-    } else {
-        output = "(gdb could not be started)\n";
-    }
-    return output;
+          " -ex 'thread apply all bt' >'"
+        + file + "' 2>&1 </dev/null";
+    const int status = std::system(command.constData());
+    QFile out(QString::fromLocal8Bit(file));
+    QByteArray stacks = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray("(gdb wrote nothing)\n");
+    out.remove();
+    if (status != 0)
+        stacks += "\n(gdb ended with status " + QByteArray::number(status) + "; is gdb installed?)\n";
+    return stacks;
 }
 
 void MainThreadWatchdog::reportHangAndExit(milliseconds silent)
 {
-    std::fprintf(stdout,
+    std::fprintf(stderr,
                  "\n[   HUNG   ] %s: the main thread has not come back to its event loop for %lld ms;"
                  " the stacks of all threads follow\n",
                  m_what.constData(), static_cast<long long>(silent.count()));
-    std::fflush(stdout);
+    std::fflush(stderr);
     const QByteArray stacks = allThreadStacks();
-    std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stdout);
-    std::fprintf(stdout, "\n[  FAILED  ] %s: the main thread hung\n", m_what.constData());
+    std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stderr);
+    std::fprintf(stderr, "\n[  FAILED  ] %s: the main thread hung\n", m_what.constData());
     std::fflush(stdout);
     std::fflush(stderr);
     // Nothing of the hung process can be trusted to unwind: leave at once.

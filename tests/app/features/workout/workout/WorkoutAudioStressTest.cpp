@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -509,7 +510,7 @@ protected:
                     // Its pipeline is stuck while the main thread is not:
                     // where its threads stand tells why.
                     const QByteArray stacks = MainThreadWatchdog::allThreadStacks();
-                    std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stdout);
+                    std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stderr);
                     FAIL() << "the clip " << qPrintable(audio->sfxPlayer()->url().fileName()) << " has played for "
                            << kMediaWaitMs / 1000 << " s and does not end";
                 }
@@ -629,6 +630,28 @@ TEST_F(WorkoutAudioStress, WorkoutsWithRealPlayersKeepTheMainThreadTurningThroug
         for (const auto &[kind, name] : kinds)
             EXPECT_FALSE(cues.filter(name).isEmpty()) << "no " << kind << " clip among " << cues.size();
     }
+}
+
+// What the watchdog reports is what the run above relies on: a main thread
+// held outside its event loop ends the program, failed, with the stack of
+// the function that holds it.
+[[gnu::noinline]] void holdTheMainThreadAwayFromItsEventLoop()
+{
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+
+TEST(MainThreadWatchdogDeathTest, AHeldMainThreadEndsTheProgramWithItsStack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const MainThreadWatchdog watchdog(std::chrono::milliseconds(500), QStringLiteral("the held thread"));
+            QTest::qWait(200);
+            holdTheMainThreadAwayFromItsEventLoop();
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE),
+        "the held thread: the main thread has not come back to its event loop.*"
+        "holdTheMainThreadAwayFromItsEventLoop.*the held thread: the main thread hung");
 }
 
 } // namespace
