@@ -9,8 +9,12 @@
 // are still setting up. A watchdog ends the program with every thread's
 // stack as soon as the main thread stays away from its event loop for 2 s.
 //
-// KOVA_STRESS_SEED chooses the presses (the seed is printed),
-// KOVA_STRESS_STEP_CHANGES how many step changes the run makes at least.
+// For runs by hand: KOVA_STRESS_SEED chooses the presses (the seed is
+// printed), KOVA_STRESS_STEP_CHANGES how many step changes the run makes at
+// least, KOVA_STRESS_STEP_CHANGES_PER_WORKOUT how many are pressed in one
+// workout (fewer: more workouts, each with its audio made anew, so more
+// clips start with a new pipeline), KOVA_STRESS_MAX_GAP_MS the longest real
+// pause between presses.
 
 #include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
@@ -55,7 +59,8 @@ constexpr int kDefaultStepChanges = 1000;
 // Step changes pressed in one workout before it is run to its end; the
 // workouts repeat (each with the audio made anew, as at a launch) until the
 // run has made its step changes.
-constexpr int kPressedStepChangesPerWorkout = 340;
+constexpr int kDefaultStepChangesPerWorkout = 340;
+constexpr int kDefaultMaxGapMs = 12;
 // Plan workouts from week 3 on: 10 or 11 steps, and the encouragement cue.
 constexpr quint64 kFirstWorkout = 6;
 constexpr quint64 kWorkoutsUsed = 6;
@@ -70,10 +75,10 @@ std::uint32_t stressSeed()
     return ok ? seed : kDefaultSeed;
 }
 
-int stepChangeTarget()
+int positiveFromEnvironment(const char *name, int otherwise)
 {
-    const int target = qEnvironmentVariableIntValue("KOVA_STRESS_STEP_CHANGES");
-    return target > 0 ? target : kDefaultStepChanges;
+    const int value = qEnvironmentVariableIntValue(name);
+    return value > 0 ? value : otherwise;
 }
 
 // Why a click at the control's centre would not reach it ("" when it would).
@@ -307,7 +312,7 @@ protected:
     int percent() { return std::uniform_int_distribution<int>(0, 99)(m_random); }
     // No pause a third of the time (presses back to back), else up to 12 ms:
     // a clip's pipeline is still setting up when the next one starts.
-    int gapMs() { return percent() < 35 ? 0 : std::uniform_int_distribution<int>(1, 12)(m_random); }
+    int gapMs() { return percent() < 35 ? 0 : std::uniform_int_distribution<int>(1, m_maxGapMs)(m_random); }
     void shoot(const char *name)
     {
         saveScreenshot(window, QStringLiteral(KOVA_STRESS_SCREENSHOT_DIR "/") + QLatin1String(name));
@@ -341,6 +346,12 @@ protected:
         ASSERT_TRUE(turnUntil([&] {
             return platform::ui::ViewLayer::alpha(card->actionBtn()) >= 1.0 && pressable(card->actionBtn());
         })) << "the introduction ended and the start button showed";
+        // The music starts from the bar before the trainer's start, as a
+        // runner starts it: its song is still setting up as the get-ready
+        // video and then the first step's clip start.
+        ASSERT_NE(musicBar(), nullptr);
+        ASSERT_TRUE(pressAtItsPlace(musicBar()->playTrackButton()));
+        ++m_musicPresses;
         ASSERT_TRUE(pressAtItsPlace(card->actionBtn()));
         ASSERT_TRUE(turnUntil([&] { return screen->state() == Screen::InProgress; }))
             << "the get-ready video ended and started the run";
@@ -349,11 +360,7 @@ protected:
         const auto clip = audio->sfxPlayer();
         ASSERT_NE(std::dynamic_pointer_cast<platform::audio::QtAudioPlayer>(clip), nullptr)
             << "the first step's clip plays through Qt Multimedia";
-        ASSERT_NE(musicBar(), nullptr);
-        if (audio->getMusicPlaybackState() != MPMusicPlaybackStatePlaying) {
-            ASSERT_TRUE(pressAtItsPlace(musicBar()->playTrackButton()));
-            ++m_musicPresses;
-        }
+        EXPECT_EQ(audio->getMusicPlaybackState(), MPMusicPlaybackStatePaused) << "the music waits for the clip";
     }
 
     // Next or previous, whichever can move the workout without ending it.
@@ -553,6 +560,7 @@ protected:
     QString m_cueLog;
     MPMediaItemCollectionPtr m_album;
     std::mt19937 m_random;
+    const int m_maxGapMs = positiveFromEnvironment("KOVA_STRESS_MAX_GAP_MS", kDefaultMaxGapMs);
     quint64 m_lastStep = 0;
     int m_stepChanges = 0;
     int m_musicPresses = 0;
@@ -565,7 +573,8 @@ protected:
 TEST_F(WorkoutAudioStress, WorkoutsWithRealPlayersKeepTheMainThreadTurningThroughAThousandStepChanges)
 {
     const std::uint32_t seed = stressSeed();
-    const int target = stepChangeTarget();
+    const int target = positiveFromEnvironment("KOVA_STRESS_STEP_CHANGES", kDefaultStepChanges);
+    const int perWorkout = positiveFromEnvironment("KOVA_STRESS_STEP_CHANGES_PER_WORKOUT", kDefaultStepChangesPerWorkout);
     std::printf("[  STRESS  ] seed %u (KOVA_STRESS_SEED=%u repeats the presses), %d step changes at least\n", seed,
                 seed, target);
     std::fflush(stdout);
@@ -589,7 +598,7 @@ TEST_F(WorkoutAudioStress, WorkoutsWithRealPlayersKeepTheMainThreadTurningThroug
         const qint64 started = phase.restart();
         if (workouts == 0)
             shoot("stress-start.png");
-        pressThrough(std::min(kPressedStepChangesPerWorkout, target - m_stepChanges));
+        pressThrough(std::min(perWorkout, target - m_stepChanges));
         if (HasFatalFailure())
             return;
         const qint64 pressed = phase.restart();
