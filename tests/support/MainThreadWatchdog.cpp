@@ -87,12 +87,12 @@ QByteArray MainThreadWatchdog::allThreadStacks()
     // gdb stops every thread of this process while it prints, the one that
     // waits for it too: it writes to a file, never to a pipe this process
     // would have to drain.
-    const QByteArray file = QDir::tempPath().toLocal8Bit() + "/kova-stacks-" + QByteArray::number(qint64(getpid()))
-        + ".txt";
-    const QByteArray command = "timeout -s KILL 120 gdb -p " + QByteArray::number(qint64(getpid()))
-        + " -batch -nx -q -ex 'set pagination off' -ex 'set print thread-events off'"
-          " -ex 'thread apply all bt' >'"
-        + file + "' 2>&1 </dev/null";
+    const QByteArray file =
+        QDir::tempPath().toLocal8Bit() + "/kova-stacks-" + QByteArray::number(qint64(getpid())) + ".txt";
+    const QByteArray command = "timeout -s KILL 120 gdb -p " + QByteArray::number(qint64(getpid())) +
+                               " -batch -nx -q -ex 'set pagination off' -ex 'set print thread-events off'"
+                               " -ex 'thread apply all bt' >'" +
+                               file + "' 2>&1 </dev/null";
     const int status = std::system(command.constData());
     QFile out(QString::fromLocal8Bit(file));
     QByteArray stacks = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray("(gdb wrote nothing)\n");

@@ -90,7 +90,8 @@ QString pressProblem(QWidget *control)
         return describeWidget(control) + QStringLiteral(" not on screen");
     QWidget *window = control->window();
     QWidget *top = window->childAt(control->mapTo(window, control->rect().center()));
-    return top == control || control->isAncestorOf(top) ? QString() : QStringLiteral("covered by ") + describeWidget(top);
+    return top == control || control->isAncestorOf(top) ? QString()
+                                                        : QStringLiteral("covered by ") + describeWidget(top);
 }
 
 bool pressable(QWidget *control)
@@ -116,7 +117,8 @@ bool writeSongs(const QString &folder)
                 return false;
             bytes += clip.readAll();
         }
-        const QString path = QDir(folder).filePath(QStringLiteral("Ana/Intervals/%1.mp3").arg(song + 1, 2, 10, QChar(u'0')));
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("Ana/Intervals/%1.mp3").arg(song + 1, 2, 10, QChar(u'0')));
         if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !media::writeFile(path, bytes))
             return false;
     }
@@ -286,10 +288,7 @@ protected:
             ++m_stepChanges;
         }
     }
-    MusicControlView *musicBar() const
-    {
-        return screen ? screen->view()->findChild<MusicControlView *>() : nullptr;
-    }
+    MusicControlView *musicBar() const { return screen ? screen->view()->findChild<MusicControlView *>() : nullptr; }
     TrainerSelectorViewController *trainerSelector() const
     {
         for (platform::ui::ViewController *child : screen->childViewControllers())
@@ -410,8 +409,9 @@ protected:
         if (!pressable(screen->quitButton()))
             return;
         ASSERT_TRUE(pressAtItsPlace(screen->quitButton()));
-        ASSERT_TRUE(turnUntil([&] { return screen->isAskingToQuit() && pressable(quitPromptButton(QStringLiteral("Cancel"))); }))
-            << "the quit prompt showed";
+        ASSERT_TRUE(turnUntil([&] {
+            return screen->isAskingToQuit() && pressable(quitPromptButton(QStringLiteral("Cancel")));
+        })) << "the quit prompt showed";
         ++m_prompts;
         const quint64 step = engine()->currentStep();
         for (int second = 0; second < 900 && running() && engine()->currentStep() == step; ++second)
@@ -574,7 +574,8 @@ TEST_F(WorkoutAudioStress, WorkoutsWithRealPlayersKeepTheMainThreadTurningThroug
 {
     const std::uint32_t seed = stressSeed();
     const int target = positiveFromEnvironment("KOVA_STRESS_STEP_CHANGES", kDefaultStepChanges);
-    const int perWorkout = positiveFromEnvironment("KOVA_STRESS_STEP_CHANGES_PER_WORKOUT", kDefaultStepChangesPerWorkout);
+    const int perWorkout =
+        positiveFromEnvironment("KOVA_STRESS_STEP_CHANGES_PER_WORKOUT", kDefaultStepChangesPerWorkout);
     std::printf("[  STRESS  ] seed %u (KOVA_STRESS_SEED=%u repeats the presses), %d step changes at least\n", seed,
                 seed, target);
     std::fflush(stdout);
@@ -605,9 +606,10 @@ TEST_F(WorkoutAudioStress, WorkoutsWithRealPlayersKeepTheMainThreadTurningThroug
         runToTheEnd();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(turnUntil([&] {
+        const auto onStatistics = [&] {
             return navigation && dynamic_cast<RecordingScreen *>(navigation->topViewController());
-        })) << "workout " << workouts << " ended on its statistics";
+        };
+        ASSERT_TRUE(turnUntil(onStatistics)) << "workout " << workouts << " ended on its statistics";
         shoot("stress-end.png");
         closeScreen();
         std::printf("[  STRESS  ] workout %d (plan %llu): %d step changes; start %.1f s, presses %.1f s, run to the"
