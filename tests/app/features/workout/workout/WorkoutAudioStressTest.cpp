@@ -389,6 +389,21 @@ protected:
         ++m_musicPresses;
         return true;
     }
+    // A runner looking for a song: next track two to five times in quick
+    // succession, each press a new song and so a new pipeline, the one
+    // before still setting up.
+    bool skipThroughSongs()
+    {
+        MusicControlView *bar = musicBar();
+        if (!bar || audio->getMusicPlaybackState() == MPMusicPlaybackStateStopped || !pressable(bar->nextTrackButton()))
+            return false;
+        for (int presses = std::uniform_int_distribution<int>(2, 5)(m_random); presses > 0; --presses) {
+            EXPECT_TRUE(pressAtItsPlace(bar->nextTrackButton()));
+            ++m_musicPresses;
+            letMediaRun(std::uniform_int_distribution<int>(0, 3)(m_random));
+        }
+        return true;
+    }
     bool pressPause()
     {
         if (!pressable(screen->pauseButton()))
@@ -443,10 +458,12 @@ protected:
             }
             const int roll = percent();
             bool pressed = false;
-            if (roll < 60) {
+            if (roll < 55) {
                 pressed = pressStep();
             } else if (roll < 74) {
                 pressed = pressMusic();
+            } else if (roll < 78) {
+                pressed = skipThroughSongs();
             } else if (roll < 83) {
                 pressed = pressPause();
             } else if (roll < 87) {
