@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,43 @@ constexpr milliseconds kGrace{250};
 std::int64_t steadyNanos()
 {
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The threads of a gdb "thread apply all bt" that wait for a mutex, each
+// as its header and the frames gdb could name, innermost first, without the
+// C library's, GLib's and GStreamer's pad plumbing: the two sides of a
+// deadlock, readable at a glance.
+QByteArray lockWaits(const QByteArray &stacks)
+{
+    QByteArray summary;
+    const QList<QByteArray> lines = stacks.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith("Thread "))
+            continue;
+        const QByteArray header = lines[i];
+        QList<QByteArray> frames;
+        while (i + 1 < lines.size() && lines[i + 1].startsWith('#'))
+            frames << lines[++i];
+        const auto innermost = frames.cbegin() + std::min<qsizetype>(frames.size(), 6);
+        const bool waits = std::any_of(frames.cbegin(), innermost, [](const QByteArray &frame) {
+            return frame.contains("pthread_mutex_lock") || frame.contains("lll_lock_wait");
+        });
+        if (!waits)
+            continue;
+        summary += "  " + header + '\n';
+        for (const QByteArray &frame : std::as_const(frames)) {
+            const qsizetype in = frame.indexOf(" in ");
+            const qsizetype open = in < 0 ? -1 : frame.indexOf(" (", in + 4);
+            if (open <= in + 4)
+                continue;
+            const QByteArray function = frame.mid(in + 4, open - in - 4);
+            if (function.startsWith('_') || function.startsWith("g_") || function.startsWith("gst_pad_") ||
+                function.startsWith("lll_") || function.startsWith("futex_"))
+                continue;
+            summary += "      " + function + '\n';
+        }
+    }
+    return summary;
 }
 
 } // namespace
@@ -111,6 +149,9 @@ void MainThreadWatchdog::reportHangAndExit(milliseconds silent)
     std::fflush(stderr);
     const QByteArray stacks = allThreadStacks();
     std::fwrite(stacks.constData(), 1, size_t(stacks.size()), stderr);
+    const QByteArray waits = lockWaits(stacks);
+    std::fprintf(stderr, "\n[   HUNG   ] threads waiting for a lock, innermost named frame first:\n%s",
+                 waits.isEmpty() ? "    (none)\n" : waits.constData());
     std::fprintf(stderr, "\n[  FAILED  ] %s: the main thread hung\n", m_what.constData());
     std::fflush(stdout);
     std::fflush(stderr);
