@@ -6,7 +6,8 @@
 // the step timer moves the workout on beneath it, then cancels it; the
 // manual clock runs the workout fast in between, and the pipelines get a few
 // real milliseconds between presses, so new clips start while earlier ones
-// are still setting up. A watchdog ends the program with every thread's
+// are still setting up. The sinks play into a sound server of the test's
+// own, as on a desktop. A watchdog ends the program with every thread's
 // stack as soon as the main thread stays away from its event loop for 2 s.
 //
 // For runs by hand: KOVA_STRESS_SEED chooses the presses (the seed is
