@@ -16,6 +16,10 @@ packages=(
   libplist-dev libicu-dev libssl-dev libsqlite3-dev
   # tests, the local web-service stand-in, benchmarks
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  # the stress tests: a sound server of their own (PulseAudio, a null sink),
+  # and gdb, with which the watchdog prints every thread's stack of a hung
+  # program
+  pulseaudio gdb
   # scripts/make-icon-font.py (the icon font is committed; CI never runs it)
   python3-fonttools
   # fuzz targets: clang with the libFuzzer and sanitizer runtimes
