@@ -27,7 +27,7 @@
 #include "app/features/workout/music/MusicLibrary.h"
 #include "app/features/workout/selector/TrainerSelectorCollectionViewCell.h"
 #include "app/features/workout/selector/TrainerSelectorViewController.h"
-#include "platform/audio/QtAudioPlayer.h"
+#include "platform/audio/ClipPlayer.h"
 #include "platform/dispatch/Random.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/media/MediaLibrary.h"
@@ -358,8 +358,8 @@ protected:
         m_lastStep = engine()->currentStep();
 
         const auto clip = audio->sfxPlayer();
-        ASSERT_NE(std::dynamic_pointer_cast<platform::audio::QtAudioPlayer>(clip), nullptr)
-            << "the first step's clip plays through Qt Multimedia";
+        ASSERT_NE(std::dynamic_pointer_cast<platform::audio::ClipPlayer>(clip), nullptr)
+            << "the first step's clip plays through the program's own player, not a test's";
         EXPECT_EQ(audio->getMusicPlaybackState(), MPMusicPlaybackStatePaused) << "the music waits for the clip";
     }
 
