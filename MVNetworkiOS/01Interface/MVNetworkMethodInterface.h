@@ -32,6 +32,12 @@ public:
     virtual MVTask doPost(const QString &urlString, quint64 timeout, const MVHeaders &headers,
                           const QVariant &parameters, MVProgressBlock progress, MVSuccessBlock success,
                           MVFailureBlock failure, MVRefreshToken refreshToken) = 0;
+    // A POST that only reads (platform::HttpRequest::readOnly): the service
+    // answers it alike however often it comes, so a connection that closes
+    // before its answer sends it again rather than failing it.
+    virtual MVTask doReadOnlyPost(const QString &urlString, quint64 timeout, const MVHeaders &headers,
+                                  const QVariant &parameters, MVProgressBlock progress, MVSuccessBlock success,
+                                  MVFailureBlock failure, MVRefreshToken refreshToken) = 0;
     virtual MVTask doGet(const QString &urlString, quint64 timeout, const MVHeaders &headers,
                          const QVariant &parameters, MVProgressBlock progress, MVSuccessBlock success,
                          MVFailureBlock failure, MVRefreshToken refreshToken) = 0;

@@ -15,6 +15,8 @@ public:
 
     MVTask doPost(const QString &, quint64, const MVHeaders &, const QVariant &, MVProgressBlock, MVSuccessBlock,
                   MVFailureBlock, MVRefreshToken) override { return nullptr; }
+    MVTask doReadOnlyPost(const QString &, quint64, const MVHeaders &, const QVariant &, MVProgressBlock,
+                          MVSuccessBlock, MVFailureBlock, MVRefreshToken) override { return nullptr; }
     MVTask doGet(const QString &, quint64, const MVHeaders &, const QVariant &, MVProgressBlock, MVSuccessBlock,
                  MVFailureBlock, MVRefreshToken) override { return nullptr; }
     MVTask doHttpByMethod(const QString &, const QString &, quint64, const MVHeaders &, const QVariant &,

@@ -56,6 +56,16 @@ MVTask HTTPClientNetworkMethodImplement::doPost(const QString &urlString, quint6
                                             orNothing(std::move(failure)), std::move(refreshToken));
 }
 
+MVTask HTTPClientNetworkMethodImplement::doReadOnlyPost(const QString &urlString, quint64 timeout,
+                                                        const MVHeaders &headers, const QVariant &parameters,
+                                                        MVProgressBlock progress, MVSuccessBlock success,
+                                                        MVFailureBlock failure, MVRefreshToken refreshToken)
+{
+    return sessionManager()->doHttpByMethod(QStringLiteral("POST"), urlString, timeout, headers, parameters,
+                                            std::move(progress), nullptr, orNothing(std::move(success)),
+                                            orNothing(std::move(failure)), std::move(refreshToken), true);
+}
+
 MVTask HTTPClientNetworkMethodImplement::doGet(const QString &urlString, quint64 timeout, const MVHeaders &headers,
                                                const QVariant &parameters, MVProgressBlock progress,
                                                MVSuccessBlock success, MVFailureBlock failure,

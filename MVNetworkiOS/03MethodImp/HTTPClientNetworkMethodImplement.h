@@ -34,6 +34,9 @@ public:
     MVTask doPost(const QString &urlString, quint64 timeout, const MVHeaders &headers, const QVariant &parameters,
                   MVProgressBlock progress, MVSuccessBlock success, MVFailureBlock failure,
                   MVRefreshToken refreshToken) override;
+    MVTask doReadOnlyPost(const QString &urlString, quint64 timeout, const MVHeaders &headers,
+                          const QVariant &parameters, MVProgressBlock progress, MVSuccessBlock success,
+                          MVFailureBlock failure, MVRefreshToken refreshToken) override;
     MVTask doGet(const QString &urlString, quint64 timeout, const MVHeaders &headers, const QVariant &parameters,
                  MVProgressBlock progress, MVSuccessBlock success, MVFailureBlock failure,
                  MVRefreshToken refreshToken) override;

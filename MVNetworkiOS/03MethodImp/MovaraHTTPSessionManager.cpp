@@ -35,11 +35,11 @@ MVTask MovaraHTTPSessionManager::doHttpByMethod(const QString &method, const QSt
                                                 const MVHeaders &headers, const QVariant &parameters,
                                                 MVProgressBlock uploadProgress, MVProgressBlock downloadProgress,
                                                 MVSuccessBlock success, MVFailureBlock failure,
-                                                MVRefreshToken refreshToken)
+                                                MVRefreshToken refreshToken, bool readOnly)
 {
     MVTask task = dataTaskWithHTTPMethod(method, urlString, timeout, headers, parameters,
                                          std::move(uploadProgress), std::move(downloadProgress),
-                                         std::move(success), std::move(failure), std::move(refreshToken));
+                                         std::move(success), std::move(failure), std::move(refreshToken), readOnly);
     if (!task)
         return nullptr;
     task->resume();
@@ -71,7 +71,8 @@ MVTask MovaraHTTPSessionManager::dataTaskWithHTTPMethod(const QString &method, c
                                                         quint64 timeout, const MVHeaders &headers,
                                                         const QVariant &parameters, MVProgressBlock uploadProgress,
                                                         MVProgressBlock downloadProgress, MVSuccessBlock success,
-                                                        MVFailureBlock failure, MVRefreshToken refreshToken)
+                                                        MVFailureBlock failure, MVRefreshToken refreshToken,
+                                                        bool readOnly)
 {
     platform::Error error;
     std::optional<platform::HttpRequest> request =
@@ -81,6 +82,7 @@ MVTask MovaraHTTPSessionManager::dataTaskWithHTTPMethod(const QString &method, c
         return nullptr;
     }
     setHttpRequestByHeaders(headers, timeout, *request);
+    request->readOnly = readOnly;
     return dataTask(*request, uploadProgress, downloadProgress,
                     dataCompletion(false, uploadProgress, downloadProgress, std::move(success),
                                    std::move(failure), std::move(refreshToken)));

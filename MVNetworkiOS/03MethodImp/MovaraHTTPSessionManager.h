@@ -37,10 +37,11 @@ public:
     bool needRefreshToken(const MVRefreshToken &refreshToken,
                           const std::optional<platform::HttpResponse> &response) const;
 
+    // `readOnly`: the request only reads (platform::HttpRequest::readOnly).
     MVTask doHttpByMethod(const QString &method, const QString &urlString, quint64 timeout,
                           const MVHeaders &headers, const QVariant &parameters, MVProgressBlock uploadProgress,
                           MVProgressBlock downloadProgress, MVSuccessBlock success, MVFailureBlock failure,
-                          MVRefreshToken refreshToken);
+                          MVRefreshToken refreshToken, bool readOnly = false);
     // Completion of a retried data or upload task / download task.
     static void handleDataTask(const MVTask &task, const std::optional<platform::Error> &error,
                                const MVFailureBlock &failure, const QVariant &responseObject,
@@ -69,7 +70,8 @@ public:
     MVTask dataTaskWithHTTPMethod(const QString &method, const QString &urlString, quint64 timeout,
                                   const MVHeaders &headers, const QVariant &parameters,
                                   MVProgressBlock uploadProgress, MVProgressBlock downloadProgress,
-                                  MVSuccessBlock success, MVFailureBlock failure, MVRefreshToken refreshToken);
+                                  MVSuccessBlock success, MVFailureBlock failure, MVRefreshToken refreshToken,
+                                  bool readOnly = false);
 
 private:
     using RetryFactory = std::function<MVTask(const platform::HttpRequest &request)>;

@@ -22,6 +22,13 @@ struct HttpRequest
     // request follows redirects only within its own origin, as one with a
     // credential header field does (CredentialHeaderFields).
     bool carriesCredential = false;
+    // The request only reads: the service answers it alike however often it
+    // comes, whatever its method (an API that reads with POST). When its
+    // connection closes before the answer, as a kept-alive connection does
+    // when the server ends it for standing idle just as the request goes
+    // out, the connection pool sends it again on a new connection as it
+    // does a GET; any other POST fails as a lost connection.
+    bool readOnly = false;
 
     // Header field helpers (see HttpHeaderFields for the refusal rules).
     bool setValue(const QString &value, const QString &field) { return headerFields.setValue(field, value); }

@@ -115,7 +115,8 @@ QNetworkReply *HttpTaskPrivate::send()
         return manager->get(qrequest);
     if (request.body.isEmpty() && verb == "HEAD")
         return manager->head(qrequest);
-    if (isIdempotentMethod(verb))
+    // A body Qt keeps, so its connection pool can send the request again.
+    if (isIdempotentMethod(verb) || request.readOnly)
         return manager->sendCustomRequest(qrequest, verb, request.body);
     // Read straight from a body that cannot be read twice: no copy Qt could
     // send again (see SentOnceBody). Qt needs the length up front for that.

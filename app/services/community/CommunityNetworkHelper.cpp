@@ -33,6 +33,12 @@ void CommunityNetworkHelper::post(const QString &path, const QVariantMap &body, 
     sendPostRequestByPath(path, {}, body, std::move(success), std::move(failure));
 }
 
+void CommunityNetworkHelper::read(const QString &path, const QVariantMap &body, SuccessBlock success,
+                                  FailureBlock failure)
+{
+    sendReadRequestByPath(path, {}, body, std::move(success), std::move(failure));
+}
+
 void CommunityNetworkHelper::deletePost(const QVariant &postId, SuccessBlock success, FailureBlock failure)
 {
     if (!postId.isValid() || postId.isNull())
@@ -50,20 +56,20 @@ void CommunityNetworkHelper::deletePosts(const QVariantList &postIds, SuccessBlo
 void CommunityNetworkHelper::fetchUserWithParameter(const QVariantMap &parameter, SuccessBlock success,
                                                     FailureBlock failure)
 {
-    post(kUserSummaryPath, body(parameter), std::move(success), std::move(failure));
+    read(kUserSummaryPath, body(parameter), std::move(success), std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchCommunityListWithParameters(const QVariantMap &parameters, bool login,
                                                               SuccessBlock success, FailureBlock failure)
 {
-    post(login ? kCommunityFeedPath : kCommunityFeedSignedOutPath, body(parameters), std::move(success),
+    read(login ? kCommunityFeedPath : kCommunityFeedSignedOutPath, body(parameters), std::move(success),
          std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchPostListWithParameters(const QVariantMap &parameters, bool login,
                                                          SuccessBlock success, FailureBlock failure)
 {
-    post(login ? kPostsByAuthorPath : kPostsByAuthorSignedOutPath, body(parameters), std::move(success),
+    read(login ? kPostsByAuthorPath : kPostsByAuthorSignedOutPath, body(parameters), std::move(success),
          std::move(failure));
 }
 
@@ -92,7 +98,7 @@ void CommunityNetworkHelper::likeCommunityWithPostId(const QVariant &postId, Suc
 void CommunityNetworkHelper::fetchCommentTotalsWithGuidsArray(const QVariantList &guids, SuccessBlock success,
                                                               FailureBlock failure)
 {
-    post(kCommentTotalsPath, body({}, {{QStringLiteral("guids"), guids}}), std::move(success), std::move(failure));
+    read(kCommentTotalsPath, body({}, {{QStringLiteral("guids"), guids}}), std::move(success), std::move(failure));
 }
 
 void CommunityNetworkHelper::postCommentWithPostId(const QVariant &postId, const QString &message,
@@ -105,40 +111,40 @@ void CommunityNetworkHelper::postCommentWithPostId(const QVariant &postId, const
 void CommunityNetworkHelper::fetchPostDetailWithPostId(const QVariant &postId, bool login, SuccessBlock success,
                                                        FailureBlock failure)
 {
-    post(login ? kPostDetailsPath : kPostDetailsSignedOutPath, body({}, {{QStringLiteral("postId"), postId}}),
+    read(login ? kPostDetailsPath : kPostDetailsSignedOutPath, body({}, {{QStringLiteral("postId"), postId}}),
          std::move(success), std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchNewsListSuccess(SuccessBlock success, FailureBlock failure)
 {
-    post(kRecentActivityPath, body({}), std::move(success), std::move(failure));
+    read(kRecentActivityPath, body({}), std::move(success), std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchConnectionUserListSuccess(SuccessBlock success, FailureBlock failure)
 {
-    post(kUsersForConnectionsPath, body({}), std::move(success), std::move(failure));
+    read(kUsersForConnectionsPath, body({}), std::move(success), std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchContactsWithFriendsArray(const QVariantList &contacts, SuccessBlock success,
                                                            FailureBlock failure)
 {
-    post(kUsersByContactsPath, body({}, {{QStringLiteral("contacts"), contacts}}), std::move(success),
+    read(kUsersByContactsPath, body({}, {{QStringLiteral("contacts"), contacts}}), std::move(success),
          std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchFacebookWithToken(const QString &accessToken, SuccessBlock success,
                                                     FailureBlock failure)
 {
-    post(kUsersByFacebookPath, body({}, {{QStringLiteral("accessToken"), accessToken}}), std::move(success),
+    read(kUsersByFacebookPath, body({}, {{QStringLiteral("accessToken"), accessToken}}), std::move(success),
          std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchDynamicMessagesSuccess(SuccessBlock success, FailureBlock failure)
 {
-    post(kDynamicMessagesPath, body({}), std::move(success), std::move(failure));
+    read(kDynamicMessagesPath, body({}), std::move(success), std::move(failure));
 }
 
 void CommunityNetworkHelper::fetchQueryWithQuery(const QString &query, SuccessBlock success, FailureBlock failure)
 {
-    post(kUserSearchPath, body({}, {{QStringLiteral("query"), query}}), std::move(success), std::move(failure));
+    read(kUserSearchPath, body({}, {{QStringLiteral("query"), query}}), std::move(success), std::move(failure));
 }

@@ -7,7 +7,9 @@
 // The community calls of the mobile web API. Each builds its JSON body
 // ("appName", then "apiVersion" 3 over any caller value of either, then the
 // call's own keys), picks the path and sends one POST through the client
-// base with no header of its own. It judges nothing: the decoded answer
+// base with no header of its own; the fetches go as POSTs that only read
+// (NetworkHelperBase::sendReadRequestByPath), so a connection that closes
+// before their answer sends them again. It judges nothing: the decoded answer
 // reaches the success block whatever its "success" flag says, and every
 // failure the failure block as the network layer reported it.
 //
@@ -69,4 +71,6 @@ private:
     // `base` with "appName" and "apiVersion" 3 set over it, then `own`.
     static QVariantMap body(const QVariantMap &base, const QVariantMap &own = {});
     void post(const QString &path, const QVariantMap &body, SuccessBlock success, FailureBlock failure);
+    // A fetch: the service answers it alike however often it comes.
+    void read(const QString &path, const QVariantMap &body, SuccessBlock success, FailureBlock failure);
 };

@@ -84,6 +84,16 @@ void NetworkHelperBase::sendPostRequestByPath(const QString &path, const mvnetwo
                             forwardFailure(std::move(failure)), prepared.refreshToken);
 }
 
+void NetworkHelperBase::sendReadRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
+                                              const QVariantMap &parameter, SuccessBlock success,
+                                              FailureBlock failure)
+{
+    const Prepared prepared = prepare(path, header, parameter);
+    networkMethod()->doReadOnlyPost(prepared.urlString, getTimeoutByInputTimeout(0), prepared.headers,
+                                    prepared.parameters, nullptr, forwardSuccess(std::move(success)),
+                                    forwardFailure(std::move(failure)), prepared.refreshToken);
+}
+
 void NetworkHelperBase::sendUploadRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
                                                 const QVariantMap &parameter, const FormDatas &formDatas,
                                                 mvnetwork::MVProgressBlock progress, SuccessBlock success,

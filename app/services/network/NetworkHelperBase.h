@@ -10,10 +10,11 @@
 #include <functional>
 #include <memory>
 
-// The base of the app's web-API clients. Sends GET, POST and multipart
-// uploads by path (or full URL), adds "appName" to the parameters and the
-// signed-in user's authorization to the headers, and lets the library
-// refresh the token and repeat the request once on a 401 answer.
+// The base of the app's web-API clients. Sends GET, POST (a POST that only
+// reads marked so) and multipart uploads by path (or full URL), adds
+// "appName" to the parameters and the signed-in user's authorization to the
+// headers, and lets the library refresh the token and repeat the request
+// once on a 401 answer.
 //
 // Credentials go only where MVCommonHeaderPolicy allows: over https to the
 // mobile API's own origin. A full URL to any other origin, or plain http,
@@ -45,6 +46,12 @@ public:
     void sendGetRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
                               const QVariantMap &parameter, SuccessBlock success, FailureBlock failure);
     void sendPostRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
+                               const QVariantMap &parameter, SuccessBlock success, FailureBlock failure);
+    // A POST that only reads: the service answers it alike however often it
+    // comes, so a connection that closes before its answer (a kept-alive
+    // one the server ended as it went out) sends it again rather than
+    // failing it (platform::HttpRequest::readOnly).
+    void sendReadRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
                                const QVariantMap &parameter, SuccessBlock success, FailureBlock failure);
     void sendUploadRequestByPath(const QString &path, const mvnetwork::MVHeaders &header,
                                  const QVariantMap &parameter, const FormDatas &formDatas,

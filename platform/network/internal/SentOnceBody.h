@@ -12,9 +12,12 @@ namespace platform::detail {
 // would act again. This body cannot be read a second time, so such a
 // request fails instead, as a lost connection: what the HTTP rules ask of
 // a client that cannot tell whether the server saw the request. Only a
-// request none of whose body was read cannot have reached the server whole
-// (a connection the server had closed while it stood idle fails that
-// way): its task sends it again (HttpTaskPrivate).
+// request none of whose body was read cannot have reached the server whole:
+// its task sends it again (HttpTaskPrivate). A kept-alive connection the
+// server ends for standing idle just as the request goes out mostly fails
+// after Qt has written the body into it, so such a POST fails as well; a
+// request that only reads (HttpRequest::readOnly) gets no such body and
+// goes again as a GET does.
 class SentOnceBody : public QIODevice
 {
 public:

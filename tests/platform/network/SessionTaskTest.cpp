@@ -347,14 +347,16 @@ TEST_F(SessionTaskTest, ConvenienceMethodsResolveAgainstTheBaseUrlAndFailUnbuild
 }
 
 // The server closes the connection after it acted on the request, without
-// an answer. A request that may be sent twice (GET) is sent again by the
-// client; one whose second send could act again (POST) reaches the server
-// once and fails as a lost connection, with or without a body.
+// an answer. A request that may be sent twice (GET, a POST that only reads)
+// is sent again by the client; one whose second send could act again
+// (POST) reaches the server once and fails as a lost connection, with or
+// without a body.
 struct DroppedAnswerCase
 {
     const char *name;
     const char *method;
     QByteArray body;
+    bool readOnly;
     bool sentAgain;
 
     friend void PrintTo(const DroppedAnswerCase &value, std::ostream *os) { *os << value.name; }
@@ -370,6 +372,7 @@ TEST_P(DroppedAnswerTest, IsSentAgainOnlyWhenTheMethodAllowsIt)
     service.setFaults([](const kova::test::RecordedRequest &) { return LocalService::Fault::DropAfterHandling; });
     HttpRequest dropped = request(QString::fromLatin1(GetParam().method), QStringLiteral("/act"));
     dropped.body = GetParam().body;
+    dropped.readOnly = GetParam().readOnly;
     run(dropped);
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->code, NetworkErrors::NetworkConnectionLost);
@@ -384,9 +387,10 @@ TEST_P(DroppedAnswerTest, IsSentAgainOnlyWhenTheMethodAllowsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, DroppedAnswerTest,
-    ::testing::Values(DroppedAnswerCase{"Get", "GET", {}, true},
-                      DroppedAnswerCase{"PostWithABody", "POST", R"({"iteration":"1"})", false},
-                      DroppedAnswerCase{"PostWithoutABody", "POST", {}, false}),
+    ::testing::Values(DroppedAnswerCase{"Get", "GET", {}, false, true},
+                      DroppedAnswerCase{"PostWithABody", "POST", R"({"iteration":"1"})", false, false},
+                      DroppedAnswerCase{"PostWithoutABody", "POST", {}, false, false},
+                      DroppedAnswerCase{"ReadOnlyPost", "POST", R"({"visibility":"ARTICLES"})", true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A test that holds requests at its service reads the order the client sent

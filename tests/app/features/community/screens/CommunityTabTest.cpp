@@ -695,3 +695,53 @@ TEST_F(CommunityTabTest, AHangingServiceGivesOneAlertForTheFeedAndTheSummary)
     shellShot(QStringLiteral("tab_hanging_service.png"));
     apiService.releaseHeld();
 }
+
+namespace {
+
+struct ClosedConnectionCase
+{
+    const char *name;
+    QString path;
+
+    friend void PrintTo(const ClosedConnectionCase &value, std::ostream *os) { *os << value.name; }
+};
+
+class CommunityTabClosedConnectionTest : public CommunityTabTest,
+                                         public ::testing::WithParamInterface<ClosedConnectionCase>
+{
+};
+
+} // namespace
+
+// Signed in, a read of the tab meets a connection the service closes as the
+// request comes, before reading it: what a server does to a kept-alive
+// connection that stood idle to its limit just as the app sends on it (a
+// slow machine opens the tab about that long after signing in). The read
+// goes again on a new connection; the tab shows what it asked for, and
+// nothing says the network failed.
+TEST_P(CommunityTabClosedConnectionTest, AReadWhoseConnectionTheServiceClosedGoesAgainWithoutAnAlert)
+{
+    signIn();
+    community.addPost(CommunityEndpoints::kHouseAccountId, FeedPostData::kBadge, QStringLiteral("Welcome"), start);
+    community.scriptFault(GetParam().path, CommunityEndpoints::Fault::DropConnection);
+    BuddyViewController *tab = openTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(settleUntil([&] {
+        return tab->userSummary() != nullptr || !platform::ui::AlertView::visibleAlerts().isEmpty();
+    }));
+    settle();
+
+    QStringList alerts;
+    for (const auto *alert : platform::ui::AlertView::visibleAlerts())
+        alerts << alert->title() + QStringLiteral(": ") + alert->message();
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join(QStringLiteral("; ")));
+    EXPECT_EQ(postIdsOf(feed(KovaCommunityAPIManager::Articles)).size(), 1);
+    EXPECT_TRUE(tab->userSummary());
+    EXPECT_EQ(requestsTo(GetParam().path).size(), 2) << "closed unread, then answered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, CommunityTabClosedConnectionTest,
+    ::testing::Values(ClosedConnectionCase{"ArticlesFeed", CommunityNetworkHelper::kCommunityFeedPath},
+                      ClosedConnectionCase{"UserSummary", CommunityNetworkHelper::kUserSummaryPath}),
+    [](const auto &info) { return std::string(info.param.name); });
