@@ -65,10 +65,14 @@ public:
         // How far the output runs ahead of what is heard: a cue that follows
         // another (or the loop) is heard this much after it starts.
         m_sink->setBufferSize(format.bytesForDuration(kBufferMicroseconds));
-        connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) {
-            if (m_sink && m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
-                fallBackToSilence();
-        });
+        // Queued: the sink is not stopped from inside its own signal.
+        connect(
+            m_sink, &QAudioSink::stateChanged, this,
+            [this](QAudio::State) {
+                if (m_sink && m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError)
+                    fallBackToSilence();
+            },
+            Qt::QueuedConnection);
         m_sink->start(m_stream);
         if (m_sink->error() != QAudio::NoError) {
             fallBackToSilence();
