@@ -226,6 +226,11 @@ TEST_P(WorkoutCommentsPostFailure, AlertsAndKeepsTheText)
     QTest::keyClick(screen->commentTextView(), Qt::Key_Return);
     EXPECT_TRUE(settleUntil([&] { return posts().size() == 2; }));
     EXPECT_EQ(jsonBody(posts().value(1)).value("message"), "Nice run");
+    // The second post is answered as the first; its alert is awaited here:
+    // on a slow machine, an answer still on its way when the test ended
+    // raised its alert over the next test's screen.
+    ASSERT_TRUE(settleUntil([&] { return !alertsTitled(QString::fromUtf8(c.title)).isEmpty(); }));
+    EXPECT_EQ(alertsTitled(QString::fromUtf8(c.title))[0]->message(), "Cannot post comment. Please try again later.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
