@@ -173,12 +173,15 @@ TEST_F(ClipPlayerTest, ADecoderThatStopsAnsweringFailsItsFileInTimeAndTheNextOne
     const auto next = player(shippedClip(QStringLiteral("workout_music.mp3")));
     ASSERT_TRUE(stuck && next);
     EXPECT_TRUE(stuck->play());
-    EXPECT_TRUE(next->play());
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.decodeErrors > 0; }, 10000));
     EXPECT_EQ(recorder.lastError.code, ClipDecoder::kErrorTimedOut);
     EXPECT_FALSE(stuck->isPlaying());
     EXPECT_EQ(ClipDecoder::shared().abandonedThreads(), abandonedBefore + 1);
 
+    // The short limit was for the held file; a real decode may take longer
+    // than that on a busy machine.
+    ClipDecoder::shared().setTimeLimitMsecs(5000);
+    EXPECT_TRUE(next->play());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mixer.isIdle(); }, 20000)) << "the next file decodes";
     EXPECT_TRUE(next->isPlaying());
     EXPECT_EQ(recorder.decodeErrors, 1);

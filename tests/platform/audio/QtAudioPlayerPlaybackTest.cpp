@@ -107,6 +107,9 @@ TEST_F(QtAudioPlayerPlayback, AStuckMediaCallFailsItsPlayerInTimeAndTheNextPlaye
     EXPECT_TRUE(MediaThread::anyStuck());
     EXPECT_NE(MediaThread::shared(), stuckThread);
 
+    // The short limit was for the call that never returns; a real file's
+    // opening may take longer than that on a busy machine.
+    MediaThread::setTimeLimitMsecs(5000);
     kova::test::PlayerRecorder next;
     const auto other = QtAudioPlayer::create(player->url(), nullptr);
     ASSERT_TRUE(other);
@@ -116,7 +119,6 @@ TEST_F(QtAudioPlayerPlayback, AStuckMediaCallFailsItsPlayerInTimeAndTheNextPlaye
     EXPECT_EQ(next.finished, 1);
     other->setDelegate(nullptr);
     release->release();
-    MediaThread::setTimeLimitMsecs(5000);
 }
 
 } // namespace

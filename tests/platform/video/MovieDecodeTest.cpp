@@ -103,10 +103,11 @@ TEST(MovieDecode, AMovieWhoseStartHangsEndsInTheTimeLimit)
     movie->startProcessing();
     EXPECT_LT(took.elapsed(), 100) << "the start must not wait for the media thread";
     EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->ends > 0; }, 10000));
+    // The short limit was for the call that never returns only.
+    platform::audio::MediaThread::setTimeLimitMsecs(5000);
     EXPECT_EQ(delegate->ends, 1);
     movie.reset();
     release->release();
-    platform::audio::MediaThread::setTimeLimitMsecs(5000);
 }
 
 } // namespace
