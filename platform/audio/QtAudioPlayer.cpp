@@ -121,7 +121,6 @@ bool QtAudioPlayer::prepareToPlay()
     m_thread = MediaThread::shared();
     m_backend = new StreamBackend(weak_from_this());
     m_backend->moveToThread(m_thread->context()->thread());
-    m_backend->setParent(nullptr);
     std::weak_ptr<QtAudioPlayer> weak = weak_from_this();
     m_stuckObservation = m_thread->observeStuck([weak] {
         if (const auto player = weak.lock())

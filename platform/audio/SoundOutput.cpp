@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <atomic>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcSoundOutput, "kova.audio.output")
@@ -27,8 +26,8 @@ namespace platform::audio {
 class SoundOutputWorker final : public QObject
 {
 public:
-    SoundOutputWorker(ClipMixer &mixer, std::atomic<bool> &reachesDevice)
-        : m_mixer(mixer), m_reachesDevice(reachesDevice)
+    explicit SoundOutputWorker(ClipMixer &mixer)
+        : m_mixer(mixer)
     {
     }
     ~SoundOutputWorker() override
@@ -78,7 +77,6 @@ public:
             fallBackToSilence();
             return;
         }
-        m_reachesDevice = true;
         m_idleCheck->start();
     }
 
@@ -105,7 +103,6 @@ private:
     {
         qCWarning(lcSoundOutput) << "the sound device failed:" << (m_sink ? int(m_sink->error()) : -1)
                                  << "- clips play silently";
-        m_reachesDevice = false;
         if (m_sink) {
             m_sink->disconnect(this);
             m_sink->stop();
@@ -138,7 +135,6 @@ private:
     }
 
     ClipMixer &m_mixer;
-    std::atomic<bool> &m_reachesDevice;
     QPointer<QAudioSink> m_sink;
     MixerStream *m_stream = nullptr;
     QTimer *m_pacer = nullptr;
@@ -159,23 +155,18 @@ SoundOutput::SoundOutput()
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("kova-sound-output"));
-    m_worker = new SoundOutputWorker(m_mixer, m_reachesDevice);
-    m_worker->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    auto *made = new SoundOutputWorker(m_mixer);
+    made->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, made, &QObject::deleteLater);
     m_thread->start();
-    QPointer<SoundOutputWorker> worker = m_worker;
+    QPointer<SoundOutputWorker> worker = made;
     m_mixer.setWakeUp([worker] {
         if (worker)
             QMetaObject::invokeMethod(worker, [worker] { if (worker) worker->wakeUp(); }, Qt::QueuedConnection);
     });
-    QMetaObject::invokeMethod(m_worker, [worker] { if (worker) worker->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(made, [worker] { if (worker) worker->open(); }, Qt::QueuedConnection);
     if (QCoreApplication::instance())
         qAddPostRoutine([] { SoundOutput::shared().shutDown(); });
-}
-
-bool SoundOutput::reachesDevice() const
-{
-    return m_reachesDevice;
 }
 
 void SoundOutput::shutDown(int msecs)

@@ -4,11 +4,7 @@
 
 #include <QThread>
 
-#include <atomic>
-
 namespace platform::audio {
-
-class SoundOutputWorker;
 
 // The program's one sound output for clips: a thread of its own that pulls
 // the mixer's frames into the default sound device, opened once and kept. A
@@ -23,9 +19,6 @@ public:
 
     ClipMixer &mixer() { return m_mixer; }
 
-    // Whether frames go to a sound device (false: the silent output).
-    bool reachesDevice() const;
-
     // Ends the output thread, waiting at most `msecs` for it; a thread that
     // does not end in time is left to the process's exit.
     void shutDown(int msecs = 1000);
@@ -35,9 +28,7 @@ private:
     ~SoundOutput() = delete; // lives until the process ends
 
     ClipMixer m_mixer;
-    std::atomic<bool> m_reachesDevice{false};
     QThread *m_thread = nullptr;
-    SoundOutputWorker *m_worker = nullptr;
 };
 
 } // namespace platform::audio
