@@ -1,5 +1,6 @@
 #include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
 #include "tests/app/features/history/statistics/FakeStatisticsPanel.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/VideoPlayer.h"
@@ -382,6 +383,36 @@ TEST_F(StatisticsScreen, ATypedMessageOutlivesADistanceCorrection)
 
     tapThroughWindow(screen->notLoginLogWorkoutBtn());
     EXPECT_EQ(log->message(), QStringLiteral("Windy but felt strong"));
+}
+
+// Tab leaves the message for the next control, and Shift+Tab comes back to
+// it, as in any field: no tab is typed, so none is saved with the run.
+TEST_F(StatisticsScreen, TabLeavesTheMessageAndNoTabIsSaved)
+{
+    FakeStatisticsPanel::unregisterNib(); // the real panel and its message field
+    auto log = addLog(5);
+    auto screen = open(log);
+    auto *panel = dynamic_cast<ExerciseStatisticGPSView *>(screen->panel());
+    ASSERT_NE(panel, nullptr);
+    QWidget *message = panel->messageTextView();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(message));
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), message);
+    panel->messageTextView()->selectAll();
+    QTest::keyClicks(message, QStringLiteral("Easy"));
+
+    kova::test::pressKey(&window(), Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), message) << "Tab stayed in the message";
+    kova::test::pressKey(&window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), message) << "Shift+Tab did not come back";
+    QTest::keyClicks(message, QStringLiteral(" run"));
+    EXPECT_EQ(panel->conmments(), QStringLiteral("Easy run"));
+
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->notLoginLogWorkoutBtn()));
+    settle();
+    EXPECT_EQ(log->message(), QStringLiteral("Easy run"));
 }
 
 TEST_F(StatisticsScreen, WeightButtonOpensTheWeightEditor)
