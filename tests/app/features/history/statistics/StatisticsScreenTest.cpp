@@ -498,6 +498,23 @@ TEST_F(StatisticsScreen, AShareChoiceStaysInTheScreenUntilLogWorkout)
     EXPECT_TRUE(uploader->visibilities.isEmpty());
 }
 
+// Escape closes the visibility sheet as its Cancel does: no choice made.
+TEST_F(StatisticsScreen, EscapeClosesTheVisibilitySheetWithoutAChoice)
+{
+    signIn(); // the visibility shows only to a signed-in runner
+    auto screen = open(addLog(5));
+    const QString shown = screen->shareTypeLabel()->text();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->shareTypeButton()));
+    settle();
+    ASSERT_EQ(window().findChildren<platform::ui::ActionSheet *>().size(), 1);
+    kova::test::pressKey(&window(), Qt::Key_Escape);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window().findChildren<platform::ui::ActionSheet *>().isEmpty()) << "Escape left the sheet up";
+    EXPECT_EQ(screen->shareTypeLabel()->text(), shown);
+    EXPECT_EQ(navigation->topViewController(), screen.get());
+}
+
 void expectNoOverlaps(const QList<QWidget *> &parts)
 {
     for (int i = 0; i < parts.size(); ++i)
