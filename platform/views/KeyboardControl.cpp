@@ -1,5 +1,7 @@
 #include "platform/views/KeyboardControl.h"
 
+#include "platform/views/CoveredFocus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -181,6 +183,7 @@ QColor focusRingColor(const QColor &color)
 
 void trackKeyboardFocus(QWidget *widget)
 {
+    CoveredFocus::install();
     new FocusTracker(widget);
 }
 

@@ -33,7 +33,8 @@ QColor focusRingColor(const QColor &color);
 // show its focus ring, as desktop programs do. Not when the window hands
 // the focus to its first control on activation, nor when the focus moves
 // on by itself after a press of the mouse (a focused control hidden as its
-// screen goes); a press of the mouse puts a shown ring away.
+// screen goes); a press of the mouse puts a shown ring away. Also installs
+// CoveredFocus: Tab never leaves the focus on a covered control.
 void trackKeyboardFocus(QWidget *widget);
 bool hasKeyboardFocus(const QWidget *widget);
 

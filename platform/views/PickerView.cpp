@@ -1,6 +1,7 @@
 #include "platform/views/PickerView.h"
 
 #include "platform/dispatch/Clock.h"
+#include "platform/views/ControlAccessible.h"
 #include "platform/views/KeyboardControl.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,7 @@ PickerView::PickerView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::TabFocus);
     KeyboardControl::trackKeyboardFocus(this);
+    ControlAccessible::install();
 }
 
 PickerView::~PickerView()

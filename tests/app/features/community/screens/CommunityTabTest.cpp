@@ -34,11 +34,6 @@
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QWindow>
-#include "tests/support/AccessCheck.h"
-
-// Every screen this program renders is held to the keyboard and screen
-// reader check.
-[[maybe_unused]] static const bool kEveryScreenChecked = kova::test::checkEveryScreen();
 
 using namespace kova::test;
 

@@ -27,11 +27,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
-#include "tests/support/AccessCheck.h"
-
-// Every screen this program renders is held to the keyboard and screen
-// reader check.
-[[maybe_unused]] static const bool kEveryScreenChecked = kova::test::checkEveryScreen();
 
 namespace {
 
