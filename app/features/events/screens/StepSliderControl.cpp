@@ -1,5 +1,7 @@
 #include "app/features/events/screens/StepSliderControl.h"
 
+#include "app/features/events/screens/StepSliderAccessible.h"
+
 #include "platform/views/View.h"
 
 #include <QMouseEvent>
@@ -15,7 +17,10 @@ constexpr int kTrackHeight = 3;
 const QColor kTrackGrey = QColor::fromRgbF(0.8745f, 0.8745f, 0.8745f);
 } // namespace
 
-StepSliderControl::StepSliderControl(QWidget *parent) : Control(parent) {}
+StepSliderControl::StepSliderControl(QWidget *parent) : Control(parent)
+{
+    StepSliderAccessible::install();
+}
 
 StepSliderControl::~StepSliderControl()
 {

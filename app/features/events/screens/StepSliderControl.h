@@ -18,7 +18,8 @@ class View;
 // fill up to a round knob, and a knob that snaps to the nearest stop when
 // it is dragged and released or when the track is tapped (the knob moves to
 // the tap at once and snaps a quarter second later, on the platform clock).
-// Indexes never leave 0 .. n - 1, wherever a touch lands.
+// Indexes never leave 0 .. n - 1, wherever a touch lands. Screen readers
+// know it as a slider (StepSliderAccessible).
 class StepSliderControl : public platform::ui::Control
 {
     Q_OBJECT
