@@ -50,6 +50,8 @@ QPixmap tinted(const QPixmap &image, const QColor &color)
 
 constexpr int kImageSide = 30;
 
+const QString kItemButtonName = QStringLiteral("tabBarItem");
+
 // What a screen reader learns of an item's button: a page tab named by the
 // item's title, selected while its item is the chosen one; pressing it
 // chooses it.
@@ -85,14 +87,11 @@ private:
 
 QAccessibleInterface *tabItemFactory(const QString &, QObject *object)
 {
+    // Asked for as soon as the button is named, before the bar lists it.
     auto *bar = object ? qobject_cast<TabBar *>(object->parent()) : nullptr;
-    if (!bar || !object->isWidgetType())
+    if (!bar || !object->isWidgetType() || object->objectName() != kItemButtonName)
         return nullptr;
-    for (int i = 0; bar->buttonAt(i); ++i) {
-        if (bar->buttonAt(i) == object)
-            return new TabItemAccessible(static_cast<QWidget *>(object), bar);
-    }
-    return nullptr;
+    return new TabItemAccessible(static_cast<QWidget *>(object), bar);
 }
 
 } // namespace
@@ -102,6 +101,7 @@ class TabBar::ItemButton : public QWidget
 public:
     ItemButton(TabBar *bar, int index) : QWidget(bar), m_bar(bar), m_index(index)
     {
+        setObjectName(kItemButtonName);
         setCursor(Qt::PointingHandCursor);
         // Tab reaches the item (a click leaves the focus where it is);
         // Return, Enter and space choose it.

@@ -13,8 +13,14 @@ namespace {
 class FocusBefore : public QObject
 {
 public:
-    FocusBefore(QWidget *overlay, QWidget *before) : QObject(overlay), widget(before) {}
+    FocusBefore(QWidget *overlay, QWidget *before) : QObject(overlay), widget(before) { setObjectName(kName); }
     QPointer<QWidget> widget;
+
+    static inline const QString kName = QStringLiteral("coveredFocusBefore");
+    static FocusBefore *of(QWidget *overlay)
+    {
+        return dynamic_cast<FocusBefore *>(overlay->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly));
+    }
 };
 
 // The part of `widget` its ancestors let show, in its window's coordinates.
@@ -97,7 +103,7 @@ void takeInto(QWidget *overlay)
 {
     QWidget *window = overlay->window();
     QWidget *before = QApplication::focusWidget();
-    delete overlay->findChild<FocusBefore *>(QString(), Qt::FindDirectChildrenOnly);
+    delete FocusBefore::of(overlay);
     if (before && !overlay->isAncestorOf(before) && before != overlay)
         new FocusBefore(overlay, before);
     for (QWidget *w = overlay->nextInFocusChain(); w && w != overlay; w = w->nextInFocusChain()) {
@@ -110,7 +116,7 @@ void takeInto(QWidget *overlay)
 
 void giveBack(QWidget *overlay)
 {
-    auto *kept = overlay->findChild<FocusBefore *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *kept = FocusBefore::of(overlay);
     if (!kept)
         return;
     const QPointer<QWidget> before = kept->widget;

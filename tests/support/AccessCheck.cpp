@@ -170,17 +170,17 @@ bool readsBefore(const QRect &b, const QRect &a)
 // program is told the pointer was used last, as it was before the Tabs.
 void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore)
 {
-    if (before && before->isVisible() && before->window() == top) {
-        before->setFocus(ringBefore ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    } else if (QWidget *focused = QApplication::focusWidget(); focused && focused->window() == top) {
-        focused->clearFocus();
-    }
     if (!ringBefore) {
         QObject nobody;
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(&nobody, &press);
     }
+    // As the focus moves on by itself: a ring only while the keyboard is in use.
+    if (before && before->isVisible() && before->window() == top)
+        before->setFocus(Qt::TabFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget(); focused && focused->window() == top)
+        focused->clearFocus();
     QCoreApplication::processEvents();
 }
 

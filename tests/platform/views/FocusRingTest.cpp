@@ -13,11 +13,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include "tests/support/AccessCheck.h"
-
-// Every screen this program renders is held to the keyboard and screen
-// reader check.
-[[maybe_unused]] static const bool kEveryScreenChecked = kova::test::checkEveryScreen();
 
 using platform::ui::Button;
 

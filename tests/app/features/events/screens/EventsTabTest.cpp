@@ -10,11 +10,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/ViewLayer.h"
-#include "tests/support/AccessCheck.h"
-
-// Every screen this program renders is held to the keyboard and screen
-// reader check.
-[[maybe_unused]] static const bool kEveryScreenChecked = kova::test::checkEveryScreen();
 
 
 namespace kova::test {

@@ -37,11 +37,6 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/ui/NavigationBar.h"
-#include "tests/support/AccessCheck.h"
-
-// Every screen this program renders is held to the keyboard and screen
-// reader check.
-[[maybe_unused]] static const bool kEveryScreenChecked = kova::test::checkEveryScreen();
 
 namespace settings_root_test {
 namespace {

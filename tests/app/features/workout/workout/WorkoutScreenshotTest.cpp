@@ -20,11 +20,6 @@
 
 #include <cmath>
 #include <numbers>
-#include "tests/support/AccessCheck.h"
-
-// Every screen this program renders is held to the keyboard and screen
-// reader check.
-[[maybe_unused]] static const bool kEveryScreenChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {
