@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -85,14 +88,21 @@ const char *const kKeyPressable = "platform.ui.keyPressable";
 
 std::optional<IndexPath> TableView::keyboardStop(std::optional<IndexPath> from, int step)
 {
-    // A row is a stop when its cell shows a selection; rows come into sight
-    // (and get cells) as they are looked at.
+    // A row is a stop when its cell shows a selection or some text (a
+    // blank spacer is none); rows come into sight (and get cells) as they
+    // are looked at.
     const auto isStop = [this](const IndexPath &row) {
         if (m_geometry.rowHeight(row) <= 0)
             return false;
         scrollToRowAtIndexPath(row, TableViewScrollPosition::None, false);
-        const TableViewCell *cell = cellForRowAtIndexPath(row);
-        return cell && cell->selectionStyle() != TableViewCell::SelectionStyle::None;
+        TableViewCell *cell = cellForRowAtIndexPath(row);
+        if (!cell)
+            return false;
+        if (cell->selectionStyle() != TableViewCell::SelectionStyle::None)
+            return true;
+        const QList<QLabel *> labels = cell->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [cell](QLabel *label) { return label->isVisibleTo(cell) && !label->text().isEmpty(); });
     };
     std::optional<IndexPath> row = from ? neighbour(m_geometry, *from, step) : endRow(m_geometry, step);
     for (; row; row = neighbour(m_geometry, *row, step)) {

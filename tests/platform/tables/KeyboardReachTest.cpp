@@ -30,7 +30,8 @@ using platform::ui::test::RecordingTableDelegate;
 
 namespace {
 
-// Thirty rows; some show no selection (spacers) and one holds a switch.
+// Thirty rows; two are blank spacers that show no selection, one holds a
+// switch.
 class KeyedRows : public FakeTableSource
 {
 public:
@@ -41,6 +42,8 @@ public:
         TableViewCell *cell = FakeTableSource::cellForRowAtIndexPath(table, path);
         cell->setSelectionStyle(spacers.count(path.row) ? TableViewCell::SelectionStyle::None
                                                         : TableViewCell::SelectionStyle::Default);
+        if (spacers.count(path.row))
+            cell->textLabel()->clear(); // a blank spacer
         if (path.row == switchRow) {
             auto *toggle = new Switch;
             toggle->setObjectName(QStringLiteral("rowSwitch"));

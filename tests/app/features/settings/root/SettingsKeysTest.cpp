@@ -37,6 +37,8 @@ struct SettingsKeyCase
 class SettingsKeysTest : public SettingsScreenTest, public testing::WithParamInterface<SettingsKeyCase>
 {
 public:
+    using SettingsScreenTest::ui;
+    using SettingsScreenTest::visibleSheet;
     void press(Qt::Key key)
     {
         pressKey(&ui.window, key);
@@ -80,7 +82,7 @@ public:
 
 ::testing::AssertionResult sheetAsks(const QString &title)
 {
-    platform::ui::ActionSheet *sheet = SettingsScreenTest::visibleSheet();
+    platform::ui::ActionSheet *sheet = SettingsKeysTest::visibleSheet();
     if (sheet && sheet->title().startsWith(title))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no sheet " << qPrintable(title);

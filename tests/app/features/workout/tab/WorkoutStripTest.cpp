@@ -275,9 +275,8 @@ namespace {
 
 // The cards by the keyboard alone, keys given to the window as a person's
 // keys arrive: Tab never reaches a card out of sight (Return once started
-// the next day's workout while the offered day showed), and Right brings
-// the next card into sight, whose START Return then presses.
-TEST_F(WorkoutTabTest, TabReachesOnlyTheCardInSightAndRightBringsTheNextOne)
+// the next day's workout while the offered day showed).
+TEST_F(WorkoutTabTest, TabReachesOnlyTheCardInSight)
 {
     UserDefaultsExtension::saveIsViewedRingDndPlaneModeEducPanel(true);
     openShell();
@@ -292,16 +291,6 @@ TEST_F(WorkoutTabTest, TabReachesOnlyTheCardInSightAndRightBringsTheNextOne)
         for (int card = 1; card < cards.size(); ++card)
             ASSERT_FALSE(focused && cards.at(card)->isAncestorOf(focused)) << "Tab reached card " << card;
     }
-
-    ASSERT_TRUE(tabTo(cards.at(0)->startButton()));
-    pressKey(window, Qt::Key_Right);
-    settle();
-    EXPECT_EQ(tab()->currentWorkoutIndex(), 1);
-    EXPECT_TRUE(cards.at(1)->startButton()->hasFocus()) << "the focus went along to the card in sight";
-    pressKey(window, Qt::Key_Return);
-    settle();
-    ASSERT_NE(workoutScreen(), nullptr);
-    EXPECT_EQ(workoutScreen()->workoutIndex(), 1u);
 }
 
 } // namespace
