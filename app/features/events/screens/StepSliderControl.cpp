@@ -1,8 +1,11 @@
 #include "app/features/events/screens/StepSliderControl.h"
 
 #include "app/features/events/screens/StepSliderAccessible.h"
-
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/View.h"
+
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <QMouseEvent>
 
@@ -20,6 +23,9 @@ const QColor kTrackGrey = QColor::fromRgbF(0.8745f, 0.8745f, 0.8745f);
 StepSliderControl::StepSliderControl(QWidget *parent) : Control(parent)
 {
     StepSliderAccessible::install();
+    // Reached by Tab (a click leaves the focus where it is).
+    setFocusPolicy(Qt::TabFocus);
+    platform::ui::KeyboardControl::trackKeyboardFocus(this);
 }
 
 StepSliderControl::~StepSliderControl()
@@ -201,6 +207,42 @@ void StepSliderControl::mouseReleaseEvent(QMouseEvent *event)
         if (rect().contains(event->position().toPoint()))
             itemSelected(event->position().x());
     }
+}
+
+void StepSliderControl::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool down = key == Qt::Key_Left || key == Qt::Key_Down;
+    if ((!down && key != Qt::Key_Right && key != Qt::Key_Up) || event->modifiers() != Qt::NoModifier) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_knob || !isEnabled() || m_dragging || m_titles.isEmpty())
+        return;
+    if (down ? m_selectedIndex == 0 : m_selectedIndex + 1 >= unsigned(m_titles.size()))
+        return;
+    // As a tap on the neighbouring stop, without the wait for the snap.
+    if (m_tapTimer)
+        m_tapTimer->invalidate();
+    setFinalButtonWithPointX(getCenterPointForIndex(down ? m_selectedIndex - 1 : m_selectedIndex + 1).x());
+    update();
+}
+
+void StepSliderControl::drawContent(QPainter &painter)
+{
+    if (!m_knob || !platform::ui::KeyboardControl::hasKeyboardFocus(this))
+        return;
+    // The focus ring around the knob, drawn under it in the control's margin.
+    const double width = platform::ui::KeyboardControl::kFocusRingWidth;
+    const QRectF ring = QRectF(m_knob->geometry()).adjusted(-width / 2, -width / 2, width / 2, width / 2)
+                            .intersected(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(platform::ui::KeyboardControl::focusRingColor(m_colorsArray.isEmpty() ? QColor()
+                                                                                               : m_colorsArray.last()),
+                        width));
+    painter.drawEllipse(ring);
 }
 
 void StepSliderControl::itemSelected(double x)
