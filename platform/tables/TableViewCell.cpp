@@ -246,11 +246,7 @@ void TableViewCell::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), fill);
     if (m_highlighted && m_selectionStyle == SelectionStyle::None) {
         // A row that shows no selection: the keyboard's row is outlined.
-        const double inset = KeyboardControl::kFocusRingWidth / 2.0;
-        painter.save();
-        painter.setPen(QPen(KeyboardControl::focusRingColor(QColor()), KeyboardControl::kFocusRingWidth));
-        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-        painter.restore();
+        KeyboardControl::paintFocusRing(painter, QRectF(rect()), 0.0);
     }
     if (m_separatorVisible) {
         const EdgeInsets inset = m_separatorInset.value_or(m_tableSeparatorInset);

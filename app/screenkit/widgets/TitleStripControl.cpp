@@ -36,7 +36,7 @@ void TitleStripControl::applyDefaults()
     // Reached by Tab (a click leaves the focus where it is); Left and Right
     // choose the neighbouring title.
     setFocusPolicy(Qt::TabFocus);
-    platform::ui::KeyboardControl::trackKeyboardFocus(this);
+    platform::ui::KeyboardControl::trackKeyboardFocus(this, platform::ui::KeyboardControl::FocusRingDrawing::ByTheWidget);
     TitleStripAccessible::install();
     // The titles' face is the regular weight of the bundled font: it has no
     // light face, and letting the system pick one would make title widths,
@@ -211,16 +211,8 @@ void TitleStripControl::drawContent(QPainter &painter)
     if (platform::ui::KeyboardControl::hasKeyboardFocus(this) && m_selectedIndex >= 0
         && m_selectedIndex < m_sectionTitles.size()) {
         // The ring around the chosen title.
-        const double inset = platform::ui::KeyboardControl::kFocusRingWidth / 2.0 + 1;
-        const QRectF ring = QRectF(m_segmentWidth * m_selectedIndex, 0, m_segmentWidth, m_height)
-                                .adjusted(inset, inset, -inset, -inset);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(platform::ui::KeyboardControl::focusRingColor(m_selectionIndicatorColor),
-                            platform::ui::KeyboardControl::kFocusRingWidth));
-        painter.drawRoundedRect(ring, 6, 6);
-        painter.restore();
+        const QRectF ring = QRectF(m_segmentWidth * m_selectedIndex, 0, m_segmentWidth, m_height).adjusted(1, 1, -1, -1);
+        platform::ui::KeyboardControl::paintFocusRing(painter, ring);
     }
 }
 

@@ -25,7 +25,7 @@ StepSliderControl::StepSliderControl(QWidget *parent) : Control(parent)
     StepSliderAccessible::install();
     // Reached by Tab (a click leaves the focus where it is).
     setFocusPolicy(Qt::TabFocus);
-    platform::ui::KeyboardControl::trackKeyboardFocus(this);
+    platform::ui::KeyboardControl::trackKeyboardFocus(this, platform::ui::KeyboardControl::FocusRingDrawing::ByTheWidget);
 }
 
 StepSliderControl::~StepSliderControl()
@@ -234,15 +234,9 @@ void StepSliderControl::drawContent(QPainter &painter)
     if (!m_knob || !platform::ui::KeyboardControl::hasKeyboardFocus(this))
         return;
     // The focus ring around the knob, drawn under it in the control's margin.
-    const double width = platform::ui::KeyboardControl::kFocusRingWidth;
-    const QRectF ring = QRectF(m_knob->geometry()).adjusted(-width / 2, -width / 2, width / 2, width / 2)
-                            .intersected(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(platform::ui::KeyboardControl::focusRingColor(m_colorsArray.isEmpty() ? QColor()
-                                                                                               : m_colorsArray.last()),
-                        width));
-    painter.drawEllipse(ring);
+    const double width = 2 * platform::ui::KeyboardControl::kFocusRingWidth;
+    const QRectF ring = QRectF(m_knob->geometry()).adjusted(-width, -width, width, width).intersected(QRectF(rect()));
+    platform::ui::KeyboardControl::paintFocusRing(painter, ring, ring.height() / 2);
 }
 
 void StepSliderControl::itemSelected(double x)

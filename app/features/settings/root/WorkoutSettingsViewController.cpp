@@ -10,7 +10,6 @@
 #include "app/features/settings/forms/SettingsHeaderTableViewCell.h"
 #include "app/features/settings/root/SettingsCells.h"
 #include "app/features/settings/root/SettingsScreenLinks.h"
-#include "app/features/settings/root/SettingsView.h"
 #include "app/screenkit/shell/TableViewCellUITabeViewCell_kova.h"
 #include "app/screenkit/shell/ViewControllerUIViewController_UI.h"
 
@@ -240,27 +239,11 @@ void WorkoutSettingsViewController::showBackgroundCueAlert()
 {
     auto *alert = new platform::ui::AlertController(QString(), kBackgroundCueMessage);
     // The cues reach a user who is elsewhere through notifications: "Ok"
-    // goes back to the Notifications row of the settings these options were
-    // opened from, else opens the settings at that row.
-    const QPointer<WorkoutSettingsViewController> self(this);
-    alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default, [self] {
-                          if (!self || !self->backToSettingsRow(DeniedPermissionTypeNotifications))
-                              SettingsLink::openForPermission(DeniedPermissionTypeNotifications);
-                      }});
+    // opens the settings at the Notifications row.
+    alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default,
+                      [] { SettingsLink::openForPermission(DeniedPermissionTypeNotifications); }});
     alert->addAction({QStringLiteral("Cancel"), platform::ui::AlertActionStyle::Default, {}});
     alert->show();
-}
-
-bool WorkoutSettingsViewController::backToSettingsRow(int deniedPermissionType)
-{
-    auto *navigation = navigationController();
-    const auto stack = navigation ? navigation->viewControllers() : QList<platform::ui::ViewController *>();
-    auto *settings = stack.isEmpty() ? nullptr : qobject_cast<SettingsView *>(stack.first());
-    if (!settings)
-        return false;
-    settings->setShownPermission(deniedPermissionType);
-    navigation->popToRootViewControllerAnimated(true);
-    return true;
 }
 
 void WorkoutSettingsViewController::openSoundHelp()

@@ -74,9 +74,6 @@ private:
                                            const QString &detail);
     void openTrainerSelector();
     void showBackgroundCueAlert();
-    // Back to the settings these options were pushed from, brought to the
-    // permission's row; false when they were not opened from the settings.
-    bool backToSettingsRow(int deniedPermissionType);
     void openSoundHelp();
 
     QPointer<platform::ui::TableView> m_tableView;

@@ -210,25 +210,6 @@ TEST_F(WorkoutOptionsTest, BackgroundCueAsksBeforeOpeningTheSystemSettings)
     EXPECT_EQ(navigation->topViewController(), options.get()) << "Cancel does nothing else";
 }
 
-// Opened from the Settings tab, Ok goes back to the Notifications row of
-// those settings rather than laying another copy of them over the options.
-TEST_F(WorkoutOptionsTest, BackgroundCueOkGoesBackToTheNotificationsRowOfTheSettings)
-{
-    auto settings = std::make_shared<SettingsView>();
-    showInNavigation(settings);
-    options = std::make_shared<WorkoutSettingsViewController>();
-    navigation->pushViewController(options, false);
-    settle();
-    tapRow(table(), 0, 1);
-    tapAlertButton(QStringLiteral("Ok"));
-    settle();
-    EXPECT_EQ(navigation->topViewController(), settings.get());
-    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "a copy of the settings was laid over";
-    const auto selected = settings->tableView()->indexPathForSelectedRow();
-    ASSERT_TRUE(selected.has_value()) << "no row is pointed out";
-    EXPECT_EQ(*selected, SettingsView::rowForPermission(DeniedPermissionTypeNotifications));
-}
-
 TEST_F(WorkoutOptionsTest, SoundHelpOpensTheTextScreenInAudioTipsModeAndAReturnDeselects)
 {
     open();
