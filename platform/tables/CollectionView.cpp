@@ -191,6 +191,7 @@ void CollectionView::layoutCells()
             cell->show();
     }
     m_layingOut = false;
+    updatePageFocus();
 }
 
 QList<CollectionViewCell *> CollectionView::visibleCells() const
@@ -263,6 +264,25 @@ void CollectionView::wheelEvent(QWheelEvent *event)
     QPointF target = m_layout->targetContentOffsetForProposedContentOffset(contentOffset(), velocity);
     target = {std::clamp(target.x(), low.x(), high.x()), std::clamp(target.y(), low.y(), high.y())};
     decelerateTo(target);
+}
+
+QRectF CollectionView::currentPageRect() const
+{
+    // The item standing in the middle, with half the spacing either side.
+    const double width = m_layout->itemSize().width() + m_layout->minimumLineSpacing();
+    const QRectF visible = visibleContentRect();
+    return QRectF(visible.center().x() - width / 2, visible.top(), width, visible.height());
+}
+
+QPointF CollectionView::pageTurnTarget(int direction) const
+{
+    // As a wheel turn: a flick the layout lets come to rest; a layout that
+    // keeps the proposal moves one item.
+    const QPointF from = contentOffset();
+    QPointF target = m_layout->targetContentOffsetForProposedContentOffset(from, QPointF(direction, 0));
+    if (target == from)
+        target.rx() += direction * (m_layout->itemSize().width() + m_layout->minimumLineSpacing());
+    return target;
 }
 
 QPointF CollectionView::restingOffset(QPointF offset, QPointF velocity) const

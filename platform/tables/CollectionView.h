@@ -95,9 +95,14 @@ public:
     // Called by the layout when its frames changed.
     void layoutChanged();
 
+    // A carousel: the item in the middle is its current page.
+    bool isCarousel() const override { return true; }
+    QRectF currentPageRect() const override;
+
 protected:
     void contentOffsetChanged() override;
     QPointF restingOffset(QPointF offset, QPointF velocity) const override;
+    QPointF pageTurnTarget(int direction) const override;
     // A wheel or touchpad turn, either way round, is a flick in its
     // direction: the layout picks where it rests. Turns that come while the
     // content is still moving are ignored, so one turn moves once.

@@ -139,6 +139,7 @@ void PagingCollectionView::layoutCells()
         }
     } while (m_layoutAgain);
     m_layingOut = false;
+    updatePageFocus();
 }
 
 } // namespace platform::ui

@@ -58,6 +58,9 @@ ScrollView::ScrollView(QWidget *parent)
     // in sight (and made) at once.
     setAttribute(Qt::WA_Resized);
     updateContentGeometry();
+    // Views added to the content of a carousel may take no focus there.
+    m_contentView->installEventFilter(this);
+    watchFocus();
 }
 
 ScrollView::~ScrollView()
@@ -183,6 +186,21 @@ void ScrollView::applyOffset(QPointF offset)
     contentOffsetChanged();
     if (m_delegate)
         m_delegate->scrollViewDidScroll(this);
+    updatePageFocus();
+}
+
+void ScrollView::schedulePageFocus()
+{
+    if (m_pageFocusScheduled || !isCarousel())
+        return;
+    m_pageFocusScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pageFocusScheduled = false;
+            updatePageFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void ScrollView::updateContentGeometry()
@@ -523,6 +541,11 @@ void ScrollView::setCanCancelContentTouches(bool value)
 bool ScrollView::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_contentView) {
+        if (type == QEvent::ChildAdded)
+            schedulePageFocus();
+        return false;
+    }
     if (type == QEvent::WindowBlocked && watched == window() && m_phase != Phase::Idle) {
         cancelGesture();
         return false;
@@ -616,6 +639,7 @@ void ScrollView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     updateContentGeometry();
     contentOffsetChanged();
+    updatePageFocus();
 }
 
 void ScrollView::animateTo(QPointF target, AnimationEnd end)

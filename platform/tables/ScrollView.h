@@ -28,7 +28,9 @@ class ScrollViewDelegate;
 // mouse is down takes its release away: the drag then ends where it is and
 // the content settles, as if let go without pulling to refresh. Animations
 // run on platform::Clock::current() timers, so a manual clock steps them in
-// tests. Main thread only.
+// tests. A control inside the content that takes the keyboard focus scrolls
+// into view; a carousel keeps the focus in its current page (see
+// isCarousel()). Main thread only.
 class ScrollView : public QWidget
 {
     Q_OBJECT
@@ -78,7 +80,11 @@ public:
     void setAlwaysBounceHorizontal(bool value) { m_alwaysBounceHorizontal = value; }
     // A drag or wheel turn comes to rest on a multiple of the view's size.
     bool isPagingEnabled() const { return m_pagingEnabled; }
-    void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
+    void setPagingEnabled(bool enabled)
+    {
+        m_pagingEnabled = enabled;
+        schedulePageFocus();
+    }
     // The page of a paging view; empty (the default) pages by the view's
     // size. A page narrower than the view lets the neighbouring pages show
     // beside the current one (widgets are clipped at their parent, so the
@@ -133,6 +139,23 @@ public:
     void setRefreshControl(RefreshControl *control);
     RefreshControl *refreshControl() const;
 
+    // Moves the content the least that brings `contentRect` into sight (its
+    // top-left part when it is larger than the view), without animation.
+    void scrollRectToVisible(const QRectF &contentRect);
+
+    // A carousel (a paging view; a collection view) shows one page at a
+    // time: only the controls of its current page take the keyboard focus,
+    // and Left and Right, pressed on the view or on a button of the page,
+    // turn one page as a flick would. The focus goes along to the control
+    // at the same place of the page coming into view.
+    virtual bool isCarousel() const { return m_pagingEnabled; }
+    // The content area of a carousel's current page: a page (pageSize(),
+    // else the view's size) centred in the view.
+    virtual QRectF currentPageRect() const;
+    // Turns a carousel one page forward (1) or back (-1) as a flick would;
+    // false when it is at that end already.
+    bool turnPage(int direction);
+
 protected:
     // Called after every change of offset or size, before the delegate hears
     // of it; subclasses lay out what became visible.
@@ -156,7 +179,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Where turnPage() sends the content: the resting offset of a flick
+    // from just past the current offset.
+    virtual QPointF pageTurnTarget(int direction) const;
+    // A control inside the content took the focus and has been scrolled
+    // into view.
+    virtual void contentControlFocused(QWidget *control) {}
+    // Gives the controls of a carousel's other pages no focus and those of
+    // the current page theirs back; a focused control that left the page
+    // hands the focus to the control at its place in the page now shown.
+    // Runs after every change of offset; subclasses that add controls to
+    // the content without moving it call it themselves.
+    void updatePageFocus();
 
     // Moves the content to `target` as a released drag would, ending with
     // scrollViewDidEndDecelerating; nothing when it is there already.
@@ -169,6 +206,7 @@ protected:
     double additionalBottomInset() const { return m_additionalBottomInset; }
 
 private:
+    friend class ScrollViewFocusWatch;
     enum class Phase { Idle, Pressed, Dragging, Claimed, Refused };
     // What an animation's end reports: a move asked for by code, the settle
     // after a drag, or a settle the scroll view makes on its own (insets
@@ -184,6 +222,10 @@ private:
     // and nothing is tapped or pulled to refresh.
     void cancelGesture();
     void watchWindow(bool watch);
+    // Starts the application's watch for the focus (ScrollViewKeyboard.cpp).
+    static void watchFocus();
+    // updatePageFocus() on the next turn of the event loop.
+    void schedulePageFocus();
     bool canDragHorizontally() const;
     bool canDragVertically() const;
     QPointF clampedOffset(QPointF offset) const;
@@ -223,6 +265,7 @@ private:
     DecelerationRate m_decelerationRate = DecelerationRate::Normal;
     bool m_canCancelContentTouches = false;
     bool m_pressInContent = false; // the press went to a view inside the content
+    bool m_pageFocusScheduled = false;
 
     Phase m_phase = Phase::Idle;
     QPointF m_pressPosition;

@@ -40,6 +40,8 @@ TableView::TableView(TableViewStyle style, QWidget *parent)
 {
     // Lists bounce even when their rows fit, so pulling down always works.
     setAlwaysBounceVertical(true);
+    // Reached by Tab (a click leaves the focus where it is).
+    setFocusPolicy(Qt::TabFocus);
     if (style == TableViewStyle::Grouped)
         m_backgroundColor = QColor(242, 242, 242);
 }
@@ -116,6 +118,7 @@ void TableView::setBackgroundColor(const QColor &color)
 void TableView::setAllowsSelection(bool allows)
 {
     m_allowsSelection = allows;
+    setFocusPolicy(allows ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TableView::setAllowsMultipleSelection(bool allows)
@@ -195,6 +198,7 @@ TableViewHeaderFooterView *TableView::dequeueReusableHeaderFooterView(const QStr
 
 void TableView::reloadData()
 {
+    keepFocusOverReload();
     endEditingRow();
     m_selected.clear();
     m_countsLoaded = false;
@@ -541,6 +545,9 @@ void TableView::placeCell(TableViewCell *cell, const IndexPath &indexPath)
         cell->setSelected(selected, false);
     if (!(m_editingRow && *m_editingRow == indexPath))
         cell->setSwipeOffset(0);
+    const bool keyboardRow = hasFocus() && m_keyboardRow == indexPath;
+    if (cell->isHighlighted() != keyboardRow)
+        cell->setHighlighted(keyboardRow, false);
 }
 
 void TableView::recycleCell(TableViewCell *cell, const IndexPath &indexPath, bool tellDelegate)

@@ -172,12 +172,26 @@ public:
     // The delete button of the swiped row, while one is shown.
     QPushButton *deleteConfirmationButton() const;
 
+    // The row the keyboard is on. While the table has the focus, Up and
+    // Down (Home, End, Page Up, Page Down) move it over the rows whose
+    // cells show a selection, it is drawn highlighted and kept in sight,
+    // and Return, Enter or space select it as a tap would; Delete offers an
+    // editable row's delete button (as a swipe does) and gives it the
+    // focus. Tab goes on to the first control of the row's cell. A control
+    // of a row that takes the focus makes that row the keyboard's.
+    std::optional<IndexPath> keyboardRow() const { return m_keyboardRow; }
+
 protected:
     void contentOffsetChanged() override;
     bool claimDrag(QPointF pressContentPoint, QPointF delta) override;
     void tapped(QPointF contentPoint) override;
     void draggingBegan() override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void contentControlFocused(QWidget *control) override;
 
 private:
     struct SupplementaryView
@@ -213,6 +227,11 @@ private:
     void beginEditingRow(const IndexPath &indexPath);
     void commitDelete();
     void updateSwipeGeometry();
+    // Keyboard (TableViewKeyboard.cpp).
+    std::optional<IndexPath> keyboardStop(std::optional<IndexPath> from, int step);
+    void setKeyboardRow(const std::optional<IndexPath> &indexPath);
+    void showKeyboardRow();
+    void keepFocusOverReload();
 
     TableViewStyle m_style;
     TableViewDataSource *m_dataSource = nullptr;
@@ -259,6 +278,7 @@ private:
 
     std::optional<IndexPath> m_editingRow;
     QPushButton *m_deleteButton = nullptr;
+    std::optional<IndexPath> m_keyboardRow;
 };
 
 } // namespace platform::ui

@@ -1,5 +1,7 @@
 #include "platform/tables/TableViewCell.h"
 
+#include "platform/views/KeyboardControl.h"
+
 #include "platform/views/TruncatingLabel.h"
 
 #include <QLabel>
@@ -242,6 +244,10 @@ void TableViewCell::paintEvent(QPaintEvent *)
     const QColor fill = showsSelection ? m_selectedBackgroundColor : m_backgroundColor;
     if (fill.alpha() > 0)
         painter.fillRect(rect(), fill);
+    if (m_highlighted && m_selectionStyle == SelectionStyle::None) {
+        // A row that shows no selection: the keyboard's row is outlined.
+        KeyboardControl::paintFocusRing(painter, QRectF(rect()), 0.0);
+    }
     if (m_separatorVisible) {
         const EdgeInsets inset = m_separatorInset.value_or(m_tableSeparatorInset);
         const int left = static_cast<int>(inset.left);

@@ -3,12 +3,14 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/views/KeyboardControl.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace platform::ui {
@@ -48,6 +50,50 @@ QPixmap tinted(const QPixmap &image, const QColor &color)
 
 constexpr int kImageSide = 30;
 
+const QString kItemButtonName = QStringLiteral("tabBarItem");
+
+// What a screen reader learns of an item's button: a page tab named by the
+// item's title, selected while its item is the chosen one; pressing it
+// chooses it.
+class TabItemAccessible : public QAccessibleWidget
+{
+public:
+    TabItemAccessible(QWidget *button, TabBar *bar) : QAccessibleWidget(button, QAccessible::PageTab), m_bar(bar) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = m_bar && m_bar->buttonAt(m_bar->selectedIndex()) == widget();
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        // As a press of Return on it: the button chooses its item.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget(), &press);
+    }
+
+private:
+    QPointer<TabBar> m_bar;
+};
+
+QAccessibleInterface *tabItemFactory(const QString &, QObject *object)
+{
+    // Asked for as soon as the button is named, before the bar lists it.
+    auto *bar = object ? qobject_cast<TabBar *>(object->parent()) : nullptr;
+    if (!bar || !object->isWidgetType() || object->objectName() != kItemButtonName)
+        return nullptr;
+    return new TabItemAccessible(static_cast<QWidget *>(object), bar);
+}
+
 } // namespace
 
 class TabBar::ItemButton : public QWidget
@@ -55,6 +101,7 @@ class TabBar::ItemButton : public QWidget
 public:
     ItemButton(TabBar *bar, int index) : QWidget(bar), m_bar(bar), m_index(index)
     {
+        setObjectName(kItemButtonName);
         setCursor(Qt::PointingHandCursor);
         // Tab reaches the item (a click leaves the focus where it is);
         // Return, Enter and space choose it.
@@ -143,6 +190,8 @@ private:
 
 TabBar::TabBar(QWidget *parent) : QWidget(parent)
 {
+    static std::once_flag accessible;
+    std::call_once(accessible, [] { QAccessible::installFactory(tabItemFactory); });
     liveBars().push_back(this);
     resize(320, kHeight);
 }
@@ -242,8 +291,13 @@ QList<TabBarItem *> TabBar::items() const
 void TabBar::setSelectedIndex(int index)
 {
     m_selected = index;
-    for (ItemButton *button : m_buttons)
+    for (ItemButton *button : m_buttons) {
         button->update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QWidget *TabBar::buttonAt(int index) const

@@ -30,7 +30,8 @@ struct TabBarStyle
 };
 
 // The 49-point bar of a tab bar controller: one button per item with image,
-// title and badge. Subclasses may add widgets (lower() puts them behind the
+// title and badge, which screen readers know as a page tab named by the
+// item's title, selected while chosen. Subclasses may add widgets (lower() puts them behind the
 // buttons) and override layoutSubviews() to place them.
 //
 // A bar may reach above its top edge (a raised centre behind the middle

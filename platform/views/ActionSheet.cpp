@@ -1,5 +1,6 @@
 #include "platform/views/ActionSheet.h"
 
+#include "platform/views/CoveredFocus.h"
 #include "platform/views/KeyboardControl.h"
 #include "platform/views/PlainText.h"
 
@@ -162,6 +163,7 @@ void ActionSheet::showInView(QWidget *view)
     placePanel();
     show();
     raise();
+    CoveredFocus::takeInto(this);
 }
 
 void ActionSheet::placePanel()
@@ -217,6 +219,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
     if (!self)
         return;
     hide();
+    CoveredFocus::giveBack(this);
     if (m_delegate)
         m_delegate->actionSheetDidDismissWithButtonIndex(*this, index);
     if (self)

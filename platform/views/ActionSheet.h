@@ -25,7 +25,9 @@ public:
 // A list of choices sliding up from the bottom of a window, over a dimmed
 // screen. Button indices: the destructive button (when given) is 0, the
 // other buttons follow, the cancel button (when given) comes last. Tapping
-// the dimmed area chooses the cancel button, when there is one. Texts are
+// the dimmed area chooses the cancel button, when there is one. It takes
+// the keyboard's focus as it shows (Tab stays in it: it covers the window)
+// and gives it back as it goes (CoveredFocus). Texts are
 // plain text. Create it with new on the main thread; it deletes itself after
 // it has been dismissed and the delegate told.
 class ActionSheet : public QWidget

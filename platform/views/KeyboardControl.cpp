@@ -1,5 +1,7 @@
 #include "platform/views/KeyboardControl.h"
 
+#include "platform/views/CoveredFocus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -230,6 +232,7 @@ void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius)
 
 void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing)
 {
+    CoveredFocus::install();
     new FocusTracker(widget, drawing);
 }
 

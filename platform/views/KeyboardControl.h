@@ -43,6 +43,8 @@ enum class FocusRingDrawing { OverTheWidget, ByTheWidget };
 // holds the focus when its window opens shows its ring, as does the one
 // holding the focus when the person turns back to the keyboard: Return
 // presses it, so it must be seen.
+// Also installs CoveredFocus: Tab never leaves the focus on a covered
+// control.
 void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing = FocusRingDrawing::OverTheWidget);
 bool hasKeyboardFocus(const QWidget *widget);
 

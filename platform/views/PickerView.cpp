@@ -1,6 +1,7 @@
 #include "platform/views/PickerView.h"
 
 #include "platform/dispatch/Clock.h"
+#include "platform/views/ControlAccessible.h"
 #include "platform/views/KeyboardControl.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ PickerView::PickerView(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     // The ring goes round the wheel the arrow keys turn, not the whole picker.
     KeyboardControl::trackKeyboardFocus(this, KeyboardControl::FocusRingDrawing::ByTheWidget);
+    ControlAccessible::install();
 }
 
 PickerView::~PickerView()

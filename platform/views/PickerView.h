@@ -46,7 +46,8 @@ public:
 // reaches the picker, which rings one wheel: the up and down arrow keys turn
 // it a row, Page Up and Page Down five, Home and End to its ends, and the
 // left and right arrow keys ring the wheel beside it (a click on a wheel
-// rings it too). Data
+// rings it too). Screen readers know it as a spin box named by its
+// accessible name, its value the selected rows (ControlAccessible). Data
 // source and delegate are not owned and must outlive the picker's use of
 // them (clear them with nullptr). Main thread only.
 class PickerView : public QWidget

@@ -1,6 +1,7 @@
 #include "platform/views/SlidingPanel.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/views/CoveredFocus.h"
 #include "platform/views/ViewAnimation.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ void show(QWidget *panel, QWidget *window)
         panel->setGeometry(0, window->height(), window->width(), height);
         panel->show();
         panel->raise();
+        CoveredFocus::takeInto(panel);
         AnimationTargets targets;
         targets.frame = QRect(0, window->height() - height, window->width(), height);
         AnimationOptions options;
@@ -38,6 +40,7 @@ void hide(QWidget *panel)
             panel->move(0, window->height() + window->height() / 2 - panel->height() / 2);
         }
         panel->hide();
+        CoveredFocus::giveBack(panel);
         panel->setParent(nullptr);
     });
 }

@@ -1,6 +1,9 @@
 #include "platform/views/Switch.h"
 
+#include "platform/views/ControlAccessible.h"
 #include "platform/views/KeyboardControl.h"
+
+#include <QAccessible>
 
 #include <QKeyEvent>
 
@@ -25,6 +28,7 @@ Switch::Switch(QWidget *parent)
     // focus where it was.
     setFocusPolicy(Qt::TabFocus);
     KeyboardControl::trackKeyboardFocus(this);
+    ControlAccessible::install();
     resize(kWidth, kHeight);
 }
 
@@ -34,6 +38,10 @@ void Switch::setOn(bool on)
         return;
     m_on = on;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Switch::setOnTintColor(const QColor &color)

@@ -10,7 +10,9 @@ namespace platform::ui {
 // on tint when on and outlined in grey when off, and a round white knob at
 // the track's right end when on and its left end when off. A click (press
 // and release inside, while enabled) flips it and sends
-// ControlEventValueChanged to its targets; setOn() sends nothing. Its size
+// ControlEventValueChanged to its targets; setOn() sends nothing. Screen
+// readers know it as a check box named by its accessible name, checked
+// while on (ControlAccessible). Its size
 // is the phone's, 51 x 31 points, whatever frame it is given.
 class Switch : public Control
 {
@@ -40,6 +42,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class SwitchAccessible;
     void flipByTheUser();
 
     bool m_on = false;

@@ -1,5 +1,7 @@
 #include "tests/support/Screenshot.h"
 
+#include "tests/support/AccessCheck.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +63,8 @@ QImage saveScreenshot(QWidget &window, const QString &path)
     const QImage shot = screenImage(window);
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath())) << qPrintable(path);
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);
+    if (everyScreenChecked())
+        expectAccessible(window, path);
     return shot;
 }
 

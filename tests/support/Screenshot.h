@@ -14,7 +14,10 @@ namespace kova::test {
 QImage screenImage(QWidget &window);
 
 // Saves screenImage(window) as a PNG at `path`, making its folder first.
-// Fails the running test when the file cannot be written. Answers the image.
+// Fails the running test when the file cannot be written, and, in a test
+// program that turned the check on (AccessCheck.h, checkEveryScreen), on
+// every fault the keyboard and screen reader check finds on the screen.
+// Answers the image.
 QImage saveScreenshot(QWidget &window, const QString &path);
 
 } // namespace kova::test

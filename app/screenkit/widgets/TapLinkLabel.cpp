@@ -1,5 +1,7 @@
 #include "app/screenkit/widgets/TapLinkLabel.h"
 
+#include "app/screenkit/widgets/TapLinkLabelAccessible.h"
+
 #include "app/screenkit/shell/FontGlobal.h"
 #include "platform/text/SystemFont.h"
 #include "platform/text/TextMatch.h"
@@ -59,6 +61,7 @@ TapLinkLabel::~TapLinkLabel() = default;
 
 void TapLinkLabel::setUp()
 {
+    TapLinkLabelAccessible::install();
     m_tintColor = QColor(0, 122, 255);
     m_selectedLinkBackgroundColor = QColor::fromRgbF(0.95f, 0.95f, 0.95f, 1.0f);
     QWidget::setFont(platform::ui::systemFontOfSize(17));

@@ -3,9 +3,11 @@
 #include "app/screenkit/widgets/TitleStripAccessible.h"
 
 #include "platform/views/FontMetrics.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/ViewAnimation.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,6 +33,10 @@ TitleStripControl::TitleStripControl(const QStringList &sectionTitles, QWidget *
 
 void TitleStripControl::applyDefaults()
 {
+    // Reached by Tab (a click leaves the focus where it is); Left and Right
+    // choose the neighbouring title.
+    setFocusPolicy(Qt::TabFocus);
+    platform::ui::KeyboardControl::trackKeyboardFocus(this, platform::ui::KeyboardControl::FocusRingDrawing::ByTheWidget);
     TitleStripAccessible::install();
     // The titles' face is the regular weight of the bundled font: it has no
     // light face, and letting the system pick one would make title widths,
@@ -202,6 +208,26 @@ void TitleStripControl::drawContent(QPainter &painter)
         painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, m_sectionTitles.at(i));
         painter.restore();
     }
+    if (platform::ui::KeyboardControl::hasKeyboardFocus(this) && m_selectedIndex >= 0
+        && m_selectedIndex < m_sectionTitles.size()) {
+        // The ring around the chosen title.
+        const QRectF ring = QRectF(m_segmentWidth * m_selectedIndex, 0, m_segmentWidth, m_height).adjusted(1, 1, -1, -1);
+        platform::ui::KeyboardControl::paintFocusRing(painter, ring);
+    }
+}
+
+void TitleStripControl::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_Left && key != Qt::Key_Right) || event->modifiers() != Qt::NoModifier) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // As a tap on the neighbouring title; nothing past the ends.
+    const int index = m_selectedIndex + (key == Qt::Key_Right ? 1 : -1);
+    if (index >= 0 && index < m_sectionTitles.size() && isEnabled())
+        setSelectedIndex(index, true);
 }
 
 void TitleStripControl::resizeEvent(QResizeEvent *event)

@@ -19,7 +19,9 @@ class ViewAnimation;
 // A row of equal-width titles with a coloured stripe under the selected one.
 // A touch on another title selects it, moves the stripe over 0.25 s and
 // then reports the new index: the value-changed event to the targets (only
-// while the strip is inside a view) and the index change block.
+// while the strip is inside a view) and the index change block. Tab
+// reaches the strip; Left and Right choose the neighbouring title as a
+// touch does.
 //
 // The titles' font is the widget's own font() (set with setFont()); it and
 // the text colour take effect at the next redraw. The strip's drawing height
@@ -95,6 +97,7 @@ protected:
     void drawContent(QPainter &painter) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

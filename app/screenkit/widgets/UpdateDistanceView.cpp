@@ -81,6 +81,7 @@ void UpdateDistanceView::viewDidLoad()
     m_distanceUnits = makeLabel(root, BundledFont::systemFont(18));
 
     m_distancePicker = new platform::ui::PickerView(root);
+    m_distancePicker->setAccessibleName(QStringLiteral("Distance"));
     m_distancePicker->setDataSource(this);
     m_distancePicker->setDelegate(this);
     m_distancePicker->show();

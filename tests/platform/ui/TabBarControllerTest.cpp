@@ -6,7 +6,9 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeysAtWindow.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTest>
@@ -209,3 +211,26 @@ TEST_F(TabBarControllerTest, DefaultStyleReachesBarsWithoutTheirOwn)
 }
 
 } // namespace
+
+// A screen reader hears the bar's items as page tabs named by their titles,
+// the chosen one selected, also after a choice by the keyboard.
+TEST_F(TabBarControllerTest, ItemsReadAsPageTabsTheChosenOneSelected)
+{
+    a->setTitle(QStringLiteral("Workout"));
+    b->setTitle(QStringLiteral("Log"));
+    c->setTitle(QStringLiteral("Settings"));
+    auto reader = [this](int index) { return QAccessible::queryAccessibleInterface(tabs->tabBar()->buttonAt(index)); };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(reader(i), nullptr);
+        EXPECT_EQ(reader(i)->role(), QAccessible::PageTab) << i;
+        EXPECT_TRUE(reader(i)->state().selectable) << i;
+        EXPECT_EQ(reader(i)->state().selected, i == 0) << i;
+    }
+    EXPECT_EQ(reader(2)->text(QAccessible::Name), QStringLiteral("Settings"));
+
+    ASSERT_TRUE(kova::test::tabTo(tabs->tabBar()->buttonAt(2)));
+    kova::test::pressKey(&window, Qt::Key_Space);
+    EXPECT_EQ(tabs->selectedIndex(), 2);
+    EXPECT_TRUE(reader(2)->state().selected);
+    EXPECT_FALSE(reader(0)->state().selected);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/ManualClock.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -110,6 +111,24 @@ TEST_F(PickerViewTest, ReloadKeepsSelectionsInRange)
     wheels.rowsOfSecond = 0;
     picker.reloadAllComponents();
     EXPECT_EQ(picker.selectedRowInComponent(1), -1) << "a wheel without rows selects none";
+}
+
+} // namespace
+
+namespace {
+
+// A screen reader hears the wheels as one spin box, named by its screen,
+// whose value is the selected row of each wheel, left to right.
+TEST_F(PickerViewTest, ReadsAsASpinBoxOfTheSelectedRows)
+{
+    picker.setAccessibleName(QStringLiteral("Weight"));
+    picker.selectRow(7, 0, false);
+    picker.selectRow(2, 1, false);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&picker);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::SpinBox);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Weight"));
+    EXPECT_EQ(reader->text(QAccessible::Value), QStringLiteral("7 2"));
 }
 
 } // namespace

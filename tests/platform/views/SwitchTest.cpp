@@ -2,6 +2,8 @@
 #include "platform/views/VolumeView.h"
 #include "tests/support/ColorNear.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QPushButton>
 #include <QSlider>
@@ -138,3 +140,27 @@ TEST(VolumeViewTest, SliderFillsTheBoundsAndDrivesTheInstalledOutputVolume)
 }
 
 } // namespace
+
+// A screen reader hears a switch as a check box (Qt has no switch role)
+// named as its screen names it, checked while on; the toggle action flips it
+// as a click does.
+TEST(SwitchTest, ReadsAsACheckBoxCheckedWhileOn)
+{
+    SwitchFixture f;
+    f.toggle->setAccessibleName(QStringLiteral("Contacts"));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(f.toggle);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::CheckBox);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Contacts"));
+    EXPECT_TRUE(reader->state().checkable);
+    EXPECT_FALSE(reader->state().checked);
+
+    f.toggle->setOn(true);
+    EXPECT_TRUE(reader->state().checked);
+
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(f.toggle->isOn());
+    EXPECT_FALSE(reader->state().checked);
+    EXPECT_EQ(f.changes, QList<bool>({false})) << "a toggle by the reader is the user's change";
+}

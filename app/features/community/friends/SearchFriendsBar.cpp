@@ -10,6 +10,7 @@ SearchFriendsBar::SearchFriendsBar(QWidget *parent)
     : QWidget(parent)
 {
     m_field = new QLineEdit(this);
+    m_field->setAccessibleName(QStringLiteral("Search friends"));
     m_field->setFont(platform::ui::BundledFont::systemFont(13));
     m_field->setClearButtonEnabled(true);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px; padding: 0 6px; }"));

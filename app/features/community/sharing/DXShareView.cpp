@@ -4,12 +4,14 @@
 #include "app/screenkit/shell/ViewGlobal.h"
 #include "platform/ui/SocialSession.h"
 #include "platform/ui/Window.h"
+#include "platform/views/CoveredFocus.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
 #include "platform/views/ViewTag.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -165,7 +167,10 @@ void DXShareView::showShareViewWithDXShareModel(const DXShareModel &model, unsig
     m_dimView->setGeometry(rect());
     show();
     raise();
-    setFocus(Qt::OtherFocusReason);
+    // The first button takes the focus (Escape reaches the sheet from it).
+    platform::ui::CoveredFocus::takeInto(this);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     platform::ui::ViewAnimation::animate(m_dimView, kAnimationDuration, {.alpha = kDimAlpha});
     platform::ui::ViewAnimation::animate(
         bottomPopView(), kAnimationDuration,
@@ -191,6 +196,7 @@ void DXShareView::closeThen(std::function<void()> then)
                                              if (!self)
                                                  return;
                                              ViewGlobal::removeFromSuperview(self);
+                                             platform::ui::CoveredFocus::giveBack(self);
                                              if (then)
                                                  then();
                                          });

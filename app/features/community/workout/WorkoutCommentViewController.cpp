@@ -71,6 +71,7 @@ void WorkoutCommentViewController::viewDidLoad()
     barPalette.setColor(QPalette::Window, QColor(236, 238, 241));
     m_commentView->setPalette(barPalette);
     m_commentTextView = new TextView(m_commentView);
+    m_commentTextView->setAccessibleName(QStringLiteral("Comment"));
     m_commentTextView->setFont(systemFontOfSize(14));
     m_commentTextView->setStyleSheet(QStringLiteral("border: 1px solid rgb(210, 210, 210); border-radius: 4px; "
                                                     "background: white;"));

@@ -111,6 +111,8 @@ void KovaFilterViewController::viewDidLoad()
     m_whenLabel = filterLabel(root, 15, grey);
     m_whenFilterControl = new StepSliderControl(root);
     m_whenFilterControl->setGeometry(20, 0, 280, 28);
+    m_whereFilterControl->setAccessibleName(QStringLiteral("Distance"));
+    m_whenFilterControl->setAccessibleName(QStringLiteral("Date"));
     m_whereArray = {QStringLiteral("15"), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100"),
                     QStringLiteral("Everywhere")};
     m_whenArray = {QStringLiteral("7"), QStringLiteral("14"), QStringLiteral("30"), QStringLiteral("90"),
@@ -127,6 +129,7 @@ void KovaFilterViewController::viewDidLoad()
     m_eventLabel = filterLabel(root, 15, grey);
     m_eventLabel->setText(QStringLiteral("Include virtual events"));
     m_eventSwitch = new platform::ui::Switch(root);
+    m_eventSwitch->setAccessibleName(m_eventLabel->text());
     m_eventSwitch->setOnTintColor(nav);
 
     m_sortLabel = filterLabel(root, 15, grey);
@@ -238,7 +241,9 @@ void KovaFilterViewController::setLocation(const LocationPtr &location)
             title = kSetMyLocation;
         }
     }
+    // The spaces set the title off the pin; the name is the place alone.
     m_locationButton->setTitle(QStringLiteral("  ") + title);
+    m_locationButton->setAccessibleName(title);
 }
 
 void KovaFilterViewController::startLocation()

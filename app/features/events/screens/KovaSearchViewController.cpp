@@ -101,6 +101,7 @@ void KovaSearchViewController::viewDidLoad()
     m_searchBar = new platform::ui::TextField;
     m_searchBar->resize(256, 32);
     m_searchBar->setPlaceholderText(QStringLiteral("Events, Location"));
+    m_searchBar->setAccessibleName(QStringLiteral("Search events"));
     m_searchBar->setDelegate(this);
     m_searchBar->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px;"
                                               " padding: 0 8px; selection-background-color: %1; }")

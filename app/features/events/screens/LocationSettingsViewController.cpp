@@ -134,6 +134,7 @@ void LocationSettingsViewController::viewDidLoad()
 
     m_searchBar = new platform::ui::TextField(root);
     m_searchBar->setPlaceholderText(QStringLiteral("City or ZIP"));
+    m_searchBar->setAccessibleName(QStringLiteral("City or ZIP"));
     m_searchBar->setDelegate(this);
     m_searchBar->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; border: 6px solid %1; padding: 2px 6px; }")

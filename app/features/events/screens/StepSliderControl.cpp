@@ -1,6 +1,11 @@
 #include "app/features/events/screens/StepSliderControl.h"
 
+#include "app/features/events/screens/StepSliderAccessible.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/View.h"
+
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <QMouseEvent>
 
@@ -15,7 +20,13 @@ constexpr int kTrackHeight = 3;
 const QColor kTrackGrey = QColor::fromRgbF(0.8745f, 0.8745f, 0.8745f);
 } // namespace
 
-StepSliderControl::StepSliderControl(QWidget *parent) : Control(parent) {}
+StepSliderControl::StepSliderControl(QWidget *parent) : Control(parent)
+{
+    StepSliderAccessible::install();
+    // Reached by Tab (a click leaves the focus where it is).
+    setFocusPolicy(Qt::TabFocus);
+    platform::ui::KeyboardControl::trackKeyboardFocus(this, platform::ui::KeyboardControl::FocusRingDrawing::ByTheWidget);
+}
 
 StepSliderControl::~StepSliderControl()
 {
@@ -196,6 +207,36 @@ void StepSliderControl::mouseReleaseEvent(QMouseEvent *event)
         if (rect().contains(event->position().toPoint()))
             itemSelected(event->position().x());
     }
+}
+
+void StepSliderControl::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool down = key == Qt::Key_Left || key == Qt::Key_Down;
+    if ((!down && key != Qt::Key_Right && key != Qt::Key_Up) || event->modifiers() != Qt::NoModifier) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_knob || !isEnabled() || m_dragging || m_titles.isEmpty())
+        return;
+    if (down ? m_selectedIndex == 0 : m_selectedIndex + 1 >= unsigned(m_titles.size()))
+        return;
+    // As a tap on the neighbouring stop, without the wait for the snap.
+    if (m_tapTimer)
+        m_tapTimer->invalidate();
+    setFinalButtonWithPointX(getCenterPointForIndex(down ? m_selectedIndex - 1 : m_selectedIndex + 1).x());
+    update();
+}
+
+void StepSliderControl::drawContent(QPainter &painter)
+{
+    if (!m_knob || !platform::ui::KeyboardControl::hasKeyboardFocus(this))
+        return;
+    // The focus ring around the knob, drawn under it in the control's margin.
+    const double width = 2 * platform::ui::KeyboardControl::kFocusRingWidth;
+    const QRectF ring = QRectF(m_knob->geometry()).adjusted(-width, -width, width, width).intersected(QRectF(rect()));
+    platform::ui::KeyboardControl::paintFocusRing(painter, ring, ring.height() / 2);
 }
 
 void StepSliderControl::itemSelected(double x)

@@ -18,7 +18,9 @@ class View;
 // fill up to a round knob, and a knob that snaps to the nearest stop when
 // it is dragged and released or when the track is tapped (the knob moves to
 // the tap at once and snaps a quarter second later, on the platform clock).
-// Indexes never leave 0 .. n - 1, wherever a touch lands.
+// Indexes never leave 0 .. n - 1, wherever a touch lands. Tab reaches the
+// control; Left and Right (Down and Up) move it one stop as a tap on that
+// stop does. Screen readers know it as a slider (StepSliderAccessible).
 class StepSliderControl : public platform::ui::Control
 {
     Q_OBJECT
@@ -60,6 +62,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void drawContent(QPainter &painter) override;
 
 private:
     void layoutSubviews();

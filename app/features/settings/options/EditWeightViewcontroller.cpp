@@ -92,6 +92,7 @@ void EditWeightViewcontroller::viewDidLoad()
 
     m_weightPickerView = new platform::ui::PickerView(root);
     m_weightPickerView->setObjectName(QStringLiteral("weightPickerView"));
+    m_weightPickerView->setAccessibleName(QStringLiteral("Weight"));
     m_weightPickerView->setDataSource(this);
     m_weightPickerView->setDelegate(this);
     m_weightPickerView->show();

@@ -202,6 +202,7 @@ void SettingsView::viewDidLoad()
             if (!alive.expired())
                 dismissViewControllerAnimated(true);
         });
+        item->setProperty("accessibleName", QStringLiteral("Back"));
         navigationItem().setLeftBarButtonItem(item);
     }
 

@@ -1,5 +1,6 @@
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/tables/ScrollView.h"
@@ -174,6 +175,37 @@ TEST_P(GuardedPageTest, SignedOutTheGuardedTitleStartsSignInFirst)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, GuardedPageTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "SignInSucceeds" : "SignInFails"; });
+
+// The strip by the keyboard alone, keys given to the window: Tab reaches
+// it, Right and Left choose the neighbouring title as a tap does (the
+// guarded one starting the sign-in too), and stop at the ends.
+TEST_F(SegmentedViewControllerTest, TheArrowsChooseTheNeighbouringTitleAsATapDoes)
+{
+    TitleStripControl *strip = segmented->segmentedControl();
+    ASSERT_TRUE(kova::test::tabTo(strip));
+    kova::test::pressKey(&window, Qt::Key_Left); // the first title stays
+    clock.clock.advance(TitleStripControl::kSelectionAnimationDuration);
+    EXPECT_EQ(segmented->selectedIndex(), 0);
+    EXPECT_EQ(valueChanged, 0);
+
+    kova::test::pressKey(&window, Qt::Key_Right);
+    clock.clock.advance(TitleStripControl::kSelectionAnimationDuration);
+    EXPECT_EQ(shownPage(), favorites.get());
+    EXPECT_EQ(valueChanged, 1);
+    kova::test::pressKey(&window, Qt::Key_Right); // the last title stays
+    clock.clock.advance(TitleStripControl::kSelectionAnimationDuration);
+    EXPECT_EQ(segmented->selectedIndex(), 1);
+
+    kova::test::pressKey(&window, Qt::Key_Left);
+    clock.clock.advance(TitleStripControl::kSelectionAnimationDuration);
+    EXPECT_EQ(shownPage(), all.get());
+    EXPECT_EQ(valueChanged, 2);
+
+    segmented->setLoginIndexInSegmentedControl(1);
+    kova::test::pressKey(&window, Qt::Key_Right);
+    clock.clock.advance(TitleStripControl::kSelectionAnimationDuration);
+    EXPECT_EQ(pendingLogins.size(), 1) << "the guarded title asks for the sign-in as a tap does";
+}
 
 TEST_F(SegmentedViewControllerTest, SignedInTheGuardedTitleIsLikeAnyOther)
 {

@@ -3,6 +3,7 @@
 #include "app/screenkit/shell/FontGlobal.h"
 #include "platform/text/SystemFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -358,6 +359,28 @@ TEST(TapLinkLabelStatics, SanitizingSpreadsTheFirstParagraphStyleWithWordWrappin
     EXPECT_EQ(sanitized.attribute(TextAttribute::ParagraphStyle, 3).value<platform::ui::ParagraphStyle>(), style);
     const AttributedString unstyled(QStringLiteral("ab"));
     EXPECT_EQ(TapLinkLabel::sanitizeAttributedString(unstyled), unstyled);
+}
+
+} // namespace
+
+namespace {
+
+// A screen reader reads the text the label draws: a comment's author, whose
+// name opens the profile, as a link; a plain text as static text.
+TEST_F(TapLinkLabelTest, ReadsItsTextAsALinkWhenItHoldsOne)
+{
+    label.setAttributedText(commentText(QStringLiteral(" says hi")));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Amy Lee says hi"));
+    EXPECT_EQ(reader->role(), QAccessible::Link);
+
+    TapLinkLabel plain(QRect(0, 0, 300, 40), nullptr);
+    plain.setText(QStringLiteral("Nice run"));
+    QAccessibleInterface *plainReader = QAccessible::queryAccessibleInterface(&plain);
+    ASSERT_NE(plainReader, nullptr);
+    EXPECT_EQ(plainReader->text(QAccessible::Name), QStringLiteral("Nice run"));
+    EXPECT_EQ(plainReader->role(), QAccessible::StaticText);
 }
 
 } // namespace

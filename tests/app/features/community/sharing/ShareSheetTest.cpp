@@ -185,9 +185,9 @@ TEST_F(ShareSheetScreen, CancelAndEscapeCloseWithoutAChoice)
     EXPECT_TRUE(reported.isEmpty());
 }
 
-// Escape closes the sheet wherever the focus is, also on a control the
-// sheet covers.
-TEST_F(ShareSheetScreen, EscapeClosesTheSheetWithTheFocusBeneathIt)
+// Escape closes the sheet, which took the focus from the control beneath
+// it as it opened: that control is not pressed and has the focus back.
+TEST_F(ShareSheetScreen, EscapeClosesTheSheetAndGivesTheFocusBack)
 {
     window.resize(375, 667);
     settle();
@@ -197,14 +197,16 @@ TEST_F(ShareSheetScreen, EscapeClosesTheSheetWithTheFocusBeneathIt)
     beneath->show();
     int presses = 0;
     QObject::connect(beneath, &QAbstractButton::clicked, [&presses] { ++presses; });
-    showSheet();
     beneath->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(beneath->hasFocus());
+    showSheet();
+    EXPECT_FALSE(beneath->hasFocus()) << "a control the sheet covers kept the focus";
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(shownSheet(), nullptr) << "Escape left the sheet up";
     EXPECT_TRUE(reported.isEmpty());
     EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(beneath->hasFocus()) << "the focus did not come back";
 }
 
 TEST_F(ShareSheetScreen, Screenshot)

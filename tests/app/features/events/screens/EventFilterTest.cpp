@@ -1,6 +1,7 @@
 #include "app/features/events/screens/KovaFilterViewController.h"
 #include "app/features/events/screens/StepSliderControl.h"
 #include "tests/app/features/events/screens/EventsTabTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "app/features/events/screens/LocationSettingsViewController.h"
 
@@ -253,6 +254,44 @@ TEST_F(EventFilterTest, TheLocationButtonDissolvesInThePickerAndTakesItsChoice)
     EXPECT_EQ(filter->locationButton()->currentTitle().trimmed(), QStringLiteral("Everywhere"));
     platform::ui::StoryboardRegistry::shared().unregisterController(LocationSettingsScreen::kStoryboard,
                                                                     LocationSettingsScreen::kIdentifier);
+}
+
+// The filter's two sliders by the keyboard alone, keys given to the window:
+// Tab reaches each, Right and Left move it one stop (not past the ends) as
+// a tap on that stop does, and the label under it follows.
+TEST_F(EventFilterTest, TabReachesBothSlidersAndTheArrowsMoveThemAStop)
+{
+    openFilterFromTab([](MovaraSearchSettings &settings) {
+        settings.whereType = 2;
+        settings.whenType = 0;
+    });
+    struct Slider
+    {
+        StepSliderControl *control;
+        QLabel *label;
+    };
+    for (const Slider &slider : {Slider{filter->whereFilterControl(), filter->whereLabel()},
+                                 Slider{filter->whenFilterControl(), filter->whenLabel()}}) {
+        SCOPED_TRACE(slider.label->text().toStdString());
+        ASSERT_TRUE(kova::test::tabTo(slider.control));
+        const unsigned start = slider.control->selectedIndex();
+        const QString before = slider.label->text();
+        kova::test::pressKey(&window, start == 0 ? Qt::Key_Left : Qt::Key_Right);
+        settle();
+        if (start == 0) {
+            EXPECT_EQ(slider.control->selectedIndex(), 0u) << "nothing left of the first stop";
+            kova::test::pressKey(&window, Qt::Key_Right);
+            settle();
+        }
+        EXPECT_EQ(slider.control->selectedIndex(), start == 0 ? 1u : start + 1);
+        EXPECT_NE(slider.label->text(), before);
+        EXPECT_EQ(slider.control->knob()->x() + slider.control->knob()->width() / 2,
+                  int(slider.control->getCenterPointForIndex(slider.control->selectedIndex()).x()));
+        kova::test::pressKey(&window, Qt::Key_Left);
+        settle();
+        EXPECT_EQ(slider.control->selectedIndex(), start == 0 ? 0u : start);
+        EXPECT_EQ(slider.label->text(), before);
+    }
 }
 
 // --- The step slider: 280 x 28 points, five stops, 63 points apart. ---

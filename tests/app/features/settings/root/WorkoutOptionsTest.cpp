@@ -1,10 +1,12 @@
 #include "tests/app/features/settings/root/SettingsRootTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/selector/TrainerSelectorViewController.h"
 #include "app/features/workout/workout/WorkoutScreenLinks.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/features/settings/forms/SettingsHeaderTableViewCell.h"
+#include "app/features/settings/root/SettingsView.h"
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 
 #include "platform/app/Application.h"
@@ -238,6 +240,63 @@ TEST_F(WorkoutOptionsTest, FromTheWorkoutScreenTheHiddenBarComesBack)
     settle();
     EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
+
+} // namespace
+} // namespace settings_root_test
+
+namespace settings_root_test {
+namespace {
+
+// Workout Options' rows by the keyboard alone: Tab reaches the list, Down
+// walks to the row and Return opens what a tap opens.
+struct OptionKeyCase
+{
+    const char *name;
+    int row;
+    std::function<void(WorkoutOptionsTest &)> check;
+};
+
+class WorkoutOptionKeys : public WorkoutOptionsTest, public testing::WithParamInterface<OptionKeyCase>
+{
+};
+
+TEST_P(WorkoutOptionKeys, TabAndDownReachTheRowAndReturnOpensIt)
+{
+    open();
+    ASSERT_TRUE(kova::test::tabTo(table()));
+    const auto onRow = [this] {
+        platform::ui::TableViewCell *current = cell(0, GetParam().row);
+        return current && current->isHighlighted();
+    };
+    for (int i = 0; i < 8 && !onRow(); ++i)
+        kova::test::pressKey(&window, Qt::Key_Down);
+    ASSERT_TRUE(onRow()) << "Down never reached row " << GetParam().row;
+    kova::test::pressKey(&window, Qt::Key_Return);
+    settle();
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WorkoutOptionKeys,
+    testing::Values(
+        OptionKeyCase{"Trainer", 0,
+                      [](WorkoutOptionsTest &t) {
+                          auto *selector =
+                              dynamic_cast<TrainerSelectorViewController *>(t.navigation->topViewController());
+                          ASSERT_NE(selector, nullptr);
+                          EXPECT_TRUE(selector->isForWorkoutSettings());
+                      }},
+        OptionKeyCase{"BackgroundCue", 1,
+                      [](WorkoutOptionsTest &) {
+                          EXPECT_EQ(SettingsWindowTest::alertTexts(),
+                                    QStringList{u'|' + WorkoutSettingsViewController::kBackgroundCueMessage});
+                      }},
+        OptionKeyCase{"SoundHelp", 4,
+                      [](WorkoutOptionsTest &t) {
+                          EXPECT_EQ(t.opened,
+                                    std::vector<QString>{QStringLiteral("about 2")});
+                      }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace settings_root_test

@@ -1,6 +1,7 @@
 #include "tests/app/features/workout/tab/TabTestSupport.h"
 
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "tests/support/KeysAtWindow.h"
 
 namespace kova::test {
 namespace {
@@ -264,6 +265,32 @@ TEST_F(CardSwipeTest, OnlyADragThatBeginsOnACardMovesTheCards)
     drag(QPoint(310, 100), -180);
     EXPECT_EQ(offset(), 268);
     EXPECT_EQ(cardReports, 1);
+}
+
+} // namespace
+} // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+// The cards by the keyboard alone, keys given to the window as a person's
+// keys arrive: Tab never reaches a card out of sight (Return once started
+// the next day's workout while the offered day showed).
+TEST_F(WorkoutTabTest, TabReachesOnlyTheCardInSight)
+{
+    UserDefaultsExtension::saveIsViewedRingDndPlaneModeEducPanel(true);
+    openShell();
+    settle();
+    ASSERT_EQ(tab()->currentWorkoutIndex(), 0);
+    const auto &cards = tab()->cardScrollView()->cardViewsArray();
+    QWidget *window = &shell->window();
+    ASSERT_TRUE(tabTo(cards.at(0)->startButton())) << "START of Week 1 Day 1";
+    for (int i = 0; i < 40; ++i) {
+        pressKey(window, Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        for (int card = 1; card < cards.size(); ++card)
+            ASSERT_FALSE(focused && cards.at(card)->isAncestorOf(focused)) << "Tab reached card " << card;
+    }
 }
 
 } // namespace

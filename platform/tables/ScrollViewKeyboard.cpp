@@ -1,0 +1,275 @@
+// The keyboard in scroll views: a control that takes the focus scrolls into
+// view, and a carousel keeps the focus in its current page and turns its
+// pages with Left and Right.
+
+#include "platform/tables/ScrollView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+
+namespace platform::ui {
+
+namespace {
+
+// The focus policy a control of a carousel's other page had before the
+// carousel took it away.
+const char *const kPolicyOutsidePage = "platform.ui.policyOutsidePage";
+
+// The scroll view `content` is the content view of, if any.
+ScrollView *scrollViewOfContent(QWidget *content)
+{
+    auto *scrollView = content ? qobject_cast<ScrollView *>(content->parentWidget()) : nullptr;
+    return scrollView && scrollView->contentView() == content ? scrollView : nullptr;
+}
+
+// The scroll views `widget` lies in the content of, innermost first.
+QList<ScrollView *> enclosingScrollViews(QWidget *widget)
+{
+    QList<ScrollView *> views;
+    for (QWidget *parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (ScrollView *view = scrollViewOfContent(parent))
+            views << view;
+    }
+    return views;
+}
+
+// What stands for `widget` in `content`: the outermost scroll view between
+// them (its own content moves inside it), else the widget.
+QWidget *placeHolderIn(QWidget *widget, QWidget *content)
+{
+    QWidget *holder = widget;
+    for (QWidget *parent = widget->parentWidget(); parent && parent != content; parent = parent->parentWidget()) {
+        if (qobject_cast<ScrollView *>(parent))
+            holder = parent;
+    }
+    return holder;
+}
+
+QRectF rectIn(QWidget *widget, QWidget *content)
+{
+    return QRectF(QPointF(widget->mapTo(content, QPoint(0, 0))), QSizeF(widget->size()));
+}
+
+bool inPage(const ScrollView *view, QWidget *widget)
+{
+    QWidget *content = view->contentView();
+    const QRectF place = rectIn(placeHolderIn(widget, content), content);
+    const QRectF page = view->currentPageRect();
+    // Carousels run sideways: a page holds what stands between its sides.
+    return place.center().x() >= page.left() && place.center().x() < page.right();
+}
+
+bool takesTabFocus(QWidget *widget, QWidget *window)
+{
+    return widget->window() == window && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+           && widget->isVisibleTo(window) && !widget->focusProxy();
+}
+
+} // namespace
+
+// Watches the whole application for focus arriving inside a scroll view's
+// content and for arrow keys on the buttons of a carousel.
+class ScrollViewFocusWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void ensure()
+    {
+        static QPointer<ScrollViewFocusWatch> watch; // main thread; goes with the application
+        if (!watch && QCoreApplication::instance()) {
+            watch = new ScrollViewFocusWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            return focusArrived(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            return arrowOnCarouselButton(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+        return false;
+    }
+
+private:
+    bool focusArrived(QWidget *widget, Qt::FocusReason reason)
+    {
+        if (reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason)
+            return false;
+        const QList<ScrollView *> views = enclosingScrollViews(widget);
+        if (views.isEmpty())
+            return false;
+        // Tab walks every control of the window: one of a carousel's other
+        // pages (not yet told it takes no focus) is passed over.
+        for (ScrollView *view : views) {
+            if (view->isCarousel() && !inPage(view, widget)) {
+                view->updatePageFocus();
+                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                    passOver(widget, reason);
+                return false;
+            }
+        }
+        // Innermost first; an outer view brings in what the inner one shows.
+        QWidget *shown = widget;
+        QRect part = widget->rect();
+        for (ScrollView *view : views) {
+            view->scrollRectToVisible(QRectF(shown->mapTo(view->contentView(), part.topLeft()), QSizeF(part.size())));
+            part = QRect(shown->mapTo(view, part.topLeft()), part.size()).intersected(view->rect());
+            shown = view;
+            if (part.isEmpty())
+                break;
+        }
+        for (ScrollView *view : views)
+            view->contentControlFocused(widget);
+        return false;
+    }
+
+    // Hands the focus on from `widget` in the direction Tab was going.
+    static void passOver(QWidget *widget, Qt::FocusReason reason)
+    {
+        QWidget *window = widget->window();
+        const bool forward = reason == Qt::TabFocusReason;
+        QWidget *next = widget;
+        for (int guard = 0; guard < 100000; ++guard) {
+            next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+            if (!next || next == widget)
+                return;
+            if (takesTabFocus(next, window)) {
+                next->setFocus(reason);
+                return;
+            }
+        }
+    }
+
+    static bool arrowOnCarouselButton(QWidget *widget, QKeyEvent *key)
+    {
+        if ((key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (!qobject_cast<QAbstractButton *>(widget) || !widget->hasFocus())
+            return false;
+        for (ScrollView *view : enclosingScrollViews(widget)) {
+            if (view->isCarousel()) {
+                view->turnPage(key->key() == Qt::Key_Right ? 1 : -1);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void ScrollView::scrollRectToVisible(const QRectF &contentRect)
+{
+    const QRectF visible = visibleContentRect();
+    QPointF offset = m_contentOffset;
+    const auto axis = [](double start, double length, double shownStart, double shownLength) {
+        if (start < shownStart || length > shownLength)
+            return start;
+        if (start + length > shownStart + shownLength)
+            return start + length - shownLength;
+        return shownStart;
+    };
+    offset.setX(axis(contentRect.x(), contentRect.width(), visible.x(), visible.width()));
+    offset.setY(axis(contentRect.y(), contentRect.height(), visible.y(), visible.height()));
+    if (offset == m_contentOffset)
+        return;
+    setContentOffset(clampedOffset(offset), false);
+}
+
+QRectF ScrollView::currentPageRect() const
+{
+    const QSizeF page = effectivePageSize();
+    const QPointF centre = visibleContentRect().center();
+    return QRectF(centre - QPointF(page.width() / 2, page.height() / 2), page);
+}
+
+QPointF ScrollView::pageTurnTarget(int direction) const
+{
+    // From where a running turn is heading, so quick presses add up.
+    const QPointF from = m_animationTimer ? m_animationTo : m_contentOffset;
+    const QSizeF page = effectivePageSize();
+    return restingOffset(from + QPointF(direction * page.width(), 0), {});
+}
+
+bool ScrollView::turnPage(int direction)
+{
+    if (!isCarousel() || !m_scrollEnabled || direction == 0)
+        return false;
+    const QPointF from = m_animationTimer ? m_animationTo : m_contentOffset;
+    const QPointF target = clampedOffset(pageTurnTarget(direction));
+    if (std::abs(target.x() - from.x()) < 0.5 && std::abs(target.y() - from.y()) < 0.5)
+        return false;
+    decelerateTo(target);
+    return true;
+}
+
+void ScrollView::keyPressEvent(QKeyEvent *event)
+{
+    if (isCarousel() && event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        turnPage(event->key() == Qt::Key_Right ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ScrollView::updatePageFocus()
+{
+    if (!isCarousel())
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusInside = focused && m_contentView->isAncestorOf(focused);
+    const QList<QWidget *> controls = m_contentView->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        const QVariant kept = control->property(kPolicyOutsidePage);
+        if (!kept.isValid() && !(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        const bool shown = inPage(this, control);
+        if (!shown && !kept.isValid()) {
+            control->setProperty(kPolicyOutsidePage, int(control->focusPolicy()));
+            control->setFocusPolicy(Qt::NoFocus);
+        } else if (shown && kept.isValid()) {
+            control->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+            control->setProperty(kPolicyOutsidePage, QVariant());
+        }
+    }
+    if (!focusInside || inPage(this, focused))
+        return;
+    // The focused control went out with its page: the control standing at
+    // its place in the page now shown takes the focus.
+    const QRectF page = currentPageRect();
+    QWidget *content = m_contentView;
+    const QPointF centre = rectIn(placeHolderIn(focused, content), content).center();
+    const double pagesAway = std::round((centre.x() - page.center().x()) / std::max(1.0, page.width()));
+    const QPointF place = centre - QPointF(pagesAway * page.width(), 0);
+    QWidget *window = this->window();
+    QWidget *best = nullptr;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (QWidget *control : controls) {
+        if (!takesTabFocus(control, window) || !inPage(this, control))
+            continue;
+        const QPointF there = rectIn(placeHolderIn(control, content), content).center();
+        const double distance = std::hypot(there.x() - place.x(), there.y() - place.y());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = control;
+        }
+    }
+    if (best)
+        best->setFocus(Qt::TabFocusReason);
+}
+
+void ScrollView::watchFocus()
+{
+    ScrollViewFocusWatch::ensure();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,291 @@
+// The keyboard in a table: the keyboard's row, moved by the arrows and
+// selected by Return, and Tab into the row's controls.
+
+#include "platform/tables/TableView.h"
+
+#include "platform/tables/TableViewDataSource.h"
+#include "platform/tables/TableViewDelegate.h"
+#include "platform/views/KeyboardControl.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// The row after (1) or before (-1) `row`, across sections.
+std::optional<IndexPath> neighbour(const TableGeometry &geometry, const IndexPath &row, int direction)
+{
+    if (direction > 0) {
+        if (row.row + 1 < geometry.rowCount(row.section))
+            return IndexPath{row.section, row.row + 1};
+        for (int section = row.section + 1; section < geometry.sectionCount(); ++section) {
+            if (geometry.rowCount(section) > 0)
+                return IndexPath{section, 0};
+        }
+        return std::nullopt;
+    }
+    if (row.row > 0)
+        return IndexPath{row.section, row.row - 1};
+    for (int section = row.section - 1; section >= 0; --section) {
+        if (geometry.rowCount(section) > 0)
+            return IndexPath{section, geometry.rowCount(section) - 1};
+    }
+    return std::nullopt;
+}
+
+std::optional<IndexPath> endRow(const TableGeometry &geometry, int direction)
+{
+    if (direction > 0) {
+        for (int section = 0; section < geometry.sectionCount(); ++section) {
+            if (geometry.rowCount(section) > 0)
+                return IndexPath{section, 0};
+        }
+        return std::nullopt;
+    }
+    for (int section = geometry.sectionCount() - 1; section >= 0; --section) {
+        if (geometry.rowCount(section) > 0)
+            return IndexPath{section, geometry.rowCount(section) - 1};
+    }
+    return std::nullopt;
+}
+
+bool takesTabFocus(QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(widget->window())
+           && !widget->focusProxy();
+}
+
+// The cell `widget` lies in, if it is in one of `table`'s rows.
+TableViewCell *cellHolding(QWidget *widget, const TableView *table)
+{
+    for (QWidget *w = widget; w && w != table; w = w->parentWidget()) {
+        if (auto *cell = qobject_cast<TableViewCell *>(w); cell && cell->parentWidget() == table->contentView())
+            return cell;
+    }
+    return nullptr;
+}
+
+QWidget *firstControlOf(TableViewCell *cell)
+{
+    const QList<QWidget *> children = cell->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (takesTabFocus(child))
+            return child;
+    }
+    return nullptr;
+}
+
+const char *const kKeyPressable = "platform.ui.keyPressable";
+
+} // namespace
+
+std::optional<IndexPath> TableView::keyboardStop(std::optional<IndexPath> from, int step)
+{
+    // A row is a stop when its cell shows a selection or some text (a
+    // blank spacer is none); rows come into sight (and get cells) as they
+    // are looked at.
+    const auto isStop = [this](const IndexPath &row) {
+        if (m_geometry.rowHeight(row) <= 0)
+            return false;
+        scrollToRowAtIndexPath(row, TableViewScrollPosition::None, false);
+        TableViewCell *cell = cellForRowAtIndexPath(row);
+        if (!cell)
+            return false;
+        if (cell->selectionStyle() != TableViewCell::SelectionStyle::None)
+            return true;
+        const QList<QLabel *> labels = cell->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [cell](QLabel *label) { return label->isVisibleTo(cell) && !label->text().isEmpty(); });
+    };
+    std::optional<IndexPath> row = from ? neighbour(m_geometry, *from, step) : endRow(m_geometry, step);
+    for (; row; row = neighbour(m_geometry, *row, step)) {
+        if (isStop(*row))
+            return row;
+    }
+    return std::nullopt;
+}
+
+void TableView::setKeyboardRow(const std::optional<IndexPath> &indexPath)
+{
+    m_keyboardRow = indexPath;
+    if (indexPath)
+        scrollToRowAtIndexPath(*indexPath, TableViewScrollPosition::None, false);
+    showKeyboardRow();
+}
+
+void TableView::showKeyboardRow()
+{
+    const bool shown = hasFocus();
+    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end(); ++it) {
+        const bool current = shown && m_keyboardRow == it.key();
+        if (it.value()->isHighlighted() != current)
+            it.value()->setHighlighted(current, false);
+    }
+}
+
+void TableView::keepFocusOverReload()
+{
+    // A control of a row going back to the pool would hand the focus to
+    // the next control of the window: the table keeps it on that row.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !contentView()->isAncestorOf(focused))
+        return;
+    TableViewCell *cell = cellHolding(focused, this);
+    if (!cell)
+        return;
+    if (const std::optional<IndexPath> row = indexPathForCell(cell)) {
+        m_keyboardRow = row;
+        if (focusPolicy() & Qt::TabFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TableView::focusInEvent(QFocusEvent *event)
+{
+    ScrollView::focusInEvent(event);
+    if (m_keyboardRow && !m_geometry.contains(*m_keyboardRow))
+        m_keyboardRow.reset();
+    if (!m_keyboardRow) {
+        // The selected row, else the first one in sight.
+        std::optional<IndexPath> start = indexPathForSelectedRow();
+        if (!start) {
+            const QList<IndexPath> shown = indexPathsForVisibleRows();
+            if (!shown.isEmpty())
+                start = neighbour(m_geometry, shown.first(), -1);
+            start = keyboardStop(start, 1);
+        }
+        m_keyboardRow = start;
+    }
+    setKeyboardRow(m_keyboardRow);
+}
+
+void TableView::focusOutEvent(QFocusEvent *event)
+{
+    ScrollView::focusOutEvent(event);
+    showKeyboardRow();
+}
+
+void TableView::contentControlFocused(QWidget *control)
+{
+    if (TableViewCell *cell = cellHolding(control, this)) {
+        if (const std::optional<IndexPath> row = indexPathForCell(cell))
+            m_keyboardRow = row;
+    }
+    showKeyboardRow();
+}
+
+bool TableView::focusNextPrevChild(bool next)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (next && focused == this && m_keyboardRow) {
+        if (TableViewCell *cell = cellForRowAtIndexPath(*m_keyboardRow)) {
+            if (QWidget *control = firstControlOf(cell)) {
+                control->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    if (!next && focused && focused != this && (focusPolicy() & Qt::TabFocus)) {
+        // Back from the first control of a row to the row.
+        if (TableViewCell *cell = cellHolding(focused, this); cell && firstControlOf(cell) == focused) {
+            m_keyboardRow = indexPathForCell(cell);
+            setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return ScrollView::focusNextPrevChild(next);
+}
+
+void TableView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!plain || !(focusPolicy() & Qt::TabFocus)) {
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+    if (m_keyboardRow && !m_geometry.contains(*m_keyboardRow))
+        m_keyboardRow.reset();
+    if (!hasFocus()) {
+        // An arrow a control of a row left alone: the row takes it.
+        if (key != Qt::Key_Up && key != Qt::Key_Down) {
+            ScrollView::keyPressEvent(event);
+            return;
+        }
+        setFocus(Qt::OtherFocusReason);
+    }
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = key == Qt::Key_Down ? 1 : -1;
+        std::optional<IndexPath> row = keyboardStop(m_keyboardRow, step);
+        setKeyboardRow(row ? row : m_keyboardRow);
+        break;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const std::optional<IndexPath> row = keyboardStop(std::nullopt, key == Qt::Key_Home ? 1 : -1);
+        setKeyboardRow(row ? row : m_keyboardRow);
+        break;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int step = key == Qt::Key_PageDown ? 1 : -1;
+        std::optional<IndexPath> row = m_keyboardRow;
+        const double start = row ? rectForRowAtIndexPath(*row).center().y() : visibleContentRect().top();
+        const double page = std::max(1.0, height() - adjustedContentInset().top - adjustedContentInset().bottom);
+        while (const std::optional<IndexPath> further = keyboardStop(row, step)) {
+            row = further;
+            if (std::abs(rectForRowAtIndexPath(*row).center().y() - start) >= page)
+                break;
+        }
+        setKeyboardRow(row);
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->isAutoRepeat())
+            break;
+        if (m_editingRow) {
+            // As a tap: the open row closes first.
+            endEditingRow();
+            break;
+        }
+        if (m_keyboardRow && m_allowsSelection)
+            userSelect(*m_keyboardRow);
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: {
+        if (!m_keyboardRow || !m_dataSource || !m_dataSource->canEditRowAtIndexPath(this, *m_keyboardRow))
+            break;
+        const TableViewCellEditingStyle style = m_tableDelegate
+            ? m_tableDelegate->editingStyleForRowAtIndexPath(this, *m_keyboardRow)
+            : TableViewCellEditingStyle::Delete;
+        if (style != TableViewCellEditingStyle::Delete)
+            break;
+        beginEditingRow(*m_keyboardRow);
+        if (m_deleteButton) {
+            if (!m_deleteButton->property(kKeyPressable).toBool()) {
+                m_deleteButton->setProperty(kKeyPressable, true);
+                KeyboardControl::makeTabPressable(m_deleteButton);
+            }
+            m_deleteButton->setFocus(Qt::TabFocusReason);
+        }
+        break;
+    }
+    default:
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+class QWidget;
+
+// The keyboard's focus goes only where a person can see it. Tab, Backtab
+// and a window's activation never leave the focus on a control that another
+// widget of its window covers (a child screen laid over it, a sheet over
+// the whole window): it goes on along the focus chain to the next control
+// in sight, or nowhere. A modal overlay (a sheet, a sliding panel) takes the
+// focus as it opens and gives it back as it closes.
+namespace platform::ui::CoveredFocus {
+
+// Whether a widget of its window other than `widget` (and its children)
+// lies over the middle of what its ancestors let show of it. A widget
+// scrolled or slid out of sight is not covered: it shows nowhere.
+bool isCovered(const QWidget *widget);
+
+// Installs the rule for Tab, Backtab and activation on the application;
+// safe to call again (KeyboardControl's tracking calls it).
+void install();
+
+// Gives the focus to the first control in `overlay` that Tab reaches,
+// remembering the widget that had it.
+void takeInto(QWidget *overlay);
+// Gives the focus back to that widget when it is in sight again; call it
+// once the overlay is hidden. Nothing when nobody had the focus.
+void giveBack(QWidget *overlay);
+
+} // namespace platform::ui::CoveredFocus

@@ -1,0 +1,72 @@
+// The Log's runs by the keyboard alone, keys given to the window as a
+// person's keys arrive: Tab reaches the list, Down walks to a run's row,
+// Return opens the run's page and Delete offers the row's delete button.
+#include "tests/app/features/history/logtab/LogTabTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
+
+namespace kova::test {
+namespace {
+
+class LogTabKeysTest : public LogTabTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void press(Qt::Key key) { pressKey(&shell->window(), key); }
+    // Tab to the list, then Down until the keyboard is on `row` (drawn
+    // highlighted).
+    ::testing::AssertionResult walkTo(const platform::ui::IndexPath &row)
+    {
+        if (::testing::AssertionResult reached = tabTo(table()); !reached)
+            return reached;
+        for (int i = 0; i < 40; ++i) {
+            platform::ui::TableViewCell *cell = table()->cellForRowAtIndexPath(row);
+            if (cell && cell->isHighlighted())
+                return ::testing::AssertionSuccess();
+            press(Qt::Key_Down);
+        }
+        return ::testing::AssertionFailure() << "Down never reached row " << row.section << "." << row.row;
+    }
+};
+
+// Day 4 with two runs and day 9 with one more, which lists first.
+TEST_P(LogTabKeysTest, ReturnOnARunsRowOpensItsPage)
+{
+    const QList<std::shared_ptr<WorkoutLogRecord>> runs{makeLog(4, 10), makeLog(4, 20), makeLog(9, 30)};
+    m_logs->saveContext();
+    openShell();
+    const auto row = rowOf(runs.at(GetParam()));
+    ASSERT_TRUE(row.has_value());
+    const auto &model = tab()->logListArray()[row->section][row->row];
+
+    ASSERT_TRUE(walkTo(*row));
+    press(Qt::Key_Return);
+    ASSERT_EQ(pagers.size(), 1);
+    EXPECT_EQ(pagers.last()->workoutIndex, int(model->index()));
+    EXPECT_EQ(pagers.last()->workoutInstance, int(model->innerIndex()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LogTabKeysTest, ::testing::Values(0, 1));
+
+TEST_F(LogTabTest, DeleteOnARunsRowOffersItsDeleteButtonAndReturnDeletesIt)
+{
+    const auto first = makeLog(4, 10);
+    const auto second = makeLog(4, 20);
+    m_logs->saveContext();
+    openShell();
+    const auto row = rowOf(second);
+    ASSERT_TRUE(row.has_value());
+    ASSERT_TRUE(tabTo(table()));
+    for (int i = 0; i < 40; ++i) {
+        platform::ui::TableViewCell *cell = table()->cellForRowAtIndexPath(*row);
+        if (cell && cell->isHighlighted())
+            break;
+        pressKey(&shell->window(), Qt::Key_Down);
+    }
+    pressKey(&shell->window(), Qt::Key_Delete);
+    ASSERT_NE(table()->deleteConfirmationButton(), nullptr);
+    pressKey(&shell->window(), Qt::Key_Return);
+    EXPECT_FALSE(rowOf(second).has_value()) << "the run is still listed";
+    EXPECT_TRUE(rowOf(first).has_value());
+}
+
+} // namespace
+} // namespace kova::test

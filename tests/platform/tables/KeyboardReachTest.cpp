@@ -1,0 +1,360 @@
+// Lists, tables and carousels by the keyboard alone, keys given to the
+// window as a person's keys arrive: a table takes the focus, the arrows move
+// its keyboard row (kept in sight) and Return selects it; Tab goes into the
+// row's controls; a focused control scrolls into view; a carousel's other
+// pages take no focus and the arrows turn its pages.
+
+#include "TableTestSupport.h"
+
+#include "platform/dispatch/ManualClock.h"
+#include "platform/tables/CollectionView.h"
+#include "platform/tables/CollectionViewFlowLayout.h"
+#include "platform/tables/PagingScrollView.h"
+#include "platform/views/Switch.h"
+#include "tests/support/KeysAtWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+using namespace platform::ui;
+using kova::test::pressKey;
+using kova::test::tabTo;
+using platform::ui::test::FakeTableSource;
+using platform::ui::test::RecordingTableDelegate;
+
+namespace {
+
+// Thirty rows; two are blank spacers that show no selection, one holds a
+// switch.
+class KeyedRows : public FakeTableSource
+{
+public:
+    KeyedRows() : FakeTableSource({30}) {}
+
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        TableViewCell *cell = FakeTableSource::cellForRowAtIndexPath(table, path);
+        cell->setSelectionStyle(spacers.count(path.row) ? TableViewCell::SelectionStyle::None
+                                                        : TableViewCell::SelectionStyle::Default);
+        if (spacers.count(path.row))
+            cell->textLabel()->clear(); // a blank spacer
+        if (path.row == switchRow) {
+            auto *toggle = new Switch;
+            toggle->setObjectName(QStringLiteral("rowSwitch"));
+            cell->setAccessoryView(toggle);
+            rowSwitch = toggle;
+        } else {
+            cell->setAccessoryView(nullptr);
+        }
+        return cell;
+    }
+
+    std::set<int> spacers{2, 3};
+    int switchRow = 24;
+    QPointer<Switch> rowSwitch;
+};
+
+// A window with a button before a table of 44-point rows in a 220-point
+// frame (five rows in sight).
+class TableKeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(320, 260);
+        before = new QPushButton(QStringLiteral("Before"), &window);
+        before->setGeometry(0, 0, 320, 40);
+        before->setFocusPolicy(Qt::TabFocus);
+        table = new TableView(TableViewStyle::Plain, &window);
+        table->setGeometry(0, 40, 320, 220);
+        table->setDelegate(&delegate);
+        table->setDataSource(&rows);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+
+    void press(Qt::Key key) { pressKey(&window, key); }
+    QStringList selections() const { return delegate.events.filter(QStringLiteral("didSelect")); }
+    bool rowInSight(int row) const
+    {
+        return table->visibleContentRect().contains(table->rectForRowAtIndexPath({0, row}));
+    }
+
+    platform::ScopedManualClock clock;
+    QWidget window;
+    QPushButton *before = nullptr;
+    TableView *table = nullptr;
+    RecordingTableDelegate delegate;
+    KeyedRows rows;
+};
+
+struct RowKeysCase
+{
+    const char *name;
+    QList<Qt::Key> keys; // after Tab has reached the table
+    int selected;
+};
+
+class RowKeysTest : public TableKeysTest, public ::testing::WithParamInterface<RowKeysCase>
+{
+};
+
+TEST_P(RowKeysTest, TheArrowsMoveTheRowInSightAndReturnSelectsIt)
+{
+    ASSERT_TRUE(tabTo(table));
+    for (Qt::Key key : GetParam().keys)
+        press(key);
+    EXPECT_TRUE(rowInSight(GetParam().selected));
+    ASSERT_NE(table->cellForRowAtIndexPath({0, GetParam().selected}), nullptr);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, GetParam().selected})->isHighlighted());
+    press(Qt::Key_Return);
+    EXPECT_EQ(selections(), QStringList{QStringLiteral("didSelect 0.%1").arg(GetParam().selected)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowKeysTest,
+    ::testing::Values(RowKeysCase{"FirstRowInSight", {}, 0},
+                      RowKeysCase{"DownPassesRowsWithoutSelection", {Qt::Key_Down, Qt::Key_Down}, 4},
+                      RowKeysCase{"UpStopsAtTheTop", {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}, 0},
+                      RowKeysCase{"EndReachesTheLastRowOutOfSight", {Qt::Key_End}, 29},
+                      RowKeysCase{"DownScrollsRowsIntoSight",
+                                  {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                                   Qt::Key_Down, Qt::Key_Down},
+                                  9},
+                      RowKeysCase{"PageDownMovesAViewful", {Qt::Key_PageDown}, 5},
+                      RowKeysCase{"HomeAfterEnd", {Qt::Key_End, Qt::Key_Home}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TableKeysTest, SpaceSelectsAsReturnDoes)
+{
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    EXPECT_EQ(selections(), QStringList{QStringLiteral("didSelect 0.1")});
+}
+
+TEST_F(TableKeysTest, TheRowIsDrawnOnlyWhileTheTableHasTheFocus)
+{
+    ASSERT_TRUE(tabTo(table));
+    TableViewCell *first = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isHighlighted());
+    press(Qt::Key_Tab); // on past the table: no control in the row
+    EXPECT_FALSE(table->hasFocus());
+    EXPECT_FALSE(first->isHighlighted());
+}
+
+TEST_F(TableKeysTest, ASwitchBelowTheFoldIsReachedByItsRowThenTab)
+{
+    ASSERT_TRUE(tabTo(table));
+    for (int i = 0; i < 22; ++i) // rows 0, 1, then 4 to 24
+        press(Qt::Key_Down);
+    ASSERT_TRUE(rowInSight(rows.switchRow));
+    ASSERT_TRUE(rows.rowSwitch);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(rows.rowSwitch->hasFocus());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(rows.rowSwitch->isOn());
+    // Shift+Tab goes back to the row, Down moves on from it.
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(table->hasFocus());
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(selections(), QStringList{QStringLiteral("didSelect 0.%1").arg(rows.switchRow + 1)});
+}
+
+TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
+{
+    rows.editable[{0, 1}] = true;
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Delete); // row 0 cannot be edited
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    press(Qt::Key_Down);
+    press(Qt::Key_Delete);
+    ASSERT_NE(table->deleteConfirmationButton(), nullptr);
+    EXPECT_TRUE(table->deleteConfirmationButton()->hasFocus());
+    press(Qt::Key_Return);
+    ASSERT_EQ(rows.committed.size(), 1u);
+    EXPECT_EQ(rows.committed.front().second, (IndexPath{0, 1}));
+}
+
+TEST_F(TableKeysTest, AFocusedControlOfTheFooterScrollsIntoView)
+{
+    auto *footer = new QWidget;
+    footer->resize(320, 120);
+    auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
+    signOut->setFocusPolicy(Qt::TabFocus);
+    signOut->setGeometry(15, 60, 290, 44);
+    table->setTableFooterView(footer);
+    ASSERT_FALSE(table->visibleContentRect().intersects(QRectF(signOut->mapTo(table->contentView(), QPoint()), signOut->size())));
+
+    ASSERT_TRUE(tabTo(signOut));
+    const QRectF place(signOut->mapTo(table->contentView(), QPoint()), signOut->size());
+    EXPECT_TRUE(table->visibleContentRect().contains(place)) << "at y " << place.y();
+}
+
+// The three carousels of the kit, each with three pages holding one button.
+enum class Carousel { Paging, NarrowPages, Collection };
+
+class KeyCardCell : public CollectionViewCell
+{
+public:
+    KeyCardCell()
+    {
+        button = new QPushButton(this);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setGeometry(20, 20, 100, 40);
+    }
+    QPushButton *button = nullptr;
+};
+
+class KeyCards : public CollectionViewDataSource
+{
+public:
+    int numberOfItemsInSection(CollectionView *, int) override { return 3; }
+    CollectionViewCell *cellForItemAtIndexPath(CollectionView *view, const IndexPath &path) override
+    {
+        auto *cell = static_cast<KeyCardCell *>(view->dequeueReusableCell(QStringLiteral("Card"), path));
+        cell->button->setText(QStringLiteral("Card %1").arg(path.row));
+        return cell;
+    }
+};
+
+class CarouselKeysTest : public ::testing::TestWithParam<Carousel>
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(320, 200);
+        before = new QPushButton(QStringLiteral("Before"), &window);
+        before->setFocusPolicy(Qt::TabFocus);
+        before->setGeometry(0, 0, 320, 40);
+        switch (GetParam()) {
+        case Carousel::Paging: {
+            auto *paging = new PagingScrollView(&window);
+            paging->setGeometry(0, 40, 320, 160);
+            paging->setNumberOfPages(3);
+            view = paging;
+            for (int i = 0; i < 3; ++i)
+                addButton(QRect(i * 320 + 40, 40, 240, 40), i);
+            break;
+        }
+        case Carousel::NarrowPages: {
+            // Pages of 260 points: the neighbours show 30 points either side.
+            auto *narrow = new ScrollView(&window);
+            narrow->setGeometry(0, 40, 320, 160);
+            narrow->setPagingEnabled(true);
+            narrow->setPageSize(QSizeF(260, 160));
+            narrow->setContentSize(QSizeF(3 * 260 + 60, 160));
+            view = narrow;
+            for (int i = 0; i < 3; ++i)
+                addButton(QRect(30 + i * 260 + 10, 40, 240, 40), i);
+            break;
+        }
+        case Carousel::Collection: {
+            auto layout = std::make_unique<CollectionViewFlowLayout>();
+            layout->setItemSize(QSizeF(240, 160));
+            layout->setMinimumLineSpacing(20);
+            layout->setSectionInset(EdgeInsets{0, 40, 0, 40});
+            auto *collection = new CollectionView(std::move(layout), &window);
+            collection->setGeometry(0, 40, 320, 160);
+            collection->registerCell(QStringLiteral("Card"), [] { return new KeyCardCell; });
+            collection->setDataSource(&cards);
+            collection->layoutIfNeeded();
+            view = collection;
+            break;
+        }
+        }
+        after = new QPushButton(QStringLiteral("After"), &window);
+        after->setFocusPolicy(Qt::TabFocus);
+        after->setGeometry(0, 0, 10, 10);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (auto *collection = qobject_cast<CollectionView *>(view))
+            collection->setDataSource(nullptr);
+    }
+
+    void addButton(const QRect &frame, int page)
+    {
+        auto *button = new QPushButton(QStringLiteral("Card %1").arg(page), view->contentView());
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setGeometry(frame);
+        button->show();
+    }
+    void press(Qt::Key key)
+    {
+        pressKey(&window, key);
+        clock.clock.advance(1);
+        QCoreApplication::processEvents();
+    }
+    QString focusedText() const
+    {
+        auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        return button ? button->text() : QString();
+    }
+
+    platform::ScopedManualClock clock;
+    QWidget window;
+    QPushButton *before = nullptr;
+    QPushButton *after = nullptr;
+    ScrollView *view = nullptr;
+    KeyCards cards;
+};
+
+TEST_P(CarouselKeysTest, TabReachesOnlyTheCardInViewAndTheArrowsTurnTheCards)
+{
+    const double start = view->contentOffset().x();
+    QStringList reached;
+    ASSERT_TRUE(tabTo(before));
+    for (int i = 0; i < 6; ++i) {
+        press(Qt::Key_Tab);
+        reached << focusedText();
+    }
+    EXPECT_FALSE(reached.contains(QStringLiteral("Card 1"))) << qPrintable(reached.join(", "));
+    EXPECT_FALSE(reached.contains(QStringLiteral("Card 2"))) << qPrintable(reached.join(", "));
+    EXPECT_EQ(view->contentOffset().x(), start) << "Tab turned the carousel";
+
+    ASSERT_TRUE(tabTo(before));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedText(), QStringLiteral("Card 0"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(focusedText(), QStringLiteral("Card 1"));
+    EXPECT_GT(view->contentOffset().x(), start);
+    press(Qt::Key_Right);
+    EXPECT_EQ(focusedText(), QStringLiteral("Card 2"));
+    press(Qt::Key_Right); // the last card stays
+    EXPECT_EQ(focusedText(), QStringLiteral("Card 2"));
+    press(Qt::Key_Left);
+    EXPECT_EQ(focusedText(), QStringLiteral("Card 1"));
+    auto *focused = QApplication::focusWidget();
+    EXPECT_TRUE(view->visibleContentRect().contains(QRectF(focused->mapTo(view->contentView(), QPoint()), focused->size()).center()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Carousels, CarouselKeysTest,
+                         ::testing::Values(Carousel::Paging, Carousel::NarrowPages, Carousel::Collection),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Carousel::Paging:
+                                 return std::string("PagingScrollView");
+                             case Carousel::NarrowPages:
+                                 return std::string("NarrowPages");
+                             default:
+                                 return std::string("CollectionView");
+                             }
+                         });
+
+} // namespace

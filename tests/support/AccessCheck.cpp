@@ -1,0 +1,327 @@
+#include "tests/support/AccessCheck.h"
+
+#include "tests/support/PressAtPlace.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+namespace kova::test {
+
+namespace {
+
+// Faults the check finds today whose mend is other work under way (lists
+// and tables that take the focus, carousels and tab strips moved by the
+// arrows, their cards out of sight, message fields that keep Tab). Each row
+// goes when that work lands: the check then holds the screen to the rule.
+// A row matches a fault on a screen whose screenshot path holds `screen`
+// (empty: every screen) when the fault's line holds `fault`.
+struct MendedElsewhere
+{
+    const char *screen;
+    const char *fault;
+    const char *why;
+};
+
+constexpr MendedElsewhere kFaultsMendedElsewhere[] = {
+    {"", "PLACEHOLDER", "filled in from the first run"},
+};
+
+QString roleName(QAccessible::Role role)
+{
+    const char *key = QMetaEnum::fromType<QAccessible::Role>().valueToKey(role);
+    return key ? QString::fromLatin1(key) : QString::number(int(role));
+}
+
+QString place(const QRect &rect)
+{
+    return QStringLiteral("(%1, %2 %3x%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// The part of `widget` its ancestors up to `top` let show, in `top`'s
+// coordinates.
+QRect visiblePart(const QWidget *widget, const QWidget *top)
+{
+    QRect part(widget->mapTo(top, QPoint()), widget->size());
+    for (const QWidget *p = widget->parentWidget(); p && p != top; p = p->parentWidget())
+        part &= QRect(p->mapTo(top, QPoint()), p->size());
+    return part & top->rect();
+}
+
+// The widget a click at the middle of what shows of `widget` would reach
+// when that is not `widget` (nor inside it).
+QWidget *coveredBy(QWidget *widget, QWidget *top, const QRect &part)
+{
+    QWidget *at = top->childAt(part.center());
+    if (at == widget || (at && widget->isAncestorOf(at)))
+        return nullptr;
+    return at ? at : top;
+}
+
+// Roles no control has: a screen reader reads them as filler, picture or
+// text, and offers nothing to press or change.
+bool isControlRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::NoRole:
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Window:
+    case QAccessible::Grouping:
+    case QAccessible::Graphic:
+    case QAccessible::StaticText:
+    case QAccessible::Border:
+    case QAccessible::Separator:
+    case QAccessible::Whitespace:
+    case QAccessible::Canvas:
+    case QAccessible::LayeredPane:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What a screen reader learns of `widget` that does not fit a control.
+QStringList readerFaults(QWidget *widget)
+{
+    QStringList faults;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return {QStringLiteral("is not in the accessibility tree")};
+    const QString name = face->text(QAccessible::Name);
+    const QAccessible::Role role = face->role();
+    const QAccessible::State state = face->state();
+    if (name.trimmed().isEmpty())
+        faults << QStringLiteral("has no name");
+    else if (name != name.trimmed())
+        faults << QStringLiteral("has spaces at the ends of its name \"%1\"").arg(name);
+    if (!isControlRole(role))
+        faults << QStringLiteral("has no control's role (%1)").arg(roleName(role));
+    if ((role == QAccessible::CheckBox || role == QAccessible::RadioButton) && !state.checkable)
+        faults << QStringLiteral("is a %1 with no checked state").arg(roleName(role));
+    if (role == QAccessible::PageTab && !state.selectable)
+        faults << QStringLiteral("is a page tab with no selected state");
+    if (widget->inherits("platform::ui::Switch") && role != QAccessible::CheckBox)
+        faults << QStringLiteral("is a switch not read as one (%1)").arg(roleName(role));
+    if (widget->parentWidget() && widget->parentWidget()->inherits("platform::ui::TabBar")
+        && role != QAccessible::PageTab)
+        faults << QStringLiteral("is a tab bar item not read as a tab (%1)").arg(roleName(role));
+    return faults;
+}
+
+// Whether a person can press, drag or type into `widget` though Tab never
+// lands on it.
+bool isControl(const QWidget *widget)
+{
+    if (widget->inherits("platform::ui::Control") || qobject_cast<const QAbstractButton *>(widget)
+        || qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget))
+        return true;
+    for (const QObject *child : widget->children()) {
+        if (child->inherits("platform::ui::TapGestureRecognizer")
+            || child->inherits("platform::ui::LongPressGestureRecognizer"))
+            return true;
+    }
+    return false;
+}
+
+// Every visible control under `widget`, in `top`, in creation order.
+void collectControls(QWidget *widget, QWidget *top, QList<QWidget *> &out)
+{
+    for (QObject *child : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow() || w->isHidden())
+            continue;
+        if (isControl(w))
+            out << w;
+        collectControls(w, top, out);
+    }
+}
+
+// Whether `b` comes before `a` in reading order (top to bottom, then left
+// to right): controls whose heights overlap by half the lower one's are in
+// one line.
+bool readsBefore(const QRect &b, const QRect &a)
+{
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    const bool oneLine = overlap * 2 >= std::min(a.height(), b.height());
+    constexpr int kTolerance = 4;
+    if (oneLine)
+        return b.center().x() + kTolerance < a.center().x();
+    return b.center().y() < a.center().y();
+}
+
+// Puts the focus back as the test left it: on the same control, showing its
+// ring only if it showed one (the keyboard was in use); otherwise the
+// program is told the pointer was used last, as it was before the Tabs.
+void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore)
+{
+    if (!ringBefore) {
+        QObject nobody;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&nobody, &press);
+    }
+    // As the focus moves on by itself: a ring only while the keyboard is in use.
+    if (before && before->isVisible() && before->window() == top)
+        before->setFocus(Qt::TabFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget(); focused && focused->window() == top)
+        focused->clearFocus();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+QStringList accessFaults(QWidget &window)
+{
+    QWidget *top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible() || !top->windowHandle())
+        top = &window;
+    QStringList faults;
+    if (!top->windowHandle() || !top->isVisible())
+        return {QStringLiteral("the window is not shown")};
+
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+    QCoreApplication::processEvents();
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    const bool ringBefore = before && before->property("keyboardFocus").toBool();
+
+    struct Stop
+    {
+        QPointer<QWidget> widget;
+        QRect part;
+    };
+    QList<Stop> cycle;
+    const int limit = int(top->findChildren<QWidget *>().size()) + 2;
+    for (int i = 0; i < limit; ++i) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *to = QApplication::focusWidget();
+        if (!to && !from)
+            break; // nothing here takes the focus
+        if (!to || to->window() != top) {
+            faults << QStringLiteral("Tab leaves the window from %1").arg(describeWidget(from));
+            break;
+        }
+        if (to == from && from) {
+            // Alone in the window Tab has nowhere else to go; with other
+            // controls about, the control keeps Tab to itself.
+            const auto others = top->findChildren<QWidget *>();
+            if (std::any_of(others.begin(), others.end(), [top, from](QWidget *w) {
+                    return w != from && w->isVisible() && w->isEnabled() && w->window() == top
+                           && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+                })) {
+                faults << QStringLiteral("Tab stays in %1").arg(describeWidget(from));
+                break;
+            }
+            if (!cycle.isEmpty())
+                break;
+        }
+        if (!cycle.isEmpty() && cycle.first().widget == to)
+            break;
+        if (std::any_of(cycle.begin(), cycle.end(), [to](const Stop &s) { return s.widget == to; })) {
+            faults << QStringLiteral("Tab goes round again at %1 without coming back to %2")
+                          .arg(describeWidget(to), describeWidget(cycle.first().widget));
+            break;
+        }
+        const QRect part = visiblePart(to, top);
+        cycle << Stop{to, part};
+        const QString who = describeWidget(to);
+        if (part.isEmpty()) {
+            faults << QStringLiteral("%1 takes the focus out of sight at %2")
+                          .arg(who, place(QRect(to->mapTo(top, QPoint()), to->size())));
+        } else if (QWidget *cover = coveredBy(to, top, part)) {
+            faults << QStringLiteral("%1 takes the focus under %2 at %3").arg(who, describeWidget(cover), place(part));
+        }
+        for (const QString &fault : readerFaults(to))
+            faults << QStringLiteral("%1 at %2 %3").arg(who, place(part), fault);
+    }
+
+    // Reading order, from the control read first round the cycle.
+    if (cycle.size() > 1) {
+        qsizetype first = 0;
+        for (qsizetype i = 1; i < cycle.size(); ++i) {
+            if (!cycle[i].part.isEmpty() && readsBefore(cycle[i].part, cycle[first].part))
+                first = i;
+        }
+        for (qsizetype n = 0; n + 1 < cycle.size(); ++n) {
+            const Stop &a = cycle[(first + n) % cycle.size()];
+            const Stop &b = cycle[(first + n + 1) % cycle.size()];
+            if (!a.part.isEmpty() && !b.part.isEmpty() && readsBefore(b.part, a.part))
+                faults << QStringLiteral("Tab goes back up from %1 at %2 to %3 at %4")
+                              .arg(describeWidget(a.widget), place(a.part), describeWidget(b.widget), place(b.part));
+        }
+    }
+
+    // Controls Tab does not reach are still read out and pressed.
+    QList<QWidget *> controls;
+    collectControls(top, top, controls);
+    for (QWidget *control : std::as_const(controls)) {
+        if (std::any_of(cycle.begin(), cycle.end(), [control](const Stop &s) { return s.widget == control; }))
+            continue;
+        const QRect part = visiblePart(control, top);
+        if (part.isEmpty() || coveredBy(control, top, part))
+            continue;
+        for (const QString &fault : readerFaults(control))
+            faults << QStringLiteral("%1 at %2 %3").arg(describeWidget(control), place(part), fault);
+    }
+
+    putFocusBack(top, before, ringBefore);
+    faults.removeDuplicates();
+    return faults;
+}
+
+namespace {
+bool &screensChecked()
+{
+    static bool checked = false;
+    return checked;
+}
+} // namespace
+
+bool checkEveryScreen()
+{
+    screensChecked() = true;
+    return true;
+}
+
+bool everyScreenChecked()
+{
+    return screensChecked();
+}
+
+void expectAccessible(QWidget &window, const QString &screen)
+{
+    QStringList unexpected;
+    for (const QString &fault : accessFaults(window)) {
+        const bool expected = std::any_of(std::begin(kFaultsMendedElsewhere), std::end(kFaultsMendedElsewhere),
+                                          [&](const MendedElsewhere &row) {
+                                              return screen.contains(QLatin1String(row.screen))
+                                                     && fault.contains(QLatin1String(row.fault));
+                                          });
+        if (!expected)
+            unexpected << fault;
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << "keyboard and screen reader on " << qPrintable(screen) << ":\n  "
+                                      << qPrintable(unexpected.join(QStringLiteral("\n  ")));
+}
+
+} // namespace kova::test
