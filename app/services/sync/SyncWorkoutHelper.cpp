@@ -7,6 +7,7 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/sync/HistoryReset.h"
 #include "app/services/history/DataConvertHelper.h"
+#include "app/services/history/LegacyRouteDocument.h"
 #include "app/services/history/RouteGPSDataSyncHelper.h"
 #include "app/services/history/UserData.h"
 #include "app/services/history/UserRouteData.h"
@@ -19,6 +20,7 @@
 #include "app/services/sync/SyncQuiet.h"
 #include "app/services/sync/WorkoutDayPlaces.h"
 #include "app/services/sync/WorkoutLogCopies.h"
+#include "app/services/sync/WorkoutRouteCheck.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -59,6 +61,29 @@ QSet<const WorkoutLogRecord *> &routesComingDown()
 bool hasRoute(const WorkoutLogRecord &log)
 {
     return !log.EntityByGpsRoute().value_or(QByteArray()).isEmpty();
+}
+
+// Keeps the route the server answered for the log's run (`data`; none for
+// a 404), through the route file `name` at `path`. Where the server has no
+// route to give (a 404, or bytes that hold no points) the run has none: it
+// keeps a route of no points, so that nothing waits for the server's route
+// any longer and an edit of the run goes up as it is, without one. A route
+// that could not be written here is left for the next pass to ask again.
+void keepRoute(const std::shared_ptr<WorkoutLogRecord> &log, const std::optional<QByteArray> &data,
+               const QString &name, const QString &path)
+{
+    const auto payload = data ? RouteGPSDataSyncHelper::payloadFromCloudData(*data) : std::nullopt;
+    if (payload && !payload->isEmpty()) {
+        if (!RouteGPSDataSyncHelper::parseGPSDataFromCloudData(*data, path))
+            return;
+        DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
+    }
+    if (!hasRoute(*log)) {
+        qInfo("SyncWorkoutHelper: the server has no route of %s to give; the run has none",
+              qPrintable(log->workoutGuid()));
+        log->saveRouteFromGpsEntity(legacyRouteDocumentJson(QString(), {}));
+    }
+    WorkoutLogDBManager::sharedManager()->saveObject(log);
 }
 
 // Whether an upload or a delete of a run of the plan index is on its way: a
@@ -183,14 +208,15 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         // come down is held back from the uploads until it has.
         m_routesFetched = true;
         auto self = shared_from_this();
-        if (fetchMissingRoutes(listed, [self, answer] { self->listArrived(answer); }))
+        // Another device may have moved runs meanwhile: the list is asked
+        // for again.
+        if (fetchMissingRoutes(listed, [self] { self->requestList(); }))
             return;
     }
     m_listed = listed;
     m_listTaken = true;
     resendLostCopies(listed);
     m_importable = adoptLostUploads(listed);
-    m_listedAtReset = HistoryReset::historyResets();
     if (m_importable.isEmpty()) {
         uploadWorkoutsToServer();
         return;
@@ -330,27 +356,20 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
     auto self = std::move(m_self);
     if (endedByAccountChange())
         return;
-    if (buttonIndex != 1) {
-        uploadWorkoutsToServer();
-        return;
-    }
-    if (HistoryReset::isClearingHistory()) {
+    const bool accepted = buttonIndex == 1;
+    if (accepted && HistoryReset::isClearingHistory()) {
         // "Clear history" was tapped while the prompt was open and waits for
         // this pass: what the prompt offers is about to go from the server.
         uploadWorkoutsToServer();
         return;
     }
-    if (m_listedAtReset == HistoryReset::historyResets()
-        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()
-        && m_listedAtDeletes == KovaJournalAPIManager::deletesAnswered()) {
-        importAccepted();
-        return;
-    }
-    // The history was reset while the prompt was open, or an upload or a
-    // delete reported since the list was asked for: the list may hold what
-    // the reset or the delete removed (and routes are fetched by the places
-    // it shows), or an older copy of a run than the server now has. Ask
-    // the server again.
+    // The prompt may have been open for long. The history may have been
+    // reset meanwhile, an upload or a delete may have reported, and another
+    // device of the user may have sent or deleted runs, moving the places
+    // of the later ones: the list may hold what is gone, or an older copy
+    // of a run than the server now has, and miss a run now sitting at the
+    // place of a run waiting here (routes are fetched, and uploads sent,
+    // by the places it shows). Whatever the answer, ask the server again.
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
         endPass();
         return;
@@ -360,7 +379,7 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
     m_listedAtDeletes = deletesAnswered;
     m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
-        [self, deletesAnswered](const QVariant &answer) {
+        [self, deletesAnswered, accepted](const QVariant &answer) {
             if (self->endedByAccountChange())
                 return;
             if (!Global::isServiceSuccess(answer)) {
@@ -372,6 +391,10 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
             // not it imports: the counts taken when it was asked for are
             // its own.
             self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            if (!accepted) {
+                self->uploadWorkoutsToServer();
+                return;
+            }
             if (deletesAnswered != KovaJournalAPIManager::deletesAnswered()) {
                 // The list may predate a delete: import nothing now; the
                 // next pass offers what the server still holds.
@@ -386,7 +409,6 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
                 return;
             }
             self->m_importable = self->adoptLostUploads(self->m_listed);
-            self->m_listedAtReset = HistoryReset::historyResets();
             self->importAccepted();
         },
         [self](const platform::Error &) { self->endPass(); });
@@ -497,7 +519,7 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QV
 }
 
 void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
-                                      std::function<void()> done)
+                                      std::function<void()> done, int askingsLeft)
 {
     const auto legacy = userData();
     const qint64 number = legacy->getWorkoutRouteNum();
@@ -516,22 +538,47 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
         if (done)
             done();
     };
-    m_networkHelper->getBinaryRouteData(
-        appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
-        textOf(dictionary, "iteration"),
-        [log, name, path, deletesAtSend, finished](const QByteArray &data) {
-            // Delivered on the main thread, where the store lives.
-            if (log->isDeleted() || !log->managedObjectContext()
-                || deletesAtSend != KovaJournalAPIManager::deletesAnswered()) {
+    // Another device of the user may move the run's place too: the answer
+    // is taken once a list shows the run still there (WorkoutRouteCheck).
+    // A run listed at another place by then is asked for there.
+    auto self = shared_from_this();
+    const auto answered = [self, log, dictionary, done, askingsLeft, name, path, deletesAtSend, key,
+                           finished, account = m_account](const std::optional<QByteArray> &data) {
+        if (log->isDeleted() || !log->managedObjectContext()
+            || deletesAtSend != KovaJournalAPIManager::deletesAnswered()) {
+            finished();
+            return;
+        }
+        WorkoutRouteCheck::check(dictionary, account, [=](WorkoutRouteCheck::Verdict verdict, const QVariantMap &now) {
+            if (log->isDeleted() || !log->managedObjectContext()) {
                 finished();
                 return;
             }
-            if (RouteGPSDataSyncHelper::parseGPSDataFromCloudData(data, path))
-                DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
-            WorkoutLogDBManager::sharedManager()->saveObject(log);
+            if (verdict == WorkoutRouteCheck::Verdict::AskAgain && askingsLeft > 0) {
+                qInfo("SyncWorkoutHelper: the run %s moved while its route came down; it is asked for again",
+                      qPrintable(textOf(now, "guid")));
+                routesComingDown().remove(key);
+                self->downloadRoute(log, now, done, askingsLeft - 1);
+                return;
+            }
+            if (verdict == WorkoutRouteCheck::Verdict::Take)
+                keepRoute(log, data, name, path);
             finished();
-        },
-        [finished](const platform::Error &) { finished(); });
+        });
+    };
+    m_networkHelper->getBinaryRouteData(
+        appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
+        textOf(dictionary, "iteration"),
+        // Delivered on the main thread, where the store lives.
+        [answered](const QByteArray &data) { answered(data); },
+        [answered, finished](const platform::Error &error) {
+            // A 404 is the server's word that the place holds no route;
+            // anything else may go by, and the next pass asks again.
+            if (WorkoutNetworkHelper::isNoRoute(error))
+                answered(std::nullopt);
+            else
+                finished();
+        });
 }
 
 void SyncWorkoutHelper::listAgainBeforeUploads()
