@@ -13,8 +13,9 @@
 // handled by the service or not, its answer never coming; the store as last
 // saved), let another device of the signed-in account change the server
 // (its upload of a new run, one ending after every run or before some,
-// whose place moves the later runs down; its delete of a run, moving them
-// up), and deliver one waiting request with an
+// whose place moves the later runs down, its route now and then one the
+// server lists but never serves; its delete of a run, moving them up; also
+// while the import prompt is open), and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
 // dropped, refused, timed out; route downloads too). Every request to the
 // web API waits at a gate until a step delivers it, so a seed always gives
@@ -26,8 +27,12 @@
 // the runs only a server held (another device's, or removed from the
 // device without a delete by the user) are still there or on the device,
 // unless a delete of the user (out, or failed: it may have landed) could
-// have taken them; and every log waiting for its upload was named to the user by the last
-// pass's "Sync problem" alert as held back. Each run's visibility, on the
+// have taken them; every log waiting for its upload was named to the user by the last
+// pass's "Sync problem" alert as held back; and none waits on a workout
+// whose server lists a run with a route it never serves. After every step
+// and at the end, every route a run carries, on the device or in a listed
+// copy on a server, is its own (each run's route starts at a latitude of
+// its own). Each run's visibility, on the
 // device and in its server copy, is the one its user saved: a choice made
 // on the statistics screen (which only Log Workout or the app's end
 // closes) or on the edit screen (left with Cancel) and not saved is never
@@ -49,11 +54,13 @@
 // accounts switched around requests, 1 server ids, places and copies,
 // 2 routes (with checks of its own: every run keeps the route it was
 // first seen with, and a pass it drives to its end while a run waits for
-// its route tells the user that runs are held back), 3 deletes by place
+// its route tells the user that runs are held back; another device moves a
+// run while its route comes down), 3 deletes by place
 // and by id (and in a quarter of its seeds, of runs the server holds
 // twice), 4 the import prompt, lists and resets (with a check of its
 // own: a prompt a pass opens after a delete landed offers none of the runs
-// it took), 5 edits and resets around uploads.
+// it took; another device uploads or deletes while the prompt is open),
+// 5 edits and resets around uploads.
 // The steps take in the wider world: another device of the account, kills
 // of the app mid-pass, workouts in progress, the edit and statistics
 // screens, runs ending before others and a second user. A step added to
@@ -116,6 +123,7 @@
 #include <QThread>
 #include <QSet>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -656,7 +664,7 @@ protected:
         if (std::isnan(end))
             return;
         // Routes of differing lengths, so a run given another run's route shows.
-        auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
+        auto log = withItsOwnRoute(makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0));
         fates[identityOf(*log)] = Fate::Kept;
         savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
         ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
@@ -690,10 +698,10 @@ protected:
             return std::nan("");
         return end;
     }
-    // The upload form of a route of `points` points.
-    static QByteArray routeContainer(int points)
+    // The upload form of a route of `points` points (from `latitude` on).
+    static QByteArray routeContainer(int points, double latitude = 52.5)
     {
-        const auto route = decodeRouteDocument(routeJson(points));
+        const auto route = decodeRouteDocument(routeJson(points, latitude));
         if (!route || !RouteUploadFile::compose(42.0, *route))
             return {};
         QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
@@ -706,11 +714,13 @@ protected:
     }
     // Two devices that send to one place at once overwrite each other
     // whatever either does: the other device acts while this one has no
-    // workout request out and no pass or upload under way.
+    // workout request out and no pass or upload under way (but a pass
+    // waiting for the import prompt's answer).
     bool otherDeviceMayAct() const
     {
         const auto waiting = gate.waiting();
-        return !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty()
+        const bool promptOpen = !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+        return (!SyncWorkoutHelper::syncInProgress() || promptOpen) && WorkoutUploadsInFlight::shared().isEmpty()
                && std::none_of(waiting.cbegin(), waiting.cend(),
                                [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); });
     }
@@ -728,20 +738,7 @@ protected:
         if (pick(3) == 0) {
             if (listed.isEmpty())
                 return;
-            const QVariantMap gone = listed.at(qsizetype(pick(listed.size()))).toMap();
-            const QString identity = identityOfServerLog(gone);
-            note(QString("another device of %1 deletes %2 (%3 at place %4)")
-                     .arg(runner, identity, gone.value("guid").toString(), gone.value("iteration").toString()));
-            workouts.removeLog(user, gone.value("guid").toString());
-            onServer[runner].remove(identity);
-            // A run still on this device goes up again; one the server
-            // alone held is gone, unless a list read before brings it back.
-            serverOnly.remove(identity);
-            bool onTheDevice = false;
-            for (const auto &log : localLogs())
-                onTheDevice = onTheDevice || identityOf(*log) == identity;
-            if (!onTheDevice && fates.value(identity) == Fate::Kept)
-                fates[identity] = Fate::Either;
+            otherDeviceDeletes(listed.at(qsizetype(pick(listed.size()))).toMap());
             return;
         }
         if (listed.size() >= 10)
@@ -749,6 +746,28 @@ protected:
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
         const bool earlier = pick(2) == 0;
         otherDeviceUploads(index, earlier);
+    }
+    // The other device of the signed-in user deletes the listed run `gone`,
+    // moving the later runs of its workout up. A run still on this device
+    // goes up again; one the server alone held is gone: for good (with
+    // forGood, when no list read before could bring it back), or unless a
+    // list read before brings it back.
+    void otherDeviceDeletes(const QVariantMap &gone, bool forGood = false)
+    {
+        const QString runner = signedInAs;
+        const QString identity = identityOfServerLog(gone);
+        note(QString("another device of %1 deletes %2 (%3 at place %4)")
+                 .arg(runner, identity, gone.value("guid").toString(), gone.value("iteration").toString()));
+        workouts.removeLog(serverUserOf(runner), gone.value("guid").toString());
+        onServer[runner].remove(identity);
+        serverOnly.remove(identity);
+        bool onTheDevice = false;
+        for (const auto &log : localLogs())
+            onTheDevice = onTheDevice || identityOf(*log) == identity;
+        if (!onTheDevice && forGood)
+            fates[identity] = Fate::Gone;
+        else if (!onTheDevice && fates.value(identity) == Fate::Kept)
+            fates[identity] = Fate::Either;
     }
     // The other device's upload of a new run of `index`, ending after
     // every run or (earlier) before some.
@@ -808,9 +827,12 @@ protected:
         form.insert("iteration", QString::number(place));
         form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
         const int points = routeAlways || pick(2) ? 2 + int(pick(4)) : 0;
-        const QString guid = workouts.insertLog(user, form, points ? routeContainer(points) : QByteArray());
+        const QString guid =
+            workouts.insertLog(user, form, points ? routeContainer(points, routeLatitudeOf(identity)) : QByteArray());
         note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
                  .arg(runner, identity, guid).arg(place).arg(points));
+        if (points && pick(5) == 0)
+            serveNoRouteOf(user, guid);
         fates[identity] = Fate::Either;
         ownerOf[identity] = runner;
         accountWhenRemoved[identity] = runner;
@@ -833,7 +855,7 @@ protected:
         const double end = endOffsetOf(index, mayEndEarlier && pick(5) == 0);
         if (std::isnan(end))
             return nullptr;
-        auto log = makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0);
+        auto log = withItsOwnRoute(makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0));
         const QString identity = identityOf(*log);
         fates[identity] = Fate::Kept;
         savedVisibility[identity] = sentVisibilityOf(*log);
@@ -1735,6 +1757,7 @@ protected:
             step();
             checkDevice(QString("after step %1").arg(steps.size()));
             lookAtServers(QString("after step %1").arg(steps.size()));
+            checkRoutesAreTheirRuns(QString("after step %1").arg(steps.size()));
             if (family == 2)
                 watchRoutes();
         }
@@ -1743,6 +1766,8 @@ protected:
             lookAtServers("after convergence");
             checkLeftUntakenCameBack();
             checkConverged();
+            checkRoutesAreTheirRuns("after convergence");
+            checkNothingWaitsForARouteNeverServed();
             if (family == 2)
                 checkRoutesKept();
         }
