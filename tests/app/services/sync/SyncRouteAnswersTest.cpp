@@ -167,6 +167,36 @@ TEST_F(SyncRouteAnswersTest, AMissingRouteAnsweredAfterTheRunMovedIsNotTaken)
     EXPECT_EQ(serverRouteOf(mine), (Route{3, 10.0})) << "the edit sent another run's route";
 }
 
+// A pass fetches the route an import missed. Meanwhile another device of
+// the user uploads a run that ends between two runs of its workout on this
+// device, the later one not sent yet: the other run now sits at that one's
+// place. Once the route is down, the pass sends nothing over it.
+TEST_F(SyncRouteAnswersTest, APassSendsNothingOverARunAnotherDeviceSentWhileARouteCameDown)
+{
+    signIn();
+    auto synced = makeLog(0, 0);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(synced->uploaded());
+    workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
+    routesFail(true);
+    ASSERT_TRUE(runPass(helper, 1));
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    drainEvents();
+    auto waiting = makeLog(0, 100);
+
+    const auto routes = holdRequestsTo(WorkoutNetworkHelper::kRoutePath);
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([routes] { return routes->hasArrived(); }));
+    const QString between = "Tue Nov 14 21:41:00 UTC 2023";   // after `synced`, before `waiting`
+    const QString others = workouts.insertLog(kUser, serverLog(0, "2", between));
+    routes->release();
+    passesRun(0, 0);
+    apiService.setFaults({});
+
+    EXPECT_EQ(serverCopy(others).value("completionDate").toString(), between) << "a run went up over the other run";
+    EXPECT_FALSE(waiting->uploaded()) << "it waits for the other run";
+}
+
 // The import prompt is open over a run when another device of the user
 // deletes it. "OK" does not bring it to the device, and no pass puts it
 // back on the server.
