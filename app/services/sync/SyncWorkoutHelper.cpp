@@ -7,6 +7,7 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/sync/HistoryReset.h"
 #include "app/services/history/DataConvertHelper.h"
+#include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/LegacyRouteDocument.h"
 #include "app/services/history/RouteGPSDataSyncHelper.h"
 #include "app/services/history/UserData.h"
@@ -61,6 +62,13 @@ QSet<const WorkoutLogRecord *> &routesComingDown()
 bool hasRoute(const WorkoutLogRecord &log)
 {
     return !log.EntityByGpsRoute().value_or(QByteArray()).isEmpty();
+}
+
+// A log kept with a route of no points: the server had none to give.
+bool keptWithoutRoutePoints(const WorkoutLogRecord &log)
+{
+    const auto json = log.EntityByGpsRoute();
+    return json && decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()).isEmpty();
 }
 
 // Keeps the route the server answered for the log's run (`data`; none for
@@ -483,7 +491,11 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         auto log = store->workoutLogsByWorkoutByUuid(guid);
         if (!log)
             log = copiedRunWithoutId(dictionary);
-        if (log && !hasRoute(*log) && !routesComingDown().contains(log.get()))
+        // A run the server had no route of is asked again before its
+        // upload: the server may serve one by now (another device sent the
+        // run again), which the upload must not replace with none.
+        if (log && (!hasRoute(*log) || (!log->uploaded() && keptWithoutRoutePoints(*log)))
+            && !routesComingDown().contains(log.get()))
             missing.append({log, dictionary});
     }
     if (missing.isEmpty())

@@ -111,8 +111,10 @@ private:
     // Whether a listed run is a copy of a completed log on the device.
     bool copiesLocalRun(const QVariantMap &listed) const;
     // Fetches again the routes of the listed runs with a route that the
-    // device holds without one; `then` runs once all have reported. False
-    // when there is none to fetch (`then` does not run).
+    // device holds without one (or with one of no points, the server's
+    // answer once, while the log waits for its upload); `then` runs once
+    // all have reported. False when there is none to fetch (`then` does
+    // not run).
     bool fetchMissingRoutes(const QVariantList &listed, std::function<void()> then);
     // The local log without a server id that `listed` copies at its place.
     std::shared_ptr<WorkoutLogRecord> copiedRunWithoutId(const QVariantMap &listed) const;

@@ -457,7 +457,7 @@
         const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)));
         if (fates.contains(identity) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
             return nullptr;
-        auto log = withItsOwnRoute(makeLog(index, end, 2, points));
+        auto log = makeLog(index, end, 2, points);
         fates[identity] = Fate::Kept;
         savedVisibility[identity] = sentVisibilityOf(*log);
         ownerOf[identity] = signedIn ? signedInAs : QString();

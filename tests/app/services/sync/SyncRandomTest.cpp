@@ -451,6 +451,12 @@ protected:
     }
 
     std::uint64_t pick(std::uint64_t count) { return rng() % count; }
+    // The fixture's log, its route (if any) starting at a latitude of the
+    // run's own (routeLatitudeOf), so that a run given another's shows.
+    std::shared_ptr<WorkoutLogRecord> makeLog(qint32 index, double endOffset, qint32 status = 2, int routePoints = 0)
+    {
+        return withItsOwnRoute(WorkoutSyncTest::makeLog(index, endOffset, status, routePoints));
+    }
     void note(const QString &step)
     {
         steps << step;
@@ -664,7 +670,7 @@ protected:
         if (std::isnan(end))
             return;
         // Routes of differing lengths, so a run given another run's route shows.
-        auto log = withItsOwnRoute(makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0));
+        auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
         fates[identityOf(*log)] = Fate::Kept;
         savedVisibility[identityOf(*log)] = sentVisibilityOf(*log);
         ownerOf[identityOf(*log)] = signedIn ? signedInAs : QString();
@@ -855,7 +861,7 @@ protected:
         const double end = endOffsetOf(index, mayEndEarlier && pick(5) == 0);
         if (std::isnan(end))
             return nullptr;
-        auto log = withItsOwnRoute(makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0));
+        auto log = makeLog(index, end, 2, withRoute && pick(2) ? 2 + int(pick(4)) : 0);
         const QString identity = identityOf(*log);
         fates[identity] = Fate::Kept;
         savedVisibility[identity] = sentVisibilityOf(*log);

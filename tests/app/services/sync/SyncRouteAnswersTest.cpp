@@ -285,6 +285,27 @@ INSTANTIATE_TEST_SUITE_P(Answers, RouteNeverServed,
                          ::testing::Values(NoRouteCase{"NotFound", 404}, NoRouteCase{"NoBytes", 200}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The server told once that an imported run has no route; then it serves
+// one again (another device sent the run again, with its route). An edit
+// of the run goes up with that route, not over it with none.
+TEST_F(SyncRouteAnswersTest, ARouteServedAgainIsNotReplacedByAnEdit)
+{
+    signIn();
+    QVariantMap listed = serverLog(6, "1", kLater);
+    const QString guid = workouts.seedLog(kUser, listed, routeFrom(10.0, 3));
+    workouts.serveNoRoute(kUser, guid, 404);
+    ASSERT_TRUE(runPass(helper, 1));
+    const auto imported = m_logs->workoutLogsByWorkoutByUuid(guid);
+    ASSERT_TRUE(imported);
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    passesRun(1);
+    workouts.seedLog(kUser, listed, routeFrom(10.0, 3));   // at its place: the same id
+
+    editAndSend(imported);
+    EXPECT_EQ(serverRouteOf(guid), (Route{3, 10.0})) << "the edit replaced the server's route";
+    EXPECT_EQ(routeOf(*imported), (Route{3, 10.0}));
+}
+
 // A 404 is the server's word that a run has no route only while the place
 // asked for still holds that run: here another device deletes its earlier
 // run (never imported: "No thanks") while the route is asked for, the run
