@@ -49,8 +49,7 @@ void MovaraWebAuthenticationErrorView::setRefreshTitleColor(const QColor &color)
 {
     m_glyphColor = color;
     m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                .arg(color.name(QColor::HexArgb))
-                            + platform::ui::KeyboardControl::focusRingStyle(color));
+                                .arg(color.name(QColor::HexArgb)));
 }
 
 void MovaraWebAuthenticationErrorView::setupAutoLayout()

@@ -13,15 +13,6 @@
 
 namespace platform::audio {
 
-namespace {
-
-int qtLoops(int loops)
-{
-    return loops < 0 ? QMediaPlayer::Infinite : loops + 1;
-}
-
-} // namespace
-
 // The media player side of a QtAudioPlayer; lives and is called on the
 // media thread only.
 class StreamBackend final : public QObject
@@ -32,15 +23,22 @@ public:
     {
     }
 
-    void make(const QUrl &url, float volume, int loops)
+    void make(const QUrl &url, float volume, int loopsToPlay)
     {
         m_player = new QMediaPlayer(parent());
         m_player->setAudioOutput(new QAudioOutput(m_player));
         m_player->audioOutput()->setVolume(volume);
-        m_player->setLoops(qtLoops(loops));
+        loops = loopsToPlay;
         connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                tell([generation = generation](QtAudioPlayer &owner) { owner.reachedEnd(generation); });
+            if (status != QMediaPlayer::EndOfMedia)
+                return;
+            if (loops < 0 || m_loopsPlayed < loops) {
+                ++m_loopsPlayed;
+                m_player->play();   // from a stopped player: from the start
+                return;
+            }
+            m_loopsPlayed = 0;
+            tell([generation = generation](QtAudioPlayer &owner) { owner.reachedEnd(generation); });
         });
         connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error code, const QString &text) {
             if (code != QMediaPlayer::NoError)
@@ -73,8 +71,21 @@ public:
     QMediaPlayer *player() const { return m_player; }
     // The play the owner counts at; set with each play.
     quint64 generation = 0;
+    // Plays after the first, -1 for ever. Counted here rather than left to
+    // QMediaPlayer::setLoops, whose seek at the end of a stream now and then
+    // never restarts the pipeline: the player then neither plays nor ends.
+    int loops = 0;
+
+    void startPlaying(quint64 playGeneration)
+    {
+        generation = playGeneration;
+        if (m_player)
+            m_player->play();
+    }
 
 private:
+    int m_loopsPlayed = 0;
+
     void tell(std::function<void(QtAudioPlayer &)> update)
     {
         Dispatch::runOnMainThread([owner = m_owner, update = std::move(update)] {
@@ -146,11 +157,7 @@ bool QtAudioPlayer::play()
         return false;
     m_playing = true;
     const quint64 generation = ++m_generation;
-    run(QStringLiteral("play"), [generation](StreamBackend &backend) {
-        backend.generation = generation;
-        if (backend.player())
-            backend.player()->play();
-    });
+    run(QStringLiteral("play"), [generation](StreamBackend &backend) { backend.startPlaying(generation); });
     return true;
 }
 
@@ -181,10 +188,7 @@ void QtAudioPlayer::setVolume(float volume)
 void QtAudioPlayer::setNumberOfLoops(int loops)
 {
     m_loops = loops;
-    run(QStringLiteral("loops"), [loops](StreamBackend &backend) {
-        if (backend.player())
-            backend.player()->setLoops(qtLoops(loops));
-    });
+    run(QStringLiteral("loops"), [loops](StreamBackend &backend) { backend.loops = loops; });
 }
 
 void QtAudioPlayer::setCurrentTime(double seconds)

@@ -52,8 +52,7 @@ QString buttonStyle(const QColor &color, bool bold)
                .arg(color.name(QColor::HexArgb), bold ? QStringLiteral("font-weight: bold;") : QString())
                .arg(color.red())
                .arg(color.green())
-               .arg(color.blue())
-           + KeyboardControl::focusRingStyle(color);
+               .arg(color.blue());
 }
 
 int buttonWidth(const QPushButton *button)

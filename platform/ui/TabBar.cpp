@@ -134,12 +134,6 @@ protected:
             painter.setPen(Qt::white);
             painter.drawText(pill, Qt::AlignCenter, badge);
         }
-
-        if (KeyboardControl::hasKeyboardFocus(this)) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(KeyboardControl::focusRingColor(m_bar->tintColor()), KeyboardControl::kFocusRingWidth));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
-        }
     }
 
 private:

@@ -88,8 +88,7 @@ void Toolbar::refresh()
         button->setAccessibleName(KeyboardControl::nameFor(item, item.title()));
         button->setEnabled(enabled);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                  .arg(color.name(QColor::HexArgb))
-                              + KeyboardControl::focusRingStyle(tint));
+                                  .arg(color.name(QColor::HexArgb)));
         const int width = QFontMetrics(font).horizontalAdvance(item.title()) + kItemPadding;
         button->setGeometry(x, 0, width, height());
         x += width;

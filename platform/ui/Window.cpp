@@ -1,8 +1,10 @@
 #include "platform/ui/Window.h"
 
 #include "platform/ui/ViewController.h"
+#include "platform/views/EscapeKey.h"
 
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace platform::ui {
@@ -86,6 +88,19 @@ void Window::fitViews()
         if (v && v->parentWidget() == this)
             v->setGeometry(rect());
     }
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    // One press leaves one screen: a held key's repeats leave no more.
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (event->key() == Qt::Key_Escape && plain) {
+        if (event->isAutoRepeat() || EscapeKey::press(this)) {
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Window::showEvent(QShowEvent *event)

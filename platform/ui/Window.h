@@ -14,6 +14,8 @@ class ViewController;
 // screen is designed for), resizable. It shows its root controller's view
 // over its whole area, with the presented screens above it, and tells the
 // root when it appears and disappears as the window is shown and hidden.
+// Escape that no control took presses what leaves the screen or sheet on
+// top (EscapeKey): Cancel, Back or Close.
 class Window : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     ViewController *topMostController() const;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

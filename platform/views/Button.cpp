@@ -115,7 +115,7 @@ Button::Button(QWidget *parent)
 {
     m_titleColors.insert(ControlStateNormal, QColor(255, 255, 255));
     // Tab reaches the button (a click leaves the focus where it is), which
-    // then shows a focus ring inside its edge in its tint or title colour.
+    // then shows the focus ring inside its edge.
     setFocusPolicy(Qt::TabFocus);
     new ButtonInput(this);
     KeyboardControl::trackKeyboardFocus(this);
@@ -309,17 +309,6 @@ void Button::paintEvent(QPaintEvent *)
     }
     painter.setClipping(false);
     paintViewBorder(painter, bounds, m_style);
-
-    if (KeyboardControl::hasKeyboardFocus(this)) {
-        const double inset = KeyboardControl::kFocusRingWidth / 2.0 + 1;
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(KeyboardControl::focusRingColor(m_tint.isValid() ? m_tint : currentTitleColor()),
-                            KeyboardControl::kFocusRingWidth));
-        const QRectF ring = bounds.adjusted(inset, inset, -inset, -inset);
-        const double radius = std::max(4.0, m_style.cornerRadius - inset);
-        painter.drawRoundedRect(ring, std::min(radius, ring.height() / 2), std::min(radius, ring.height() / 2));
-    }
 }
 
 } // namespace platform::ui

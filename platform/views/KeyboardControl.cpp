@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform::ui::KeyboardControl {
 
@@ -68,12 +71,28 @@ bool isModifierKey(int key)
     }
 }
 
-// Which of keyboard and pointer the person used last, as the desktop
-// tracks it: a key press turns to the keyboard, a press of a mouse button
-// or a touch to the pointer, which also puts away the focus ring shown.
-// Focus that moves on by itself (a focused control hidden as its screen
-// goes, which Qt hands on as if by Tab) then shows a ring only when the
-// keyboard made the screen go.
+// The dynamic property a window carries while the person's last input in
+// it was the mouse or a touch.
+const char *const kPointerInUse = "kovaPointerInUse";
+
+bool pointerInUse(const QWidget *widget)
+{
+    return widget->window()->property(kPointerInUse).toBool();
+}
+
+// The focus widget of `window`, when it shows where the keyboard is.
+QWidget *trackedFocus(QWidget *window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && focused->window() == window && focused->property(kKeyboardFocus).isValid() ? focused
+                                                                                                 : nullptr;
+}
+
+// Which of keyboard and pointer the person used last, window by window, as
+// the desktop tracks it: a key press turns its window to the keyboard (and
+// the control holding the focus there shows its ring), a press of a mouse
+// button or a touch to the pointer, which also puts away the ring shown.
+// A window nobody has used yet counts as the keyboard's.
 class InputWatch : public QObject
 {
 public:
@@ -89,62 +108,79 @@ public:
         return watch;
     }
 
-    bool keyboardInUse() const { return m_keyboard; }
-
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (!isModifierKey(static_cast<QKeyEvent *>(event)->key()))
-                m_keyboard = true;
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            if (m_keyboard) {
-                m_keyboard = false;
-                // The control showing the ring gives up the focus: a push
-                // button's style sheet polished again while it keeps the
-                // focus would draw the platform's button face instead.
-                QWidget *focused = QApplication::focusWidget();
-                if (focused && focused->property(kKeyboardFocus).toBool())
-                    focused->clearFocus();
-            }
-            break;
-        default:
-            break;
+        const QEvent::Type type = event->type();
+        const bool key = type == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent *>(event)->key());
+        const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+                             || type == QEvent::TouchBegin || type == QEvent::TabletPress;
+        if (!key && !pointer)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return false;
+        QWidget *window = widget->window();
+        if (window->property(kPointerInUse).toBool() == pointer)
+            return false;
+        window->setProperty(kPointerInUse, pointer);
+        QWidget *focused = trackedFocus(window);
+        if (!focused)
+            return false;
+        if (key) {
+            showFocusRing(focused, true);
+        } else if (focused->property(kKeyboardFocus).toBool()) {
+            // The control showing the ring gives up the focus: a push
+            // button's style sheet polished again while it keeps the focus
+            // would draw the platform's button face instead.
+            focused->clearFocus();
         }
         return false;
     }
-
-private:
-    bool m_keyboard = false;
 };
 
-// Shows the focus ring of the widget it watches while the focus it got
-// came by the keyboard's Tab or Backtab.
+// Shows the focus ring of the widget it watches while it has the focus and
+// its window is the keyboard's, and draws it over the widget unless the
+// widget draws its own.
 class FocusTracker : public QObject
 {
 public:
-    explicit FocusTracker(QWidget *widget) : QObject(widget)
+    FocusTracker(QWidget *widget, FocusRingDrawing drawing) : QObject(widget), m_drawing(drawing)
     {
         InputWatch::instance();
+        widget->setProperty(kKeyboardFocus, false);
         widget->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            showFocusRing(widget, reason != Qt::MouseFocusReason && !pointerInUse(widget));
             return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const InputWatch *input = InputWatch::instance();
-        const bool byKeyboard = event->type() == QEvent::FocusIn
-                                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                                && input && input->keyboardInUse();
-        showFocusRing(static_cast<QWidget *>(watched), byKeyboard);
-        return false;
+        }
+        case QEvent::FocusOut:
+            showFocusRing(widget, false);
+            return false;
+        case QEvent::Paint:
+            if (m_drawing != FocusRingDrawing::OverTheWidget || !widget->property(kKeyboardFocus).toBool())
+                return false;
+            // The widget draws itself first (the event goes to it straight,
+            // not through this filter again), then the ring goes over it.
+            static_cast<QObject *>(widget)->event(event);
+            {
+                QPainter painter(widget);
+                paintFocusRing(painter, QRectF(widget->rect()));
+            }
+            return true;
+        default:
+            return false;
+        }
     }
+
+private:
+    FocusRingDrawing m_drawing;
 };
 
 } // namespace
@@ -172,16 +208,29 @@ QString nameFor(const QObject &item, const QString &caption)
     return given.isEmpty() ? readableName(caption) : given;
 }
 
-QColor focusRingColor(const QColor &color)
+void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius)
 {
-    QColor ring = color.isValid() ? color : QColor(0, 122, 255);
-    ring.setAlpha(210);
-    return ring;
+    // Near-black and white: against any colour one of the two reads at 4:1
+    // or more.
+    static const QColor kDark(20, 28, 48);
+    const double width = kFocusRingWidth;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outer = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    const double outerRadius = std::min({radius, outer.height() / 2, outer.width() / 2});
+    painter.setPen(QPen(kDark, width));
+    painter.drawRoundedRect(outer, outerRadius, outerRadius);
+    const QRectF inner = outer.adjusted(width, width, -width, -width);
+    const double innerRadius = std::max(0.0, outerRadius - width);
+    painter.setPen(QPen(Qt::white, width));
+    painter.drawRoundedRect(inner, innerRadius, innerRadius);
+    painter.restore();
 }
 
-void trackKeyboardFocus(QWidget *widget)
+void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing)
 {
-    new FocusTracker(widget);
+    new FocusTracker(widget, drawing);
 }
 
 bool hasKeyboardFocus(const QWidget *widget)
@@ -194,18 +243,6 @@ void makeTabPressable(QAbstractButton *button)
     button->setFocusPolicy(Qt::TabFocus);
     new ReturnPresses(button);
     trackKeyboardFocus(button);
-}
-
-QString focusRingStyle(const QColor &color)
-{
-    const QColor ring = focusRingColor(color);
-    return QStringLiteral("QPushButton[keyboardFocus=\"true\"] { border: %1px solid rgba(%2, %3, %4, %5); "
-                          "border-radius: 6px; }")
-        .arg(kFocusRingWidth)
-        .arg(ring.red())
-        .arg(ring.green())
-        .arg(ring.blue())
-        .arg(ring.alpha());
 }
 
 } // namespace platform::ui::KeyboardControl

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 class QAbstractButton;
 class QObject;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace platform::ui::KeyboardControl {
@@ -23,27 +24,31 @@ QString readableName(const QString &caption);
 // readableName(caption).
 QString nameFor(const QObject &item, const QString &caption);
 
-// The focus ring every keyboard-focused control shows: two points wide in
-// `color`, a little see-through, rounded.
+// The focus ring: two lines, each kFocusRingWidth points wide, inside the
+// edge of `bounds` — a near-black one along the edge and a white one within
+// it — so that one of them reads at 4:1 or more against whatever colour the
+// control or its screen draws there. Drawn by the widgets tracked below;
+// public for a widget that rings a part of itself (a picker's wheel).
 constexpr int kFocusRingWidth = 2;
-QColor focusRingColor(const QColor &color);
+void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius = 6.0);
 
-// Keeps on `widget` whether its focus came by the keyboard (Tab or
-// Backtab) while the person works with the keyboard: only then does it
-// show its focus ring, as desktop programs do. Not when the window hands
-// the focus to its first control on activation, nor when the focus moves
-// on by itself after a press of the mouse (a focused control hidden as its
-// screen goes); a press of the mouse puts a shown ring away.
-void trackKeyboardFocus(QWidget *widget);
+// How a tracked widget's focus ring is drawn: over the widget once it has
+// drawn itself (a tracked widget's children may cover it), or by the widget.
+enum class FocusRingDrawing { OverTheWidget, ByTheWidget };
+
+// Keeps on `widget` whether it shows where the keyboard's focus is: it
+// shows its ring while it has the focus, unless the person's last input in
+// its window was the mouse (or a touch) — so not when the focus moves on by
+// itself after a click, and a click puts a shown ring away. A control that
+// holds the focus when its window opens shows its ring, as does the one
+// holding the focus when the person turns back to the keyboard: Return
+// presses it, so it must be seen.
+void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing = FocusRingDrawing::OverTheWidget);
 bool hasKeyboardFocus(const QWidget *widget);
 
 // Makes a push button reachable by Tab (a click leaves the focus where it
 // is) and pressed by Return, Enter and space while it has the focus. It
 // does not become a dialog's default button.
 void makeTabPressable(QAbstractButton *button);
-
-// Style sheet rules that draw the focus ring of a push button made
-// tab-pressable, in `color`.
-QString focusRingStyle(const QColor &color);
 
 } // namespace platform::ui::KeyboardControl

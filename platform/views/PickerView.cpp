@@ -18,7 +18,8 @@ PickerView::PickerView(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::TabFocus);
-    KeyboardControl::trackKeyboardFocus(this);
+    // The ring goes round the wheel the arrow keys turn, not the whole picker.
+    KeyboardControl::trackKeyboardFocus(this, KeyboardControl::FocusRingDrawing::ByTheWidget);
 }
 
 PickerView::~PickerView()
@@ -317,12 +318,8 @@ void PickerView::paintEvent(QPaintEvent *)
     }
 
     if (KeyboardControl::hasKeyboardFocus(this) && m_keyComponent < m_wheels.size()) {
-        const double inset = KeyboardControl::kFocusRingWidth / 2.0 + 1;
-        const QRectF ring = QRectF(rectForComponent(m_keyComponent)).intersected(band).adjusted(inset, inset, -inset,
-                                                                                                 -inset);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(KeyboardControl::focusRingColor(m_textColor), KeyboardControl::kFocusRingWidth));
-        painter.drawRoundedRect(ring, 6, 6);
+        const QRectF ring = QRectF(rectForComponent(m_keyComponent)).intersected(band).adjusted(1, 1, -1, -1);
+        KeyboardControl::paintFocusRing(painter, ring);
     }
 }
 

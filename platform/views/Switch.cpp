@@ -77,14 +77,6 @@ void Switch::drawContent(QPainter &painter)
     painter.drawEllipse(centre + QPointF(0, 1.0), knobRadius + 0.5, knobRadius + 0.5);
     painter.setBrush(kKnob);
     painter.drawEllipse(centre, knobRadius, knobRadius);
-
-    if (KeyboardControl::hasKeyboardFocus(this)) {
-        const double inset = KeyboardControl::kFocusRingWidth / 2.0;
-        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(KeyboardControl::focusRingColor(m_on ? m_onTint : QColor()), KeyboardControl::kFocusRingWidth));
-        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    }
 }
 
 void Switch::keyPressEvent(QKeyEvent *event)

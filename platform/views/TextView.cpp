@@ -1,6 +1,7 @@
 #include "platform/views/TextView.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTextCursor>
 
 namespace platform::ui {
@@ -13,6 +14,9 @@ TextView::TextView(QWidget *parent)
     // than the view scrolls under the wheel and follows the caret.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab and Shift+Tab move on to the next control, as from a one-line
+    // field: a message is no place to keep a keyboard user.
+    setTabChangesFocus(true);
 }
 
 TextView::~TextView()
@@ -130,6 +134,12 @@ void TextView::guardedEdit(Edit edit)
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
+    // A tab key never types into the text, with any modifier: what the
+    // focus chain leaves (Ctrl+Tab) goes on to the screen.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
     guardedEdit([&] { QPlainTextEdit::keyPressEvent(event); });
 }
 

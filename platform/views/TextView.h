@@ -34,7 +34,8 @@ public:
 // leaves text, cursor and selection as they were, and textChanged() is
 // emitted only for accepted changes. Undo and redo are off, since
 // neither could be put to the delegate as one replacement. Code changes
-// (setPlainText) are not asked about.
+// (setPlainText) are not asked about. Tab and Shift+Tab move the focus on;
+// no tab key types a tab.
 class TextView : public QPlainTextEdit
 {
     Q_OBJECT

@@ -63,4 +63,11 @@ def settle_trainer_card(j):
     line below it scrolls on."""
     x, y, w, h = j.find("START").rect
     wx, wy, ww, wh = j.main_window_rect()
-    j.wait_settled("the trainer's card", rect=(wx, wy, ww, y + h + 4 - wy))
+    # A still screen alone is not enough: on a busy machine the
+    # introduction's first frame may come after a second of stillness, and
+    # until it has played its skip area covers START.
+    while True:
+        j.wait_until(lambda: not j.exists("Skip Video"), "the trainer's introduction to end")
+        j.wait_settled("the trainer's card", rect=(wx, wy, ww, y + h + 4 - wy))
+        if not j.exists("Skip Video"):
+            return

@@ -16,7 +16,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from journeyflows import clock_texts  # noqa: E402
+from journeyflows import clock_texts, settle_trainer_card  # noqa: E402
 from kovajourney import Journey, main  # noqa: E402
 from sign_in_community import sign_in_on_the_page  # noqa: E402
 from webpages import engine_env, trust_stand_in_ca, use_stand_in_sign_on  # noqa: E402
@@ -77,6 +77,9 @@ def run_free_run(j):
     j.find("Unlimited Time")
     j.click("Go to Workout")
     j.click("Got it")  # the audio-cue panel, before the first workout
+    # The trainer's introduction plays over the card until START fades in.
+    j.find("START")
+    settle_trainer_card(j)
     j.click("START")
     j.find("Pause", timeout=40)
     j.wait_until(lambda: clock_texts(j), "the workout clock")

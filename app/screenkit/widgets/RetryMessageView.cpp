@@ -34,8 +34,7 @@ RetryMessageView::RetryMessageView(QWidget *parent)
     m_retryButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
                                                 " border-radius: 18px; }"
                                                 " QPushButton:pressed { background: rgba(30,76,119,40); }")
-                                     .arg(kButtonColor.name())
-                                 + platform::ui::KeyboardControl::focusRingStyle(kButtonColor));
+                                     .arg(kButtonColor.name()));
     platform::ui::KeyboardControl::makeTabPressable(m_retryButton);
     connect(m_retryButton, &QPushButton::clicked, this, [this] {
         if (m_retryBlock)

@@ -1,8 +1,10 @@
 // The focus ring shows where the keyboard's focus is, as on the desktop:
-// after Tab, not after a press of the mouse nor when the focus moves on by
-// itself as a screen goes.
+// after Tab and on the control holding the focus as its window opens, not
+// after a press of the mouse nor when the focus moves on by itself after one.
 #include "platform/views/Button.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/Switch.h"
+#include "tests/support/FocusRingPixels.h"
 #include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 #include "tests/support/Screenshot.h"
@@ -13,6 +15,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using platform::ui::Button;
 
@@ -35,8 +40,7 @@ struct BarAndPage
         window.setPalette(palette);
         if (styleSheetButton) {
             auto *push = new QPushButton(QStringLiteral("Back"), &window);
-            push->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }")
-                                + platform::ui::KeyboardControl::focusRingStyle(Qt::white));
+            push->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: transparent; }"));
             platform::ui::KeyboardControl::makeTabPressable(push);
             back = push;
         } else {
@@ -83,6 +87,10 @@ class FocusRing : public testing::TestWithParam<RingCase>
 TEST_P(FocusRing, ShowsAfterTabNotAfterTheMouse)
 {
     BarAndPage f(GetParam().styleSheetButton);
+    // The window gave its first control the focus as it opened, ring and all.
+    ASSERT_TRUE(platform::ui::KeyboardControl::hasKeyboardFocus(f.back));
+    f.back->clearFocus();
+    QCoreApplication::processEvents();
     const QImage plain = f.backImage();
 
     // The mouse: into the field, then Next; the page goes and the focus
@@ -117,5 +125,115 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FocusRing,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// A control that holds the focus when its window opens shows its ring from
+// the start: Return would press it, so a person must see it.
+TEST(FocusRingAtOpening, TheControlHoldingTheFocusShowsItsRing)
+{
+    QWidget window;
+    window.resize(320, 240);
+    window.setAutoFillBackground(true);
+    auto *skip = new Button(&window);
+    skip->setTitle(QStringLiteral("Skip"));
+    skip->setTitleColor(QColor(177, 250, 0));
+    skip->setGeometry(230, 8, 80, 32);
+    auto *other = new Button(&window);
+    other->setTitle(QStringLiteral("Sign In"));
+    other->setGeometry(20, 150, 120, 40);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), skip) << "the window gave its focus elsewhere";
+    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-at-opening.png").arg(kFocusShots));
+    skip->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, skip->geometry()));
+}
+
+// The ring reads against whatever the control draws where the ring goes,
+// also a face in the ring's own colour.
+struct OwnColourCase
+{
+    const char *name;
+    std::function<QWidget *(QWidget *parent)> make;
+};
+
+void PrintTo(const OwnColourCase &c, std::ostream *os) { *os << c.name; }
+
+class FocusRingContrast : public testing::TestWithParam<OwnColourCase>
+{
+};
+
+const QColor kTrainerColour(0, 170, 190);
+
+TEST_P(FocusRingContrast, TheRingReadsOverTheControlsOwnColours)
+{
+    QWidget window;
+    window.resize(320, 160);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, kTrainerColour);
+    window.setPalette(palette);
+    QWidget *control = GetParam().make(&window);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    ASSERT_TRUE(kova::test::tabTo(control));
+    const QImage shot = kova::test::saveScreenshot(
+        window, QStringLiteral("%1/focus-own-colour-%2.png").arg(kFocusShots, QLatin1String(GetParam().name)));
+    EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, control->geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FocusRingContrast,
+    testing::Values(OwnColourCase{"white-title-on-a-light-pill",
+                                  [](QWidget *parent) -> QWidget * {
+                                      auto *start = new Button(parent);
+                                      start->setTitle(QStringLiteral("START"));
+                                      start->setTitleColor(Qt::white);
+                                      start->setBackgroundColor(QColor(235, 240, 240));
+                                      start->setCornerRadius(20);
+                                      start->setGeometry(40, 40, 200, 40);
+                                      return start;
+                                  }},
+                    OwnColourCase{"tinted-icon-on-its-tint",
+                                  [](QWidget *parent) -> QWidget * {
+                                      auto *item = new Button(parent);
+                                      item->setTitle(QStringLiteral("Workout"));
+                                      item->setTitleColor(kTrainerColour);
+                                      item->setTintColor(kTrainerColour);
+                                      item->setGeometry(40, 40, 64, 49);
+                                      return item;
+                                  }},
+                    OwnColourCase{"switch-on",
+                                  [](QWidget *parent) -> QWidget * {
+                                      auto *toggle = new platform::ui::Switch(parent);
+                                      toggle->setOnTintColor(kTrainerColour);
+                                      toggle->setOn(true);
+                                      toggle->move(40, 40);
+                                      return toggle;
+                                  }},
+                    OwnColourCase{"bar-button-in-the-bar-colour",
+                                  [](QWidget *parent) -> QWidget * {
+                                      auto *push = new QPushButton(QStringLiteral("Skip"), parent);
+                                      push->setStyleSheet(
+                                          QStringLiteral("QPushButton { color: rgb(0, 170, 190); border: none; "
+                                                         "background: transparent; }"));
+                                      platform::ui::KeyboardControl::makeTabPressable(push);
+                                      push->setGeometry(40, 40, 70, 32);
+                                      return push;
+                                  }}),
+    [](const testing::TestParamInfo<OwnColourCase> &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 } // namespace

@@ -70,6 +70,9 @@ TEST(SwitchTest, TabReachesItAndTheKeysFlipItWithAFocusRing)
     before->show();
     f.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    // The window handed its first control the focus as it opened.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     const QImage unfocused = render(*f.toggle);
     before->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 3 && !f.toggle->hasFocus(); ++i)

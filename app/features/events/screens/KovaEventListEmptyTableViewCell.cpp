@@ -30,8 +30,7 @@ KovaEventListEmptyTableViewCell::KovaEventListEmptyTableViewCell(Style style, co
     KeyboardControl::makeTabPressable(m_reloadButton);
     // White at 0.1 behind, a white border at 0.8, fully rounded.
     m_reloadButton->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,26); color: white;"
-                                                 " border: 1px solid rgba(255,255,255,204); border-radius: 18px; }")
-                                  + KeyboardControl::focusRingStyle(Qt::white));
+                                                 " border: 1px solid rgba(255,255,255,204); border-radius: 18px; }"));
     connect(m_reloadButton, &QPushButton::clicked, this, [this] { didClickReloadButton(); });
 }
 

@@ -17,8 +17,7 @@ KovaHistoryTableViewCell::KovaHistoryTableViewCell(Style style, const QString &r
     m_deleteButton = new QPushButton(contentView());
     m_deleteButton->setFlat(true);
     platform::ui::KeyboardControl::makeTabPressable(m_deleteButton);
-    m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }")
-                                  + platform::ui::KeyboardControl::focusRingStyle(QColor(40, 40, 40)));
+    m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     const platform::ui::Image glyph = platform::ui::Image::named(QStringLiteral("icHistoryDelete"));
     QPixmap pixmap = QPixmap::fromImage(glyph.bitmap());
     pixmap.setDevicePixelRatio(glyph.scale());

@@ -237,8 +237,7 @@ QPushButton *KovaSearchViewController::clearHistoryButton()
         m_clearHistoryButton->setFont(platform::ui::BundledFont::systemFont(16));
         platform::ui::KeyboardControl::makeTabPressable(m_clearHistoryButton);
         m_clearHistoryButton->setStyleSheet(
-            QStringLiteral("QPushButton { background: white; color: %1; border: none; }").arg(kSearchGreyText.name())
-            + platform::ui::KeyboardControl::focusRingStyle(kSearchGreyText));
+            QStringLiteral("QPushButton { background: white; color: %1; border: none; }").arg(kSearchGreyText.name()));
         connect(m_clearHistoryButton, &QPushButton::clicked, this, [this] { didClickClearHistoryButton(); });
     }
     return m_clearHistoryButton;

@@ -390,8 +390,9 @@ void WorkoutLogsViewController::deleteBtnClicked()
     m_logToDelete = currentWorkoutLog();
     if (!m_logToDelete)
         return;
-    auto *alert = new platform::ui::AlertView(kDeleteTitle, kDeleteMessage, this, QString(),
-                                              {QStringLiteral("No"), QStringLiteral("Yes")});
+    // No is the alert's cancel button (index 0, on the left): Escape answers it.
+    auto *alert = new platform::ui::AlertView(kDeleteTitle, kDeleteMessage, this, QStringLiteral("No"),
+                                              {QStringLiteral("Yes")});
     alert->show();
 }
 

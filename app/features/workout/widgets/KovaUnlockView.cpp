@@ -8,6 +8,7 @@
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -37,6 +38,7 @@ KovaUnlockView::KovaUnlockView(const QRect &frame, QWidget *parent)
     m_button->setImage(platform::ui::Image::named(QStringLiteral("icLockBlack")));
     m_button->installEventFilter(this);
     m_button->setAccessibleName(QStringLiteral("Slide to unlock"));
+    m_button->setAccessibleDescription(kKeyHint);
 
     const int middle = (side - kIndicatorHeight) / 2;
     m_leftImageView = new platform::ui::ImageView(platform::ui::Image::named(QStringLiteral("icUnlockIndicatorLeft")), this);
@@ -124,11 +126,66 @@ void KovaUnlockView::setPressed(bool pressed)
     platform::ui::ViewAnimation::animate(m_rightImageView, kPressAnimationDuration, indicators);
 }
 
+bool KovaUnlockView::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+        return false;
+    // A held key's repeats, and the other unlock keys meanwhile, change
+    // nothing: the hold runs from the first press to that key's release.
+    if (event->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        if (!m_heldKey)
+            startKeyHold(key);
+    } else if (key == m_heldKey) {
+        endKeyHold();
+    }
+    return true;
+}
+
+void KovaUnlockView::startKeyHold(int key)
+{
+    m_heldKey = key;
+    setPressed(true);
+    platform::ui::AnimationTargets toTheEnd;
+    toTheEnd.frame = m_button->geometry().translated(width() - m_button->geometry().right() - 1, 0);
+    platform::ui::AnimationOptions steadily;
+    steadily.curve = platform::ui::AnimationCurve::Linear;
+    const QPointer<KovaUnlockView> self(this);
+    platform::ui::ViewAnimation::animate(m_button, kKeyHoldDuration, toTheEnd, steadily, [self, key](bool finished) {
+        // Let go sooner, the handle was sent back.
+        if (!self || !finished || self->m_heldKey != key)
+            return;
+        self->m_heldKey = 0;
+        if (self->m_unlockBlock)
+            self->m_unlockBlock();
+        if (self)
+            self->setPressed(false);
+    });
+}
+
+void KovaUnlockView::endKeyHold()
+{
+    if (!m_heldKey)
+        return;
+    m_heldKey = 0;
+    setPressed(false);
+}
+
 bool KovaUnlockView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_button)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return handleKey(static_cast<QKeyEvent *>(event));
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        // A hold the handle no longer hears the end of comes to nothing.
+        endKeyHold();
+        break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)

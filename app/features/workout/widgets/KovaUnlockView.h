@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QKeyEvent;
 
 namespace platform::ui {
 class Button;
@@ -18,6 +21,11 @@ class ImageView;
 // then slides back to the centre. The finger's offset from the handle's
 // centre at touch down is kept while dragging, and a move that would take
 // the handle past either end is ignored, so it never leaves the control.
+//
+// By keyboard the handle, holding the focus, unlocks when Return, Enter or
+// space is held down for kKeyHoldDuration: the handle slides to the right
+// end meanwhile, and a key let go sooner sends it back without unlocking,
+// so a short press (a pocket's) never unlocks. Other keys do nothing here.
 class KovaUnlockView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +33,10 @@ public:
     // How near an end (in points) the handle's edge must be to unlock.
     static constexpr double kUnlockMargin = 40.0;
     static constexpr double kPressAnimationDuration = 0.25;
+    // How long a key is held to unlock, on the platform clock.
+    static constexpr double kKeyHoldDuration = 1.0;
+    // What the lock screen says about the keys.
+    static inline const QString kKeyHint = QStringLiteral("Hold Return or Space to unlock");
 
     // Created at its frame, as from the interface file; the handle takes the
     // current trainer's highlight colour.
@@ -53,6 +65,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The handle's keys: true when the event was one of the unlock keys.
+    bool handleKey(QKeyEvent *event);
+    void startKeyHold(int key);
+    void endKeyHold();
+
     QPointer<platform::ui::Button> m_button;
     QPointer<platform::ui::ImageView> m_leftImageView;
     QPointer<platform::ui::ImageView> m_rightImageView;
@@ -60,4 +77,5 @@ private:
     double m_originalX = 0;
     QColor m_color;
     std::function<void()> m_unlockBlock;
+    int m_heldKey = 0; // the unlock key held down; 0 when none
 };

@@ -34,6 +34,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include <cmath>
@@ -54,6 +55,7 @@ constexpr int kLeftTimeHeight = 18;
 constexpr int kMusicBarHeight = 64;
 constexpr int kUnlockHeight = 60;
 constexpr int kUnlockWidth = 260;
+constexpr int kUnlockHintHeight = 20;
 constexpr int kGpsStatusWidth = 160;
 constexpr int kGpsStatusHeight = 30;
 
@@ -175,6 +177,11 @@ KovaUnlockView *KovaWorkoutProgressViewController::unlockView() const
     return m_unlockView;
 }
 
+QLabel *KovaWorkoutProgressViewController::unlockHintLabel() const
+{
+    return m_unlockHintLabel;
+}
+
 KovaWorkoutRealTimeView *KovaWorkoutProgressViewController::distanceView() const
 {
     return m_distanceView;
@@ -226,6 +233,8 @@ void KovaWorkoutProgressViewController::buildElements()
     m_lockBgView = new platform::ui::View(root);
     m_lockBgView->setBackgroundColor(QColor(0, 0, 0, 153));
     m_unlockView = new KovaUnlockView(QRect(30, 440, kUnlockWidth, kUnlockHeight), root);
+    m_unlockHintLabel = whiteLabel(root, platform::ui::BundledFont::systemFont(15, QFont::Medium));
+    m_unlockHintLabel->setText(KovaUnlockView::kKeyHint);
 
     connect(m_pauseButton, &QAbstractButton::clicked, this, [this] { didClickPauseButton(); });
     connect(m_preButton, &QAbstractButton::clicked, this, [this] { didClickPreButton(); });
@@ -247,6 +256,7 @@ void KovaWorkoutProgressViewController::viewDidLoad()
 
     m_lockBgView->setHidden(true);
     m_unlockView->setHidden(true);
+    m_unlockHintLabel->setHidden(true);
     m_distanceView->setType(KovaWorkoutRealTimeView::TypeDistance);
     m_paceView->setType(KovaWorkoutRealTimeView::TypePace);
     m_nextView->setType(KovaWorkoutRealTimeView::TypeNext);
@@ -473,8 +483,11 @@ void KovaWorkoutProgressViewController::viewDidLayoutSubviews()
     m_lockBgView->setGeometry(0, 0, w, h);
     // Below the tiles, where the music bar was: it is hidden while locked.
     m_unlockView->move((w - m_unlockView->width()) / 2, h - kUnlockHeight - int(std::lround(40 * rh)));
+    // The keys' way, just under the slide, clear of the tiles above it.
+    m_unlockHintLabel->setGeometry(12, m_unlockView->geometry().bottom() + 7, w - 24, kUnlockHintHeight);
     m_lockBgView->raise();
     m_unlockView->raise();
+    m_unlockHintLabel->raise();
 
     if (!m_trainerBottomBgView) {
         m_trainerBottomBgView = bgImageView();
@@ -738,8 +751,10 @@ void KovaWorkoutProgressViewController::didClickLockButton()
     if (!m_workoutRunHelper)
         return;
     m_isLocked = !m_isLocked;
+    const bool focusInSlide = m_unlockView->isAncestorOf(QApplication::focusWidget());
     m_lockBgView->setHidden(!m_isLocked);
     m_unlockView->setHidden(!m_isLocked);
+    m_unlockHintLabel->setHidden(!m_isLocked);
     m_settingButton->setHidden(m_isLocked);
     m_lockButton->setHidden(m_isLocked);
     m_quitButton->setHidden(m_isLocked);
@@ -754,6 +769,12 @@ void KovaWorkoutProgressViewController::didClickLockButton()
     if (!m_isFreeWorkout || m_pauseButton->isSelected())
         m_nextButton->setHidden(m_isLocked);
     platform::Application::shared().setIdleTimerDisabled(m_isLocked);
+    // The slide holds the focus while locked, so that the keys reach it and
+    // nothing under the cover; unlocked by it, the focus goes back to Lock.
+    if (m_isLocked)
+        m_unlockView->button()->setFocus(Qt::OtherFocusReason);
+    else if (focusInSlide)
+        m_lockButton->setFocus(Qt::OtherFocusReason);
 }
 
 void KovaWorkoutProgressViewController::didClickSettingButton()

@@ -176,6 +176,8 @@ public:
     QLabel *leftTimeLabel() const;
     QWidget *gpsStatusPlaceholderView() const { return m_gpsStatusPlaceholderView; }
     KovaUnlockView *unlockView() const;
+    // The line over the slide saying how the keys unlock; shown while locked.
+    QLabel *unlockHintLabel() const;
     KovaWorkoutRealTimeView *distanceView() const;
     KovaWorkoutRealTimeView *paceView() const;
     KovaWorkoutRealTimeView *nextView() const;
@@ -236,6 +238,7 @@ private:
     QPointer<QLabel> m_leftTimeLabel;
     QPointer<QWidget> m_gpsStatusPlaceholderView;
     QPointer<KovaUnlockView> m_unlockView;
+    QPointer<QLabel> m_unlockHintLabel;
     QPointer<KovaWorkoutRealTimeView> m_distanceView;
     QPointer<KovaWorkoutRealTimeView> m_paceView;
     QPointer<KovaWorkoutRealTimeView> m_nextView;

@@ -1,5 +1,6 @@
 #include "tests/app/features/onboarding/OnboardingTestSupport.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/FocusRingPixels.h"
 
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/features/onboarding/OnboardNavigationController.h"
@@ -10,7 +11,9 @@
 #include "platform/views/ImageView.h"
 #include "tests/support/Screenshot.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -64,6 +67,24 @@ TEST_F(OnboardingTest, ScreenshotOfTheWelcomeScreen)
     EXPECT_TRUE(near(pixelAt(welcomeShot, signIn.left() + 30, signIn.center().y() - 12), kLime)) << "sign-in button";
     EXPECT_TRUE(near(pixelAt(welcomeShot, 20, 150), kNavy)) << "night sky of the background";
     EXPECT_TRUE(near(pixelAt(welcomeShot, 160, 44 + 56 + 8), kLime)) << "the logo's badge";
+}
+
+// At the first launch the welcome flow's Skip holds the focus, so Return
+// presses it: it shows its ring from the start, not only after a Tab.
+TEST_F(OnboardingTest, SkipHoldingTheFocusAtLaunchShowsItsRing)
+{
+    kovaAppDelegate::shared().presentWelcomeScreen();
+    settle();
+    auto *onboarding = qobject_cast<OnboardNavigationController *>(tabs().presentedViewController());
+    ASSERT_NE(onboarding, nullptr);
+    QPushButton *skip = onboarding->navigationBar()->rightButton();
+    ASSERT_EQ(QApplication::focusWidget(), skip) << "Skip does not hold the focus at launch";
+    QWidget &window = shell().window();
+    const QImage shot = saveShot(window, QStringLiteral("welcome-focus-at-launch.png"));
+    skip->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, QRect(skip->mapTo(&window, QPoint()), skip->size())));
 }
 
 // The part of the view the drawing of `image` covers (its pixels that are not

@@ -1,4 +1,6 @@
 #include "tests/app/screenkit/shell/ShellTestSupport.h"
+#include "tests/support/FocusRingPixels.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/global/GlobalAlerts.h"
@@ -11,6 +13,7 @@
 #include "platform/views/AlertView.h"
 #include "tests/support/Screenshot.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -58,6 +61,31 @@ TEST_F(ShellTest, ScreenshotShowsTheBarsInTheTrainersColours)
     EXPECT_TRUE(colorNear(at(160, barTop - 5), trainer->tabBarColor())) << "raised centre, above the circle";
     EXPECT_TRUE(colorNear(at(145, barTop - 2), trainer->tabBarColor())) << "raised centre, beside the circle";
     EXPECT_FALSE(colorNear(at(40, barTop - 4), trainer->tabBarColor(), 0)) << "screen beside the raised centre";
+}
+
+// A tab reached by Tab shows its focus ring, reading against the bar in the
+// trainer's colour: at the bar's edge and on the raised centre alike.
+TEST_F(ShellTest, AFocusedTabShowsItsRingOnTheBar)
+{
+    AppShell shell([] { return false; });
+    QWidget &window = shell.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::ui::TabBar *bar = shell.tabBarController()->tabBar();
+    for (int index : {int(TabRoots::LogTab), int(TabRoots::WorkoutTab)}) {
+        QWidget *item = bar->buttonAt(index);
+        ASSERT_NE(item, nullptr);
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage plain = kova::test::screenImage(window);
+        ASSERT_TRUE(kova::test::tabTo(item));
+        const QImage shot = kova::test::saveScreenshot(
+            window, QStringLiteral(KOVA_SHELL_SCREENSHOT_PATH).replace(QStringLiteral(".png"),
+                                                                    QStringLiteral("-tab-%1-focused.png").arg(index)));
+        EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, QRect(item->mapTo(&window, QPoint()), item->size())))
+            << "tab " << index;
+    }
 }
 
 // The app's alert over the program's own window, as the screen shows it:

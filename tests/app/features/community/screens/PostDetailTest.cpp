@@ -58,11 +58,12 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
     detail->setRefreshBlock([&] { ++refreshed; });
     detail->textView()->setFocus();
 
-    QTest::keyClicks(detail->textView(), QStringLiteral("  \t "));
+    // Blanks as typed: a tab key moves on from a text view, typing none.
+    QTest::keyClicks(detail->textView(), QStringLiteral("   "));
     QTest::keyClick(detail->textView(), Qt::Key_Return);
     settle();
     EXPECT_TRUE(commentRequests().isEmpty());
-    EXPECT_EQ(detail->textView()->toPlainText(), QStringLiteral("  \t "));
+    EXPECT_EQ(detail->textView()->toPlainText(), QStringLiteral("   "));
 
     detail->textView()->setText(QString());
     detail->textView()->setFocus();

@@ -2,6 +2,7 @@
 
 #include "app/services/Global.h"
 #include "platform/mail/MailComposeViewController.h"
+#include "platform/views/Button.h"
 #include "platform/views/ViewLayer.h"
 
 #include <QClipboard>
@@ -182,6 +183,28 @@ TEST_F(ShareSheetScreen, CancelAndEscapeCloseWithoutAChoice)
     settle();
     EXPECT_EQ(shownSheet(), nullptr) << "Escape closes the sheet";
     EXPECT_TRUE(reported.isEmpty());
+}
+
+// Escape closes the sheet wherever the focus is, also on a control the
+// sheet covers.
+TEST_F(ShareSheetScreen, EscapeClosesTheSheetWithTheFocusBeneathIt)
+{
+    window.resize(375, 667);
+    settle();
+    auto *beneath = new platform::ui::Button(navigation->topViewController()->view());
+    beneath->setTitle(QStringLiteral("Share"));
+    beneath->setGeometry(20, 100, 120, 44);
+    beneath->show();
+    int presses = 0;
+    QObject::connect(beneath, &QAbstractButton::clicked, [&presses] { ++presses; });
+    showSheet();
+    beneath->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(beneath->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shownSheet(), nullptr) << "Escape left the sheet up";
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(presses, 0);
 }
 
 TEST_F(ShareSheetScreen, Screenshot)

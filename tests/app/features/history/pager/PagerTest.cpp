@@ -1,4 +1,5 @@
 #include "tests/app/features/history/pager/PagerTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/screenkit/widgets/UpdateDistanceView.h"
@@ -132,6 +133,28 @@ TEST_F(Pager, NoKeepsTheLog)
     pager->deleteBtnClicked();
     alertsTitled(WorkoutLogsViewController::kDeleteTitle).first()->dismissWithClickedButtonIndex(0, false);
     settle();
+    EXPECT_EQ(storedLogs(), 2);
+}
+
+// Escape is the keyboard's No to "Delete Workout?": the question goes and
+// the log stays. On the pager itself it is the pager's Back.
+TEST_F(Pager, EscapeAnswersTheDeleteQuestionNoThenGoesBack)
+{
+    makeLogs(3, 2);
+    openPager(3, 0);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(pager->deleteLogBtn()));
+    settle();
+    const auto questions = alertsTitled(WorkoutLogsViewController::kDeleteTitle);
+    ASSERT_EQ(questions.size(), 1);
+    kova::test::pressKey(questions.first(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(alertsTitled(WorkoutLogsViewController::kDeleteTitle).isEmpty()) << "Escape left the question up";
+    EXPECT_EQ(storedLogs(), 2);
+    ASSERT_TRUE(pagerOnTop());
+
+    kova::test::pressKey(&window, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(pagerOnTop()) << "Escape did not go back";
     EXPECT_EQ(storedLogs(), 2);
 }
 

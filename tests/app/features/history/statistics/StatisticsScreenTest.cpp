@@ -1,5 +1,6 @@
 #include "tests/app/features/workout/postworkout/PostWorkoutTestSupport.h"
 #include "tests/app/features/history/statistics/FakeStatisticsPanel.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/VideoPlayer.h"
@@ -384,6 +385,36 @@ TEST_F(StatisticsScreen, ATypedMessageOutlivesADistanceCorrection)
     EXPECT_EQ(log->message(), QStringLiteral("Windy but felt strong"));
 }
 
+// Tab leaves the message for the next control, and Shift+Tab comes back to
+// it, as in any field: no tab is typed, so none is saved with the run.
+TEST_F(StatisticsScreen, TabLeavesTheMessageAndNoTabIsSaved)
+{
+    FakeStatisticsPanel::unregisterNib(); // the real panel and its message field
+    auto log = addLog(5);
+    auto screen = open(log);
+    auto *panel = dynamic_cast<ExerciseStatisticGPSView *>(screen->panel());
+    ASSERT_NE(panel, nullptr);
+    QWidget *message = panel->messageTextView();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(message));
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), message);
+    panel->messageTextView()->selectAll();
+    QTest::keyClicks(message, QStringLiteral("Easy"));
+
+    kova::test::pressKey(&window(), Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), message) << "Tab stayed in the message";
+    kova::test::pressKey(&window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), message) << "Shift+Tab did not come back";
+    QTest::keyClicks(message, QStringLiteral(" run"));
+    EXPECT_EQ(panel->conmments(), QStringLiteral("Easy run"));
+
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->notLoginLogWorkoutBtn()));
+    settle();
+    EXPECT_EQ(log->message(), QStringLiteral("Easy run"));
+}
+
 TEST_F(StatisticsScreen, WeightButtonOpensTheWeightEditor)
 {
     auto screen = open(addLog(5));
@@ -465,6 +496,23 @@ TEST_F(StatisticsScreen, AShareChoiceStaysInTheScreenUntilLogWorkout)
     EXPECT_FALSE(log->uploaded()) << "the next pass sends the choice";
     EXPECT_FALSE(log->hasChanges());
     EXPECT_TRUE(uploader->visibilities.isEmpty());
+}
+
+// Escape closes the visibility sheet as its Cancel does: no choice made.
+TEST_F(StatisticsScreen, EscapeClosesTheVisibilitySheetWithoutAChoice)
+{
+    signIn(); // the visibility shows only to a signed-in runner
+    auto screen = open(addLog(5));
+    const QString shown = screen->shareTypeLabel()->text();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->shareTypeButton()));
+    settle();
+    ASSERT_EQ(window().findChildren<platform::ui::ActionSheet *>().size(), 1);
+    kova::test::pressKey(&window(), Qt::Key_Escape);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window().findChildren<platform::ui::ActionSheet *>().isEmpty()) << "Escape left the sheet up";
+    EXPECT_EQ(screen->shareTypeLabel()->text(), shown);
+    EXPECT_EQ(navigation->topViewController(), screen.get());
 }
 
 void expectNoOverlaps(const QList<QWidget *> &parts)

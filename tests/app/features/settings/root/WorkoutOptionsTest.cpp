@@ -8,6 +8,8 @@
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 
 #include "platform/app/Application.h"
+#include "tests/support/FocusRingPixels.h"
+#include "tests/support/KeysAtWindow.h"
 #include "platform/ui/StoryboardRegistry.h"
 
 #include <functional>
@@ -147,6 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"VibrationCue", 0, 3, [] { return TrainerManager::sharedManager().vibration(); }},
                     SwitchCase{"DisableAutoLock", 1, 1, [] { return UserDefaultsExtension::isDisableScreenLock(); }}),
     [](const testing::TestParamInfo<SwitchCase> &info) { return std::string(info.param.name); });
+
+// A switch reached by Tab shows its focus ring, off and on alike (on, the
+// ring lies over the track in the trainer's colour).
+TEST_F(WorkoutOptionsTest, ATabbedSwitchShowsItsRingOffAndOn)
+{
+    TrainerManager::sharedManager().setHalfwayAudio(false);
+    TrainerManager::sharedManager().setVibration(true);
+    open();
+    for (const auto &[row, name] : {std::pair{2, "halfway-off"}, std::pair{3, "vibration-on"}}) {
+        platform::ui::Switch *toggle = switchAt(0, row);
+        ASSERT_NE(toggle, nullptr);
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        settle(0.1);
+        const QImage plain = kova::test::screenImage(window);
+        ASSERT_TRUE(kova::test::tabTo(toggle));
+        settle(0.1);
+        const QImage shot = saveScreenshot(QStringLiteral("workout-options-focus-%1").arg(QLatin1String(name)));
+        EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain,
+                                                     QRect(toggle->mapTo(&window, QPoint()), toggle->size())))
+            << name;
+    }
+}
 
 TEST_F(WorkoutOptionsTest, DisableAutoLockKeepsTheDisplayAwakeAtOnceAndLetsItSleepWhenOff)
 {

@@ -1,6 +1,8 @@
 #include "tests/app/features/workout/selector/SelectorScreenshot.h"
 #include "tests/app/features/workout/selector/SelectorTestSupport.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/FocusRingPixels.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/VideoPlayer.h"
@@ -10,6 +12,7 @@
 #include "platform/text/TextAttributes.h"
 #include "platform/views/ViewLayer.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -339,6 +342,36 @@ TEST_F(SelectorTest, ScreenshotOfTheStartMode)
                      int(gpsFrame.top() + metrics.ascent() - metrics.xHeight() / 2));
     EXPECT_TRUE(kova::test::colorNear(selector_test::pixelAt(shot, dot), QColor(177, 254, 2), 12));
 }
+
+// START reached by Tab shows a ring that reads over every trainer's card,
+// not a faint line in the title's white.
+class StartRing : public SelectorTest, public testing::WithParamInterface<std::int32_t>
+{
+};
+
+TEST_P(StartRing, TheFocusedStartShowsAClearRing)
+{
+    TrainerManager::sharedManager().setCurrentTrainerType(GetParam());
+    openForWorkout();
+    selector->updateViewForStatus(2);
+    endCentreVideo();
+    platform::ui::Button *start = nullptr;
+    for (platform::ui::CollectionViewCell *cell : carousel()->visibleCells())
+        if (std::abs(frameInWindow(cell, &window).center().x() - 160) <= 2)
+            start = static_cast<TrainerSelectorCollectionViewCell *>(cell)->actionBtn();
+    ASSERT_NE(start, nullptr) << "no card in the middle";
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    ASSERT_TRUE(kova::test::tabTo(start));
+    QCoreApplication::processEvents();
+    const QImage shot =
+        selector_test::saveShot(window, QStringLiteral("selector-start-focused-%1.png").arg(GetParam()));
+    EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, frameInWindow(start, &window)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTrainer, StartRing, testing::Range<std::int32_t>(0, TrainerManager::kTrainerCount));
 
 // Every trainer's blurb shows whole on its card: wrapped at words, it fits
 // the description's height, which lies between the name and the buttons.
