@@ -110,11 +110,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -497,15 +500,103 @@ protected:
         }
     }
 
-    static QString identityOf(const WorkoutLogRecord &log)
+    // A run is known by its plan index and its end second, as the device
+    // sends it (WorkoutWireFormat::endSecond). A run the other device listed
+    // without a date is known by the end it was made with; the device, which
+    // cannot read it, gives it an end of its own when it imports it (or
+    // sends it again): that end is another name of the run (learnNames).
+    static QString identityAt(qint32 index, double endOffset)
     {
-        return QString::number(log.workoutIndex()) + "@" + QString::number(qint64(std::floor(log.workoutEndTime())));
+        return QString::number(index) + "@" + QString::number(WorkoutWireFormat::endSecond(kEndOrigin + endOffset));
     }
-    static QString identityOfServerLog(const QVariantMap &listed)
+    QString identityOf(const WorkoutLogRecord &log) const
     {
-        const auto end = WorkoutWireFormat::completionDateFromText(listed.value("completionDate").toString());
-        return QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()))
-               + "@" + QString::number(end ? end->toSecsSinceEpoch() : -1);
+        const QString raw = QString::number(log.workoutIndex()) + "@"
+                            + QString::number(WorkoutWireFormat::endSecond(log.workoutEndTime()));
+        return otherNames.value(raw, raw);
+    }
+    QString identityOfServerLog(const QVariantMap &listed) const
+    {
+        const QString index =
+            QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()));
+        if (const auto end = listedSecond(listed.value("completionDate").toString())) {
+            const QString raw = index + "@" + QString::number(*end);
+            return otherNames.value(raw, raw);
+        }
+        return undated.value(listed.value("guid").toString(), index + "@-1");
+    }
+    // The end second of a listed date, read by the test itself: UTC, or
+    // one of the zones the other device writes (otherZones).
+    static std::optional<qint64> listedSecond(const QString &text)
+    {
+        static const QRegularExpression form(
+            QStringLiteral("^\\w{3} (\\w{3}) (\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\S+) (\\d{4})$"));
+        const auto match = form.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        static const QStringList months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        std::optional<int> offset;
+        if (match.captured(6) == "UTC")
+            offset = 0;
+        for (const auto &[zone, seconds] : otherZones()) {
+            if (match.captured(6) == zone)
+                offset = seconds;
+        }
+        if (!offset || !months.contains(match.captured(1)))
+            return std::nullopt;
+        const QDateTime date(QDate(match.captured(7).toInt(), int(months.indexOf(match.captured(1))) + 1,
+                                   match.captured(2).toInt()),
+                             QTime(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(5).toInt()),
+                             QTimeZone(*offset));
+        return date.isValid() ? std::optional<qint64>(date.toSecsSinceEpoch()) : std::nullopt;
+    }
+    // Zones the other device's server copies are listed in besides UTC.
+    static const QList<std::pair<QString, int>> &otherZones()
+    {
+        static const QList<std::pair<QString, int>> zones{
+            {"CET", 3600},   {"CEST", 7200},  {"BST", 3600},         {"JST", 32400},
+            {"IST", 19800},  {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
+        };
+        return zones;
+    }
+    // The date of a run ending at `second` as a server in `zone` lists it.
+    static QString listedDateIn(qint64 second, const std::pair<QString, int> &zone)
+    {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second, QTimeZone(zone.second));
+        return QLocale::c().toString(local, "ddd MMM dd HH:mm:ss") + " " + zone.first + " "
+               + QString::number(local.date().year());
+    }
+    // The runs the other device listed without a date, by their ids.
+    QMap<QString, QString> undated;
+    // The names the device's ends give runs it imported without a date.
+    QMap<QString, QString> otherNames;
+    // A log on the device under the id of a run listed without a date,
+    // whose end names no run: the device's end for that run.
+    void learnNames()
+    {
+        for (const auto &log : localLogs()) {
+            const QString identity = identityOf(*log);
+            const auto run = undated.constFind(log->workoutGuid());
+            if (run == undated.cend() || fates.contains(identity) || identity == *run)
+                continue;
+            otherNames.insert(identity, *run);
+            note(QString("  %1, listed without a date, is %2 on the device").arg(*run, identity));
+        }
+    }
+    // An end of `index` some run is known by already (or another name of).
+    bool endTaken(qint32 index, double endOffset) const
+    {
+        const QString identity = identityAt(index, endOffset);
+        return fates.contains(identity) || otherNames.contains(identity);
+    }
+    // A fraction of a second for the end of a new run: none mostly, now and
+    // then one within a millisecond of the next second (the device sends
+    // the second it rounds to).
+    double endFraction()
+    {
+        static const double fractions[] = {0, 0, 0, 0, 0.25, 0.5, 0.0004, 0.9994, 0.9995, 0.9996, 0.9999};
+        return fractions[pick(std::size(fractions))];
     }
     QList<std::shared_ptr<WorkoutLogRecord>> localLogs() { return m_logs->getAllWorkoutLogs(); }
     std::shared_ptr<WorkoutLogRecord> randomLocalLog()
@@ -671,7 +762,7 @@ protected:
     // on the server; NaN when that end is taken.
     double endOffsetOf(qint32 index, bool earlier)
     {
-        const double later = 100.0 * ++runsMade;
+        const double later = 100.0 * ++runsMade + endFraction();
         if (!earlier)
             return later;
         QList<double> ends;
@@ -685,8 +776,8 @@ protected:
                 ends << identity.section('@', 1).toDouble() - kEndOrigin;
         }
         const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
-        const double end = std::floor(before) - 1 - double(pick(40));
-        if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
+        const double end = std::floor(before) - 1 - double(pick(40)) + endFraction();
+        if (endTaken(index, end))
             return std::nan("");
         return end;
     }
@@ -795,7 +886,8 @@ protected:
         qint64 place = 1;
         for (const QVariant &item : workouts.logsOf(user)) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+            if (other.section('@', 0, 0).toInt() == index
+                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -806,11 +898,21 @@ protected:
                 form.insert(field, fields.value(field).toString());
         }
         form.insert("iteration", QString::number(place));
-        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
+        // Its server lists the date in UTC mostly; now and then in its own
+        // zone, or not at all.
+        QString date = WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString());
+        const auto dateForm = pick(8);
+        if (dateForm < 2)
+            date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()),
+                                otherZones().at(qsizetype(pick(otherZones().size()))));
+        if (dateForm != 2)
+            form.insert("completionDate", date);
         const int points = routeAlways || pick(2) ? 2 + int(pick(4)) : 0;
         const QString guid = workouts.insertLog(user, form, points ? routeContainer(points) : QByteArray());
-        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
-                 .arg(runner, identity, guid).arg(place).arg(points));
+        if (dateForm == 2)
+            undated.insert(guid, identity);
+        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points, dated %6)")
+                 .arg(runner, identity, guid).arg(place).arg(points).arg(dateForm == 2 ? QString("nothing") : date));
         fates[identity] = Fate::Either;
         ownerOf[identity] = runner;
         accountWhenRemoved[identity] = runner;
@@ -1419,6 +1521,7 @@ protected:
 
     void checkDevice(const QString &when)
     {
+        learnNames();
         QMap<QString, int> seen;
         QMap<QString, QString> guids;
         for (const auto &log : localLogs()) {
@@ -1454,6 +1557,7 @@ protected:
     // in, or sent after the other signed in, takes nothing there.
     void lookAtServers(const QString &when)
     {
+        learnNames();
         for (const QString &runner : {kFirstRunner, kSecondRunner}) {
             QSet<QString> now;
             for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
@@ -1574,10 +1678,13 @@ protected:
         const QStringList runners = secondRunnerCame ? QStringList{kFirstRunner, kSecondRunner} : QStringList{kFirstRunner};
         QMap<QString, QMap<QString, QVariantMap>> servers;   // runner -> guid -> listed
         for (const QString &runner : runners) {
+            QMap<QString, int> seen;
             for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
                 const QVariantMap listed = item.toMap();
                 servers[runner].insert(listed.value("guid").toString(), listed);
                 const QString identity = identityOfServerLog(listed);
+                if (++seen[identity] == 2)
+                    problems << "the server of " + runner + " holds " + identity + " twice";
                 if (fates.value(identity, Fate::Gone) == Fate::Gone)
                     problems << "the server of " + runner + " holds " + identity + ", which was deleted or never made";
                 const QString owner = ownerOf.value(identity);
@@ -1711,6 +1818,8 @@ protected:
         leftUntaken.clear();
         savedVisibility.clear();
         toldHeldTo.clear();
+        undated.clear();
+        otherNames.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
