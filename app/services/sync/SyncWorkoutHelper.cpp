@@ -490,6 +490,8 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     }
     WorkoutLogDBManager::sharedManager()->saveObject(log);
     WorkoutLogAccounts::setAccount(*log, m_account);
+    if (!listedEndSecond(dictionary))
+        WorkoutLogCopies::importedWithoutDate(*log, textOf(dictionary, "guid"));
     // The list may hold the run at another place too (an upload of it
     // landed at a new place while its old copy stayed, and the run left the
     // device). Until a pass removes the copy one too many, a delete of the

@@ -6,6 +6,7 @@
 #include "app/services/plan/WorkoutItem.h"
 #include "app/base/foundation/DateFormatter.h"
 #include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "platform/foundation/Bundle.h"
 
 #include <QRegularExpression>
@@ -142,9 +143,11 @@ bool WorkoutWireFormat::isListedCopyOf(const AppData &appData, const QVariantMap
     const auto end = completionDateFromText(text(listed, "completionDate"));
     if (!end) {
         // No date to tell: the run under the log's own id is its copy (the
-        // log may have been imported from that very entry).
-        const QString guid = log.workoutGuid();
-        return !guid.isEmpty() && text(listed, "guid") == guid;
+        // log may have been imported from that very entry), and so is the
+        // one the log was imported from, under whatever id the log holds now.
+        const QString guid = text(listed, "guid");
+        return !guid.isEmpty()
+               && (guid == log.workoutGuid() || WorkoutLogCopies::idsWithoutDate(log).contains(guid));
     }
     return end->toSecsSinceEpoch() == endSecond(log.workoutEndTime());
 }

@@ -41,8 +41,9 @@ qint64 endSecond(double workoutEndTime);
 // plan workout, end second (endSecond) and elapsed seconds. A log whose
 // upload answer was lost finds what the server made of it so. A listed log
 // whose date does not read (an unknown zone, or none) is the copy of the
-// log whose id it holds, of the same workout and elapsed seconds, and of no
-// other log.
+// log whose id it holds or that was imported from it
+// (WorkoutLogCopies::idsWithoutDate), of the same workout and elapsed
+// seconds, and of no other log.
 bool isListedCopyOf(const AppData &appData, const QVariantMap &listed, const WorkoutLogRecord &log);
 
 // "yyyy-MM-dd HH:mm:ssZ" in en_US_POSIX (Gregorian, ASCII digits) and the

@@ -312,5 +312,64 @@ TEST_F(SyncEndAndDateTest, TwoListedRunsWithoutADateAreBothImportedOnceAtTheirPl
     EXPECT_EQ(workouts.logsOf(kUser).size(), 3);
 }
 
+// A run of the user's, not sent yet, ends before the other device's run
+// listed without a date at place 1 (by the dated run after it): imported,
+// that run moves up to place 2, and the user's run takes place 1. While
+// the user's run cannot land there, the copy left at place 1 is still the
+// imported run's, though that run went up under another id: it is never
+// offered again.
+TEST_F(SyncEndAndDateTest, ACopyLeftBehindByARunImportedWithoutADateIsNeverOfferedAgain)
+{
+    signIn();
+    auto own = makeLog(2, 100);
+    QVariantMap undated = serverLog(2, "1");
+    undated.remove("completionDate");
+    undated.insert("elapsedTime", "2100000");
+    const QString undatedGuid = workouts.seedLog(kUser, undated);
+    QVariantMap later = serverLog(2, "2", "Tue Nov 14 22:00:00 UTC 2023");
+    later.insert("elapsedTime", "2300000");
+    workouts.seedLog(kUser, later);
+    // The user's run never lands at place 1 while this holds.
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kUploadPath && formOf(request).value("iteration") == "1"
+                   ? LocalService::Fault::ServerError
+                   : LocalService::Fault::None;
+    });
+
+    EXPECT_TRUE(passAsked(1));
+    // By its elapsed time: it went up again to place 2, under that place's id.
+    std::shared_ptr<WorkoutLogRecord> imported;
+    for (const auto &log : m_logs->getAllWorkoutLogs()) {
+        if (log->workoutTime() == 2100)
+            imported = log;
+    }
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(positionOf(imported), 1) << "after the user's run";
+    EXPECT_NE(imported->workoutGuid(), undatedGuid) << "the run moved up a place";
+    EXPECT_EQ(listedUnder(undatedGuid).value("iteration").toString(), QStringLiteral("1")) << "its copy is left";
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(passAsked(1)) << "the copy left at place 1 is offered in pass " << pass;
+        problemsShown();
+    }
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 3);
+
+    apiService.setFaults({});
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(passAsked(1)) << "offered in pass " << pass << " after the fault";
+        problemsShown();
+    }
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 3);
+    EXPECT_TRUE(own->uploaded());
+    EXPECT_EQ(positionOf(own), 0);
+    const QVariantList held = workouts.logsOf(kUser);
+    EXPECT_EQ(held.size(), 3);
+    for (const auto &log : m_logs->getAllWorkoutLogs()) {
+        EXPECT_TRUE(log->uploaded());
+        const QVariantMap copy = listedUnder(log->workoutGuid());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy, *log));
+        EXPECT_EQ(copy.value("iteration").toString(), QString::number(positionOf(log) + 1));
+    }
+}
+
 } // namespace
 } // namespace kova::test

@@ -97,6 +97,7 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "app/features/history/pager/UpdateWorkoutLogViewController.h"
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
@@ -489,6 +490,10 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
         }
+        // A run imported without a date may go up again under another id
+        // before the next check: its name on the device is learnt now.
+        if (m_logs)
+            learnNames();
         if (quiet < 3) {
             QStringList held;
             for (const auto &w : gate.waiting())
@@ -571,17 +576,24 @@ protected:
     QMap<QString, QString> undated;
     // The names the device's ends give runs it imported without a date.
     QMap<QString, QString> otherNames;
-    // A log on the device under the id of a run listed without a date,
-    // whose end names no run: the device's end for that run.
+    // A log on the device imported from a run listed without a date (under
+    // its id, or, once it went up again under another, as the device
+    // recorded), whose end names no run: the device's end for that run.
     void learnNames()
     {
         for (const auto &log : localLogs()) {
             const QString identity = identityOf(*log);
-            const auto run = undated.constFind(log->workoutGuid());
-            if (run == undated.cend() || fates.contains(identity) || identity == *run)
+            if (fates.contains(identity))
                 continue;
-            otherNames.insert(identity, *run);
-            note(QString("  %1, listed without a date, is %2 on the device").arg(*run, identity));
+            const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
+            for (const QString &id : ids) {
+                const auto run = undated.constFind(id);
+                if (run == undated.cend() || identity == *run)
+                    continue;
+                otherNames.insert(identity, *run);
+                note(QString("  %1, listed without a date, is %2 on the device").arg(*run, identity));
+                break;
+            }
         }
     }
     // An end of `index` some run is known by already (or another name of).
