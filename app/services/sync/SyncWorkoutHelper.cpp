@@ -105,17 +105,19 @@ bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
 }
 
 // The end time of an imported run whose listed date does not read: between
-// the ends of the runs listed before and after it (their dates, or the
-// device's logs under their ids), so that the device counts it at the place
-// the server lists it at and it holds no other run's place. 0 (1970) when
-// no run of its workout tells.
+// the ends of the nearest runs listed before and after it whose ends the
+// device knows (their dates, or the device's logs under their ids), spread
+// by place, so that the device counts it at the place the server lists it
+// at and it holds no other run's place. A second a place beyond the last
+// known end (or before the first); its place in seconds after 1970 when no
+// run of its workout tells.
 double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run)
 {
     const QString name = textOf(run, "workoutName");
     const qint64 place = textOf(run, "iteration").toLongLong();
     const auto store = WorkoutLogDBManager::sharedManager();
-    std::optional<double> before;
-    std::optional<double> after;
+    std::optional<std::pair<qint64, double>> before;   // place, end
+    std::optional<std::pair<qint64, double>> after;
     for (const QVariant &item : listed) {
         const QVariantMap other = item.toMap();
         const qint64 otherPlace = textOf(other, "iteration").toLongLong();
@@ -128,18 +130,22 @@ double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run)
             end = log->workoutEndTime();
         if (!end)
             continue;
-        if (otherPlace < place && (!before || *end > *before))
-            before = end;
-        else if (otherPlace > place && (!after || *end < *after))
-            after = end;
+        if (otherPlace < place && (!before || otherPlace > before->first))
+            before = std::pair{otherPlace, *end};
+        else if (otherPlace > place && (!after || otherPlace < after->first))
+            after = std::pair{otherPlace, *end};
     }
-    if (before && after)
-        return *after - *before > 2 ? *before + 1 : (*before + *after) / 2;
+    if (before && after) {
+        const double step = (after->second - before->second) / double(after->first - before->first);
+        // Whole seconds where they fit.
+        return step >= 1 ? before->second + std::floor(step) * double(place - before->first)
+                         : before->second + step * double(place - before->first);
+    }
     if (before)
-        return *before + 1;
+        return before->second + double(place - before->first);
     if (after)
-        return *after - 1;
-    return 0;
+        return after->second - double(after->first - place);
+    return double(place);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A randomized test of the workout sync. For each seed a generator picks,
 // step by step, what the user and the network do next: finish a run (now
 // and then with the clock set back, so that it ends before runs of its
-// workout already there), start a workout and later save or discard it
+// workout already there; its end now and then with a fraction of a second,
+// some within a millisecond of the next), start a workout and later save or discard it
 // while passes, deletes and clears go on, edit (the store, or the pager's
 // edit screen: a visibility chosen and a message typed, saved or cancelled
 // a step or more later), delete (a run from the Log tab or the pager, or a
@@ -13,15 +14,16 @@
 // handled by the service or not, its answer never coming; the store as last
 // saved), let another device of the signed-in account change the server
 // (its upload of a new run, one ending after every run or before some,
-// whose place moves the later runs down; its delete of a run, moving them
+// whose place moves the later runs down, listed now and then with its date
+// in another zone than UTC or with none; its delete of a run, moving them
 // up), and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
 // dropped, refused, timed out; route downloads too). Every request to the
 // web API waits at a gate until a step delivers it, so a seed always gives
 // the same interleaving. After every step the device is checked; at the end
 // the network comes back, passes run until quiet for each user who signed
-// in, and the device and each user's server are compared: no run of one
-// user is on the other's server; each uploaded log's server copy, found
+// in, and the device and each user's server are compared: no run is on a
+// server twice, no run of one user is on the other's server; each uploaded log's server copy, found
 // by its id (by its place without one), is a copy of it with its route;
 // the runs only a server held (another device's, or removed from the
 // device without a delete by the user) are still there or on the device,
@@ -516,6 +518,12 @@ protected:
     }
     QString identityOf(const WorkoutLogRecord &log) const
     {
+        // The device records which run listed without a date it imported a
+        // log from: its end may be another run's second.
+        for (const QString &id : WorkoutLogCopies::idsWithoutDate(log)) {
+            if (undated.contains(id))
+                return undated.value(id);
+        }
         const QString raw = QString::number(log.workoutIndex()) + "@"
                             + QString::number(WorkoutWireFormat::endSecond(log.workoutEndTime()));
         return otherNames.value(raw, raw);
@@ -577,21 +585,23 @@ protected:
     // The names the device's ends give runs it imported without a date.
     QMap<QString, QString> otherNames;
     // A log on the device imported from a run listed without a date (under
-    // its id, or, once it went up again under another, as the device
-    // recorded), whose end names no run: the device's end for that run.
+    // its id, or as the device recorded it), whose end names no run: the
+    // device's end for that run names it too, on the server as well once
+    // the log goes up with it.
     void learnNames()
     {
         for (const auto &log : localLogs()) {
-            const QString identity = identityOf(*log);
-            if (fates.contains(identity))
+            const QString raw = QString::number(log->workoutIndex()) + "@"
+                                + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()));
+            if (fates.contains(raw) || otherNames.contains(raw))
                 continue;
             const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
             for (const QString &id : ids) {
                 const auto run = undated.constFind(id);
-                if (run == undated.cend() || identity == *run)
+                if (run == undated.cend() || raw == *run)
                     continue;
-                otherNames.insert(identity, *run);
-                note(QString("  %1, listed without a date, is %2 on the device").arg(*run, identity));
+                otherNames.insert(raw, *run);
+                note(QString("  %1, listed without a date, is %2 on the device").arg(*run, raw));
                 break;
             }
         }
@@ -913,7 +923,18 @@ protected:
         // Its server lists the date in UTC mostly; now and then in its own
         // zone, or not at all.
         QString date = WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString());
-        const auto dateForm = pick(8);
+        auto dateForm = pick(8);
+        // Without a date the device gives the run an end between its
+        // neighbours': one a few seconds from it would take a neighbour's
+        // second, which names that other run here. It is dated then.
+        const qint64 second = WorkoutWireFormat::endSecond(run.workoutEndTime());
+        const auto near = [&](const QString &other) {
+            return other.section('@', 0, 0).toInt() == index && std::abs(other.section('@', 1).toLongLong() - second) <= 3;
+        };
+        for (const auto &log : localLogs())
+            dateForm = dateForm == 2 && near(identityOf(*log)) ? 3 : dateForm;
+        for (const QVariant &item : workouts.logsOf(user))
+            dateForm = dateForm == 2 && near(identityOfServerLog(item.toMap())) ? 3 : dateForm;
         if (dateForm < 2)
             date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()),
                                 otherZones().at(qsizetype(pick(otherZones().size()))));
