@@ -57,7 +57,9 @@ public:
     void setUserForAuthorization(std::function<std::optional<QString>(const QString &authorization)> user);
 
     // A server log as the list answers it (download form; "guid" made when
-    // missing) with its route; answers the guid.
+    // missing) with its route; answers the guid. Its fields are listed as
+    // given: a "completionDate" in another zone than UTC, or none, is listed
+    // so, as another server of the user's other device may list it.
     QString seedLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
     // What another device of the user does to the user's logs: puts a log
     // (download form with its "iteration"; "guid" made when missing) at its

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -110,19 +111,74 @@ QString textOf(const QVariantMap &dictionary, const char *key)
     return value.isNull() ? QString() : value.toString();
 }
 
+// The end second a listed run's date reads as.
+std::optional<qint64> listedEndSecond(const QVariantMap &run)
+{
+    const auto end = WorkoutWireFormat::completionDateFromText(textOf(run, "completionDate"));
+    return end ? std::optional<qint64>(end->toSecsSinceEpoch()) : std::nullopt;
+}
+
 // Whether the list holds the same run (its workout, its end) at a lower
 // place: a pass moved the run up a place and was cut off before the
 // earlier run replaced the old copy. The lowest copy is the run's; the
-// others are one too many.
+// others are one too many. A run whose date does not read is no copy of
+// another (runs without a date would all be one).
 bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
 {
     const qint64 place = textOf(run, "iteration").toLongLong();
+    const auto end = listedEndSecond(run);
+    if (!end)
+        return false;
     return std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
         const QVariantMap other = item.toMap();
         return textOf(other, "workoutName") == textOf(run, "workoutName")
-               && textOf(other, "completionDate") == textOf(run, "completionDate")
-               && textOf(other, "iteration").toLongLong() < place;
+               && textOf(other, "iteration").toLongLong() < place
+               && (textOf(other, "completionDate") == textOf(run, "completionDate") || listedEndSecond(other) == end);
     });
+}
+
+// The end time of an imported run whose listed date does not read: between
+// the ends of the nearest runs listed before and after it whose ends the
+// device knows (their dates, or the device's logs under their ids), spread
+// by place, so that the device counts it at the place the server lists it
+// at and it holds no other run's place. A second a place beyond the last
+// known end (or before the first); its place in seconds after 1970 when no
+// run of its workout tells.
+double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run)
+{
+    const QString name = textOf(run, "workoutName");
+    const qint64 place = textOf(run, "iteration").toLongLong();
+    const auto store = WorkoutLogDBManager::sharedManager();
+    std::optional<std::pair<qint64, double>> before;   // place, end
+    std::optional<std::pair<qint64, double>> after;
+    for (const QVariant &item : listed) {
+        const QVariantMap other = item.toMap();
+        const qint64 otherPlace = textOf(other, "iteration").toLongLong();
+        if (textOf(other, "workoutName") != name || otherPlace == place)
+            continue;
+        std::optional<double> end;
+        if (const auto second = listedEndSecond(other))
+            end = double(*second);
+        else if (const auto log = store->workoutLogsByWorkoutByUuid(textOf(other, "guid")))
+            end = log->workoutEndTime();
+        if (!end)
+            continue;
+        if (otherPlace < place && (!before || otherPlace > before->first))
+            before = std::pair{otherPlace, *end};
+        else if (otherPlace > place && (!after || otherPlace < after->first))
+            after = std::pair{otherPlace, *end};
+    }
+    if (before && after) {
+        const double step = (after->second - before->second) / double(after->first - before->first);
+        // Whole seconds where they fit.
+        return step >= 1 ? before->second + std::floor(step) * double(place - before->first)
+                         : before->second + step * double(place - before->first);
+    }
+    if (before)
+        return before->second + double(place - before->first);
+    if (after)
+        return after->second - double(after->first - place);
+    return double(place);
 }
 
 } // namespace
@@ -461,8 +517,17 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     log->setUploaded(false);
     log->setWorkoutEndTime(0);
     WorkoutWireFormat::fillLogFromDownload(*log, dictionary);
+    if (!listedEndSecond(dictionary)) {
+        // The date does not read (a zone the device does not know, or
+        // none): the run takes its place by its neighbours'.
+        log->setWorkoutEndTime(endTimeAtListedPlace(m_listed, dictionary));
+        qInfo("SyncWorkoutHelper: the date of %s does not read; it is kept at its place %s",
+              qPrintable(textOf(dictionary, "guid")), qPrintable(textOf(dictionary, "iteration")));
+    }
     WorkoutLogDBManager::sharedManager()->saveObject(log);
     WorkoutLogAccounts::setAccount(*log, m_account);
+    if (!listedEndSecond(dictionary))
+        WorkoutLogCopies::importedWithoutDate(*log, textOf(dictionary, "guid"));
     // The list may hold the run at another place too (an upload of it
     // landed at a new place while its old copy stayed, and the run left the
     // device). Until a pass removes the copy one too many, a delete of the

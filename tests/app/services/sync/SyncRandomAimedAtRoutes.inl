@@ -216,7 +216,8 @@
         qint64 place = 1;
         for (const QVariant &item : listed) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+            if (other.section('@', 0, 0).toInt() == index
+                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -454,8 +455,8 @@
     // a route or none, and sent as the screens send it.
     std::shared_ptr<WorkoutLogRecord> finishRunEndingAt(qint32 index, double end, int points)
     {
-        const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)));
-        if (fates.contains(identity) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
+        const QString identity = identityAt(index, end);
+        if (endTaken(index, end) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
             return nullptr;
         auto log = makeLog(index, end, 2, points);
         fates[identity] = Fate::Kept;

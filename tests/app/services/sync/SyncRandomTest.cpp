@@ -1,7 +1,8 @@
 // A randomized test of the workout sync. For each seed a generator picks,
 // step by step, what the user and the network do next: finish a run (now
 // and then with the clock set back, so that it ends before runs of its
-// workout already there), start a workout and later save or discard it
+// workout already there; its end now and then with a fraction of a second,
+// some within a millisecond of the next), start a workout and later save or discard it
 // while passes, deletes and clears go on, edit (the store, or the pager's
 // edit screen: a visibility chosen and a message typed, saved or cancelled
 // a step or more later), delete (a run from the Log tab or the pager, or a
@@ -13,7 +14,8 @@
 // handled by the service or not, its answer never coming; the store as last
 // saved), let another device of the signed-in account change the server
 // (its upload of a new run, one ending after every run or before some,
-// whose place moves the later runs down, its route now and then one the
+// whose place moves the later runs down, listed now and then with its date
+// in another zone than UTC or with none, its route now and then one the
 // server lists but never serves; its delete of a run, moving them up; also
 // while the import prompt is open), and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
@@ -21,8 +23,8 @@
 // web API waits at a gate until a step delivers it, so a seed always gives
 // the same interleaving. After every step the device is checked; at the end
 // the network comes back, passes run until quiet for each user who signed
-// in, and the device and each user's server are compared: no run of one
-// user is on the other's server; each uploaded log's server copy, found
+// in, and the device and each user's server are compared: no run is on a
+// server twice, no run of one user is on the other's server; each uploaded log's server copy, found
 // by its id (by its place without one), is a copy of it with its route;
 // the runs only a server held (another device's, or removed from the
 // device without a delete by the user) are still there or on the device,
@@ -104,6 +106,7 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "app/features/history/pager/UpdateWorkoutLogViewController.h"
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
@@ -117,11 +120,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
 #include <QtEndian>
 
@@ -500,6 +506,10 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
         }
+        // A run imported without a date may go up again under another id
+        // before the next check: its name on the device is learnt now.
+        if (m_logs)
+            learnNames();
         if (quiet < 3) {
             QStringList held;
             for (const auto &w : gate.waiting())
@@ -511,15 +521,118 @@ protected:
         }
     }
 
-    static QString identityOf(const WorkoutLogRecord &log)
+    // A run is known by its plan index and its end second, as the device
+    // sends it (WorkoutWireFormat::endSecond). A run the other device listed
+    // without a date is known by the end it was made with; the device, which
+    // cannot read it, gives it an end of its own when it imports it (or
+    // sends it again): that end is another name of the run (learnNames).
+    static QString identityAt(qint32 index, double endOffset)
     {
-        return QString::number(log.workoutIndex()) + "@" + QString::number(qint64(std::floor(log.workoutEndTime())));
+        return QString::number(index) + "@" + QString::number(WorkoutWireFormat::endSecond(kEndOrigin + endOffset));
     }
-    static QString identityOfServerLog(const QVariantMap &listed)
+    QString identityOf(const WorkoutLogRecord &log) const
     {
-        const auto end = WorkoutWireFormat::completionDateFromText(listed.value("completionDate").toString());
-        return QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()))
-               + "@" + QString::number(end ? end->toSecsSinceEpoch() : -1);
+        // The device records which run listed without a date it imported a
+        // log from: its end may be another run's second.
+        for (const QString &id : WorkoutLogCopies::idsWithoutDate(log)) {
+            if (undated.contains(id))
+                return undated.value(id);
+        }
+        const QString raw = QString::number(log.workoutIndex()) + "@"
+                            + QString::number(WorkoutWireFormat::endSecond(log.workoutEndTime()));
+        return otherNames.value(raw, raw);
+    }
+    QString identityOfServerLog(const QVariantMap &listed) const
+    {
+        const QString index =
+            QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()));
+        if (const auto end = listedSecond(listed.value("completionDate").toString())) {
+            const QString raw = index + "@" + QString::number(*end);
+            return otherNames.value(raw, raw);
+        }
+        return undated.value(listed.value("guid").toString(), index + "@-1");
+    }
+    // The end second of a listed date, read by the test itself: UTC, or
+    // one of the zones the other device writes (otherZones).
+    static std::optional<qint64> listedSecond(const QString &text)
+    {
+        static const QRegularExpression form(
+            QStringLiteral("^\\w{3} (\\w{3}) (\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\S+) (\\d{4})$"));
+        const auto match = form.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        static const QStringList months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        std::optional<int> offset;
+        if (match.captured(6) == "UTC")
+            offset = 0;
+        for (const auto &[zone, seconds] : otherZones()) {
+            if (match.captured(6) == zone)
+                offset = seconds;
+        }
+        if (!offset || !months.contains(match.captured(1)))
+            return std::nullopt;
+        const QDateTime date(QDate(match.captured(7).toInt(), int(months.indexOf(match.captured(1))) + 1,
+                                   match.captured(2).toInt()),
+                             QTime(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(5).toInt()),
+                             QTimeZone(*offset));
+        return date.isValid() ? std::optional<qint64>(date.toSecsSinceEpoch()) : std::nullopt;
+    }
+    // Zones the other device's server copies are listed in besides UTC.
+    static const QList<std::pair<QString, int>> &otherZones()
+    {
+        static const QList<std::pair<QString, int>> zones{
+            {"CET", 3600},   {"CEST", 7200},  {"BST", 3600},         {"JST", 32400},
+            {"IST", 19800},  {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
+        };
+        return zones;
+    }
+    // The date of a run ending at `second` as a server in `zone` lists it.
+    static QString listedDateIn(qint64 second, const std::pair<QString, int> &zone)
+    {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second, QTimeZone(zone.second));
+        return QLocale::c().toString(local, "ddd MMM dd HH:mm:ss") + " " + zone.first + " "
+               + QString::number(local.date().year());
+    }
+    // The runs the other device listed without a date, by their ids.
+    QMap<QString, QString> undated;
+    // The names the device's ends give runs it imported without a date.
+    QMap<QString, QString> otherNames;
+    // A log on the device imported from a run listed without a date (under
+    // its id, or as the device recorded it), whose end names no run: the
+    // device's end for that run names it too, on the server as well once
+    // the log goes up with it.
+    void learnNames()
+    {
+        for (const auto &log : localLogs()) {
+            const QString raw = QString::number(log->workoutIndex()) + "@"
+                                + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()));
+            if (fates.contains(raw) || otherNames.contains(raw))
+                continue;
+            const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
+            for (const QString &id : ids) {
+                const auto run = undated.constFind(id);
+                if (run == undated.cend() || raw == *run)
+                    continue;
+                otherNames.insert(raw, *run);
+                note(QString("  %1, listed without a date, is %2 on the device").arg(*run, raw));
+                break;
+            }
+        }
+    }
+    // An end of `index` some run is known by already (or another name of).
+    bool endTaken(qint32 index, double endOffset) const
+    {
+        const QString identity = identityAt(index, endOffset);
+        return fates.contains(identity) || otherNames.contains(identity);
+    }
+    // A fraction of a second for the end of a new run: none mostly, now and
+    // then one within a millisecond of the next second (the device sends
+    // the second it rounds to).
+    double endFraction()
+    {
+        static const double fractions[] = {0, 0, 0, 0, 0.25, 0.5, 0.0004, 0.9994, 0.9995, 0.9996, 0.9999};
+        return fractions[pick(std::size(fractions))];
     }
     QList<std::shared_ptr<WorkoutLogRecord>> localLogs() { return m_logs->getAllWorkoutLogs(); }
     std::shared_ptr<WorkoutLogRecord> randomLocalLog()
@@ -685,7 +798,7 @@ protected:
     // on the server; NaN when that end is taken.
     double endOffsetOf(qint32 index, bool earlier)
     {
-        const double later = 100.0 * ++runsMade;
+        const double later = 100.0 * ++runsMade + endFraction();
         if (!earlier)
             return later;
         QList<double> ends;
@@ -699,8 +812,8 @@ protected:
                 ends << identity.section('@', 1).toDouble() - kEndOrigin;
         }
         const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
-        const double end = std::floor(before) - 1 - double(pick(40));
-        if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
+        const double end = std::floor(before) - 1 - double(pick(40)) + endFraction();
+        if (endTaken(index, end))
             return std::nan("");
         return end;
     }
@@ -820,7 +933,8 @@ protected:
         qint64 place = 1;
         for (const QVariant &item : workouts.logsOf(user)) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+            if (other.section('@', 0, 0).toInt() == index
+                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -831,12 +945,33 @@ protected:
                 form.insert(field, fields.value(field).toString());
         }
         form.insert("iteration", QString::number(place));
-        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
+        // Its server lists the date in UTC mostly; now and then in its own
+        // zone, or not at all.
+        QString date = WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString());
+        auto dateForm = pick(8);
+        // Without a date the device gives the run an end between its
+        // neighbours': one a few seconds from it would take a neighbour's
+        // second, which names that other run here. It is dated then.
+        const qint64 second = WorkoutWireFormat::endSecond(run.workoutEndTime());
+        const auto near = [&](const QString &other) {
+            return other.section('@', 0, 0).toInt() == index && std::abs(other.section('@', 1).toLongLong() - second) <= 3;
+        };
+        for (const auto &log : localLogs())
+            dateForm = dateForm == 2 && near(identityOf(*log)) ? 3 : dateForm;
+        for (const QVariant &item : workouts.logsOf(user))
+            dateForm = dateForm == 2 && near(identityOfServerLog(item.toMap())) ? 3 : dateForm;
+        if (dateForm < 2)
+            date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()),
+                                otherZones().at(qsizetype(pick(otherZones().size()))));
+        if (dateForm != 2)
+            form.insert("completionDate", date);
         const int points = routeAlways || pick(2) ? 2 + int(pick(4)) : 0;
         const QString guid =
             workouts.insertLog(user, form, points ? routeContainer(points, routeLatitudeOf(identity)) : QByteArray());
-        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
-                 .arg(runner, identity, guid).arg(place).arg(points));
+        if (dateForm == 2)
+            undated.insert(guid, identity);
+        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points, dated %6)")
+                 .arg(runner, identity, guid).arg(place).arg(points).arg(dateForm == 2 ? QString("nothing") : date));
         if (points && pick(5) == 0)
             serveNoRouteOf(user, guid);
         fates[identity] = Fate::Either;
@@ -1447,6 +1582,7 @@ protected:
 
     void checkDevice(const QString &when)
     {
+        learnNames();
         QMap<QString, int> seen;
         QMap<QString, QString> guids;
         for (const auto &log : localLogs()) {
@@ -1482,6 +1618,7 @@ protected:
     // in, or sent after the other signed in, takes nothing there.
     void lookAtServers(const QString &when)
     {
+        learnNames();
         for (const QString &runner : {kFirstRunner, kSecondRunner}) {
             QSet<QString> now;
             for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
@@ -1602,10 +1739,13 @@ protected:
         const QStringList runners = secondRunnerCame ? QStringList{kFirstRunner, kSecondRunner} : QStringList{kFirstRunner};
         QMap<QString, QMap<QString, QVariantMap>> servers;   // runner -> guid -> listed
         for (const QString &runner : runners) {
+            QMap<QString, int> seen;
             for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
                 const QVariantMap listed = item.toMap();
                 servers[runner].insert(listed.value("guid").toString(), listed);
                 const QString identity = identityOfServerLog(listed);
+                if (++seen[identity] == 2)
+                    problems << "the server of " + runner + " holds " + identity + " twice";
                 if (fates.value(identity, Fate::Gone) == Fate::Gone)
                     problems << "the server of " + runner + " holds " + identity + ", which was deleted or never made";
                 const QString owner = ownerOf.value(identity);
@@ -1739,6 +1879,8 @@ protected:
         leftUntaken.clear();
         savedVisibility.clear();
         toldHeldTo.clear();
+        undated.clear();
+        otherNames.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
