@@ -21,6 +21,9 @@ struct StoredLog
 {
     QVariantMap listed;   // the download form
     QByteArray route;
+    // The status of every route download when the route is never served
+    // (serveNoRoute); 0 otherwise.
+    int noRouteStatus = 0;
 };
 
 ScriptedAnswer succeeded(const QVariantMap &results = {})
@@ -193,6 +196,18 @@ bool WorkoutEndpoints::removeLog(const QString &userId, const QString &guid)
     return d->logs.value(userId).size() != before;
 }
 
+void WorkoutEndpoints::serveNoRoute(const QString &userId, const QString &guid, int status)
+{
+    QMutexLocker lock(&d->mutex);
+    for (StoredLog &log : d->logs[userId]) {
+        if (log.listed.value(QStringLiteral("guid")).toString() == guid) {
+            log.listed.insert(QStringLiteral("hasGpsData"), QStringLiteral("1"));
+            log.route.clear();
+            log.noRouteStatus = status;
+        }
+    }
+}
+
 QVariantList WorkoutEndpoints::logsOf(const QString &userId) const
 {
     QMutexLocker lock(&d->mutex);
@@ -308,6 +323,10 @@ std::optional<ScriptedAnswer> WorkoutEndpoints::answerFor(State &state, const Re
     case 2: {
         const QString key = name + QLatin1Char('\n') + body.value(QStringLiteral("iteration")).toString();
         for (const StoredLog &log : held) {
+            if (keyOf(log.listed) == key && log.noRouteStatus == 404)
+                break;
+            if (keyOf(log.listed) == key && log.noRouteStatus != 0)
+                return ScriptedAnswer::text(QByteArray(), log.noRouteStatus, QStringLiteral("application/octet-stream"));
             if (keyOf(log.listed) == key && !log.route.isEmpty())
                 return ScriptedAnswer::text(log.route, 200, QStringLiteral("application/octet-stream"));
         }

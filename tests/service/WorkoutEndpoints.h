@@ -29,7 +29,8 @@ namespace kova::test {
 //   .enduranceWorkouts, in the download form ("completionDate" as
 //   "eee MMM dd HH:mm:ss zzz yyyy" in UTC, "guid", "hasGpsData").
 // - "/fitness/getBinaryRouteData" (JSON body): the route bytes of
-//   (workoutName, iteration), application/octet-stream; 404 for none.
+//   (workoutName, iteration), application/octet-stream; 404 for none
+//   (or what serveNoRoute set).
 // - "/fitness/deleteAllEnduranceWorkouts", "deleteEnduranceWorkoutsForName",
 //   "deleteEnduranceWorkout" (name and iteration) and
 //   "deleteEnduranceWorkoutsByGuid" ("guids": [{"guid"}]).
@@ -56,7 +57,9 @@ public:
     void setUserForAuthorization(std::function<std::optional<QString>(const QString &authorization)> user);
 
     // A server log as the list answers it (download form; "guid" made when
-    // missing) with its route; answers the guid.
+    // missing) with its route; answers the guid. Its fields are listed as
+    // given: a "completionDate" in another zone than UTC, or none, is listed
+    // so, as another server of the user's other device may list it.
     QString seedLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
     // What another device of the user does to the user's logs: puts a log
     // (download form with its "iteration"; "guid" made when missing) at its
@@ -66,6 +69,11 @@ public:
     // guid, and whether a log went.
     QString insertLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
     bool removeLog(const QString &userId, const QString &guid);
+    // A route the server lists but never serves: the log of that guid keeps
+    // "hasGpsData" "1" in the list, while its route download answers
+    // `status` with no route bytes (404, or 200 with an empty body) every
+    // time, until an upload replaces the log. The route it held goes.
+    void serveNoRoute(const QString &userId, const QString &guid, int status);
     // The user's logs as the list answers them.
     QVariantList logsOf(const QString &userId) const;
     QList<Upload> uploadsOf(const QString &userId) const;

@@ -7,6 +7,8 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/sync/HistoryReset.h"
 #include "app/services/history/DataConvertHelper.h"
+#include "app/services/history/GpsRoutePoint.h"
+#include "app/services/history/LegacyRouteDocument.h"
 #include "app/services/history/RouteGPSDataSyncHelper.h"
 #include "app/services/history/UserData.h"
 #include "app/services/history/UserRouteData.h"
@@ -19,6 +21,7 @@
 #include "app/services/sync/SyncQuiet.h"
 #include "app/services/sync/WorkoutDayPlaces.h"
 #include "app/services/sync/WorkoutLogCopies.h"
+#include "app/services/sync/WorkoutRouteCheck.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -61,6 +65,36 @@ bool hasRoute(const WorkoutLogRecord &log)
     return !log.EntityByGpsRoute().value_or(QByteArray()).isEmpty();
 }
 
+// A log kept with a route of no points: the server had none to give.
+bool keptWithoutRoutePoints(const WorkoutLogRecord &log)
+{
+    const auto json = log.EntityByGpsRoute();
+    return json && decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()).isEmpty();
+}
+
+// Keeps the route the server answered for the log's run (`data`; none for
+// a 404), through the route file `name` at `path`. Where the server has no
+// route to give (a 404, or bytes that hold no points) the run has none: it
+// keeps a route of no points, so that nothing waits for the server's route
+// any longer and an edit of the run goes up as it is, without one. A route
+// that could not be written here is left for the next pass to ask again.
+void keepRoute(const std::shared_ptr<WorkoutLogRecord> &log, const std::optional<QByteArray> &data,
+               const QString &name, const QString &path)
+{
+    const auto payload = data ? RouteGPSDataSyncHelper::payloadFromCloudData(*data) : std::nullopt;
+    if (payload && !payload->isEmpty()) {
+        if (!RouteGPSDataSyncHelper::parseGPSDataFromCloudData(*data, path))
+            return;
+        DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
+    }
+    if (!hasRoute(*log)) {
+        qInfo("SyncWorkoutHelper: the server has no route of %s to give; the run has none",
+              qPrintable(log->workoutGuid()));
+        log->saveRouteFromGpsEntity(legacyRouteDocumentJson(QString(), {}));
+    }
+    WorkoutLogDBManager::sharedManager()->saveObject(log);
+}
+
 // Whether an upload or a delete of a run of the plan index is on its way: a
 // log of it held back by the pass goes with a later one, unasked.
 bool dayIsBusy(qint32 index)
@@ -77,19 +111,74 @@ QString textOf(const QVariantMap &dictionary, const char *key)
     return value.isNull() ? QString() : value.toString();
 }
 
+// The end second a listed run's date reads as.
+std::optional<qint64> listedEndSecond(const QVariantMap &run)
+{
+    const auto end = WorkoutWireFormat::completionDateFromText(textOf(run, "completionDate"));
+    return end ? std::optional<qint64>(end->toSecsSinceEpoch()) : std::nullopt;
+}
+
 // Whether the list holds the same run (its workout, its end) at a lower
 // place: a pass moved the run up a place and was cut off before the
 // earlier run replaced the old copy. The lowest copy is the run's; the
-// others are one too many.
+// others are one too many. A run whose date does not read is no copy of
+// another (runs without a date would all be one).
 bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
 {
     const qint64 place = textOf(run, "iteration").toLongLong();
+    const auto end = listedEndSecond(run);
+    if (!end)
+        return false;
     return std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
         const QVariantMap other = item.toMap();
         return textOf(other, "workoutName") == textOf(run, "workoutName")
-               && textOf(other, "completionDate") == textOf(run, "completionDate")
-               && textOf(other, "iteration").toLongLong() < place;
+               && textOf(other, "iteration").toLongLong() < place
+               && (textOf(other, "completionDate") == textOf(run, "completionDate") || listedEndSecond(other) == end);
     });
+}
+
+// The end time of an imported run whose listed date does not read: between
+// the ends of the nearest runs listed before and after it whose ends the
+// device knows (their dates, or the device's logs under their ids), spread
+// by place, so that the device counts it at the place the server lists it
+// at and it holds no other run's place. A second a place beyond the last
+// known end (or before the first); its place in seconds after 1970 when no
+// run of its workout tells.
+double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run)
+{
+    const QString name = textOf(run, "workoutName");
+    const qint64 place = textOf(run, "iteration").toLongLong();
+    const auto store = WorkoutLogDBManager::sharedManager();
+    std::optional<std::pair<qint64, double>> before;   // place, end
+    std::optional<std::pair<qint64, double>> after;
+    for (const QVariant &item : listed) {
+        const QVariantMap other = item.toMap();
+        const qint64 otherPlace = textOf(other, "iteration").toLongLong();
+        if (textOf(other, "workoutName") != name || otherPlace == place)
+            continue;
+        std::optional<double> end;
+        if (const auto second = listedEndSecond(other))
+            end = double(*second);
+        else if (const auto log = store->workoutLogsByWorkoutByUuid(textOf(other, "guid")))
+            end = log->workoutEndTime();
+        if (!end)
+            continue;
+        if (otherPlace < place && (!before || otherPlace > before->first))
+            before = std::pair{otherPlace, *end};
+        else if (otherPlace > place && (!after || otherPlace < after->first))
+            after = std::pair{otherPlace, *end};
+    }
+    if (before && after) {
+        const double step = (after->second - before->second) / double(after->first - before->first);
+        // Whole seconds where they fit.
+        return step >= 1 ? before->second + std::floor(step) * double(place - before->first)
+                         : before->second + step * double(place - before->first);
+    }
+    if (before)
+        return before->second + double(place - before->first);
+    if (after)
+        return after->second - double(after->first - place);
+    return double(place);
 }
 
 } // namespace
@@ -183,14 +272,15 @@ void SyncWorkoutHelper::listArrived(const QVariant &answer)
         // come down is held back from the uploads until it has.
         m_routesFetched = true;
         auto self = shared_from_this();
-        if (fetchMissingRoutes(listed, [self, answer] { self->listArrived(answer); }))
+        // Another device may have moved runs meanwhile: the list is asked
+        // for again.
+        if (fetchMissingRoutes(listed, [self] { self->requestList(); }))
             return;
     }
     m_listed = listed;
     m_listTaken = true;
     resendLostCopies(listed);
     m_importable = adoptLostUploads(listed);
-    m_listedAtReset = HistoryReset::historyResets();
     if (m_importable.isEmpty()) {
         uploadWorkoutsToServer();
         return;
@@ -330,27 +420,20 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
     auto self = std::move(m_self);
     if (endedByAccountChange())
         return;
-    if (buttonIndex != 1) {
-        uploadWorkoutsToServer();
-        return;
-    }
-    if (HistoryReset::isClearingHistory()) {
+    const bool accepted = buttonIndex == 1;
+    if (accepted && HistoryReset::isClearingHistory()) {
         // "Clear history" was tapped while the prompt was open and waits for
         // this pass: what the prompt offers is about to go from the server.
         uploadWorkoutsToServer();
         return;
     }
-    if (m_listedAtReset == HistoryReset::historyResets()
-        && m_listedAtUploads == WorkoutUploadsInFlight::shared().finished()
-        && m_listedAtDeletes == KovaJournalAPIManager::deletesAnswered()) {
-        importAccepted();
-        return;
-    }
-    // The history was reset while the prompt was open, or an upload or a
-    // delete reported since the list was asked for: the list may hold what
-    // the reset or the delete removed (and routes are fetched by the places
-    // it shows), or an older copy of a run than the server now has. Ask
-    // the server again.
+    // The prompt may have been open for long. The history may have been
+    // reset meanwhile, an upload or a delete may have reported, and another
+    // device of the user may have sent or deleted runs, moving the places
+    // of the later ones: the list may hold what is gone, or an older copy
+    // of a run than the server now has, and miss a run now sitting at the
+    // place of a run waiting here (routes are fetched, and uploads sent,
+    // by the places it shows). Whatever the answer, ask the server again.
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
         endPass();
         return;
@@ -360,7 +443,7 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
     m_listedAtDeletes = deletesAnswered;
     m_listedAtUploads = WorkoutUploadsInFlight::shared().finished();
     m_networkHelper->getEnduranceWorkoutsForUsersSuccess(
-        [self, deletesAnswered](const QVariant &answer) {
+        [self, deletesAnswered, accepted](const QVariant &answer) {
             if (self->endedByAccountChange())
                 return;
             if (!Global::isServiceSuccess(answer)) {
@@ -372,6 +455,10 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
             // not it imports: the counts taken when it was asked for are
             // its own.
             self->m_listed = WorkoutWireFormat::listedWorkoutsOf(answer);
+            if (!accepted) {
+                self->uploadWorkoutsToServer();
+                return;
+            }
             if (deletesAnswered != KovaJournalAPIManager::deletesAnswered()) {
                 // The list may predate a delete: import nothing now; the
                 // next pass offers what the server still holds.
@@ -386,7 +473,6 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
                 return;
             }
             self->m_importable = self->adoptLostUploads(self->m_listed);
-            self->m_listedAtReset = HistoryReset::historyResets();
             self->importAccepted();
         },
         [self](const platform::Error &) { self->endPass(); });
@@ -431,8 +517,17 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     log->setUploaded(false);
     log->setWorkoutEndTime(0);
     WorkoutWireFormat::fillLogFromDownload(*log, dictionary);
+    if (!listedEndSecond(dictionary)) {
+        // The date does not read (a zone the device does not know, or
+        // none): the run takes its place by its neighbours'.
+        log->setWorkoutEndTime(endTimeAtListedPlace(m_listed, dictionary));
+        qInfo("SyncWorkoutHelper: the date of %s does not read; it is kept at its place %s",
+              qPrintable(textOf(dictionary, "guid")), qPrintable(textOf(dictionary, "iteration")));
+    }
     WorkoutLogDBManager::sharedManager()->saveObject(log);
     WorkoutLogAccounts::setAccount(*log, m_account);
+    if (!listedEndSecond(dictionary))
+        WorkoutLogCopies::importedWithoutDate(*log, textOf(dictionary, "guid"));
     // The list may hold the run at another place too (an upload of it
     // landed at a new place while its old copy stayed, and the run left the
     // device). Until a pass removes the copy one too many, a delete of the
@@ -461,7 +556,11 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         auto log = store->workoutLogsByWorkoutByUuid(guid);
         if (!log)
             log = copiedRunWithoutId(dictionary);
-        if (log && !hasRoute(*log) && !routesComingDown().contains(log.get()))
+        // A run the server had no route of is asked again before its
+        // upload: the server may serve one by now (another device sent the
+        // run again), which the upload must not replace with none.
+        if (log && (!hasRoute(*log) || (!log->uploaded() && keptWithoutRoutePoints(*log)))
+            && !routesComingDown().contains(log.get()))
             missing.append({log, dictionary});
     }
     if (missing.isEmpty())
@@ -497,7 +596,7 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QV
 }
 
 void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
-                                      std::function<void()> done)
+                                      std::function<void()> done, int askingsLeft)
 {
     const auto legacy = userData();
     const qint64 number = legacy->getWorkoutRouteNum();
@@ -516,22 +615,47 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
         if (done)
             done();
     };
-    m_networkHelper->getBinaryRouteData(
-        appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
-        textOf(dictionary, "iteration"),
-        [log, name, path, deletesAtSend, finished](const QByteArray &data) {
-            // Delivered on the main thread, where the store lives.
-            if (log->isDeleted() || !log->managedObjectContext()
-                || deletesAtSend != KovaJournalAPIManager::deletesAnswered()) {
+    // Another device of the user may move the run's place too: the answer
+    // is taken once a list shows the run still there (WorkoutRouteCheck).
+    // A run listed at another place by then is asked for there.
+    auto self = shared_from_this();
+    const auto answered = [self, log, dictionary, done, askingsLeft, name, path, deletesAtSend, key,
+                           finished, account = m_account](const std::optional<QByteArray> &data) {
+        if (log->isDeleted() || !log->managedObjectContext()
+            || deletesAtSend != KovaJournalAPIManager::deletesAnswered()) {
+            finished();
+            return;
+        }
+        WorkoutRouteCheck::check(dictionary, account, [=](WorkoutRouteCheck::Verdict verdict, const QVariantMap &now) {
+            if (log->isDeleted() || !log->managedObjectContext()) {
                 finished();
                 return;
             }
-            if (RouteGPSDataSyncHelper::parseGPSDataFromCloudData(data, path))
-                DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
-            WorkoutLogDBManager::sharedManager()->saveObject(log);
+            if (verdict == WorkoutRouteCheck::Verdict::AskAgain && askingsLeft > 0) {
+                qInfo("SyncWorkoutHelper: the run %s moved while its route came down; it is asked for again",
+                      qPrintable(textOf(now, "guid")));
+                routesComingDown().remove(key);
+                self->downloadRoute(log, now, done, askingsLeft - 1);
+                return;
+            }
+            if (verdict == WorkoutRouteCheck::Verdict::Take)
+                keepRoute(log, data, name, path);
             finished();
-        },
-        [finished](const platform::Error &) { finished(); });
+        });
+    };
+    m_networkHelper->getBinaryRouteData(
+        appData()->valueForKey(QStringLiteral("app_name")), 3, textOf(dictionary, "workoutName"),
+        textOf(dictionary, "iteration"),
+        // Delivered on the main thread, where the store lives.
+        [answered](const QByteArray &data) { answered(data); },
+        [answered, finished](const platform::Error &error) {
+            // A 404 is the server's word that the place holds no route;
+            // anything else may go by, and the next pass asks again.
+            if (WorkoutNetworkHelper::isNoRoute(error))
+                answered(std::nullopt);
+            else
+                finished();
+        });
 }
 
 void SyncWorkoutHelper::listAgainBeforeUploads()

@@ -70,9 +70,9 @@ public:
     // history" waits for its server delete; returns at once.
     void synchWorkoutsToServer() override;
     // The import prompt's answer: 1 imports, 0 ("No thanks") does not;
-    // both go on to the uploads. After a history reset while the prompt was
-    // open, or an upload or a delete that reported since the list was asked
-    // for, 1 lists the server again and imports from that list; while a
+    // both list the server again (the server may have changed while the
+    // prompt was open) and go on to the uploads by that list; 1 imports
+    // from it, unless a delete reported while it was on its way. While a
     // "Clear history" waits for the pass, 1 imports nothing.
     void importPromptAnswered(int buttonIndex);
 
@@ -111,13 +111,18 @@ private:
     // Whether a listed run is a copy of a completed log on the device.
     bool copiesLocalRun(const QVariantMap &listed) const;
     // Fetches again the routes of the listed runs with a route that the
-    // device holds without one; `then` runs once all have reported. False
-    // when there is none to fetch (`then` does not run).
+    // device holds without one (or with one of no points, the server's
+    // answer once, while the log waits for its upload); `then` runs once
+    // all have reported. False when there is none to fetch (`then` does
+    // not run).
     bool fetchMissingRoutes(const QVariantList &listed, std::function<void()> then);
     // The local log without a server id that `listed` copies at its place.
     std::shared_ptr<WorkoutLogRecord> copiedRunWithoutId(const QVariantMap &listed) const;
+    // Asks for the route of `log` by the place `dictionary` lists its run
+    // at; `done` runs once it came down or did not. A run that moved
+    // meanwhile is asked for at its new place, `askingsLeft` times more.
     void downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
-                       std::function<void()> done = {});
+                       std::function<void()> done = {}, int askingsLeft = 2);
 
     std::shared_ptr<AppData> m_appData;
     std::shared_ptr<UserData> m_userData;
@@ -135,8 +140,6 @@ private:
     qsizetype m_afterMoves = -1;
     // Whether this pass has fetched the missing routes once.
     bool m_routesFetched = false;
-    // HistoryReset::historyResets() when the list was taken.
-    quint64 m_listedAtReset = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
     quint64 m_listedAtDeletes = 0;
     // WorkoutUploadsInFlight::finished() when the list was asked for.

@@ -3,6 +3,8 @@
 #include "app/services/history/WorkoutLogRecord.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <utility>
+
 namespace WorkoutLogCopies {
 
 namespace {
@@ -27,6 +29,11 @@ QString placeKey(const QString &key)
 QString otherCopiesKey(const QString &key)
 {
     return key + QStringLiteral("#otherCopies");
+}
+
+QString idsWithoutDateKey(const QString &key)
+{
+    return key + QStringLiteral("#idsWithoutDate");
 }
 
 void mark(const QString &key)
@@ -86,6 +93,33 @@ bool mayHaveOtherCopies(const WorkoutLogRecord &log)
 {
     const QString key = keyOf(log);
     return !key.isEmpty() && marks().boolForKey(otherCopiesKey(key));
+}
+
+void importedWithoutDate(const WorkoutLogRecord &log, const QString &guid)
+{
+    const QString key = keyOf(log);
+    if (key.isEmpty() || guid.isEmpty())
+        return;
+    QStringList ids = idsWithoutDate(log);
+    if (ids.contains(guid))
+        return;
+    ids << guid;
+    QVariantList stored;
+    for (const QString &id : std::as_const(ids))
+        stored << id;
+    marks().setObject(QVariant(stored), idsWithoutDateKey(key));
+    marks().synchronize();
+}
+
+QStringList idsWithoutDate(const WorkoutLogRecord &log)
+{
+    const QString key = keyOf(log);
+    QStringList ids;
+    if (!key.isEmpty()) {
+        for (const QVariant &id : marks().arrayForKey(idsWithoutDateKey(key)))
+            ids << id.toString();
+    }
+    return ids;
 }
 
 } // namespace WorkoutLogCopies

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class WorkoutLogRecord;
 
@@ -39,5 +40,15 @@ void answerLost(const WorkoutLogRecord &log);
 // Whether the server may keep a copy of the log at another place than its
 // id's.
 bool mayHaveOtherCopies(const WorkoutLogRecord &log);
+
+// The log was imported from a listed run whose date the device does not
+// read: that run, known by its id alone, is the log's copy wherever it is
+// listed, also once the log goes up again under another id (or none) and
+// until the run of its place lands over it (see
+// WorkoutWireFormat::isListedCopyOf).
+void importedWithoutDate(const WorkoutLogRecord &log, const QString &guid);
+// The ids of the listed runs without a readable date the log was imported
+// from.
+QStringList idsWithoutDate(const WorkoutLogRecord &log);
 
 } // namespace WorkoutLogCopies

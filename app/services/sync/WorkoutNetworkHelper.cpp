@@ -20,6 +20,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/network/HttpSessionManager.h"
+#include "platform/network/NetworkErrors.h"
 #include "platform/store/ObjectContext.h"
 
 #include <QFile>
@@ -423,6 +424,13 @@ void WorkoutNetworkHelper::getBinaryRouteData(const QString &appName, int apiVer
         });
     if (task)
         task->resume();
+}
+
+bool WorkoutNetworkHelper::isNoRoute(const platform::Error &error)
+{
+    return error.domain == platform::NetworkErrors::kResponseSerializationErrorDomain
+           && error.code == platform::NetworkErrors::UnacceptableStatusCode
+           && error.userInfo.value(QStringLiteral("statusCode")).toInt() == 404;
 }
 
 void WorkoutNetworkHelper::getWorkoutHighFives(const QString &guid, SuccessBlock success, FailureBlock failure)

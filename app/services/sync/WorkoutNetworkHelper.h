@@ -81,6 +81,9 @@ public:
     // Completes on the main thread.
     void getBinaryRouteData(const QString &appName, int apiVersion, const QString &workoutName,
                             const QString &iteration, DataSuccess success, FailureBlock failure);
+    // Whether a route download failed as the server's answer that the
+    // place holds no route (404).
+    static bool isNoRoute(const platform::Error &error);
     void getWorkoutHighFives(const QString &guid, SuccessBlock success, FailureBlock failure);
     void getWorkoutComments(const QString &guid, SuccessBlock success, FailureBlock failure);
     void postWorkoutComments(const QString &guid, const QString &message, SuccessBlock success,

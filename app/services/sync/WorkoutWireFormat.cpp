@@ -6,7 +6,10 @@
 #include "app/services/plan/WorkoutItem.h"
 #include "app/base/foundation/DateFormatter.h"
 #include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "platform/foundation/Bundle.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -38,7 +41,54 @@ double number(const QVariantMap &dictionary, const char *key, double fallback = 
     return ok && std::isfinite(result) ? result : fallback;
 }
 
+// Zone abbreviations a server may write that ICU does not read in
+// en_US_POSIX, by their usual meaning (IST as India's, as Java writes it for
+// Asia/Kolkata). The US zones, UTC and GMT are left to ICU, which reads them
+// already (CST as the US zone).
+const struct
+{
+    const char *name;
+    int offsetMinutes;
+} kZoneAbbreviations[] = {
+    {"WET", 0},         {"WEST", 60},       {"BST", 60},        {"IST", 330},      {"CET", 60},
+    {"CEST", 120},      {"MET", 60},        {"MEST", 120},      {"EET", 120},      {"EEST", 180},
+    {"MSK", 180},       {"TRT", 180},       {"WAT", 60},        {"CAT", 120},      {"SAST", 120},
+    {"EAT", 180},       {"GST", 240},       {"PKT", 300},       {"NPT", 345},      {"ICT", 420},
+    {"WIB", 420},       {"HKT", 480},       {"SGT", 480},       {"PHT", 480},      {"AWST", 480},
+    {"JST", 540},       {"KST", 540},       {"ACST", 570},      {"ACDT", 630},     {"AEST", 600},
+    {"AEDT", 660},      {"ChST", 600},      {"NZST", 720},      {"NZDT", 780},     {"NST", -210},
+    {"NDT", -150},      {"BRT", -180},      {"ART", -180},      {"CLT", -240},     {"CLST", -180},
+    {"COT", -300},      {"PET", -300},      {"SST", -660},
+};
+
+// A zone's offset from UTC in seconds: "+05:30", "-0300", "+1", with or
+// without "GMT" or "UTC" before it, or an abbreviation of the table.
+std::optional<int> zoneOffsetSeconds(const QString &zone)
+{
+    for (const auto &known : kZoneAbbreviations) {
+        if (zone == QLatin1String(known.name))
+            return known.offsetMinutes * 60;
+    }
+    static const QRegularExpression numeric(
+        QStringLiteral("^(?:GMT|UTC)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"));
+    const auto match = numeric.match(zone);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int hours = match.captured(2).toInt();
+    const int minutes = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    if (hours > 14 || minutes > 59)
+        return std::nullopt;
+    const int offset = (hours * 60 + minutes) * 60;
+    return match.captured(1) == QLatin1String("-") ? -offset : offset;
+}
+
 } // namespace
+
+qint64 WorkoutWireFormat::endSecond(double workoutEndTime)
+{
+    const qint64 milliseconds = qint64(std::llround(workoutEndTime * 1000.0));
+    return milliseconds >= 0 ? milliseconds / 1000 : -((-milliseconds + 999) / 1000);
+}
 
 bool WorkoutWireFormat::listedCopyMatches(const QVariantMap &listed, const QVariantMap &uploadFields)
 {
@@ -88,21 +138,51 @@ bool WorkoutWireFormat::isListedCopyOf(const AppData &appData, const QVariantMap
 {
     if (workoutIndexForName(appData, text(listed, "workoutName")) != log.workoutIndex())
         return false;
+    if (qint64(std::trunc(number(listed, "elapsedTime") / 1000.0)) != log.workoutTime())
+        return false;
     const auto end = completionDateFromText(text(listed, "completionDate"));
-    return end && end->toSecsSinceEpoch() == qint64(std::floor(log.workoutEndTime()))
-           && qint64(std::trunc(number(listed, "elapsedTime") / 1000.0)) == log.workoutTime();
+    if (!end) {
+        // No date to tell: the run under the log's own id is its copy (the
+        // log may have been imported from that very entry), and so is the
+        // one the log was imported from, under whatever id the log holds now.
+        const QString guid = text(listed, "guid");
+        return !guid.isEmpty()
+               && (guid == log.workoutGuid() || WorkoutLogCopies::idsWithoutDate(log).contains(guid));
+    }
+    return end->toSecsSinceEpoch() == endSecond(log.workoutEndTime());
 }
 
 std::optional<QDateTime> WorkoutWireFormat::completionDateFromText(const QString &text)
 {
-    return posixFormatter(QStringLiteral("eee MMM dd HH:mm:ss zzz yyyy")).dateFromString(text);
+    // One reader a thread: the list's dates are read for every pair of runs
+    // a pass compares. The text names its zone: the device's plays no part.
+    thread_local const std::unique_ptr<DateFormatter::Parser> reader =
+        posixFormatter(QStringLiteral("eee MMM dd HH:mm:ss zzz yyyy")).makeParser();
+    if (!reader)
+        return std::nullopt;
+    if (const auto date = reader->dateFromString(text))
+        return date;
+    // A zone ICU does not read: its offset, written as ICU reads it.
+    static const QRegularExpression withZone(
+        QStringLiteral("^(\\S+ \\S+ \\d{1,2} \\d{1,2}:\\d{2}:\\d{2}) (\\S+) (\\d{4})$"));
+    const auto match = withZone.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto offset = zoneOffsetSeconds(match.captured(2));
+    if (!offset)
+        return std::nullopt;
+    const int minutes = std::abs(*offset) / 60;
+    const QString zone = QString::asprintf("GMT%c%02d:%02d", *offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return reader->dateFromString(match.captured(1) + QLatin1Char(' ') + zone + QLatin1Char(' ') + match.captured(3));
 }
 
 QVariantMap WorkoutWireFormat::uploadFields(const WorkoutLogRecord &log, qint64 iteration, const QString &workoutName)
 {
     const auto metres = [](float miles) { return QString::asprintf("%1.2f", double(miles / kMilesPerMetre)); };
     const auto perMetre = [](float perMile) { return QString::asprintf("%1.6f", double(perMile * kMilesPerMetre)); };
-    const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(log.workoutEndTime() * 1000.0)));
+    // Whole seconds go up (the text has no fraction): the one conversion the
+    // comparisons with listed copies use too.
+    const QDateTime end = QDateTime::fromSecsSinceEpoch(endSecond(log.workoutEndTime()));
     const float calories = log.calories();
 
     QVariantMap fields{

@@ -31,15 +31,31 @@ bool listedCopyMatches(const QVariantMap &listed, const QVariantMap &uploadField
 // The user's logs in a list answer of the service.
 QVariantList listedWorkoutsOf(const QVariant &answer);
 
+// The whole second a log's end time (seconds since 1970, with a fraction)
+// goes up as and is compared by: the millisecond it rounds to, cut to its
+// second (x.9996 s is x+1). Every place that sends an end time, compares a
+// listed one with a log's or orders runs by the server's seconds uses it.
+qint64 endSecond(double workoutEndTime);
+
 // Whether a listed server log is the copy an upload of `log` made: the same
-// plan workout, end second and elapsed seconds. A log whose upload answer
-// was lost finds what the server made of it so.
+// plan workout, end second (endSecond) and elapsed seconds. A log whose
+// upload answer was lost finds what the server made of it so. A listed log
+// whose date does not read (an unknown zone, or none) is the copy of the
+// log whose id it holds or that was imported from it
+// (WorkoutLogCopies::idsWithoutDate), of the same workout and elapsed
+// seconds, and of no other log.
 bool isListedCopyOf(const AppData &appData, const QVariantMap &listed, const WorkoutLogRecord &log);
 
 // "yyyy-MM-dd HH:mm:ssZ" in en_US_POSIX (Gregorian, ASCII digits) and the
 // device's time zone, so the server reads the same text under any locale.
 QString completionDateText(const QDateTime &date);
-// "eee MMM dd HH:mm:ss zzz yyyy" in en_US_POSIX; nullopt when it does not read.
+// "eee MMM dd HH:mm:ss zzz yyyy" in en_US_POSIX, as the server lists a log:
+// the zone as ICU reads it in that locale (UTC, GMT, the US zones, "GMT+01:00",
+// "+0100"), else as a numeric offset with or without "GMT"/"UTC"
+// ("GMT+0530", "UTC+5:30") or one of the common abbreviations another
+// device's server may write (CET, CEST, BST, JST, IST as India's, ...).
+// What ICU reads is read as ever (CST is the US zone). nullopt when it does
+// not read (no date, or a zone of neither kind).
 std::optional<QDateTime> completionDateFromText(const QString &text);
 
 // Fills an imported log from a downloaded dictionary (status 2, uploaded,

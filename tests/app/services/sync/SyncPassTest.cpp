@@ -442,7 +442,8 @@ TEST_F(SyncPassTest, BothOwnersStartingTogetherMakeOnePass)
     alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
     ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
 
-    EXPECT_EQ(apiRequests(WorkoutNetworkHelper::kListPath).size(), 1);
+    // One pass: its list, and the list the prompt's answer asks for.
+    EXPECT_EQ(apiRequests(WorkoutNetworkHelper::kListPath).size(), 2);
     EXPECT_EQ(uploads().size(), 2);
     EXPECT_TRUE(first->uploaded());
     EXPECT_TRUE(second->uploaded());

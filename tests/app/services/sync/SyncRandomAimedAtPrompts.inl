@@ -7,17 +7,19 @@
     // history" waits for the pass or after it answered; a route asked for
     // by its place before a delete moved the places; and a pass coming back
     // to its list once the missing routes came down, a delete having
-    // landed meanwhile (its prompt must not offer what the delete took).
+    // landed meanwhile (its prompt must not offer what the delete took);
+    // another device's upload or delete landing while the prompt is open.
     // Each is a short run of the usual steps with the requests it aims at
     // delivered in an order the seed picks.
     bool aimedAtPrompts()
     {
         followDayDeletes();
-        switch (pick(10)) {
+        switch (pick(12)) {
         case 0: case 1: return promptMeetsADelete();
         case 2: return promptMeetsAClear();
         case 3: case 4: return routesMeetADelete();
         case 5: return promptMeetsAnUpload();
+        case 6: case 7: return promptMeetsAnotherDevice();
         default: return false;
         }
     }
@@ -316,6 +318,69 @@
                 problems << QString("after step %1: the import prompt offers %2, which the user deleted")
                                 .arg(steps.size()).arg(identity);
         }
+    }
+    // The prompt open, with nothing else out, another device of the
+    // account uploads a run of a workout it offers (ending just before an
+    // offered run, which moves down a place, or after every run; its route
+    // now and then never served), or deletes a run (one offered, or one
+    // listed before it, which moves it up). Then "OK" or "No thanks", and
+    // what follows is answered, route downloads failing now and then. A
+    // run offered and deleted so is gone for good: no list read before the
+    // delete may bring it back.
+    bool promptMeetsAnotherDevice()
+    {
+        if (!openPromptOverServerRuns())
+            return false;
+        const QStringList offered = offeredRuns();
+        const auto waiting = gate.waiting();
+        const auto logs = localLogs();
+        if (!promptOpen() || offered.isEmpty() || !WorkoutUploadsInFlight::shared().isEmpty() || !deletesOut.isEmpty()
+            || std::any_of(waiting.cbegin(), waiting.cend(), [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); })
+            || std::any_of(logs.cbegin(), logs.cend(), [](const auto &log) { return KovaJournalAPIManager::isDeletingOnServer(log.get()); }))
+            return true;
+        const QString run = offered.at(qsizetype(pick(offered.size())));
+        const qint32 index = indexOfRun(run);
+        const QVariantMap copy = serverCopyOf(signedInAs, run);
+        note("while the import prompt is open:");
+        switch (pick(4)) {
+        case 0: {
+            const double end = double(run.section('@', 1).toLongLong()) - kEndOrigin - 1 - double(pick(40));
+            if (!fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
+                otherDeviceUploadsRunEnding(index, end, false, pick(2));
+            break;
+        }
+        case 1:
+            otherDeviceUploadsRunEnding(index, endOffsetOf(index, false), false, pick(2));
+            break;
+        case 2:
+            otherDeviceDeletes(copy, true);
+            break;
+        default: {
+            QList<QVariantMap> before;
+            for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
+                const QVariantMap listed = item.toMap();
+                if (listed.value("workoutName") == copy.value("workoutName")
+                    && listed.value("iteration").toLongLong() < copy.value("iteration").toLongLong())
+                    before << listed;
+            }
+            otherDeviceDeletes(before.isEmpty() ? copy : before.at(qsizetype(pick(before.size()))), true);
+            break;
+        }
+        }
+        answerPromptWith(pick(4) ? 1 : 0);
+        for (int round = 0; round < 16 && problems.isEmpty(); ++round) {
+            if (promptOpen()) {
+                answerPromptWith(1);
+                continue;
+            }
+            const auto next = waitingAt({WorkoutNetworkHelper::kListPath, WorkoutNetworkHelper::kRoutePath,
+                                         WorkoutNetworkHelper::kUploadPath, kDeletePath}, true);
+            if (!next)
+                break;
+            const bool route = next->key.startsWith(WorkoutNetworkHelper::kRoutePath);
+            deliverAt({next->key}, route && pick(4) == 0 ? Delivery::ServerError : Delivery::Answer);
+        }
+        return true;
     }
     // An edit of a synced run goes up; before it lands the user signs
     // out, deletes the run from the device, and signs in again: the pass

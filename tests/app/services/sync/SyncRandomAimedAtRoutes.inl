@@ -15,12 +15,100 @@
     // the screens' send of its edit, and a whole pass, each to its end with
     // nothing else under way: the edit's list and upload are answered
     // before any pass fetches the route again.
+    // Now and then another device's run has a route the server lists but
+    // never serves (404, or no bytes, every time), and another device moves
+    // a run a place (its upload of an earlier run, its delete of one) while
+    // the run's route comes down.
     // The family's own checks: every run keeps the route it was first seen
     // with, unless it left every server while the device lacked its route
     // (another device's delete, or the user's, which may have landed); and
     // a pass driven to its end while a pending run lacks the route its
     // server copy has told the user, in its "Sync problem" alert, that runs
     // are held back.
+    // Two checks of routes run for every seed (checkRoutesAreTheirRuns,
+    // checkNothingWaitsForARouteNeverServed): every route a run carries, on
+    // the device or in a listed copy on either server, is its own; and at
+    // convergence no run waits for its upload on a workout whose server
+    // lists a run with a route it never serves.
+    // Each run's route starts at a latitude of its own (by its workout and
+    // end), so that a run given another run's route shows.
+    static double routeLatitudeOf(const QString &identity)
+    {
+        const qint64 end = identity.section('@', 1).toLongLong();
+        return 10.0 + double(identity.section('@', 0, 0).toInt() % 40) + double(end % 100000) / 100000.0;
+    }
+    std::shared_ptr<WorkoutLogRecord> withItsOwnRoute(const std::shared_ptr<WorkoutLogRecord> &log)
+    {
+        if (const auto points = routePointsOf(*log); points > 0)
+            log->saveRouteFromGpsEntity(routeJson(int(points), routeLatitudeOf(identityOf(*log))));
+        return log;
+    }
+    // The server goes on listing the run of `guid` with its route, but
+    // answers every download of it with a 404, or with no bytes.
+    void serveNoRouteOf(const QString &user, const QString &guid)
+    {
+        const int status = pick(2) ? 404 : 200;
+        workouts.serveNoRoute(user, guid, status);
+        note(QString("  the server never serves the route of %1 (%2)").arg(guid, status == 404 ? "404" : "no bytes"));
+    }
+    // The first latitude of a route: on the device, and in a container as
+    // the server keeps it (a 32-byte header, then 32-byte records, the
+    // latitude first); none for a route without points.
+    static std::optional<double> firstLatitudeOf(const WorkoutLogRecord &log)
+    {
+        const auto json = log.EntityByGpsRoute();
+        const auto points = json ? decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()) : QList<GpsRoutePoint>();
+        return points.isEmpty() ? std::nullopt : std::optional<double>(points.first().latitude);
+    }
+    static std::optional<double> firstLatitudeIn(const QByteArray &container)
+    {
+        if (container.size() < 48 + 32)
+            return std::nullopt;
+        return qFromLittleEndian<double>(container.constData() + 32);
+    }
+    // Every route a run carries, on the device or in a listed copy on
+    // either server, is its own.
+    void checkRoutesAreTheirRuns(const QString &when)
+    {
+        const auto check = [&](const QString &identity, std::optional<double> latitude, const QString &where) {
+            if (latitude && std::abs(*latitude - routeLatitudeOf(identity)) > 1e-6)
+                problems << when + ": " + where + " of " + identity + " carries another run's route (from latitude "
+                                + QString::number(*latitude, 'f', 5) + ")";
+        };
+        for (const auto &log : localLogs())
+            check(identityOf(*log), firstLatitudeOf(*log), "the device's run");
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            const QString user = serverUserOf(runner);
+            for (const QVariant &item : workouts.logsOf(user)) {
+                const QVariantMap listed = item.toMap();
+                check(identityOfServerLog(listed), firstLatitudeIn(workouts.routeOf(user, listed.value("guid").toString())),
+                      "the copy " + listed.value("guid").toString() + " on the server of " + runner);
+            }
+        }
+    }
+    // At convergence (every request answered, every prompt "OK") no run
+    // waits for its upload on a workout whose server lists a run with a
+    // route it never serves: the device was told that run has none, and
+    // nothing else is left to wait for.
+    void checkNothingWaitsForARouteNeverServed()
+    {
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            const QString user = serverUserOf(runner);
+            QMap<qint32, QString> neverServed;   // plan index -> a run of it
+            for (const QVariant &item : workouts.logsOf(user)) {
+                const QVariantMap listed = item.toMap();
+                if (listed.value("hasGpsData").toString() == "1" && workouts.routeOf(user, listed.value("guid").toString()).isEmpty())
+                    neverServed.insert(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()),
+                                       identityOfServerLog(listed));
+            }
+            for (const auto &log : localLogs()) {
+                if (log->workoutStatus() == 2 && !log->uploaded() && WorkoutLogAccounts::accountOf(*log) == runner
+                    && neverServed.contains(log->workoutIndex()))
+                    problems << identityOf(*log) + " still waits for its upload, while the server of " + runner
+                                    + " never serves the route of " + neverServed.value(log->workoutIndex());
+            }
+        }
+    }
     int routesAccount = -1;
     QMap<QString, qsizetype> routeSeenWith;   // identity -> points
     QSet<QString> routeMayBeLost;
@@ -128,7 +216,8 @@
         qint64 place = 1;
         for (const QVariant &item : listed) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+            if (other.section('@', 0, 0).toInt() == index
+                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -139,9 +228,11 @@
         form.insert("iteration", QString::number(place));
         form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
         const int points = 2 + int(pick(4));
-        const QString guid = workouts.insertLog(user, form, routeContainer(points));
+        const QString guid = workouts.insertLog(user, form, routeContainer(points, routeLatitudeOf(identity)));
         note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
                  .arg(runner, identity, guid).arg(place).arg(points));
+        if (pick(4) == 0)
+            serveNoRouteOf(user, guid);
         fates[identity] = Fate::Either;
         ownerOf[identity] = runner;
         accountWhenRemoved[identity] = runner;
@@ -173,14 +264,22 @@
                                                               Delivery::LoseAnswer, Delivery::Unauthorized});
     }
     // Completed runs of the signed-in account on the device that lack the
-    // route they were seen with.
+    // route they were seen with, or whose server copy lists a route it
+    // never serves.
     QList<std::shared_ptr<WorkoutLogRecord>> runsLackingTheirRoute()
     {
         routesForThisSeed();
+        QSet<QString> neverServed;
+        const QString user = serverUserOf(signedInAs);
+        for (const QVariant &item : workouts.logsOf(user)) {
+            const QVariantMap listed = item.toMap();
+            if (listed.value("hasGpsData").toString() == "1" && workouts.routeOf(user, listed.value("guid").toString()).isEmpty())
+                neverServed << identityOfServerLog(listed);
+        }
         QList<std::shared_ptr<WorkoutLogRecord>> lacking;
         for (const auto &log : localLogs()) {
-            if (log->workoutStatus() == 2 && WorkoutLogAccounts::accountOf(*log) == signedInAs
-                && routePointsOf(*log) == 0 && routeSeenWith.value(identityOf(*log)) > 0)
+            if (log->workoutStatus() == 2 && WorkoutLogAccounts::accountOf(*log) == signedInAs && routePointsOf(*log) == 0
+                && (routeSeenWith.value(identityOf(*log)) > 0 || neverServed.contains(identityOf(*log))))
                 lacking << log;
         }
         return lacking;
@@ -356,8 +455,8 @@
     // a route or none, and sent as the screens send it.
     std::shared_ptr<WorkoutLogRecord> finishRunEndingAt(qint32 index, double end, int points)
     {
-        const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)));
-        if (fates.contains(identity) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
+        const QString identity = identityAt(index, end);
+        if (endTaken(index, end) || localLogs().size() >= 8 || (!allFaults() && awayFromTheDevice().contains(index)))
             return nullptr;
         auto log = makeLog(index, end, 2, points);
         fates[identity] = Fate::Kept;
@@ -426,10 +525,109 @@
         note("the route file of " + identityOf(*log) + " can be written again");
         return true;
     }
+    // While a route comes down by its run's place (the pass's fetch of a
+    // missing route, or an import's), another device of the account moves
+    // the run: it uploads an earlier run of its workout, or deletes a run at
+    // or before that place. The answer, delivered then, may be another
+    // run's route or none. Once until all is quiet again: a second move
+    // could put the run back at its place before the answer is checked,
+    // which no list can tell.
+    bool movedWhileARouteCameDown = false;
+    bool anotherDeviceMovesARunWhileItsRouteComesDown()
+    {
+        if (movedWhileARouteCameDown || !signedIn || !WorkoutUploadsInFlight::shared().isEmpty() || !deletesOut.isEmpty())
+            return false;
+        // Nothing out but route downloads and lists: an upload or a delete
+        // out would land on the moved places whatever the device does.
+        QList<RequestGate::Waiting> routes;
+        for (const auto &w : gate.waiting()) {
+            if (w.key.startsWith(WorkoutNetworkHelper::kRoutePath)) {
+                if (!w.abandoned)
+                    routes << w;
+            } else if (w.key.startsWith("/fitness/") && !w.key.startsWith(WorkoutNetworkHelper::kListPath)) {
+                return false;
+            }
+        }
+        const auto logs = localLogs();
+        if (routes.isEmpty()
+            || std::any_of(logs.cbegin(), logs.cend(), [](const auto &log) { return KovaJournalAPIManager::isDeletingOnServer(log.get()); }))
+            return false;
+        const RequestGate::Waiting route = routes.at(qsizetype(pick(routes.size())));
+        const QVariantMap asked = platform::Json::parse(route.key.section(' ', 1).toUtf8()).value_or(QVariant()).toMap();
+        const qint32 index = WorkoutWireFormat::workoutIndexForName(plan(), asked.value("workoutName").toString());
+        const qint64 place = asked.value("iteration").toLongLong();
+        const QString user = serverUserOf(signedInAs);
+        QList<QVariantMap> upTo;   // the runs of the workout at or before the place
+        QVariantMap atThePlace;
+        for (const QVariant &item : workouts.logsOf(user)) {
+            const QVariantMap listed = item.toMap();
+            if (listed.value("workoutName") != asked.value("workoutName") || listed.value("iteration").toLongLong() > place)
+                continue;
+            upTo << listed;
+            if (listed.value("iteration").toLongLong() == place)
+                atThePlace = listed;
+        }
+        if (index < 0 || atThePlace.isEmpty())
+            return false;
+        movedWhileARouteCameDown = true;
+        note(QString("while the route at place %1 of index %2 comes down:").arg(place).arg(index));
+        if (pick(2)) {
+            otherDeviceDeletes(upTo.at(qsizetype(pick(upTo.size()))));
+        } else {
+            const qint64 endOfRun = identityOfServerLog(atThePlace).section('@', 1).toLongLong();
+            const double end = double(endOfRun) - kEndOrigin - 1 - double(pick(40));
+            if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
+                return true;
+            otherDeviceUploadsRunEnding(index, end, false, true);
+        }
+        deliverOne(route.key, {Delivery::Answer});
+        settle();
+        // The answer's check, and what follows, are answered.
+        for (int round = 0; round < 8 && problems.isEmpty(); ++round) {
+            if (!deliverOne(WorkoutNetworkHelper::kListPath, {Delivery::Answer})
+                && !deliverOne(WorkoutNetworkHelper::kRoutePath, {Delivery::Answer}))
+                break;
+            settle();
+        }
+        return true;
+    }
+    // A route comes down and another device moves its run meanwhile: a
+    // pass fetches a route an import missed, or an import's route comes
+    // down.
+    bool aRouteMeetsAnotherDevice()
+    {
+        if (anotherDeviceMovesARunWhileItsRouteComesDown())
+            return true;
+        const qsizetype before = steps.size();
+        if (!makeQuiet())
+            return steps.size() != before;
+        movedWhileARouteCameDown = false;
+        if (runsWaitingForTheirRoute().isEmpty() && runsLackingTheirRoute().isEmpty()) {
+            if (!otherDeviceUploadsARoute())
+                return steps.size() != before;
+        }
+        note("start a pass");
+        launchSync->synchWorkoutsToServer();
+        settle();
+        for (int round = 0; round < 8 && problems.isEmpty(); ++round) {
+            if (anotherDeviceMovesARunWhileItsRouteComesDown())
+                break;
+            if (const auto prompts = alertsTitled(SyncWorkoutHelper::kPromptTitle); !prompts.isEmpty()) {
+                note("answer the prompt OK");
+                prompts.first()->dismissWithClickedButtonIndex(1, false);
+            } else if (!deliverOne(WorkoutNetworkHelper::kListPath, {Delivery::Answer})) {
+                break;
+            }
+            settle();
+        }
+        return true;
+    }
     bool aimedAtRoutes()
     {
         routesForThisSeed();
-        const auto choice = pick(20);
+        if (quietForAPass())
+            movedWhileARouteCameDown = false;
+        const auto choice = pick(22);
         if (choice < 2)
             return otherDeviceUploadsARoute();
         if (choice < 4) {
@@ -465,5 +663,7 @@
             return importARunWhoseRouteFails();
         if (choice < 19)
             return passWhileARunWaitsForItsRoute();
+        if (choice < 21)
+            return aRouteMeetsAnotherDevice();
         return false;
     }

@@ -105,8 +105,8 @@
     // is taken or the device is full), sent as the screens send it.
     std::shared_ptr<WorkoutLogRecord> finishRunEnding(qint32 index, double end, const QString &how)
     {
-        const QString identity = QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)));
-        if (localLogs().size() >= 10 || fates.contains(identity))
+        const QString identity = identityAt(index, end);
+        if (localLogs().size() >= 10 || endTaken(index, end))
             return nullptr;
         auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
         fates[identity] = Fate::Kept;
@@ -156,7 +156,7 @@
     // run of that workout on the device or the server (NaN for no room).
     double endJustAfter(const WorkoutLogRecord &log)
     {
-        const qint64 from = qint64(std::floor(log.workoutEndTime()));
+        const qint64 from = WorkoutWireFormat::endSecond(log.workoutEndTime());
         qint64 next = from + 41;
         const auto closer = [&](const QString &identity) {
             const qint64 end = identity.section('@', 1).toLongLong();

@@ -1,7 +1,8 @@
 // A randomized test of the workout sync. For each seed a generator picks,
 // step by step, what the user and the network do next: finish a run (now
 // and then with the clock set back, so that it ends before runs of its
-// workout already there), start a workout and later save or discard it
+// workout already there; its end now and then with a fraction of a second,
+// some within a millisecond of the next), start a workout and later save or discard it
 // while passes, deletes and clears go on, edit (the store, or the pager's
 // edit screen: a visibility chosen and a message typed, saved or cancelled
 // a step or more later), delete (a run from the Log tab or the pager, or a
@@ -13,21 +14,27 @@
 // handled by the service or not, its answer never coming; the store as last
 // saved), let another device of the signed-in account change the server
 // (its upload of a new run, one ending after every run or before some,
-// whose place moves the later runs down; its delete of a run, moving them
-// up), and deliver one waiting request with an
+// whose place moves the later runs down, listed now and then with its date
+// in another zone than UTC or with none, its route now and then one the
+// server lists but never serves; its delete of a run, moving them up; also
+// while the import prompt is open), and deliver one waiting request with an
 // outcome (answered, answer lost, 500, 401 then a token refresh, connection
 // dropped, refused, timed out; route downloads too). Every request to the
 // web API waits at a gate until a step delivers it, so a seed always gives
 // the same interleaving. After every step the device is checked; at the end
 // the network comes back, passes run until quiet for each user who signed
-// in, and the device and each user's server are compared: no run of one
-// user is on the other's server; each uploaded log's server copy, found
+// in, and the device and each user's server are compared: no run is on a
+// server twice, no run of one user is on the other's server; each uploaded log's server copy, found
 // by its id (by its place without one), is a copy of it with its route;
 // the runs only a server held (another device's, or removed from the
 // device without a delete by the user) are still there or on the device,
 // unless a delete of the user (out, or failed: it may have landed) could
-// have taken them; and every log waiting for its upload was named to the user by the last
-// pass's "Sync problem" alert as held back. Each run's visibility, on the
+// have taken them; every log waiting for its upload was named to the user by the last
+// pass's "Sync problem" alert as held back; and none waits on a workout
+// whose server lists a run with a route it never serves. After every step
+// and at the end, every route a run carries, on the device or in a listed
+// copy on a server, is its own (each run's route starts at a latitude of
+// its own). Each run's visibility, on the
 // device and in its server copy, is the one its user saved: a choice made
 // on the statistics screen (which only Log Workout or the app's end
 // closes) or on the edit screen (left with Cancel) and not saved is never
@@ -49,11 +56,13 @@
 // accounts switched around requests, 1 server ids, places and copies,
 // 2 routes (with checks of its own: every run keeps the route it was
 // first seen with, and a pass it drives to its end while a run waits for
-// its route tells the user that runs are held back), 3 deletes by place
+// its route tells the user that runs are held back; another device moves a
+// run while its route comes down), 3 deletes by place
 // and by id (and in a quarter of its seeds, of runs the server holds
 // twice), 4 the import prompt, lists and resets (with a check of its
 // own: a prompt a pass opens after a delete landed offers none of the runs
-// it took), 5 edits and resets around uploads.
+// it took; another device uploads or deletes while the prompt is open),
+// 5 edits and resets around uploads.
 // The steps take in the wider world: another device of the account, kills
 // of the app mid-pass, workouts in progress, the edit and statistics
 // screens, runs ending before others and a second user. A step added to
@@ -97,6 +106,7 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "app/features/history/pager/UpdateWorkoutLogViewController.h"
 #include "app/features/history/statistics/WorkoutStatisticsViewController.h"
@@ -110,12 +120,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -443,6 +457,12 @@ protected:
     }
 
     std::uint64_t pick(std::uint64_t count) { return rng() % count; }
+    // The fixture's log, its route (if any) starting at a latitude of the
+    // run's own (routeLatitudeOf), so that a run given another's shows.
+    std::shared_ptr<WorkoutLogRecord> makeLog(qint32 index, double endOffset, qint32 status = 2, int routePoints = 0)
+    {
+        return withItsOwnRoute(WorkoutSyncTest::makeLog(index, endOffset, status, routePoints));
+    }
     void note(const QString &step)
     {
         steps << step;
@@ -486,6 +506,10 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
         }
+        // A run imported without a date may go up again under another id
+        // before the next check: its name on the device is learnt now.
+        if (m_logs)
+            learnNames();
         if (quiet < 3) {
             QStringList held;
             for (const auto &w : gate.waiting())
@@ -497,15 +521,118 @@ protected:
         }
     }
 
-    static QString identityOf(const WorkoutLogRecord &log)
+    // A run is known by its plan index and its end second, as the device
+    // sends it (WorkoutWireFormat::endSecond). A run the other device listed
+    // without a date is known by the end it was made with; the device, which
+    // cannot read it, gives it an end of its own when it imports it (or
+    // sends it again): that end is another name of the run (learnNames).
+    static QString identityAt(qint32 index, double endOffset)
     {
-        return QString::number(log.workoutIndex()) + "@" + QString::number(qint64(std::floor(log.workoutEndTime())));
+        return QString::number(index) + "@" + QString::number(WorkoutWireFormat::endSecond(kEndOrigin + endOffset));
     }
-    static QString identityOfServerLog(const QVariantMap &listed)
+    QString identityOf(const WorkoutLogRecord &log) const
     {
-        const auto end = WorkoutWireFormat::completionDateFromText(listed.value("completionDate").toString());
-        return QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()))
-               + "@" + QString::number(end ? end->toSecsSinceEpoch() : -1);
+        // The device records which run listed without a date it imported a
+        // log from: its end may be another run's second.
+        for (const QString &id : WorkoutLogCopies::idsWithoutDate(log)) {
+            if (undated.contains(id))
+                return undated.value(id);
+        }
+        const QString raw = QString::number(log.workoutIndex()) + "@"
+                            + QString::number(WorkoutWireFormat::endSecond(log.workoutEndTime()));
+        return otherNames.value(raw, raw);
+    }
+    QString identityOfServerLog(const QVariantMap &listed) const
+    {
+        const QString index =
+            QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()));
+        if (const auto end = listedSecond(listed.value("completionDate").toString())) {
+            const QString raw = index + "@" + QString::number(*end);
+            return otherNames.value(raw, raw);
+        }
+        return undated.value(listed.value("guid").toString(), index + "@-1");
+    }
+    // The end second of a listed date, read by the test itself: UTC, or
+    // one of the zones the other device writes (otherZones).
+    static std::optional<qint64> listedSecond(const QString &text)
+    {
+        static const QRegularExpression form(
+            QStringLiteral("^\\w{3} (\\w{3}) (\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\S+) (\\d{4})$"));
+        const auto match = form.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        static const QStringList months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        std::optional<int> offset;
+        if (match.captured(6) == "UTC")
+            offset = 0;
+        for (const auto &[zone, seconds] : otherZones()) {
+            if (match.captured(6) == zone)
+                offset = seconds;
+        }
+        if (!offset || !months.contains(match.captured(1)))
+            return std::nullopt;
+        const QDateTime date(QDate(match.captured(7).toInt(), int(months.indexOf(match.captured(1))) + 1,
+                                   match.captured(2).toInt()),
+                             QTime(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(5).toInt()),
+                             QTimeZone(*offset));
+        return date.isValid() ? std::optional<qint64>(date.toSecsSinceEpoch()) : std::nullopt;
+    }
+    // Zones the other device's server copies are listed in besides UTC.
+    static const QList<std::pair<QString, int>> &otherZones()
+    {
+        static const QList<std::pair<QString, int>> zones{
+            {"CET", 3600},   {"CEST", 7200},  {"BST", 3600},         {"JST", 32400},
+            {"IST", 19800},  {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
+        };
+        return zones;
+    }
+    // The date of a run ending at `second` as a server in `zone` lists it.
+    static QString listedDateIn(qint64 second, const std::pair<QString, int> &zone)
+    {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second, QTimeZone(zone.second));
+        return QLocale::c().toString(local, "ddd MMM dd HH:mm:ss") + " " + zone.first + " "
+               + QString::number(local.date().year());
+    }
+    // The runs the other device listed without a date, by their ids.
+    QMap<QString, QString> undated;
+    // The names the device's ends give runs it imported without a date.
+    QMap<QString, QString> otherNames;
+    // A log on the device imported from a run listed without a date (under
+    // its id, or as the device recorded it), whose end names no run: the
+    // device's end for that run names it too, on the server as well once
+    // the log goes up with it.
+    void learnNames()
+    {
+        for (const auto &log : localLogs()) {
+            const QString raw = QString::number(log->workoutIndex()) + "@"
+                                + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()));
+            if (fates.contains(raw) || otherNames.contains(raw))
+                continue;
+            const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
+            for (const QString &id : ids) {
+                const auto run = undated.constFind(id);
+                if (run == undated.cend() || raw == *run)
+                    continue;
+                otherNames.insert(raw, *run);
+                note(QString("  %1, listed without a date, is %2 on the device").arg(*run, raw));
+                break;
+            }
+        }
+    }
+    // An end of `index` some run is known by already (or another name of).
+    bool endTaken(qint32 index, double endOffset) const
+    {
+        const QString identity = identityAt(index, endOffset);
+        return fates.contains(identity) || otherNames.contains(identity);
+    }
+    // A fraction of a second for the end of a new run: none mostly, now and
+    // then one within a millisecond of the next second (the device sends
+    // the second it rounds to).
+    double endFraction()
+    {
+        static const double fractions[] = {0, 0, 0, 0, 0.25, 0.5, 0.0004, 0.9994, 0.9995, 0.9996, 0.9999};
+        return fractions[pick(std::size(fractions))];
     }
     QList<std::shared_ptr<WorkoutLogRecord>> localLogs() { return m_logs->getAllWorkoutLogs(); }
     std::shared_ptr<WorkoutLogRecord> randomLocalLog()
@@ -671,7 +798,7 @@ protected:
     // on the server; NaN when that end is taken.
     double endOffsetOf(qint32 index, bool earlier)
     {
-        const double later = 100.0 * ++runsMade;
+        const double later = 100.0 * ++runsMade + endFraction();
         if (!earlier)
             return later;
         QList<double> ends;
@@ -685,15 +812,15 @@ protected:
                 ends << identity.section('@', 1).toDouble() - kEndOrigin;
         }
         const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
-        const double end = std::floor(before) - 1 - double(pick(40));
-        if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
+        const double end = std::floor(before) - 1 - double(pick(40)) + endFraction();
+        if (endTaken(index, end))
             return std::nan("");
         return end;
     }
-    // The upload form of a route of `points` points.
-    static QByteArray routeContainer(int points)
+    // The upload form of a route of `points` points (from `latitude` on).
+    static QByteArray routeContainer(int points, double latitude = 52.5)
     {
-        const auto route = decodeRouteDocument(routeJson(points));
+        const auto route = decodeRouteDocument(routeJson(points, latitude));
         if (!route || !RouteUploadFile::compose(42.0, *route))
             return {};
         QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
@@ -706,11 +833,13 @@ protected:
     }
     // Two devices that send to one place at once overwrite each other
     // whatever either does: the other device acts while this one has no
-    // workout request out and no pass or upload under way.
+    // workout request out and no pass or upload under way (but a pass
+    // waiting for the import prompt's answer).
     bool otherDeviceMayAct() const
     {
         const auto waiting = gate.waiting();
-        return !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty()
+        const bool promptOpen = !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty();
+        return (!SyncWorkoutHelper::syncInProgress() || promptOpen) && WorkoutUploadsInFlight::shared().isEmpty()
                && std::none_of(waiting.cbegin(), waiting.cend(),
                                [](const RequestGate::Waiting &w) { return w.key.startsWith("/fitness/"); });
     }
@@ -728,20 +857,7 @@ protected:
         if (pick(3) == 0) {
             if (listed.isEmpty())
                 return;
-            const QVariantMap gone = listed.at(qsizetype(pick(listed.size()))).toMap();
-            const QString identity = identityOfServerLog(gone);
-            note(QString("another device of %1 deletes %2 (%3 at place %4)")
-                     .arg(runner, identity, gone.value("guid").toString(), gone.value("iteration").toString()));
-            workouts.removeLog(user, gone.value("guid").toString());
-            onServer[runner].remove(identity);
-            // A run still on this device goes up again; one the server
-            // alone held is gone, unless a list read before brings it back.
-            serverOnly.remove(identity);
-            bool onTheDevice = false;
-            for (const auto &log : localLogs())
-                onTheDevice = onTheDevice || identityOf(*log) == identity;
-            if (!onTheDevice && fates.value(identity) == Fate::Kept)
-                fates[identity] = Fate::Either;
+            otherDeviceDeletes(listed.at(qsizetype(pick(listed.size()))).toMap());
             return;
         }
         if (listed.size() >= 10)
@@ -749,6 +865,28 @@ protected:
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
         const bool earlier = pick(2) == 0;
         otherDeviceUploads(index, earlier);
+    }
+    // The other device of the signed-in user deletes the listed run `gone`,
+    // moving the later runs of its workout up. A run still on this device
+    // goes up again; one the server alone held is gone: for good (with
+    // forGood, when no list read before could bring it back), or unless a
+    // list read before brings it back.
+    void otherDeviceDeletes(const QVariantMap &gone, bool forGood = false)
+    {
+        const QString runner = signedInAs;
+        const QString identity = identityOfServerLog(gone);
+        note(QString("another device of %1 deletes %2 (%3 at place %4)")
+                 .arg(runner, identity, gone.value("guid").toString(), gone.value("iteration").toString()));
+        workouts.removeLog(serverUserOf(runner), gone.value("guid").toString());
+        onServer[runner].remove(identity);
+        serverOnly.remove(identity);
+        bool onTheDevice = false;
+        for (const auto &log : localLogs())
+            onTheDevice = onTheDevice || identityOf(*log) == identity;
+        if (!onTheDevice && forGood)
+            fates[identity] = Fate::Gone;
+        else if (!onTheDevice && fates.value(identity) == Fate::Kept)
+            fates[identity] = Fate::Either;
     }
     // The other device's upload of a new run of `index`, ending after
     // every run or (earlier) before some.
@@ -795,7 +933,8 @@ protected:
         qint64 place = 1;
         for (const QVariant &item : workouts.logsOf(user)) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index && other.section('@', 1).toLongLong() < qint64(std::floor(run.workoutEndTime())))
+            if (other.section('@', 0, 0).toInt() == index
+                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -806,11 +945,35 @@ protected:
                 form.insert(field, fields.value(field).toString());
         }
         form.insert("iteration", QString::number(place));
-        form.insert("completionDate", WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString()));
+        // Its server lists the date in UTC mostly; now and then in its own
+        // zone, or not at all.
+        QString date = WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString());
+        auto dateForm = pick(8);
+        // Without a date the device gives the run an end between its
+        // neighbours': one a few seconds from it would take a neighbour's
+        // second, which names that other run here. It is dated then.
+        const qint64 second = WorkoutWireFormat::endSecond(run.workoutEndTime());
+        const auto near = [&](const QString &other) {
+            return other.section('@', 0, 0).toInt() == index && std::abs(other.section('@', 1).toLongLong() - second) <= 3;
+        };
+        for (const auto &log : localLogs())
+            dateForm = dateForm == 2 && near(identityOf(*log)) ? 3 : dateForm;
+        for (const QVariant &item : workouts.logsOf(user))
+            dateForm = dateForm == 2 && near(identityOfServerLog(item.toMap())) ? 3 : dateForm;
+        if (dateForm < 2)
+            date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()),
+                                otherZones().at(qsizetype(pick(otherZones().size()))));
+        if (dateForm != 2)
+            form.insert("completionDate", date);
         const int points = routeAlways || pick(2) ? 2 + int(pick(4)) : 0;
-        const QString guid = workouts.insertLog(user, form, points ? routeContainer(points) : QByteArray());
-        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points)")
-                 .arg(runner, identity, guid).arg(place).arg(points));
+        const QString guid =
+            workouts.insertLog(user, form, points ? routeContainer(points, routeLatitudeOf(identity)) : QByteArray());
+        if (dateForm == 2)
+            undated.insert(guid, identity);
+        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points, dated %6)")
+                 .arg(runner, identity, guid).arg(place).arg(points).arg(dateForm == 2 ? QString("nothing") : date));
+        if (points && pick(5) == 0)
+            serveNoRouteOf(user, guid);
         fates[identity] = Fate::Either;
         ownerOf[identity] = runner;
         accountWhenRemoved[identity] = runner;
@@ -1419,6 +1582,7 @@ protected:
 
     void checkDevice(const QString &when)
     {
+        learnNames();
         QMap<QString, int> seen;
         QMap<QString, QString> guids;
         for (const auto &log : localLogs()) {
@@ -1454,6 +1618,7 @@ protected:
     // in, or sent after the other signed in, takes nothing there.
     void lookAtServers(const QString &when)
     {
+        learnNames();
         for (const QString &runner : {kFirstRunner, kSecondRunner}) {
             QSet<QString> now;
             for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
@@ -1574,10 +1739,13 @@ protected:
         const QStringList runners = secondRunnerCame ? QStringList{kFirstRunner, kSecondRunner} : QStringList{kFirstRunner};
         QMap<QString, QMap<QString, QVariantMap>> servers;   // runner -> guid -> listed
         for (const QString &runner : runners) {
+            QMap<QString, int> seen;
             for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
                 const QVariantMap listed = item.toMap();
                 servers[runner].insert(listed.value("guid").toString(), listed);
                 const QString identity = identityOfServerLog(listed);
+                if (++seen[identity] == 2)
+                    problems << "the server of " + runner + " holds " + identity + " twice";
                 if (fates.value(identity, Fate::Gone) == Fate::Gone)
                     problems << "the server of " + runner + " holds " + identity + ", which was deleted or never made";
                 const QString owner = ownerOf.value(identity);
@@ -1711,6 +1879,8 @@ protected:
         leftUntaken.clear();
         savedVisibility.clear();
         toldHeldTo.clear();
+        undated.clear();
+        otherNames.clear();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
@@ -1735,6 +1905,7 @@ protected:
             step();
             checkDevice(QString("after step %1").arg(steps.size()));
             lookAtServers(QString("after step %1").arg(steps.size()));
+            checkRoutesAreTheirRuns(QString("after step %1").arg(steps.size()));
             if (family == 2)
                 watchRoutes();
         }
@@ -1743,6 +1914,8 @@ protected:
             lookAtServers("after convergence");
             checkLeftUntakenCameBack();
             checkConverged();
+            checkRoutesAreTheirRuns("after convergence");
+            checkNothingWaitsForARouteNeverServed();
             if (family == 2)
                 checkRoutesKept();
         }
