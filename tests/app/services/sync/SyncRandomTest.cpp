@@ -1032,8 +1032,16 @@ protected:
             return;
         note(QString("delete the day of index %1 from the Log tab").arg(index));
         if (!signedIn) {
-            removedFromDevice(day);
-            m_logs->deleteWorklogAtIndex(quint32(index));
+            // Nobody's runs of the day go; each account's stay for it.
+            QList<std::shared_ptr<WorkoutLogRecord>> nobodys;
+            for (const auto &log : day) {
+                if (WorkoutLogAccounts::accountOf(*log).isEmpty())
+                    nobodys << log;
+            }
+            const QMap<QString, QString> others = othersRunsOnTheDevice(QString());
+            removedFromDevice(nobodys);
+            m_logs->deleteWorklogAtIndex(quint32(index), QString());
+            checkNoneLost(others, "a day delete while nobody was signed in");
             return;
         }
         if (!online)
@@ -1050,16 +1058,17 @@ protected:
                     return;
                 // The Log tab deletes the day's runs as they are when the
                 // answer comes. The delete went to the server of the user
-                // signed in at the tap: another user's runs of the day go
-                // from the device only, and that user's server keeps them.
+                // signed in at the tap: their runs of the day go, and
+                // nobody's; another user's runs stay on the device for
+                // that user.
                 for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index))) {
                     const QString owner = WorkoutLogAccounts::accountOf(*gone);
                     if (owner.isEmpty() || owner == tapAccount)
                         fates[identityOf(*gone)] = Fate::Gone;
-                    else
-                        removedFromDevice({gone});
                 }
-                m_logs->deleteWorklogAtIndex(quint32(index));
+                const QMap<QString, QString> others = othersRunsOnTheDevice(tapAccount);
+                m_logs->deleteWorklogAtIndex(quint32(index), tapAccount);
+                checkNoneLost(others, "a day delete of " + tapAccount);
             });
     }
     // A run moved from the legacy archive: synced, its copy at its place on
@@ -1092,24 +1101,25 @@ protected:
             return;
         note("clear history");
         const bool local = !signedIn;
-        // It clears the runs there are now; one finished before it answers
-        // stays. The other user's runs stay on that user's server, those
-        // on the device and those removed from it before (by Reset App or
-        // a delete while signed out) alike.
+        const QString tapAccount = local ? QString() : signedInAs;
+        // It clears the runs of the one signed in (nobody, signed out) and
+        // nobody's there are now; one finished before it answers stays.
+        // Another user's runs stay: on the device for that user, and on
+        // that user's server, those removed from the device before (by
+        // Reset App or a delete while signed out) alike.
         const QStringList atTheTap = fates.keys();
         QSet<QString> others;
-        const auto isOthers = [this](const QString &owner) { return !owner.isEmpty() && owner != signedInAs; };
+        const auto isOthers = [tapAccount](const QString &owner) { return !owner.isEmpty() && owner != tapAccount; };
         QSet<QString> onTheDevice;
         // The runs the clear removes from the device only, with their
-        // accounts: another user's, or every run when nobody is signed in
-        // (each user's server keeps theirs).
+        // accounts: nobody's, when nobody is signed in.
         QMap<QString, QString> deviceOnly;
         for (const auto &log : localLogs()) {
             onTheDevice << identityOf(*log);
             const QString owner = WorkoutLogAccounts::accountOf(*log);
             if (isOthers(owner))
                 others << identityOf(*log);
-            if (isOthers(owner) || local)
+            else if (local)
                 deviceOnly.insert(identityOf(*log), owner);
         }
         for (const QString &identity : atTheTap) {
@@ -1117,14 +1127,19 @@ protected:
                 && isOthers(accountWhenRemoved.value(identity)))
                 others << identity;
         }
+        const QMap<QString, QString> othersOnTheDevice = othersRunsOnTheDevice(tapAccount);
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
-        HistoryReset::resetWorkoutLog([this, local, atTheTap, others, deviceOnly, number](const std::optional<platform::Error> &error) {
+        HistoryReset::resetWorkoutLog([this, local, tapAccount, atTheTap, others, othersOnTheDevice, deviceOnly,
+                                       number](const std::optional<platform::Error> &error) {
             deleteAnswered(number, error);
             if (error)
                 return;
+            checkNoneLost(othersOnTheDevice, "a clear of the history by " + (local ? QString("nobody") : tapAccount));
             for (const QString &identity : atTheTap) {
+                if (others.contains(identity))
+                    continue;
                 if (fates.value(identity) != Fate::Gone)
-                    fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
+                    fates[identity] = local ? Fate::Either : Fate::Gone;
                 savedVisibility.remove(identity);
             }
             for (auto it = deviceOnly.cbegin(); it != deviceOnly.cend(); ++it) {
@@ -1132,6 +1147,27 @@ protected:
                     removedFromDevice(it.key(), it.value());
             }
         });
+    }
+    // The runs on the device of an account other than `account` (and not
+    // nobody's), with their accounts.
+    QMap<QString, QString> othersRunsOnTheDevice(const QString &account)
+    {
+        QMap<QString, QString> others;
+        for (const auto &log : localLogs()) {
+            const QString owner = WorkoutLogAccounts::accountOf(*log);
+            if (!owner.isEmpty() && owner != account)
+                others.insert(identityOf(*log), owner);
+        }
+        return others;
+    }
+    // No run of one account lost by another account's clear or day delete:
+    // each run of `others` the user still keeps is on the device.
+    void checkNoneLost(const QMap<QString, QString> &others, const QString &what)
+    {
+        for (auto it = others.cbegin(); it != others.cend(); ++it) {
+            if (fates.value(it.key()) == Fate::Kept && !onTheDevice(it.key()))
+                problems << it.key() + ", a run of " + it.value() + ", was lost by " + what;
+        }
     }
     // What the settings screen's "Reset App" does with the history, the
     // badges and the sign-in, once the sync is quiet.

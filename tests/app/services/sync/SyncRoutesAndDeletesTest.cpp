@@ -1,5 +1,6 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
@@ -84,7 +85,7 @@ protected:
                 if (row.count == 0)
                     m_logs->removeWorkoutLog(row.log);
                 else
-                    m_logs->deleteWorklogAtIndex(quint32(row.index));
+                    m_logs->deleteWorklogAtIndex(quint32(row.index), WorkoutLogAccounts::signedInAccount());
             });
     }
     // A run of plan index 0 that went up and then lost its id, as one moved
