@@ -279,6 +279,7 @@ class HeldForARoute : public SyncRoutesAndDeletesTest, public ::testing::WithPar
 
 TEST_P(HeldForARoute, NothingGoesUpOverTheServersRouteAndTheUserIsTold)
 {
+    expectSyncProblems(1);
     const HeldCase &c = GetParam();
     signIn();
     const QString guid = workouts.seedLog(kUser, serverLog(6, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
@@ -611,6 +612,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceWhoseAnswerWasLostTakesNoOtherRu
 // the server: the deleted run is never offered back.
 TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
 {
+    expectSyncProblems(1);   // the failed upload
     signIn();
     auto moved = makeLog(0, 100);
     ASSERT_TRUE(runPass(helper));
@@ -673,6 +675,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunBackAtAPlaceItWasSentToLeavesNoCopyB
 // is never offered back.
 TEST_F(SyncRoutesAndDeletesTest, ADeletedRunImportedFromTwoPlacesLeavesNoCopyBehind)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     workouts.seedLog(kUser, serverLog(2, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
     workouts.seedLog(kUser, serverLog(2, "2", "Tue Nov 14 23:00:00 UTC 2023"));
@@ -798,6 +801,7 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAClearWasTappedImportsNoth
 // list it asked for, and that run does not go up over the other one.
 TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAResetWasTappedSendsNothingOverAnotherRun)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     // Another device's run at place 2; the run of place 1 never came up.
     // An upload over it would keep its id, so it is told by its end.
