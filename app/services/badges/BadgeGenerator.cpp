@@ -1,5 +1,6 @@
 #include "app/services/badges/BadgeGenerator.h"
 
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 
@@ -21,7 +22,11 @@ double known(float value)
 
 BadgeList calculateBadgesFromLocalWorkoutLogs()
 {
-    const auto logs = WorkoutLogDBManager::sharedManager()->getAllWorkoutLogsByKey(QStringLiteral("workoutEndTime"), true);
+    auto logs = WorkoutLogDBManager::sharedManager()->getAllWorkoutLogsByKey(QStringLiteral("workoutEndTime"), true);
+    const QString account = WorkoutLogAccounts::signedInAccount();
+    logs.removeIf([&](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return !WorkoutLogAccounts::belongsTo(*log, account);
+    });
     // Summed in single precision, as the log holds its values.
     float miles = 0.0f;
     float calories = 0.0f;

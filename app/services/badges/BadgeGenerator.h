@@ -7,9 +7,11 @@
 // earned now; the badge store decides which of them are new.
 namespace BadgeGenerator {
 
-// Over the completed logs, oldest end first: the distance badges of the
-// total miles, the effort badges of the total calories (a log without a
-// calorie value adds nothing), the weekly badges and the New Year badge.
+// Over the completed logs of the signed-in account and nobody's (another
+// account's runs on the device earn it nothing; see WorkoutLogAccounts),
+// oldest end first: the distance badges of the total miles, the effort
+// badges of the total calories (a log without a calorie value adds
+// nothing), the weekly badges and the New Year badge.
 BadgeList calculateBadgesFromLocalWorkoutLogs();
 
 BadgeList getCommunityBadgesWithCheerCount(qint64 count);

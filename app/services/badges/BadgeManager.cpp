@@ -2,6 +2,7 @@
 
 #include "app/services/account/LoginManager.h"
 #include "app/services/history/BadgeRecord.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/badges/BadgeDBManager.h"
 #include "app/services/badges/BadgeGenerator.h"
 #include "app/services/badges/BadgeModelsMapper.h"
@@ -184,9 +185,16 @@ void BadgeManager::syncBadgesWithServerComplete(Complete complete, Failed failed
     const std::optional<QString> userId = currentUserId();
     if (!userId)
         return;
+    const QString account = WorkoutLogAccounts::signedInAccount();
     BadgeSynchronizer().syncServerBadgesToDbForUser(
         *userId,
-        [userId = *userId, complete, failed] {
+        [userId = *userId, account, complete, failed] {
+            if (WorkoutLogAccounts::signedInAccount() != account || currentUserId() != userId) {
+                if (failed)
+                    failed(platform::Error::make(kErrorDomain, AccountChanged,
+                                                 QStringLiteral("Another account signed in during the badge sync.")));
+                return;
+            }
             BadgeDBManager::sharedManager()->mergeDBBadgesWithBadges(BadgeGenerator::calculateBadgesFromLocalWorkoutLogs(),
                                                                      userId);
             uploadUnsynced(userId, complete, [failed](const platform::Error &error) {

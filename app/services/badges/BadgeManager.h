@@ -53,7 +53,7 @@ public:
     static BadgeManager &sharedInstance();
 
     static inline const QString kErrorDomain = QStringLiteral("kova.app.badge");
-    enum ErrorCode { NoBadgesInAnswer = 10 };
+    enum ErrorCode { NoBadgesInAnswer = 10, AccountChanged = 11 };
 
     // The signed-in user's id; none when signed out or the record has no id.
     static std::optional<QString> currentUserId();
@@ -84,7 +84,10 @@ public:
     void getAllBadgesForFriend(const QString &userId, GroupedComplete complete, Failed failed) override;
     // Downloads the server's badges into the store, stores what the local log
     // earns (no pop-up), then uploads every unsynced record and marks those
-    // synced. A failed download uploads nothing.
+    // synced. A failed download uploads nothing; so does one that answers
+    // after another account (or nobody) signed in, which fails as
+    // kErrorDomain/AccountChanged: the runs on the device would be counted
+    // for the wrong user, and the upload would go to the other's server.
     void syncBadgesWithServerComplete(Complete complete, Failed failed) override;
     // Entries over all catalogue groups.
     qint64 countOfAllKindsBadge() override;

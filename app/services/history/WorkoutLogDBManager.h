@@ -80,9 +80,10 @@ public:
     // Deletes every log, going on past failures; the first failure (or the
     // failed fetch) is answered once all were tried.
     std::optional<platform::Error> deleteCurrentDBdata();
-    // Deletes the completed logs of that plan index oldest first, stopping at
-    // the first failure.
-    std::optional<platform::Error> deleteWorklogAtIndex(quint32 index);
+    // Deletes the completed logs of that plan index that belong to `account`
+    // (its own and nobody's, WorkoutLogAccounts::belongsTo) oldest first,
+    // stopping at the first failure. Another account's logs of the day stay.
+    std::optional<platform::Error> deleteWorklogAtIndex(quint32 index, const QString &account);
 
     // Deletes the object (with what it owns) and saves.
     std::optional<platform::Error> deleteObject(const ObjectPtr &object);

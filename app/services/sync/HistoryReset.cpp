@@ -2,6 +2,7 @@
 
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/SyncQuiet.h"
@@ -22,15 +23,16 @@ platform::Error offline()
                                              QStringLiteral("The Internet connection appears to be offline."));
 }
 
-// The history is cleared: "NOTIF_WorkoutsChanged" once the logs are gone.
-void deleteLogsAndAnnounce(const HistoryReset::ResetCompletion &completion)
+// The logs "Clear history" takes: those of `account` (the one signed in at
+// the tap) and nobody's. Another account's logs stay on the device for that
+// account: its server never heard of the clear, and may not hold them.
+QList<std::shared_ptr<WorkoutLogRecord>> logsToClear(const QString &account)
 {
-    HistoryReset::resetUserData([completion](const std::optional<platform::Error> &failure) {
-        platform::NotificationCenter::defaultCenter().postNotification(
-            SyncWorkoutHelper::kWorkoutsChangedNotification);
-        if (completion)
-            completion(failure);
+    auto logs = WorkoutLogDBManager::sharedManager()->getAllWorkoutLogs();
+    logs.removeIf([&](const std::shared_ptr<WorkoutLogRecord> &log) {
+        return !WorkoutLogAccounts::belongsTo(*log, account);
     });
+    return logs;
 }
 
 // The logs the history held when "Clear history" was tapped go, and
@@ -101,7 +103,7 @@ void HistoryReset::resetAppWhenSyncQuiet(std::function<void()> reset)
 void HistoryReset::resetWorkoutLog(ResetCompletion completion)
 {
     if (!LoginManager::sharedInstance().isLoggedIn()) {
-        deleteLogsAndAnnounce(completion);
+        deleteTheseLogsAndAnnounce(logsToClear(QString()), completion);
         return;
     }
     if (!Global::isOnline()) {
@@ -109,16 +111,16 @@ void HistoryReset::resetWorkoutLog(ResetCompletion completion)
             completion(offline());
         return;
     }
+    // The history of the account signed in at the tap: once another account
+    // (or nobody) is signed in, nothing is deleted.
+    const QString account = LoginManager::sharedInstance().accountName();
     // What the user asked to clear is what the history holds now: the
     // server may answer long after, when a run finished meanwhile is stored.
-    const auto atTheTap = WorkoutLogDBManager::sharedManager()->getAllWorkoutLogs();
+    const auto atTheTap = logsToClear(account);
     // An upload landing after the server's delete would put its run back,
     // and a prompt open meanwhile would offer the deleted logs: the delete
     // waits for the sync to be quiet and keeps new passes and uploads away.
     ++g_clearsPending;
-    // The history of the account signed in at the tap: once another account
-    // (or nobody) is signed in, nothing is deleted.
-    const QString account = LoginManager::sharedInstance().accountName();
     SyncQuiet::whenQuiet([completion, atTheTap, account] {
         if (!LoginManager::sharedInstance().isLoggedIn() || !Global::isOnline()
             || LoginManager::sharedInstance().accountName() != account) {

@@ -17,16 +17,19 @@ public:
     // No error: the logs are gone.
     using ResetCompletion = std::function<void(const std::optional<platform::Error> &error)>;
 
-    // "Clear history": signed out, the device's logs go at once; signed in,
-    // the server deletes the user's logs first and the logs the device held
+    // "Clear history": the logs of the signed-in account and nobody's (see
+    // WorkoutLogAccounts); another account's logs stay on the device for
+    // that account. Signed out, nobody's logs go at once; signed in, the
+    // server deletes the user's logs first and those logs the device held
     // at the call follow only when it agreed (a run stored meanwhile stays).
     // The server delete waits until no sync pass runs and no upload is on
     // its way, so nothing lands after it. Offline (NotConnectedToInternet),
     // a refusal by the service (kJournalDomain/9999999) or a failed request
     // keeps every log. Posts "NOTIF_WorkoutsChanged" once the logs are gone.
     static void resetWorkoutLog(ResetCompletion completion);
-    // "Reset app": every log on the device, going on past a failed delete;
-    // the first failure is reported. Posts nothing: the caller announces.
+    // "Reset app": every log on the device, of every account, going on past
+    // a failed delete; the first failure is reported. Posts nothing: the
+    // caller announces.
     static void resetUserData(ResetCompletion completion = {});
     // "Reset app": runs `reset` (which deletes the device's logs and signs
     // out) once no sync pass runs and no upload is on its way; no pass

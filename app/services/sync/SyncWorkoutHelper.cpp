@@ -766,6 +766,12 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     const auto reported = [self, tally, heldBack, problem, anotherRound] {
         if (--tally->outstanding > 0)
             return;
+        // Another account (or nobody) signed in while the uploads were out:
+        // one refused for that (its 401 is not sent again with another
+        // sign-in) failed for the pass's account, whose next pass sends it.
+        // That is no sync problem of whoever is signed in now.
+        if (self->endedByAccountChange())
+            return;
         if (anotherRound && !tally->failed) {
             self->uploadWorkoutsToServer();
             return;

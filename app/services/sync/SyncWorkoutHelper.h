@@ -32,7 +32,8 @@ class WorkoutLogRecord;
 // A pass belongs to the account signed in when it starts: it sends,
 // deletes and imports only that account's logs (and nobody's, which it
 // gives to that account; see WorkoutLogAccounts), and ends without sending
-// anything once another account (or nobody) is signed in.
+// anything once another account (or nobody) is signed in, and without an
+// alert: its failures are no sync problem of whoever is signed in then.
 // Its prompt and alerts are shown by the screens (AlertPresenter).
 // Main thread only.
 class SyncWorkoutHelper : public WorkoutSynchronizer,
@@ -82,7 +83,8 @@ public:
     void loadAllDownloadedWorkouts(const QVariantList &dictionaries);
     std::shared_ptr<WorkoutLogRecord> fillInUserWorkoutLogForWorkoutIndex(qint32 index, const QVariantMap &dictionary);
     // Uploads every completed log not yet uploaded; ends the pass once all
-    // have reported, with the "Sync problem" alert when one failed.
+    // have reported, with the "Sync problem" alert when one failed (none
+    // when another account signed in meanwhile).
     void uploadWorkoutsToServer();
 
     // The downloaded logs the prompt offers (importable ones only).

@@ -7,6 +7,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/links/FeatureScreenLinks.h"
 #include "app/services/community/KovaCommunityAPIManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/features/history/logtab/KovaLogListHeadView.h"
 #include "app/features/history/logtab/KovaPlotView.h"
@@ -433,8 +434,9 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
     const std::shared_ptr<KovaLogListModel> model = m_deleteLogListModel;
     if (!model)
         return;
+    const QString account = WorkoutLogAccounts::signedInAccount();
     if (!LoginManager::sharedInstance().isLoggedIn()) {
-        deleteWorkoutForTableView(model);
+        deleteWorkoutForTableView(model, account);
         return;
     }
     if (!Global::isOnline()) {
@@ -443,7 +445,8 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
     }
     std::weak_ptr<bool> alive = m_alive;
     m_journalAPIManager->deleteWorkoutWithListLogModel(
-        model->journalRow(), [this, alive, model](const std::optional<platform::Error> &error, const QString &action) {
+        model->journalRow(),
+        [this, alive, model, account](const std::optional<platform::Error> &error, const QString &action) {
             const auto living = alive.lock();
             if (!living || !*living)
                 return; // the screen has gone: nothing changes
@@ -452,16 +455,17 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
                                                            error->code != kServiceRefusedCode);
                 return;
             }
-            deleteWorkoutForTableView(model);
+            deleteWorkoutForTableView(model, account);
         });
 }
 
-void KovaLogListViewController::deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model)
+void KovaLogListViewController::deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model,
+                                                          const QString &account)
 {
     if (model->cellType() == LogListCellTypeRun)
         m_logListDataManager->deleteWorkoutLog(model->log());
     else if (const auto manager = WorkoutLogDBManager::sharedManager())
-        manager->deleteWorklogAtIndex(model->index());
+        manager->deleteWorklogAtIndex(model->index(), account);   // the account whose server the day left
     AppContext::shared().saveUserData();
     if (m_deleteLogListModel == model)
         m_deleteLogListModel.reset();

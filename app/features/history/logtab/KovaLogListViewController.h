@@ -77,7 +77,9 @@ public:
     void reloadLogList();
     void processLogList();
     // Deletes the row: locally when signed out, refused offline, else on the
-    // server first and locally once the server agreed.
+    // server first and locally once the server agreed. A plan-day row takes
+    // the day's runs of the signed-in account and nobody's (signed out,
+    // nobody's only): another account's runs stay (WorkoutLogAccounts).
     void deleteWorkoutWithlogListModel();
 
     // TableViewDataSource
@@ -115,7 +117,10 @@ protected:
 private:
     void layoutViews();
     std::shared_ptr<KovaLogListModel> modelAt(const platform::ui::IndexPath &indexPath) const;
-    void deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model);
+    // Removes the row's logs from the device: a plan-day row's runs of
+    // `account` (the one signed in at the tap) and nobody's; another
+    // account's runs of the day stay for that account.
+    void deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model, const QString &account);
     void openWorkoutTab(int index);
     void followScrollDirection();
     bool isLastRowOfSection(const platform::ui::IndexPath &indexPath) const;

@@ -229,6 +229,74 @@ TEST_F(BadgeSyncTest, ASyncEndingOnAFreshInstallBringsBackTheSameBadgesAndDates)
     EXPECT_EQ(BadgeManager::sharedInstance().countOfEarnedBadgeInBadges(grouped), before.size());
 }
 
+// A ran two miles on this machine; B, with no runs, signs in there: B's
+// pop-up and B's sync count B's runs (and nobody's), never A's. Back as A,
+// A's sync counts A's run and the one made while nobody was signed in.
+TEST_F(BadgeSyncTest, BadgesCountOnlyTheRunsOfTheSignedInAccount)
+{
+    badges.setUserForAuthorization(
+        [this](const QString &authorization) { return signOn.userNameForAuthorization(authorization); });
+    const auto onServerOf = [this](const QString &user) {
+        QStringList ids;
+        for (const QVariant &badge : badges.badgesOf(user))
+            ids << badge.toMap().value("id").toString();
+        ids.sort();
+        return ids;
+    };
+    signIn();
+    addLog(utcAt(2023, 3, 1), 2.0f, 0.0f);
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    addLog(utcAt(2023, 3, 2), 3.5f, 0.0f);
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken("b@example.com")));
+    users.setMobileUser({{"userId", 13}});
+    ASSERT_FALSE(loadUser());
+    ASSERT_EQ(BadgeManager::currentUserId(), QStringLiteral("13"));
+
+    EXPECT_EQ(describe(BadgeManager::sharedInstance().getBadgesForPopUp()), QStringList{"badge-distance-1-mile"})
+        << "nobody's 3.5 miles, without A's 2";
+    ASSERT_TRUE(waitUntil([&] { return m_badges->badgesForSyncOfUser(QStringLiteral("13")).isEmpty(); }));
+    ASSERT_TRUE(sync());
+    EXPECT_TRUE(calls.failures.isEmpty());
+    EXPECT_EQ(onServerOf("b@example.com"), QStringList{"badge-distance-1-mile"});
+
+    manager.logoutWithCompletion(signedOut.completion());
+    users.setMobileUser({{"userId", 12}});
+    signIn();
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(onServerOf("runner@example.com"), (QStringList{"badge-distance-1-mile", "badge-distance-5-miles"}));
+}
+
+// A's badge sync is out when B signs in and runs two miles: its download
+// answers under B, and the sync ends there. B's run earns A nothing, and
+// nothing is uploaded with B's sign-in.
+TEST_F(BadgeSyncTest, ASyncAnsweredAfterAnotherAccountSignedInStoresAndUploadsNothing)
+{
+    badges.setUserForAuthorization(
+        [this](const QString &authorization) { return signOn.userNameForAuthorization(authorization); });
+    signIn();
+    ScriptedAnswer held = ScriptedAnswer::json(
+        QVariantMap{{"success", true}, {"results", QVariantMap{{"badges", QVariantList{}}}}});
+    held.hold = true;
+    apiService.enqueue("POST", BadgeNetworkHelper::kGetUserBadgesPath, held);
+    BadgeManager::sharedInstance().syncBadgesWithServerComplete([this] { ++calls.completes; }, onFailure());
+    ASSERT_TRUE(waitUntil([&] { return !badgeRequests(BadgeNetworkHelper::kGetUserBadgesPath).isEmpty(); }));
+
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken("b@example.com")));
+    users.setMobileUser({{"userId", 13}});
+    ASSERT_FALSE(loadUser());
+    addLog(utcAt(2023, 3, 1), 2.0f, 0.0f);
+    apiService.releaseHeld();
+    ASSERT_TRUE(waitForCalls(1));
+    drainEvents();
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_TRUE(badgeRequests(BadgeNetworkHelper::kSaveUserBadgesPath).isEmpty());
+    ASSERT_EQ(calls.failures.size(), 1) << "a badge screen waiting for the sync stops waiting";
+    EXPECT_EQ(calls.failures[0].code, BadgeManager::AccountChanged);
+}
+
 TEST_F(BadgeSyncTest, ADownloadThatFailsUploadsNothing)
 {
     signIn();

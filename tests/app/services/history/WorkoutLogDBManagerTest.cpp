@@ -197,7 +197,7 @@ TEST_F(LogStoreTest, BulkDeletesEmptyTheStoreOrOnePlanDay)
         addLog(index, 2);
     addLog(1, 1, QStringLiteral("unfinished"));
     ASSERT_FALSE(m_manager->saveContext());
-    EXPECT_FALSE(m_manager->deleteWorklogAtIndex(1));
+    EXPECT_FALSE(m_manager->deleteWorklogAtIndex(1, QString()));
     reopen();
     EXPECT_EQ(m_manager->getAllWorkoutLogs().size(), 3) << "only the completed runs of day 1 go";
     EXPECT_EQ(tags(m_manager->workoutLogsByWorkoutIndex(1)), QStringList{QStringLiteral("unfinished")});
@@ -296,7 +296,7 @@ TEST(LogStoreNotOpen, NothingIsReportedDoneThatWasNot)
     EXPECT_EQ(error.code, platform::StoreErrors::StoreNotOpen);
     EXPECT_TRUE(manager->removeAllWorkoutlogs());
     EXPECT_TRUE(manager->deleteCurrentDBdata());
-    EXPECT_TRUE(manager->deleteWorklogAtIndex(0));
+    EXPECT_TRUE(manager->deleteWorklogAtIndex(0, QString()));
     EXPECT_TRUE(manager->saveContext());
 
     auto log = std::make_shared<WorkoutLogRecord>();

@@ -169,6 +169,42 @@ TEST_F(SyncAccountTest, AnUploadAtItsPlaceWhoseListWasAnotherAccountsIsNotSent)
     EXPECT_TRUE(workouts.logsOf(kRunnerB).isEmpty());
 }
 
+// A's pass has an upload out when B signs in; the service answers it 401,
+// and the client does not send it again with B's sign-in. The upload of
+// A's run failed for A, not for B: A's pass ends without telling B of a
+// sync problem (the tear-down counts the alerts), and A's next pass sends
+// the run.
+TEST_F(SyncAccountTest, APassRefusedBecauseAnotherAccountSignedInTellsNoSyncProblem)
+{
+    signInAs(kRunnerA);
+    auto log = makeLog(0, 0);
+    auto held = std::make_shared<HeldRequests>();
+    apiService.setFaults([held](const RecordedRequest &request) {
+        if (request.path != WorkoutNetworkHelper::kUploadPath)
+            return LocalService::Fault::None;
+        std::unique_lock lock(held->mutex);
+        held->arrived = true;
+        held->changed.wait_for(lock, std::chrono::seconds(10), [&] { return held->released; });
+        return LocalService::Fault::Unauthorized;
+    });
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([&] { return held->hasArrived(); }));
+
+    signInAs(kRunnerB);
+    held->release();
+    ASSERT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress(); }));
+    drainEvents();
+    EXPECT_TRUE(alertsTitled(SyncWorkoutHelper::kProblemTitle).isEmpty());
+    EXPECT_EQ(uploads().size(), 1) << "not sent again with B's sign-in";
+    EXPECT_FALSE(log->uploaded());
+
+    apiService.setFaults({});
+    signInAs(kRunnerA);
+    ASSERT_TRUE(runPass(helper));
+    EXPECT_TRUE(log->uploaded());
+    EXPECT_EQ(serverRunsOf(kRunnerA), QList<qint64>{endOf(log)});
+}
+
 // A request of A answered 401 after B signed in is A's: it fails, and is
 // never sent again with B's token.
 TEST_F(SyncAccountTest, ARequestAnswered401AfterAnotherAccountSignedInIsNotSentAgain)

@@ -24,6 +24,7 @@ protected:
 
 TEST_F(SyncFaultTest, PassesConvergeOnOneServerCopyOfEachCompletedLog)
 {
+    expectSyncProblems(2);   // the passes whose uploads failed
     signIn();
     QList<std::shared_ptr<WorkoutLogRecord>> completed;
     for (int i = 0; i < 8; ++i)

@@ -405,6 +405,7 @@ TEST_F(SyncPassTest, OnlyCompletedLogsAreUploaded)
 
 TEST_F(SyncPassTest, TwoFailedUploadsGiveOneAlertAfterTheLastReport)
 {
+    expectSyncProblems(1);
     signIn();
     for (int i = 0; i < 3; ++i)
         makeLog(i, i * 10);

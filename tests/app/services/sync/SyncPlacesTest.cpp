@@ -138,6 +138,7 @@ TEST_F(WorkoutSyncTest, ARunWithoutAnIdThatTheServerHoldsAtTwoPlacesKeepsOneCopy
 // a relaunch), so the pass holds it back by the log itself.
 TEST_F(WorkoutSyncTest, ARunHeldBackForARunOnlyTheServerHasIsNotSentOverIt)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     const QString theirs = workouts.seedLog(kUser, serverLog(0, "1", "Tue Nov 14 23:00:00 UTC 2023"));
     makeLog(0, 0);   // ends before their run
@@ -173,6 +174,7 @@ TEST_F(WorkoutSyncTest, ARunHeldBackForARunOnlyTheServerHasIsNotSentOverIt)
 // lands again.
 TEST_F(WorkoutSyncTest, ARunThatCannotMoveToItsNewPlaceKeepsItsCopyUntilItCan)
 {
+    expectSyncProblems(1);   // the runs held back
     signIn();
     auto first = makeLog(0, 10);
     ASSERT_TRUE(runPass(helper));
@@ -198,6 +200,7 @@ TEST_F(WorkoutSyncTest, ARunThatCannotMoveToItsNewPlaceKeepsItsCopyUntilItCan)
 // sits at its new one.
 TEST_F(WorkoutSyncTest, ARunWhoseMoveFailedKeepsItsCopyAtItsOldPlace)
 {
+    expectSyncProblems(1);   // the failed upload
     signIn();
     auto first = makeLog(0, 10);
     ASSERT_TRUE(runPass(helper));

@@ -7,19 +7,23 @@
     // refresh and the retry), a delete waiting for an upload of its day, a
     // delete whose list of the run's copies answers after the switch, the
     // pager's upload at its place whose list was the other person's, a run
-    // known by its place only that the other person deletes, and runs of
-    // both people in one workout.
+    // known by its place only that the other person deletes, runs of
+    // both people in one workout, a clear or a day delete of one person
+    // while the other has runs not sent, and badges earned and synced
+    // around the switch.
     bool aimedAtAccounts()
     {
         if (inWorkout() || !signedIn || !online || pick(3) == 0)
             return false;
-        switch (pick(7)) {
+        switch (pick(9)) {
         case 0: return retryAfterTheSwitch();
         case 1: return deleteWaitingAcrossTheSwitch();
         case 2: return copiesDeletedAcrossTheSwitch();
         case 3: return placeListedAcrossTheSwitch();
         case 4: return runByPlaceOfTheOtherDeleted();
         case 5: return passListedAcrossTheSwitch();
+        case 6: return clearWhileTheOtherHasRunsNotSent();
+        case 7: return badgesAroundTheSwitch();
         default: return bothPeopleInOneWorkout();
         }
     }
@@ -287,6 +291,69 @@
         switchUser();
         answerEverything();
         finishRunOf(index, true);
+        answerEverything();
+        return true;
+    }
+    // One person finishes a run and it is not sent (offline, or its
+    // upload fails); the other signs in, runs and syncs, and clears the
+    // history or deletes that run's day from the Log tab, the server
+    // answering. The first person's run stays on the device for them.
+    bool clearWhileTheOtherHasRunsNotSent()
+    {
+        answerEverything();
+        const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
+        const bool offline = pick(2);
+        if (offline) {
+            note("go offline");
+            setOnline(false);
+        }
+        const auto unsent = finishRunOf(index, true, true, true);
+        if (offline) {
+            note("come back online");
+            setOnline(true);
+        } else {
+            while (deliverFirst("/fitness/", pick(2) ? Delivery::ServerError : Delivery::Refuse)) {
+            }
+        }
+        if (!unsent)
+            return true;
+        switchUser();
+        answerEverything();
+        if (pick(2)) {
+            finishRunOf(index, true, true, true);
+            answerEverything();
+        }
+        if (pick(2))
+            clearHistory();
+        else
+            deleteDay(index);
+        settle();
+        answerEverything();
+        return true;
+    }
+    // Runs of one person, then the other signs in (with runs or none) and
+    // their badges are synced, or a run of theirs shows its badge pop-up:
+    // no badge of one is earned by the other's runs.
+    bool badgesAroundTheSwitch()
+    {
+        const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
+        finishRunOf(index, true, true, true);
+        answerEverything();
+        switchUser();
+        answerEverything();
+        if (pick(2)) {
+            finishRunOf(index, true, true, true);
+            note("the post-workout badge pop-up");
+            watchMiles();
+            BadgeManager::sharedInstance().getBadgesForPopUp();
+        }
+        note("sync badges");
+        BadgeManager::sharedInstance().syncBadgesWithServerComplete(nullptr, nullptr);
+        settle();
+        if (pick(3) == 0) {
+            // Their download out, the first person signs in again.
+            switchUser();
+        }
         answerEverything();
         return true;
     }

@@ -34,7 +34,12 @@
 // whose server lists a run with a route it never serves. After every step
 // and at the end, every route a run carries, on the device or in a listed
 // copy on a server, is its own (each run's route starts at a latitude of
-// its own). Each run's visibility, on the
+// its own). No run of one user leaves the
+// device by the other's "Clear history" or day delete (nor by one while
+// nobody is signed in); no distance badge of one user, in the store or on
+// their server, is more than their own runs and nobody's ever added up to
+// (each user has a badge account of their own); and no pass of one user
+// shows "Sync problem" while the other is signed in. Each run's visibility, on the
 // device and in its server copy, is the one its user saved: a choice made
 // on the statistics screen (which only Log Workout or the app's end
 // closes) or on the edit screen (left with Cancel) and not saved is never
@@ -53,7 +58,8 @@
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; with KOVA_SYNC_AIMED=1,
 // KOVA_SYNC_FAMILY=N runs only the seeds of family N.) The families: 0
-// accounts switched around requests, 1 server ids, places and copies,
+// accounts switched around requests (and clears, day deletes and badges
+// around the switch), 1 server ids, places and copies,
 // 2 routes (with checks of its own: every run keeps the route it was
 // first seen with, and a pass it drives to its end while a run waits for
 // its route tells the user that runs are held back; another device moves a
@@ -90,7 +96,7 @@
 // workout up a place when one is deleted, as the device does. A pass
 // compares each place with the list before it uploads, so an upload never
 // replaces another run. Runs of a workout kept on the server only (removed
-// from the device by Reset App or a signed-out clear) hold back the later
+// from the device by Reset App or a delete while signed out) hold back the later
 // uploads of that workout until they are imported; KOVA_SYNC_ALL_FAULTS=1
 // lets the generator make runs then. Where later runs of a day land while
 // an earlier one never does and is then deleted, the server counts one
@@ -126,6 +132,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimeZone>
 #include <QTimer>
@@ -287,10 +294,20 @@ public:
     bool deliver(int id, Delivery delivery)
     {
         std::unique_lock lock(m_mutex);
+        m_badgeDeliveries += std::count_if(m_waiting.cbegin(), m_waiting.cend(), [id](const Waiting &w) {
+            return w.id == id && w.key.startsWith(kBadgePaths);
+        });
         m_waiting.removeIf([id](const Waiting &w) { return w.id == id; });
         m_decided.insert(id, delivery);
         m_changed.notify_all();
         return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_done.contains(id); });
+    }
+    // How many badge requests have been delivered: the badges in the store
+    // and on the servers change only after one (or a pop-up).
+    int badgeDeliveries() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_badgeDeliveries;
     }
     void open()
     {
@@ -333,6 +350,8 @@ private:
     QHash<int, Delivery> m_decided;
     QSet<int> m_done;
     int m_nextId = 0;
+    int m_badgeDeliveries = 0;
+    static constexpr const char *kBadgePaths = "/rest/fitness/";
     bool m_open = false;
     bool m_alikeBySending = false;
 };
@@ -402,6 +421,24 @@ protected:
     {
         return runner == kSecondRunner ? serverUser() + "-second" : serverUser();
     }
+    // The user id of each runner's record: the badge store keeps each
+    // user's badges apart.
+    static QString userIdOf(const QString &runner) { return runner == kSecondRunner ? QStringLiteral("13") : kUser; }
+    // The user record the service answers, as the runner of the request's
+    // token has it. Runs on the service's threads.
+    ScriptedAnswer userRecordOf(const RecordedRequest &request, const ScriptedAnswer &answer) const
+    {
+        QVariantMap body = platform::Json::parse(answer.body).value_or(QVariant()).toMap();
+        QVariantMap results = body.value("results").toMap();
+        if (!results.contains("mobileUser"))
+            return answer;
+        QVariantMap user = results.value("mobileUser").toMap();
+        user.insert("userId", userIdOf(signOn.userNameForAuthorization(request.header("authorization")).value_or(QString()))
+                                  .toLongLong());
+        results.insert("mobileUser", user);
+        body.insert("results", results);
+        return ScriptedAnswer::json(body, answer.status);
+    }
     // Who was signed in when each run was made ("" for nobody).
     QMap<QString, QString> ownerOf;
     // The account each run removed from the device only was kept for then
@@ -420,13 +457,12 @@ protected:
     void SetUp() override
     {
         WorkoutSyncTest::SetUp();
+        // Each runner's workouts and badges on an account of their own.
         const auto userFor = [this](const QString &authorization) -> std::optional<QString> {
-            return signOn.userNameForAuthorization(authorization) ? std::optional<QString>(serverUser()) : std::nullopt;
-        };
-        workouts.setUserForAuthorization([this](const QString &authorization) -> std::optional<QString> {
             const auto runner = signOn.userNameForAuthorization(authorization);
             return runner ? std::optional<QString>(serverUserOf(*runner)) : std::nullopt;
-        });
+        };
+        workouts.setUserForAuthorization(userFor);
         badges.setUserForAuthorization(userFor);
         apiService.setHandler([this](const RecordedRequest &request) {
             ScriptedAnswer answer = ScriptedAnswer::json(QVariantMap{{"success", false}}, 404);
@@ -441,12 +477,21 @@ protected:
             else if (auto badge = badges.answer(request))
                 answer = *badge;
             else if (auto user = users.answer(request))
-                answer = *user;
+                answer = userRecordOf(request, *user);
             gate.handled();
             return answer;
         });
         apiService.setFaults([this](const RecordedRequest &request) { return gate.arrive(request); });
         platform::NetworkAccess::setSendOrderHeaderForTesting(RequestGate::kSendOrderHeader);
+        // No "Sync problem" alert of one account's pass is shown to another.
+        judgeSyncProblems([this](const QString &message) {
+            watchPass();
+            const QString now = WorkoutLogAccounts::signedInAccount();
+            if (passOf && *passOf != now) {
+                problems << QString("a pass of \"%1\" showed \"Sync problem\" while \"%2\" is signed in: %3")
+                                .arg(*passOf, now, message.left(60));
+            }
+        });
     }
     void TearDown() override
     {
@@ -477,6 +522,15 @@ protected:
     // wakes it) or a timer; the patience timer only bounds each sleep.
     void settle()
     {
+        // The runs a badge sync answered in this settle counts were on the
+        // device before it or are after it.
+        const bool badgesAnswered = gate.badgeDeliveries() != milesWatchedAt;
+        if (badgesAnswered)
+            watchMiles();
+        const auto watchAtTheEnd = qScopeGuard([this, badgesAnswered] {
+            if (badgesAnswered)
+                watchMiles();
+        });
         QTimer patience;
         patience.setSingleShot(true);
         patience.setInterval(50);
@@ -486,6 +540,7 @@ protected:
             const int arrivals = gate.arrivals();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            watchPass();
             for (auto *alert : platform::ui::AlertView::visibleAlerts()) {
                 if (alert->title() == SyncWorkoutHelper::kProblemTitle
                     && alert->message().contains(SyncWorkoutHelper::kHeldMessage))
@@ -657,6 +712,7 @@ protected:
     }
     void signInAgain()
     {
+        watchPass();
         MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken(signedInAs)));
         signedIn = true;
         // As the sign-in manager does: the user's record loads while the
@@ -665,8 +721,21 @@ protected:
         manager.getLoggedInUser([](const std::optional<platform::Error> &) {});
         signInSync->synchWorkoutsToServer();
     }
+    // The account of the pass running, if one is, as the account signed
+    // in when it was first seen running. A pass starts only in a step, and
+    // the account changes only by signOut() and signInAgain(), which look
+    // first.
+    std::optional<QString> passOf;
+    void watchPass()
+    {
+        if (!SyncWorkoutHelper::syncInProgress())
+            passOf.reset();
+        else if (!passOf)
+            passOf = WorkoutLogAccounts::signedInAccount();
+    }
     void signOut()
     {
+        watchPass();
         Outcomes done;
         manager.logoutWithCompletion(done.completion());
         signedIn = false;
@@ -1195,8 +1264,16 @@ protected:
             return;
         note(QString("delete the day of index %1 from the Log tab").arg(index));
         if (!signedIn) {
-            removedFromDevice(day);
-            m_logs->deleteWorklogAtIndex(quint32(index));
+            // Nobody's runs of the day go; each account's stay for it.
+            QList<std::shared_ptr<WorkoutLogRecord>> nobodys;
+            for (const auto &log : day) {
+                if (WorkoutLogAccounts::accountOf(*log).isEmpty())
+                    nobodys << log;
+            }
+            const QMap<QString, QString> others = othersRunsOnTheDevice(QString());
+            removedFromDevice(nobodys);
+            m_logs->deleteWorklogAtIndex(quint32(index), QString());
+            checkNoneLost(others, "a day delete while nobody was signed in");
             return;
         }
         if (!online)
@@ -1213,16 +1290,17 @@ protected:
                     return;
                 // The Log tab deletes the day's runs as they are when the
                 // answer comes. The delete went to the server of the user
-                // signed in at the tap: another user's runs of the day go
-                // from the device only, and that user's server keeps them.
+                // signed in at the tap: their runs of the day go, and
+                // nobody's; another user's runs stay on the device for
+                // that user.
                 for (const auto &gone : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index))) {
                     const QString owner = WorkoutLogAccounts::accountOf(*gone);
                     if (owner.isEmpty() || owner == tapAccount)
                         fates[identityOf(*gone)] = Fate::Gone;
-                    else
-                        removedFromDevice({gone});
                 }
-                m_logs->deleteWorklogAtIndex(quint32(index));
+                const QMap<QString, QString> others = othersRunsOnTheDevice(tapAccount);
+                m_logs->deleteWorklogAtIndex(quint32(index), tapAccount);
+                checkNoneLost(others, "a day delete of " + tapAccount);
             });
     }
     // A run moved from the legacy archive: synced, its copy at its place on
@@ -1255,24 +1333,25 @@ protected:
             return;
         note("clear history");
         const bool local = !signedIn;
-        // It clears the runs there are now; one finished before it answers
-        // stays. The other user's runs stay on that user's server, those
-        // on the device and those removed from it before (by Reset App or
-        // a delete while signed out) alike.
+        const QString tapAccount = local ? QString() : signedInAs;
+        // It clears the runs of the one signed in (nobody, signed out) and
+        // nobody's there are now; one finished before it answers stays.
+        // Another user's runs stay: on the device for that user, and on
+        // that user's server, those removed from the device before (by
+        // Reset App or a delete while signed out) alike.
         const QStringList atTheTap = fates.keys();
         QSet<QString> others;
-        const auto isOthers = [this](const QString &owner) { return !owner.isEmpty() && owner != signedInAs; };
+        const auto isOthers = [tapAccount](const QString &owner) { return !owner.isEmpty() && owner != tapAccount; };
         QSet<QString> onTheDevice;
         // The runs the clear removes from the device only, with their
-        // accounts: another user's, or every run when nobody is signed in
-        // (each user's server keeps theirs).
+        // accounts: nobody's, when nobody is signed in.
         QMap<QString, QString> deviceOnly;
         for (const auto &log : localLogs()) {
             onTheDevice << identityOf(*log);
             const QString owner = WorkoutLogAccounts::accountOf(*log);
             if (isOthers(owner))
                 others << identityOf(*log);
-            if (isOthers(owner) || local)
+            else if (local)
                 deviceOnly.insert(identityOf(*log), owner);
         }
         for (const QString &identity : atTheTap) {
@@ -1280,14 +1359,19 @@ protected:
                 && isOthers(accountWhenRemoved.value(identity)))
                 others << identity;
         }
+        const QMap<QString, QString> othersOnTheDevice = othersRunsOnTheDevice(tapAccount);
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
-        HistoryReset::resetWorkoutLog([this, local, atTheTap, others, deviceOnly, number](const std::optional<platform::Error> &error) {
+        HistoryReset::resetWorkoutLog([this, local, tapAccount, atTheTap, others, othersOnTheDevice, deviceOnly,
+                                       number](const std::optional<platform::Error> &error) {
             deleteAnswered(number, error);
             if (error)
                 return;
+            checkNoneLost(othersOnTheDevice, "a clear of the history by " + (local ? QString("nobody") : tapAccount));
             for (const QString &identity : atTheTap) {
+                if (others.contains(identity))
+                    continue;
                 if (fates.value(identity) != Fate::Gone)
-                    fates[identity] = local || others.contains(identity) ? Fate::Either : Fate::Gone;
+                    fates[identity] = local ? Fate::Either : Fate::Gone;
                 savedVisibility.remove(identity);
             }
             for (auto it = deviceOnly.cbegin(); it != deviceOnly.cend(); ++it) {
@@ -1295,6 +1379,27 @@ protected:
                     removedFromDevice(it.key(), it.value());
             }
         });
+    }
+    // The runs on the device of an account other than `account` (and not
+    // nobody's), with their accounts.
+    QMap<QString, QString> othersRunsOnTheDevice(const QString &account)
+    {
+        QMap<QString, QString> others;
+        for (const auto &log : localLogs()) {
+            const QString owner = WorkoutLogAccounts::accountOf(*log);
+            if (!owner.isEmpty() && owner != account)
+                others.insert(identityOf(*log), owner);
+        }
+        return others;
+    }
+    // No run of one account lost by another account's clear or day delete:
+    // each run of `others` the user still keeps is on the device.
+    void checkNoneLost(const QMap<QString, QString> &others, const QString &what)
+    {
+        for (auto it = others.cbegin(); it != others.cend(); ++it) {
+            if (fates.value(it.key()) == Fate::Kept && !onTheDevice(it.key()))
+                problems << it.key() + ", a run of " + it.value() + ", was lost by " + what;
+        }
     }
     // What the settings screen's "Reset App" does with the history, the
     // badges and the sign-in, once the sync is quiet.
@@ -1494,10 +1599,54 @@ protected:
         if (!m_badges->badgesForId(id, *user).isEmpty())
             return;
         note("earn " + id);
+        earnedByHand[*user] << id;
         auto record = m_badges->createBadge(id, "badge-distance", *user);
         record->setGroup("Distance");
         record->setEarnDate(1'700'000'000.0 + steps.size());
         m_badges->saveBadge(record);
+    }
+
+    // The most miles each runner's runs on the device (their own and
+    // nobody's: the runs their badges count) added up to when a badge
+    // request was answered or a pop-up shown, and the badges each user was
+    // given by earnBadge.
+    QMap<QString, double> mostMiles;
+    QMap<QString, QSet<QString>> earnedByHand;
+    int milesWatchedAt = -1;   // gate.badgeDeliveries() then
+    void watchMiles()
+    {
+        milesWatchedAt = gate.badgeDeliveries();
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            double miles = 0.0;
+            for (const auto &log : localLogs()) {
+                if (log->workoutStatus() == 2 && WorkoutLogAccounts::belongsTo(*log, runner))
+                    miles += std::max(0.0f, log->distance());
+            }
+            mostMiles[runner] = std::max(mostMiles.value(runner), miles);
+        }
+    }
+    // No badge of one runner earned by another's runs: each distance badge
+    // in a runner's store or on their server is one their own runs (and
+    // nobody's) reached, or one earnBadge gave them.
+    int badgesCheckedAt = 0;   // gate.badgeDeliveries() then
+    void checkBadgesEarned(const QString &when)
+    {
+        badgesCheckedAt = gate.badgeDeliveries();
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            QSet<QString> earned = earnedByHand.value(userIdOf(runner));
+            for (const BadgePtr &badge : DistanceBadge::createBadgesWithValue(mostMiles.value(runner) + 0.01))
+                earned << badge->badgeId();
+            QSet<QString> held;
+            for (const auto &record : m_badges->allBadgesOfUser(userIdOf(runner)))
+                held << record->badgeId();
+            for (const QVariant &badge : badges.badgesOf(serverUserOf(runner)))
+                held << badge.toMap().value("id").toString();
+            for (const QString &id : std::as_const(held)) {
+                if (id.startsWith(DistanceBadge::kGroupId) && !earned.contains(id))
+                    problems << when + ": " + runner + " holds " + id + ", which their runs never earned (at most "
+                                    + QString::number(mostMiles.value(runner)) + " miles)";
+            }
+        }
     }
 
     // ----- the aimed mix -----
@@ -1841,15 +1990,18 @@ protected:
                 problems << "the server of " + server.key() + " holds " + identityOfServerLog(orphan) + " ("
                                 + orphan.value("guid").toString() + "), which is not on the device";
         }
-        QSet<QString> serverBadges;
-        for (const QVariant &badge : badges.badgesOf(serverUser()))
-            serverBadges << badge.toMap().value("id").toString();
-        for (const auto &record : m_badges->allBadgesOfUser(kUser)) {
-            if (!record->isSynced())
-                problems << "badge " + record->badgeId() + " is still waiting for its upload";
-            else if (!serverBadges.contains(record->badgeId()))
-                problems << "badge " + record->badgeId() + " is marked synced, but the server lacks it";
+        for (const QString &runner : runners) {
+            QSet<QString> serverBadges;
+            for (const QVariant &badge : badges.badgesOf(serverUserOf(runner)))
+                serverBadges << badge.toMap().value("id").toString();
+            for (const auto &record : m_badges->allBadgesOfUser(userIdOf(runner))) {
+                if (!record->isSynced())
+                    problems << "badge " + record->badgeId() + " of " + runner + " is still waiting for its upload";
+                else if (!serverBadges.contains(record->badgeId()))
+                    problems << "badge " + record->badgeId() + " of " + runner + " is marked synced, but the server lacks it";
+            }
         }
+        checkBadgesEarned("after convergence");
     }
 
     // A new device and a new account on the service for the next seed.
@@ -1881,6 +2033,10 @@ protected:
         toldHeldTo.clear();
         undated.clear();
         otherNames.clear();
+        mostMiles.clear();
+        earnedByHand.clear();
+        milesWatchedAt = -1;
+        badgesCheckedAt = gate.badgeDeliveries();
         runsMade = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
@@ -1906,6 +2062,8 @@ protected:
             checkDevice(QString("after step %1").arg(steps.size()));
             lookAtServers(QString("after step %1").arg(steps.size()));
             checkRoutesAreTheirRuns(QString("after step %1").arg(steps.size()));
+            if (badgesCheckedAt != gate.badgeDeliveries())
+                checkBadgesEarned(QString("after step %1").arg(steps.size()));
             if (family == 2)
                 watchRoutes();
         }

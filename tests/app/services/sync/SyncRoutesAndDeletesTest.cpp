@@ -1,5 +1,6 @@
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/RouteUploadFile.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
@@ -84,7 +85,7 @@ protected:
                 if (row.count == 0)
                     m_logs->removeWorkoutLog(row.log);
                 else
-                    m_logs->deleteWorklogAtIndex(quint32(row.index));
+                    m_logs->deleteWorklogAtIndex(quint32(row.index), WorkoutLogAccounts::signedInAccount());
             });
     }
     // A run of plan index 0 that went up and then lost its id, as one moved
@@ -278,6 +279,7 @@ class HeldForARoute : public SyncRoutesAndDeletesTest, public ::testing::WithPar
 
 TEST_P(HeldForARoute, NothingGoesUpOverTheServersRouteAndTheUserIsTold)
 {
+    expectSyncProblems(1);
     const HeldCase &c = GetParam();
     signIn();
     const QString guid = workouts.seedLog(kUser, serverLog(6, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
@@ -610,6 +612,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeleteAtAPlaceWhoseAnswerWasLostTakesNoOtherRu
 // the server: the deleted run is never offered back.
 TEST_F(SyncRoutesAndDeletesTest, ADeletedRunThatMovedPlacesLeavesNoCopyBehind)
 {
+    expectSyncProblems(1);   // the failed upload
     signIn();
     auto moved = makeLog(0, 100);
     ASSERT_TRUE(runPass(helper));
@@ -672,6 +675,7 @@ TEST_F(SyncRoutesAndDeletesTest, ADeletedRunBackAtAPlaceItWasSentToLeavesNoCopyB
 // is never offered back.
 TEST_F(SyncRoutesAndDeletesTest, ADeletedRunImportedFromTwoPlacesLeavesNoCopyBehind)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     workouts.seedLog(kUser, serverLog(2, "1", "Tue Nov 14 23:00:00 UTC 2023"), routeContainer(3));
     workouts.seedLog(kUser, serverLog(2, "2", "Tue Nov 14 23:00:00 UTC 2023"));
@@ -797,6 +801,7 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAClearWasTappedImportsNoth
 // list it asked for, and that run does not go up over the other one.
 TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAResetWasTappedSendsNothingOverAnotherRun)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     // Another device's run at place 2; the run of place 1 never came up.
     // An upload over it would keep its id, so it is told by its end.

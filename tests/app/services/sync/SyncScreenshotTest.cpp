@@ -31,6 +31,7 @@ protected:
 
 TEST_F(SyncScreenshotTest, ImportPromptAndSyncProblemAlert)
 {
+    expectSyncProblems(1);
     signIn();
     workouts.seedLog(kUser, serverLog(2, "1"));
     makeLog(0, 0);

@@ -120,6 +120,7 @@ TEST_F(SyncServerIdTest, ARunWithoutAnIdWhoseCopyTheServerLostGoesUpAgain)
 // has answered.
 TEST_F(SyncServerIdTest, AnUploadOutForARemovedRunHoldsItsWorkoutsPlaces)
 {
+    expectSyncProblems(1);   // the runs held back
     signIn();
     auto gone = makeLog(0, 100);
     holdFirstUpload();
@@ -232,6 +233,7 @@ TEST_F(SyncServerIdTest, AnEditThatWaitedGoesUpAtItsRunsNewPlaceAndTheEarlierRun
 // can: no run of the day is sent over it.
 TEST_F(SyncServerIdTest, ARunThatMustWaitKeepsItsCopyUntilItCanGoUpAgain)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     auto first = makeLog(0, 100);
     auto second = makeLog(0, 200);

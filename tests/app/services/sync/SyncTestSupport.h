@@ -22,8 +22,10 @@
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -82,13 +84,44 @@ struct SyncCalls
     }
 };
 
+// The app's alerts, as the program's launch installs them, counting the
+// "Sync problem" alerts shown, or handing each to a judge of the case.
+class SyncProblemCounter : public GlobalAlertPresenter
+{
+public:
+    std::atomic<int> shown = 0;
+    std::function<void(const QString &message)> judge;
+    void presentAlert(const QString &title, const QString &message, const QList<Action> &actions) override
+    {
+        if (title == SyncWorkoutHelper::kProblemTitle) {
+            ++shown;
+            if (judge)
+                judge(message);
+        }
+        GlobalAlertPresenter::presentAlert(title, message, actions);
+    }
+};
+
 // A user signed in through the sign-on service, whose mobile API serves the
 // workout, badge and user requests, over fresh log and badge stores, online,
 // with a new legacy user data on the application delegate. The sync's
 // prompt and alerts are the app's alerts, as the program's launch installs.
+// A case sees no "Sync problem" alert unless it says how many it expects
+// (expectSyncProblems) or judges each as it is shown (judgeSyncProblems):
+// the tear-down checks.
 class WorkoutSyncTest : public LoginManagerTest, public BadgeStoreFixture
 {
 protected:
+    // The "Sync problem" alerts the case expects to be shown.
+    void expectSyncProblems(int count) { m_syncProblemsExpected = count; }
+    // The case tells each "Sync problem" alert, as it is shown, expected or
+    // not (on the main thread, the alert not up yet).
+    void judgeSyncProblems(std::function<void(const QString &message)> judge)
+    {
+        m_syncProblems->judge = std::move(judge);
+        m_syncProblemsExpected = -1;
+    }
+
     platform::ScopedManualClock clock;
     WorkoutEndpoints workouts;
     BadgeEndpoints badges;
@@ -102,7 +135,7 @@ protected:
     void SetUp() override
     {
         LoginManagerTest::SetUp();
-        AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
+        AlertPresenter::setDefault(m_syncProblems);
         const auto userFor = [this](const QString &authorization) -> std::optional<QString> {
             return signOn.userNameForAuthorization(authorization) ? std::optional<QString>(kUser) : std::nullopt;
         };
@@ -130,6 +163,10 @@ protected:
         for (auto *alert : platform::ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
         waitUntil([] { return !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty(); });
+        if (m_syncProblemsExpected >= 0) {
+            EXPECT_EQ(m_syncProblems->shown, m_syncProblemsExpected) << "\"Sync problem\" alerts shown";
+        }
+        m_syncProblems->judge = nullptr;
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         apiService.setFaults({});
         platform::Reachability::setOverride(std::nullopt);
@@ -253,6 +290,10 @@ protected:
         });
         return held;
     }
+
+private:
+    std::shared_ptr<SyncProblemCounter> m_syncProblems = std::make_shared<SyncProblemCounter>();
+    int m_syncProblemsExpected = 0;
 };
 
 } // namespace kova::test

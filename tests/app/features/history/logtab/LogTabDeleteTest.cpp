@@ -1,5 +1,7 @@
 #include "tests/app/features/history/logtab/LogTabTestSupport.h"
 
+#include "app/services/history/WorkoutLogAccounts.h"
+
 namespace kova::test {
 namespace {
 
@@ -136,6 +138,36 @@ TEST_F(LogTabTest, ARunSyncedWithoutAnIdIsDeletedByItsPosition)
     for (const QVariant &log : workouts.logsOf(kUser))
         left << log.toMap().value("iteration").toString();
     EXPECT_EQ(left, (QStringList{"1", "2"}));
+}
+
+// B ran a workout on this machine and has not synced it; A signs in and
+// deletes that workout's day from the Log tab. The delete went to A's
+// server: A's runs of the day go, and the one made while nobody was signed
+// in; B's unsent run stays on the device for B, and the day's row with it.
+TEST_F(LogTabTest, ADayDeleteLeavesAnotherAccountsRunsOfTheDay)
+{
+    MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken("b@example.com")));
+    const auto bs = makeLog(4, 10);
+    Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    const auto nobodys = makeLog(4, 20);
+    signIn();
+    const auto as = makeLog(4, 30);
+    as->setWorkoutGuid(workouts.seedLog(kUser, serverLog(4, "1")));
+    m_logs->saveContext();
+    openShell(true);
+    apiService.clearRequests();
+
+    swipeDelete(*dayRowOf(4));
+    tapAlertButton(alertTitled(KovaLogListViewController::kDeleteAllTitle), 1);
+    ASSERT_TRUE(waitUntil([&] { return !m_logs->completeWorkoutLogsByWorkoutIndex(4).contains(as); }));
+    const auto left = m_logs->completeWorkoutLogsByWorkoutIndex(4);
+    EXPECT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.value(0) == bs) << "B's run stays";
+    EXPECT_EQ(WorkoutLogAccounts::accountOf(*bs), "b@example.com");
+    EXPECT_EQ(apiRequests("/fitness/deleteEnduranceWorkoutsForName").size(), 1);
+    EXPECT_TRUE(workouts.logsOf(kUser).isEmpty());
+    EXPECT_EQ(tab()->logListArray()[1][2]->cellType(), LogListCellTypeSingleRunDay);
 }
 
 // A never-synced log has nothing on the server: the server's list shows no

@@ -9,6 +9,8 @@
 #include "app/features/history/badgescreens/KovaBadgeListViewController.h"
 #include "app/program/startup/kovaAppDelegate.h"
 #include "app/screenkit/global/WaitView.h"
+#include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
@@ -693,6 +695,49 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Network Problem|Cannot clear workout history. Please try again later.")},
         ClearCase{"Success", true, true, kSuccess, true, QString()}),
     [](const testing::TestParamInfo<ClearCase> &info) { return std::string(info.param.name); });
+
+// B ran on this machine and has not synced; A signs in and clears the
+// history. Once A's server has agreed, A's runs go, and the run made while
+// nobody was signed in; B's unsent run, which no server holds, stays on the
+// device for B. Signed out, a clear takes nobody's runs only.
+TEST_F(SettingsScreenTest, ClearHistoryLeavesAnotherAccountsRuns)
+{
+    auto store = WorkoutLogDBManager::sharedManager();
+    const auto runOfIndex = [&](qint32 index) {
+        auto log = store->newAndSaveWorkoutLogByIndex(index);
+        log->setWorkoutStatus(2);
+        store->saveWorkoutLog(log);
+        return log;
+    };
+    kova::test::MovaraTolvern::cacheToken(
+        kova::test::MTToken::fromJsonObject(signOn.issueToken(QStringLiteral("b@example.com"))));
+    const auto bs = runOfIndex(0);
+    kova::test::Outcomes signedOut;
+    manager.logoutWithCompletion(signedOut.completion());
+    runOfIndex(1);
+    signInAndLoad();
+    runOfIndex(2);
+    apiService.enqueue(QStringLiteral("POST"), WorkoutNetworkHelper::kDeleteAllPath, ScriptedAnswer::json(kSuccess));
+    open();
+    workoutsChanged = 0;
+
+    ui.tapRow(table(), 1, 3);
+    chooseInSheet(QStringLiteral("Clear history"));
+    ASSERT_TRUE(waitFor([&] { return workoutsChanged > 0 || !ui.alertTexts().isEmpty(); }));
+    EXPECT_TRUE(ui.alertTexts().isEmpty());
+    EXPECT_EQ(logCount(), 1);
+    EXPECT_TRUE(store->getAllWorkoutLogs().value(0) == bs) << "B's run stays";
+    EXPECT_EQ(WorkoutLogAccounts::accountOf(*bs), QStringLiteral("b@example.com"));
+
+    manager.logoutWithCompletion(signedOut.completion());
+    runOfIndex(3);
+    workoutsChanged = 0;
+    ui.tapRow(table(), 1, 3);
+    chooseInSheet(QStringLiteral("Clear history"));
+    ASSERT_TRUE(waitFor([&] { return workoutsChanged > 0; }));
+    EXPECT_EQ(logCount(), 1);
+    EXPECT_TRUE(store->getAllWorkoutLogs().value(0) == bs) << "B's run stays";
+}
 
 TEST_F(SettingsScreenTest, CancellingASheetOnlyDeselectsAndReloads)
 {
