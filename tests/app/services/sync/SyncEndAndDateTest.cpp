@@ -330,6 +330,7 @@ TEST_F(SyncEndAndDateTest, ACopyLeftBehindByARunImportedWithoutADateIsNeverOffer
     later.insert("elapsedTime", "2300000");
     workouts.seedLog(kUser, later);
     // The user's run never lands at place 1 while this holds.
+    expectSyncProblems(4);   // the passes whose upload at place 1 failed
     apiService.setFaults([](const RecordedRequest &request) {
         return request.path == WorkoutNetworkHelper::kUploadPath && formOf(request).value("iteration") == "1"
                    ? LocalService::Fault::ServerError

@@ -173,6 +173,7 @@ TEST_F(SyncRouteAnswersTest, AMissingRouteAnsweredAfterTheRunMovedIsNotTaken)
 // place. Once the route is down, the pass sends nothing over it.
 TEST_F(SyncRouteAnswersTest, APassSendsNothingOverARunAnotherDeviceSentWhileARouteCameDown)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     auto synced = makeLog(0, 0);
     ASSERT_TRUE(runPass(helper));
@@ -219,6 +220,7 @@ TEST_F(SyncRouteAnswersTest, ARunDeletedWhileThePromptWasOpenIsNotImported)
 // sends nothing over it.
 TEST_F(SyncRouteAnswersTest, NoThanksAfterAnotherDeviceUploadedSendsNothingOverItsRun)
 {
+    expectSyncProblems(1);   // the run held back
     signIn();
     auto synced = makeLog(0, 0);
     ASSERT_TRUE(runPass(helper));
