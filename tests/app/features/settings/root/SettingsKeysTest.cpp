@@ -117,7 +117,12 @@ bool contactsOn(SettingsKeysTest &)
     return platform::contacts::AddressBook::accessState() == platform::contacts::AccessState::Granted;
 }
 
-TEST_P(SettingsKeysTest, TabAndTheArrowsReachTheRowAndReturnOpensIt)
+// Off until mended: run side by side with other programs, about one run in
+// three fails here. Now and then Tab reaches nothing (the settings' table
+// not yet taking the focus when the first key comes), and on Private
+// Account the focus leaves the switch when the service's answer reloads
+// the table.
+TEST_P(SettingsKeysTest, DISABLED_TabAndTheArrowsReachTheRowAndReturnOpensIt)
 {
     const SettingsKeyCase &c = GetParam();
     platform::mail::MailComposeViewController::setCanSendMailCheck([] { return false; });
