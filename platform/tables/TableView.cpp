@@ -454,6 +454,8 @@ void TableView::layoutContent()
             break;
     }
     m_inLayout = false;
+    if (!m_reloadPending)
+        giveFocusBackToRowControl();
 }
 
 void TableView::layoutPass()

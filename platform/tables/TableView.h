@@ -232,6 +232,7 @@ private:
     void setKeyboardRow(const std::optional<IndexPath> &indexPath);
     void showKeyboardRow();
     void keepFocusOverReload();
+    void giveFocusBackToRowControl();
 
     TableViewStyle m_style;
     TableViewDataSource *m_dataSource = nullptr;
@@ -279,6 +280,9 @@ private:
     std::optional<IndexPath> m_editingRow;
     QPushButton *m_deleteButton = nullptr;
     std::optional<IndexPath> m_keyboardRow;
+    // Which of the keyboard row's controls (in Tab order) had the focus
+    // when the table reloaded; the reloaded row's same control gets it back.
+    std::optional<int> m_rowControlOverReload;
 };
 
 } // namespace platform::ui

@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -72,14 +73,16 @@ TableViewCell *cellHolding(QWidget *widget, const TableView *table)
     return nullptr;
 }
 
+QList<QWidget *> controlsOf(TableViewCell *cell)
+{
+    QList<QWidget *> controls = cell->findChildren<QWidget *>();
+    controls.removeIf([](QWidget *child) { return !takesTabFocus(child); });
+    return controls;
+}
+
 QWidget *firstControlOf(TableViewCell *cell)
 {
-    const QList<QWidget *> children = cell->findChildren<QWidget *>();
-    for (QWidget *child : children) {
-        if (takesTabFocus(child))
-            return child;
-    }
-    return nullptr;
+    return controlsOf(cell).value(0);
 }
 
 const char *const kKeyPressable = "platform.ui.keyPressable";
@@ -142,8 +145,24 @@ void TableView::keepFocusOverReload()
         return;
     if (const std::optional<IndexPath> row = indexPathForCell(cell)) {
         m_keyboardRow = row;
+        const qsizetype control = controlsOf(cell).indexOf(focused);
+        if (control >= 0)
+            m_rowControlOverReload = int(control);
         if (focusPolicy() & Qt::TabFocus)
             setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TableView::giveFocusBackToRowControl()
+{
+    // A switch flipped by the keyboard stays under the keyboard when its
+    // row is rebuilt, so that the next space flips it back.
+    const std::optional<int> control = std::exchange(m_rowControlOverReload, std::nullopt);
+    if (!control || !hasFocus() || !m_keyboardRow)
+        return;
+    if (TableViewCell *cell = cellForRowAtIndexPath(*m_keyboardRow)) {
+        if (QWidget *same = controlsOf(cell).value(*control))
+            same->setFocus(Qt::OtherFocusReason);
     }
 }
 

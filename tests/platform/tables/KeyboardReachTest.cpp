@@ -174,6 +174,27 @@ TEST_F(TableKeysTest, ASwitchBelowTheFoldIsReachedByItsRowThenTab)
     EXPECT_EQ(selections(), QStringList{QStringLiteral("didSelect 0.%1").arg(rows.switchRow + 1)});
 }
 
+TEST_F(TableKeysTest, ASwitchFlippedByTheKeyboardKeepsTheFocusWhenItsRowIsRebuilt)
+{
+    // The answer to a flip reloads the table, and the rows get new switches.
+    ASSERT_TRUE(tabTo(table));
+    for (int i = 0; i < 22; ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(rows.rowSwitch && rows.rowSwitch->hasFocus());
+    press(Qt::Key_Space);
+    const QPointer<Switch> flipped = rows.rowSwitch;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rows.rowSwitch);
+    ASSERT_NE(rows.rowSwitch, flipped);
+    EXPECT_TRUE(rows.rowSwitch->hasFocus()) << "the focus went to "
+                                            << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    const bool before = rows.rowSwitch->isOn();
+    press(Qt::Key_Space);
+    EXPECT_NE(rows.rowSwitch->isOn(), before) << "the next space flips the new switch";
+}
+
 TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
 {
     rows.editable[{0, 1}] = true;

@@ -9,6 +9,7 @@
 #include "app/features/history/badgescreens/BadgeScreens.h"
 #include "app/features/history/badgescreens/KovaBadgeListViewController.h"
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
+#include "app/screenkit/global/WaitView.h"
 #include "app/services/device/PermissionSettings.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/mail/MailComposeViewController.h"
@@ -39,6 +40,7 @@ class SettingsKeysTest : public SettingsScreenTest, public testing::WithParamInt
 public:
     using SettingsScreenTest::ui;
     using SettingsScreenTest::visibleSheet;
+    using SettingsScreenTest::waitFor;
     void press(Qt::Key key)
     {
         pressKey(&ui.window, key);
@@ -117,12 +119,7 @@ bool contactsOn(SettingsKeysTest &)
     return platform::contacts::AddressBook::accessState() == platform::contacts::AccessState::Granted;
 }
 
-// Off until mended: run side by side with other programs, about one run in
-// three fails here. Now and then Tab reaches nothing (the settings' table
-// not yet taking the focus when the first key comes), and on Private
-// Account the focus leaves the switch when the service's answer reloads
-// the table.
-TEST_P(SettingsKeysTest, DISABLED_TabAndTheArrowsReachTheRowAndReturnOpensIt)
+TEST_P(SettingsKeysTest, TabAndTheArrowsReachTheRowAndReturnOpensIt)
 {
     const SettingsKeyCase &c = GetParam();
     platform::mail::MailComposeViewController::setCanSendMailCheck([] { return false; });
@@ -174,8 +171,12 @@ const std::vector<SettingsKeyCase> kSettingsKeyCases{
     {"ViewProfile", true, "View Profile", false,
      [](SettingsKeysTest &t) { return alertSays(t, QStringLiteral("View profile")); }},
     {"MyBadges", true, "My Badges", false, [](SettingsKeysTest &t) { return topIs<KovaBadgeListViewController>(t); }},
+    // The service's answer reloads the table under the switch; an answer
+    // left unawaited would come (as a failure) over the next test's window.
     {"PrivateAccount", true, "Private Account", true,
      [](SettingsKeysTest &t) {
+         if (!t.waitFor([] { return WaitView::waitCount() == 0; }))
+             return ::testing::AssertionFailure() << "no answer to the switch";
          auto *toggle = qobject_cast<platform::ui::Switch *>(QApplication::focusWidget());
          return toggle ? flipped(t, toggle->isOn()) : ::testing::AssertionFailure() << "the switch lost the focus";
      }},
