@@ -1,11 +1,14 @@
 #include "tests/support/AccessCheck.h"
 
+#include <QFile>
+
 #include "tests/support/PressAtPlace.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -305,7 +308,7 @@ bool checkEveryScreen()
 
 bool everyScreenChecked()
 {
-    return screensChecked();
+    return screensChecked() || qEnvironmentVariableIsSet("KOVA_ACCESS_SURVEY");
 }
 
 void expectAccessible(QWidget &window, const QString &screen)
@@ -319,6 +322,14 @@ void expectAccessible(QWidget &window, const QString &screen)
                                           });
         if (!expected)
             unexpected << fault;
+    }
+    if (qEnvironmentVariableIsSet("KOVA_ACCESS_SURVEY")) {
+        QFile out(qEnvironmentVariable("KOVA_ACCESS_SURVEY"));
+        if (out.open(QIODevice::Append)) {
+            for (const QString &fault : unexpected)
+                out.write((screen + QStringLiteral("\t") + fault + QStringLiteral("\n")).toUtf8());
+        }
+        return;
     }
     EXPECT_TRUE(unexpected.isEmpty()) << "keyboard and screen reader on " << qPrintable(screen) << ":\n  "
                                       << qPrintable(unexpected.join(QStringLiteral("\n  ")));

@@ -30,6 +30,8 @@ void expectAccessible(QWidget &window, const QString &screen);
 // expectAccessible. A program turns it on once, at file scope of one of its
 // files: `const bool kScreensChecked = kova::test::checkEveryScreen();`.
 // Programs come in as their screens pass; every one should.
+// KOVA_ACCESS_SURVEY=<file> checks every screen of every program and adds
+// the faults to <file> (screen, tab, fault) instead of failing the test.
 bool checkEveryScreen();
 bool everyScreenChecked();
 
