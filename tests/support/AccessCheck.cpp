@@ -1,7 +1,5 @@
 #include "tests/support/AccessCheck.h"
 
-#include <QFile>
-
 #include "tests/support/PressAtPlace.h"
 
 #include <QAbstractButton>
