@@ -51,6 +51,12 @@ struct MediaThread::Busy
     QString what;
 };
 
+QList<MediaThread::GivenUp> &MediaThread::givenUpThreads()
+{
+    static QList<GivenUp> threads;
+    return threads;
+}
+
 struct MediaThread::Observers
 {
     quint64 next = 0;
@@ -157,6 +163,7 @@ void MediaThread::giveUp(const QString &what, qint64 msecs)
                                               .arg(msecs);
     m_stuck = true;
     g_anyStuck = true;
+    givenUpThreads().append({m_thread, m_busy});
     m_watch->stop();
     const QList<std::function<void()>> observers = m_observers->stuck.values();
     for (const auto &stuck : observers) {
@@ -190,6 +197,15 @@ void MediaThread::shutDownAll(int msecs)
         thread->m_thread->quit();
         if (!thread->m_thread->wait(QDeadlineTimer(msecs)))
             qCWarning(lcMediaThread) << "a media thread did not end in" << msecs << "ms";
+    }
+    // A given-up thread whose call has returned since would otherwise run on
+    // into the process's teardown; one still in its call is left alone.
+    for (const GivenUp &givenUp : std::as_const(givenUpThreads())) {
+        if (givenUp.busy->since != 0 || !givenUp.thread->isRunning())
+            continue;
+        givenUp.thread->quit();
+        if (!givenUp.thread->wait(QDeadlineTimer(msecs)))
+            qCWarning(lcMediaThread) << "a given-up media thread did not end in" << msecs << "ms";
     }
 }
 

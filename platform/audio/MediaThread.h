@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -17,9 +18,10 @@ namespace platform::audio {
 // such a call blocks only this thread, never the main thread's event loop.
 //
 // Each call is timed: one that has not returned within the time limit is
-// logged, the thread is given up as stuck (it is never waited for, not even
-// at exit), every player on it is told through its `stuck` callback on the
-// main thread, and shared() hands out a fresh thread from then on. Create,
+// logged, the thread is given up as stuck (never waited for while that call
+// runs; ended at the exit if the call has returned after all), every player
+// on it is told through its `stuck` callback on the main thread, and
+// shared() hands out a fresh thread from then on. Create,
 // call and observe from the main thread; the work runs on this thread.
 class MediaThread : public std::enable_shared_from_this<MediaThread>
 {
@@ -46,7 +48,8 @@ public:
     // returned handle unregisters it when dropped.
     std::shared_ptr<void> observeStuck(std::function<void()> stuck);
 
-    // Ends every thread that is not stuck, waiting at most `msecs` for each.
+    // Ends every thread that is not in a stuck call, waiting at most `msecs`
+    // for each.
     static void shutDownAll(int msecs = 1000);
     // Whether any media thread was given up as stuck: the process then ends
     // without tearing down the media framework, whose locks it may hold.
@@ -65,6 +68,14 @@ private:
     // the calls themselves, which may outlive a stuck thread's object.
     struct Busy;
     std::shared_ptr<Busy> m_busy;
+    // Threads given up, kept past their objects: one whose call returns
+    // after all turns on, and is ended at the exit.
+    struct GivenUp
+    {
+        QThread *thread;
+        std::shared_ptr<Busy> busy;
+    };
+    static QList<GivenUp> &givenUpThreads();
     struct Observers;
     std::shared_ptr<Observers> m_observers;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,8 +26,17 @@ void writeCrashNote(int signal)
 {
     const ssize_t ignored = ::write(STDERR_FILENO, g_crashNote, std::strlen(g_crashNote));
     (void)ignored;
+    // The crashing thread's stack (library and offset of each frame, for
+    // addr2line): a crash that shows once in hundreds of runs names itself.
+    void *frames[64];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), STDERR_FILENO);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+void noteCrashOutsideCases(const char *when)
+{
+    std::snprintf(g_crashNote, sizeof g_crashNote, "\n[ CRASHED  ] %s\n", when);
 }
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -43,6 +53,10 @@ public:
 
     void OnTestProgramStart(const testing::UnitTest &) override
     {
+        // backtrace() loads its unwinder on first use: not in the handler.
+        void *frame = nullptr;
+        ::backtrace(&frame, 1);
+        noteCrashOutsideCases("between cases");
         for (int signal : kCrashSignals)
             std::signal(signal, writeCrashNote);
         m_watchdog = std::thread([this] { watch(); });
@@ -74,7 +88,7 @@ public:
 
     void OnTestEnd(const testing::TestInfo &) override
     {
-        g_crashNote[0] = '\0';
+        noteCrashOutsideCases("between cases");
         const std::lock_guard lock(m_mutex);
         m_running.clear();
         m_changed.notify_all();
@@ -107,8 +121,9 @@ public:
             m_changed.notify_all();
         }
         m_watchdog.join();
-        for (int signal : kCrashSignals)
-            std::signal(signal, SIG_DFL);
+        // The handlers stay for the program's exit: what the cases left
+        // running (a media thread, the application's teardown) can crash it.
+        noteCrashOutsideCases("after every case, as the program ends");
     }
 
 private:
