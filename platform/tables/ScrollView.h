@@ -188,6 +188,10 @@ protected:
     // A control inside the content took the focus and has been scrolled
     // into view.
     virtual void contentControlFocused(QWidget *control) {}
+    // Where Tab (`forward`) or Shift+Tab coming from outside should land
+    // instead of `control`, the content's control Qt's chain reached; null
+    // keeps it.
+    virtual QWidget *tabArrival(QWidget *control, bool forward) const { return nullptr; }
     // Gives the controls of a carousel's other pages no focus and those of
     // the current page theirs back; a focused control that left the page
     // hands the focus to the control at its place in the page now shown.

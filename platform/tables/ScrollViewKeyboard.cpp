@@ -117,6 +117,14 @@ private:
                 return false;
             }
         }
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            for (ScrollView *view : views) {
+                if (QWidget *to = view->tabArrival(widget, reason == Qt::TabFocusReason)) {
+                    to->setFocus(reason);
+                    return false;
+                }
+            }
+        }
         // Innermost first; an outer view brings in what the inner one shows.
         QWidget *shown = widget;
         QRect part = widget->rect();

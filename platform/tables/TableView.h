@@ -191,6 +191,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    QWidget *tabArrival(QWidget *control, bool forward) const override;
     void contentControlFocused(QWidget *control) override;
 
 private:
@@ -232,6 +233,9 @@ private:
     void setKeyboardRow(const std::optional<IndexPath> &indexPath);
     void showKeyboardRow();
     void keepFocusOverReload();
+    QList<QWidget *> tabStops() const;
+    QWidget *tabStopAfter(QWidget *focused, bool next) const;
+    void focusWithinTable(QWidget *control, Qt::FocusReason reason);
     void giveFocusBackToRowControl();
 
     TableViewStyle m_style;
@@ -283,6 +287,7 @@ private:
     // Which of the keyboard row's controls (in Tab order) had the focus
     // when the table reloaded; the reloaded row's same control gets it back.
     std::optional<int> m_rowControlOverReload;
+    bool m_movingTabFocus = false; // Tab moving within the table
 };
 
 } // namespace platform::ui

@@ -73,16 +73,21 @@ TableViewCell *cellHolding(QWidget *widget, const TableView *table)
     return nullptr;
 }
 
-QList<QWidget *> controlsOf(TableViewCell *cell)
+// The controls Tab reaches inside `view`, in reading order.
+QList<QWidget *> controlsIn(QWidget *view)
 {
-    QList<QWidget *> controls = cell->findChildren<QWidget *>();
-    controls.removeIf([](QWidget *child) { return !takesTabFocus(child); });
+    QList<QWidget *> controls;
+    if (!view || view->isHidden())
+        return controls;
+    for (QWidget *child : view->findChildren<QWidget *>()) {
+        if (takesTabFocus(child))
+            controls << child;
+    }
+    std::stable_sort(controls.begin(), controls.end(), [view](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(view, QPoint()), pb = b->mapTo(view, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
     return controls;
-}
-
-QWidget *firstControlOf(TableViewCell *cell)
-{
-    return controlsOf(cell).value(0);
 }
 
 const char *const kKeyPressable = "platform.ui.keyPressable";
@@ -145,7 +150,7 @@ void TableView::keepFocusOverReload()
         return;
     if (const std::optional<IndexPath> row = indexPathForCell(cell)) {
         m_keyboardRow = row;
-        const qsizetype control = controlsOf(cell).indexOf(focused);
+        const qsizetype control = controlsIn(cell).indexOf(focused);
         if (control >= 0)
             m_rowControlOverReload = int(control);
         if (focusPolicy() & Qt::TabFocus)
@@ -161,7 +166,7 @@ void TableView::giveFocusBackToRowControl()
     if (!control || !hasFocus() || !m_keyboardRow)
         return;
     if (TableViewCell *cell = cellForRowAtIndexPath(*m_keyboardRow)) {
-        if (QWidget *same = controlsOf(cell).value(*control))
+        if (QWidget *same = controlsIn(cell).value(*control))
             same->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -200,26 +205,79 @@ void TableView::contentControlFocused(QWidget *control)
     showKeyboardRow();
 }
 
+QList<QWidget *> TableView::tabStops() const
+{
+    // In reading order: the header's controls, the table (its keyboard row)
+    // and that row's controls (and Delete when it is swiped in), the
+    // controls of the rows below it in sight, the footer's controls. Rows above the keyboard row are reached by
+    // moving the row; a table that takes no focus offers every row in sight.
+    QList<QWidget *> stops = controlsIn(m_tableHeaderView);
+    const bool rowsByKeyboard = focusPolicy() & Qt::TabFocus;
+    if (rowsByKeyboard)
+        stops << const_cast<TableView *>(this);
+    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end(); ++it) {
+        if (rowsByKeyboard && (!m_keyboardRow || it.key() < *m_keyboardRow))
+            continue;
+        stops << controlsIn(it.value());
+        if (m_editingRow == it.key() && m_deleteButton && takesTabFocus(m_deleteButton))
+            stops << m_deleteButton; // the row's swiped-in Delete
+    }
+    stops << controlsIn(m_tableFooterView);
+    return stops;
+}
+
+QWidget *TableView::tabStopAfter(QWidget *focused, bool next) const
+{
+    const QList<QWidget *> stops = tabStops();
+    const qsizetype at = stops.indexOf(focused);
+    if (at < 0)
+        return next ? stops.value(0) : stops.value(stops.size() - 1);
+    const qsizetype to = at + (next ? 1 : -1);
+    if (to >= 0 && to < stops.size())
+        return stops.at(to);
+    // On past the table's last (or first) stop, to the window's next
+    // control that is not in the table.
+    for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!isAncestorOf(w) && w->window() == window() && takesTabFocus(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void TableView::focusWithinTable(QWidget *control, Qt::FocusReason reason)
+{
+    m_movingTabFocus = true;
+    control->setFocus(reason);
+    m_movingTabFocus = false;
+}
+
 bool TableView::focusNextPrevChild(bool next)
 {
     QWidget *focused = QApplication::focusWidget();
-    if (next && focused == this && m_keyboardRow) {
-        if (TableViewCell *cell = cellForRowAtIndexPath(*m_keyboardRow)) {
-            if (QWidget *control = firstControlOf(cell)) {
-                control->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
-    }
-    if (!next && focused && focused != this && (focusPolicy() & Qt::TabFocus)) {
-        // Back from the first control of a row to the row.
-        if (TableViewCell *cell = cellHolding(focused, this); cell && firstControlOf(cell) == focused) {
-            m_keyboardRow = indexPathForCell(cell);
-            setFocus(Qt::BacktabFocusReason);
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        if (QWidget *to = tabStopAfter(focused, next)) {
+            if (TableViewCell *cell = cellHolding(to, this))
+                m_keyboardRow = indexPathForCell(cell);
+            focusWithinTable(to, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }
     return ScrollView::focusNextPrevChild(next);
+}
+
+QWidget *TableView::tabArrival(QWidget *control, bool forward) const
+{
+    // Qt's chain holds the rows' controls in the order their cells were
+    // made: Tab from outside the table starts at its first stop (Shift+Tab
+    // at its last) wherever the chain would land.
+    if (m_movingTabFocus)
+        return nullptr;
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return nullptr;
+    QWidget *entry = forward ? stops.first() : stops.last();
+    return entry == control ? nullptr : entry;
 }
 
 void TableView::keyPressEvent(QKeyEvent *event)
@@ -296,7 +354,7 @@ void TableView::keyPressEvent(QKeyEvent *event)
                 m_deleteButton->setProperty(kKeyPressable, true);
                 KeyboardControl::makeTabPressable(m_deleteButton);
             }
-            m_deleteButton->setFocus(Qt::TabFocusReason);
+            focusWithinTable(m_deleteButton, Qt::TabFocusReason);
         }
         break;
     }

@@ -195,6 +195,39 @@ TEST_F(TableKeysTest, ASwitchFlippedByTheKeyboardKeepsTheFocusWhenItsRowIsRebuil
     EXPECT_NE(rows.rowSwitch->isOn(), before) << "the next space flips the new switch";
 }
 
+TEST_F(TableKeysTest, TabGoesDownThroughTheRowsAndTheFooterAndComesRound)
+{
+    // Cells are made after the footer: Qt's own chain would visit the
+    // footer first and come back up to the rows.
+    auto *footer = new QWidget;
+    footer->resize(320, 60);
+    auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
+    signOut->setFocusPolicy(Qt::TabFocus);
+    signOut->setGeometry(15, 8, 290, 44);
+    table->setTableFooterView(footer);
+    rows.switchRow = 1;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    table->setObjectName(QStringLiteral("table"));
+    before->setObjectName(QStringLiteral("before"));
+    signOut->setObjectName(QStringLiteral("signOut"));
+    ASSERT_TRUE(tabTo(before));
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::Key_Tab);
+        visited << kova::test::describeWidget(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited.join(u", "), QStringLiteral("platform::ui::TableView \"table\", platform::ui::Switch \"rowSwitch\", "
+                                                  "QPushButton \"signOut\", QPushButton \"before\", "
+                                                  "platform::ui::TableView \"table\""));
+    // Shift+Tab from outside comes in at the table's last stop.
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(signOut->hasFocus()) << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(table->hasFocus());
+}
+
 TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
 {
     rows.editable[{0, 1}] = true;
