@@ -192,6 +192,9 @@ protected:
     // instead of `control`, the content's control Qt's chain reached; null
     // keeps it.
     virtual QWidget *tabArrival(QWidget *control, bool forward) const { return nullptr; }
+    // Whether the focus moves now because Tab or Shift+Tab was pressed (not
+    // because the focused control went away).
+    static bool tabKeyInFlight();
     // Gives the controls of a carousel's other pages no focus and those of
     // the current page theirs back; a focused control that left the page
     // hands the focus to the control at its place in the page now shown.
@@ -228,6 +231,7 @@ private:
     void watchWindow(bool watch);
     // Starts the application's watch for the focus (ScrollViewKeyboard.cpp).
     static void watchFocus();
+
     // updatePageFocus() on the next turn of the event loop.
     void schedulePageFocus();
     bool canDragHorizontally() const;

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -93,10 +94,20 @@ public:
     {
         if (event->type() == QEvent::FocusIn && watched->isWidgetType())
             return focusArrived(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !s_tabKeyInFlight) {
+                // Cleared on the next turn of the event loop, when the key
+                // (delivered up the parents) has moved the focus.
+                s_tabKeyInFlight = true;
+                QTimer::singleShot(0, this, [] { s_tabKeyInFlight = false; });
+            }
             return arrowOnCarouselButton(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+        }
         return false;
     }
+
+    static inline bool s_tabKeyInFlight = false; // main thread
 
 private:
     bool focusArrived(QWidget *widget, Qt::FocusReason reason)
@@ -117,7 +128,7 @@ private:
                 return false;
             }
         }
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        if (s_tabKeyInFlight && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             for (ScrollView *view : views) {
                 if (QWidget *to = view->tabArrival(widget, reason == Qt::TabFocusReason)) {
                     to->setFocus(reason);
@@ -278,6 +289,11 @@ void ScrollView::updatePageFocus()
 void ScrollView::watchFocus()
 {
     ScrollViewFocusWatch::ensure();
+}
+
+bool ScrollView::tabKeyInFlight()
+{
+    return ScrollViewFocusWatch::s_tabKeyInFlight;
 }
 
 } // namespace platform::ui

@@ -176,6 +176,10 @@ void TableView::focusInEvent(QFocusEvent *event)
     ScrollView::focusInEvent(event);
     if (m_keyboardRow && !m_geometry.contains(*m_keyboardRow))
         m_keyboardRow.reset();
+    // Tab coming round from outside starts again at the top of what shows,
+    // so that one round of Tab reaches every control in sight.
+    if (event->reason() == Qt::TabFocusReason && !m_movingTabFocus)
+        m_keyboardRow.reset();
     if (!m_keyboardRow) {
         // The selected row, else the first one in sight.
         std::optional<IndexPath> start = indexPathForSelectedRow();
@@ -209,8 +213,10 @@ QList<QWidget *> TableView::tabStops() const
 {
     // In reading order: the header's controls, the table (its keyboard row)
     // and that row's controls (and Delete when it is swiped in), the
-    // controls of the rows below it in sight, the footer's controls. Rows above the keyboard row are reached by
-    // moving the row; a table that takes no focus offers every row in sight.
+    // controls of the rows below it in sight, the footer's controls. Rows
+    // above the keyboard row are reached by moving the row (Tab coming
+    // round starts it at the top again); a table that takes no focus offers
+    // every row in sight.
     QList<QWidget *> stops = controlsIn(m_tableHeaderView);
     const bool rowsByKeyboard = focusPolicy() & Qt::TabFocus;
     if (rowsByKeyboard)
@@ -254,8 +260,10 @@ void TableView::focusWithinTable(QWidget *control, Qt::FocusReason reason)
 
 bool TableView::focusNextPrevChild(bool next)
 {
+    // Only the keys: a focused control that hides hands its focus on as
+    // Qt's chain has it, and the table keeps its scroll.
     QWidget *focused = QApplication::focusWidget();
-    if (focused && (focused == this || isAncestorOf(focused))) {
+    if (tabKeyInFlight() && focused && (focused == this || isAncestorOf(focused))) {
         if (QWidget *to = tabStopAfter(focused, next)) {
             if (TableViewCell *cell = cellHolding(to, this))
                 m_keyboardRow = indexPathForCell(cell);

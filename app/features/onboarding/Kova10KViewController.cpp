@@ -43,6 +43,9 @@ void Kova10KViewController::viewDidLoad()
 void Kova10KViewController::viewDidLayoutSubviews()
 {
     KovaTrainerBackgroundViewController::viewDidLayoutSubviews();
+    // The "×" at the top is read first, then the action below it: set once
+    // the screen is in its window, whose chain it joins.
+    QWidget::setTabOrder(m_closeButton, m_downloadButton);
     m_titleLabelTopConstraint = kTitleLabelTop * rateHeight();
     m_downloadButtonTopConstraint = kDownloadButtonTop * rateHeight();
 

@@ -90,6 +90,9 @@ void KovaRatePromptViewController::viewDidLoad()
 void KovaRatePromptViewController::viewDidLayoutSubviews()
 {
     KovaTrainerBackgroundViewController::viewDidLayoutSubviews();
+    // The "×" at the top is read first, then the action below it: set once
+    // the screen is in its window, whose chain it joins.
+    QWidget::setTabOrder(m_closeButton, m_rateButton);
     const double rate = rateHeight();
     m_loveLabelTopConstraint = kLoveLabelTop * rate;
     m_rateLabelTopConstraint = kRateLabelTop * rate;

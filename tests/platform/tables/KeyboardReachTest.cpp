@@ -228,6 +228,23 @@ TEST_F(TableKeysTest, TabGoesDownThroughTheRowsAndTheFooterAndComesRound)
     EXPECT_TRUE(table->hasFocus());
 }
 
+TEST_F(TableKeysTest, TabComingRoundStartsAtTheTopSoThatEveryControlInSightIsReached)
+{
+    rows.switchRow = 1;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down); // row 4, below the switch (2 and 3 are spacers)
+    press(Qt::Key_Tab);  // no control in row 4 or below in sight: out
+    ASSERT_TRUE(before->hasFocus());
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(rows.rowSwitch && rows.rowSwitch->hasFocus())
+        << "Tab went to " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
 TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
 {
     rows.editable[{0, 1}] = true;

@@ -100,11 +100,13 @@ QList<QObject *> makeMusicControlView(QObject *)
     palette.setColor(QPalette::WindowText, Qt::white);
     text->setPalette(palette);
 
-    bar->setOutlets(image, text,
-                    makeButton(bar, QStringLiteral("music_control_prev"), QStringLiteral("Previous Track")),
-                    makeButton(bar, QStringLiteral("music_control_play"), QStringLiteral("Play")),
-                    makeButton(bar, QStringLiteral("music_control_next"), QStringLiteral("Next Track")),
-                    makeButton(bar, QStringLiteral("music_control_playlist"), QStringLiteral("Choose Music")));
+    // Made one after another, left to right: Tab follows the order the
+    // buttons were made in (arguments of one call may be made in any order).
+    auto *previous = makeButton(bar, QStringLiteral("music_control_prev"), QStringLiteral("Previous Track"));
+    auto *play = makeButton(bar, QStringLiteral("music_control_play"), QStringLiteral("Play"));
+    auto *next = makeButton(bar, QStringLiteral("music_control_next"), QStringLiteral("Next Track"));
+    auto *playlist = makeButton(bar, QStringLiteral("music_control_playlist"), QStringLiteral("Choose Music"));
+    bar->setOutlets(image, text, previous, play, next, playlist);
     bar->awakeFromNib();
     return {bar};
 }

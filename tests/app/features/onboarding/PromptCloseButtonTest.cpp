@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/Screenshot.h"
 
 #include <QDir>
@@ -88,6 +89,22 @@ TEST_P(PromptCloseButtonTest, SitsBelowAShownNavigationBar)
     EXPECT_EQ(closeButton()->y(), OnboardingStyle::kCloseButtonTop);
     navigation->setNavigationBarHidden(false);
     EXPECT_EQ(closeButton()->mapTo(root, QPoint(0, 0)).y(), bar->geometry().bottom() + 1);
+}
+
+// Reading order: the "×" at the top first, then down the prompt.
+TEST_P(PromptCloseButtonTest, TabReachesTheCloseButtonBeforeWhatLiesBelowIt)
+{
+    auto [prompt, closeButton] = GetParam().make();
+    auto navigation = presentInNavigation(std::make_shared<platform::ui::ViewController>());
+    navigation->pushViewController(prompt, false);
+    settle();
+    QWidget *close = closeButton();
+    ASSERT_TRUE(kova::test::tabTo(close));
+    kova::test::pressKey(close->window(), Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_GT(next->mapTo(close->window(), QPoint()).y(), close->mapTo(close->window(), QPoint()).y())
+        << "Tab went back up to " << qPrintable(kova::test::describeWidget(next));
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, PromptCloseButtonTest,

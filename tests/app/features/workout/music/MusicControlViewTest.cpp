@@ -1,6 +1,7 @@
 #include "tests/app/features/workout/music/MusicScreenshot.h"
 #include "tests/app/features/workout/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "app/services/Global.h"
 #include "app/features/workout/music/MusicChoice.h"
@@ -260,6 +261,17 @@ TEST_F(MusicBarTest, StoppedPlayerStopsTheMusicAndRouteChangeRefreshesTheButton)
     bar->playbackStateChanged(MPMusicPlaybackStateStopped);
     EXPECT_EQ(audio->getMusicPlaybackState(), MPMusicPlaybackStateStopped);
     EXPECT_EQ(bar->nowPlayingText()->text(), QStringLiteral("Music playback stopped."));
+}
+
+TEST_F(MusicBarTest, TabGoesAlongTheButtonsFromLeftToRight)
+{
+    MusicControlView *bar = makeBar();
+    ASSERT_TRUE(kova::test::tabTo(bar->prevTrackButton()));
+    for (platform::ui::Button *next : {bar->playTrackButton(), bar->nextTrackButton(), bar->playlistSelectButton()}) {
+        kova::test::pressKey(&window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << "Tab went to "
+                                                     << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    }
 }
 
 TEST_F(MusicBarTest, BarGoneTheAudioControllerTalksToNobody)
