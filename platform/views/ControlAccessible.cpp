@@ -1,5 +1,7 @@
 #include "platform/views/ControlAccessible.h"
 
+#include "platform/views/PageControl.h"
+#include "platform/views/PageControlAccessible.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/SegmentedControlAccessible.h"
@@ -76,6 +78,8 @@ QAccessibleInterface *controlFactory(const QString &, QObject *object)
         return new PickerAccessible(picker);
     if (auto *segments = qobject_cast<SegmentedControl *>(object))
         return new SegmentedControlAccessible(segments);
+    if (auto *pages = qobject_cast<PageControl *>(object))
+        return new PageControlAccessible(pages);
     return nullptr;
 }
 
