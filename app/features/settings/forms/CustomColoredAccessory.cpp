@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 CustomColoredAccessory::CustomColoredAccessory(QWidget *parent)
-    : Control(parent)
+    : View(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
