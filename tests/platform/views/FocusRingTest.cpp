@@ -215,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnColourCase{"switch-on",
                                   [](QWidget *parent) -> QWidget * {
                                       auto *toggle = new platform::ui::Switch(parent);
+                                      toggle->setAccessibleName(QStringLiteral("Vibration Cue"));
                                       toggle->setOnTintColor(kTrainerColour);
                                       toggle->setOn(true);
                                       toggle->move(40, 40);
