@@ -114,6 +114,8 @@ QString ViewController::titleOfScreenHolding(const QWidget *widget)
             return screen->navigationItem().title();
         if (!screen->title().isEmpty())
             return screen->title();
+        if (!screen->tabBarItem().title().isEmpty())
+            return screen->tabBarItem().title();
     }
     return {};
 }

@@ -2,6 +2,7 @@
 // screen it is on.
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 
 #include <QAccessible>
@@ -35,6 +36,7 @@ struct NameCase
 {
     const char *name;
     QString outerTitle;
+    QString outerTabTitle;
     QString innerTitle;
     QString innerNavigationTitle;
     QString tableName;
@@ -50,6 +52,8 @@ TEST_P(ListName, IsTheNearestScreenTitleUnlessTheTableIsNamed)
     const NameCase &c = GetParam();
     NestedScreens screens;
     screens.outer->setTitle(c.outerTitle);
+    if (!c.outerTabTitle.isEmpty())
+        screens.outer->tabBarItem().setTitle(c.outerTabTitle);
     screens.inner->setTitle(c.innerTitle);
     if (!c.innerNavigationTitle.isEmpty())
         screens.inner->navigationItem().setTitle(c.innerNavigationTitle);
@@ -62,11 +66,12 @@ TEST_P(ListName, IsTheNearestScreenTitleUnlessTheTableIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ListName,
-    testing::Values(NameCase{"its_own_screen", "Connections", "Following", {}, {}, "Following"},
-                    NameCase{"the_bar_title_over_the_title", "Connections", "Following", "People", {}, "People"},
-                    NameCase{"an_untitled_screen_in_a_titled_one", "Connections", {}, {}, {}, "Connections"},
-                    NameCase{"its_own_name_first", "Connections", "Following", {}, "Albums", "Albums"},
-                    NameCase{"no_title_anywhere", {}, {}, {}, {}, {}}),
+    testing::Values(NameCase{"its_own_screen", "Connections", {}, "Following", {}, {}, "Following"},
+                    NameCase{"the_bar_title_over_the_title", "Connections", {}, "Following", "People", {}, "People"},
+                    NameCase{"an_untitled_screen_in_a_titled_one", "Connections", {}, {}, {}, {}, "Connections"},
+                    NameCase{"an_untitled_screen_in_a_tab", {}, "Log", {}, {}, {}, "Log"},
+                    NameCase{"its_own_name_first", "Connections", {}, "Following", {}, "Albums", "Albums"},
+                    NameCase{"no_title_anywhere", {}, {}, {}, {}, {}, {}}),
     [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 TEST(ListNameTest, FollowsATitleSetAfterTheReaderFirstAsked)
