@@ -53,6 +53,7 @@ protected:
         section = form.addSectionWithName(QStringLiteral("main"));
         table = new TableView(platform::ui::TableViewStyle::Plain, root->view());
         table->setGeometry(0, 0, 320, 568);
+        table->setAccessibleName(QStringLiteral("Form rows"));
         table->setRowHeight(52);
         FormCells::registerCells(*table);
         table->setDataSource(this);

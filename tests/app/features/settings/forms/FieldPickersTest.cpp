@@ -51,6 +51,7 @@ class FieldPickers : public FormWindowTest
 protected:
     FieldPickers()
     {
+        field.setAccessibleName(QStringLiteral("Entry"));
         dates->setDelegate(&recorder);
         dates->setAssociatedField(&field);
         list->setDelegate(&recorder);
