@@ -15,12 +15,17 @@
 #include "platform/map/MapView.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrlQuery>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

@@ -29,6 +29,10 @@
 #include <QPushButton>
 #include <QSet>
 
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
+
 namespace {
 
 using kova::test::FormWindowTest;
