@@ -21,10 +21,7 @@ public:
     QAccessibleInterface *focusChild() const override { return nullptr; }
     void setText(QAccessible::Text, const QString &) override {}
 
-    QAccessible::Role role() const override
-    {
-        return isValid() ? m_parent->partRole(m_index) : QAccessible::NoRole;
-    }
+    QAccessible::Role role() const override { return isValid() ? m_parent->partRole(m_index) : QAccessible::NoRole; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -74,8 +71,7 @@ private:
 
 } // namespace
 
-DrawnPartsAccessible::DrawnPartsAccessible(QWidget *control, QAccessible::Role role)
-    : QAccessibleWidget(control, role)
+DrawnPartsAccessible::DrawnPartsAccessible(QWidget *control, QAccessible::Role role) : QAccessibleWidget(control, role)
 {
 }
 

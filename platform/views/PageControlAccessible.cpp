@@ -4,10 +4,7 @@
 
 namespace platform::ui {
 
-PageControlAccessible::PageControlAccessible(PageControl *control)
-    : QAccessibleWidget(control, QAccessible::Slider)
-{
-}
+PageControlAccessible::PageControlAccessible(PageControl *control) : QAccessibleWidget(control, QAccessible::Slider) {}
 
 PageControl *PageControlAccessible::pages() const
 {

@@ -179,7 +179,8 @@ TEST_F(FieldCells, EachRowsControlIsNamedByItsLabel)
     add(QStringLiteral("Name"), FormFieldTypeText)->setIsRequired(true);
     add(QStringLiteral("Birthday"), FormFieldTypeDate, QStringLiteral("03/07/1981"));
     add(QStringLiteral("Country"), FormFieldTypeList);
-    add(QStringLiteral("Units"), FormFieldTypeRadio)->setDomainValues({QStringLiteral("Metric"), QStringLiteral("Imperial")});
+    add(QStringLiteral("Units"), FormFieldTypeRadio)
+        ->setDomainValues({QStringLiteral("Metric"), QStringLiteral("Imperial")});
     const auto reader = [](QWidget *control) { return QAccessible::queryAccessibleInterface(control); };
 
     auto *name = cellAt<TextFieldTableViewCell>(0);

@@ -406,7 +406,8 @@ TEST_F(FormScreen, AClickOnTheRollupChevronOpensTheRowToo)
     ASSERT_NE(row, nullptr);
     QWidget *chevron = row->accessoryView();
     ASSERT_NE(chevron, nullptr);
-    EXPECT_FALSE(kova::test::accessFaults(*chevron->window()).join('\n').contains(QStringLiteral("CustomColoredAccessory")));
+    EXPECT_FALSE(
+        kova::test::accessFaults(*chevron->window()).join('\n').contains(QStringLiteral("CustomColoredAccessory")));
     QWidget *window = chevron->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, chevron->mapTo(window, chevron->rect().center()));
     settle();
