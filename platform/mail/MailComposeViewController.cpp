@@ -76,8 +76,11 @@ protected:
         m_subject = new QLineEdit(view());
         m_subject->setFont(BundledFont::systemFont(15));
         m_subject->setPlaceholderText(QStringLiteral("Subject"));
+        m_subject->setAccessibleName(QStringLiteral("Subject"));
         m_body = new QPlainTextEdit(view());
         m_body->setFont(BundledFont::systemFont(15));
+        m_body->setAccessibleName(QStringLiteral("Message"));
+        m_body->setTabChangesFocus(true);
         m_saveButton = new platform::ui::Button(view());
         m_saveButton->setTitle(QStringLiteral("Save Draft"));
         m_saveButton->setTitleColor(kButtonColor);

@@ -50,6 +50,10 @@ AttributedTextView::~AttributedTextView() = default;
 void AttributedTextView::setAttributedText(const AttributedString &text)
 {
     m_text = text;
+    if (accessibleName().isEmpty() || accessibleName() == m_nameFromText) {
+        m_nameFromText = text.string().trimmed();
+        setAccessibleName(m_nameFromText);
+    }
     render();
 }
 

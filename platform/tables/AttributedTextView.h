@@ -18,7 +18,9 @@ namespace platform::ui {
 // drawn in the link colour (when one is set) and a tap on one, a press and a
 // release on the same link without a drag, is reported to the link handler
 // with the link's address and range; the view itself opens nothing.
-// Dragging scrolls, as the mouse wheel does. Main thread only.
+// Dragging scrolls, as the mouse wheel does. A screen reader names the view
+// by its text unless the screen gives it another accessible name. Main
+// thread only.
 class AttributedTextView : public QTextEdit
 {
     Q_OBJECT
@@ -63,6 +65,8 @@ private:
     QVariant linkAt(const QPoint &viewPoint, TextRange *range) const;
 
     AttributedString m_text;
+    // The accessible name the view last took from its text.
+    QString m_nameFromText;
     EdgeInsets m_inset;
     QColor m_linkColor;
     LinkHandler m_linkHandler;

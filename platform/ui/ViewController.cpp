@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/ListAccessible.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ModalTransitionStyle.h"
@@ -31,7 +32,10 @@ bool coversPresentingScreen(ModalPresentationStyle style)
         && style != ModalPresentationStyle::OverCurrentContext;
 }
 
-ViewController::ViewController() = default;
+ViewController::ViewController()
+{
+    ListAccessible::install();
+}
 
 ViewController::~ViewController()
 {
@@ -98,6 +102,22 @@ ViewController *ViewController::controllerOfView(const QWidget *view)
     const QPointer<QObject> owner = view->property(kControllerProperty).value<QPointer<QObject>>();
     auto *controller = qobject_cast<ViewController *>(owner.data());
     return controller && controller->m_view == view ? controller : nullptr;
+}
+
+QString ViewController::titleOfScreenHolding(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        ViewController *screen = controllerOfView(w);
+        if (!screen)
+            continue;
+        if (!screen->navigationItem().title().isEmpty())
+            return screen->navigationItem().title();
+        if (!screen->title().isEmpty())
+            return screen->title();
+        if (!screen->tabBarItem().title().isEmpty())
+            return screen->tabBarItem().title();
+    }
+    return {};
 }
 
 void ViewController::setTitle(const QString &title)

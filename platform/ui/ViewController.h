@@ -97,6 +97,10 @@ public:
     bool isViewLoaded() const { return !m_view.isNull(); }
     // The controller whose root view `view` is; nullptr for any other widget.
     static ViewController *controllerOfView(const QWidget *view);
+    // What names the screen `widget` lies in: the navigation title, else
+    // the title, else the tab bar item's title (a tab's container), of the
+    // nearest screen up its parents that has one; empty when none has.
+    static QString titleOfScreenHolding(const QWidget *widget);
 
     QString title() const { return m_title; }
     // Also the title of the navigation item and of the tab bar item.

@@ -1,6 +1,10 @@
 #include "platform/views/ControlAccessible.h"
 
+#include "platform/views/PageControl.h"
+#include "platform/views/PageControlAccessible.h"
 #include "platform/views/PickerView.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/SegmentedControlAccessible.h"
 #include "platform/views/Switch.h"
 
 #include <QAccessibleWidget>
@@ -72,6 +76,10 @@ QAccessibleInterface *controlFactory(const QString &, QObject *object)
         return new SwitchAccessible(control);
     if (auto *picker = qobject_cast<PickerView *>(object))
         return new PickerAccessible(picker);
+    if (auto *segments = qobject_cast<SegmentedControl *>(object))
+        return new SegmentedControlAccessible(segments);
+    if (auto *pages = qobject_cast<PageControl *>(object))
+        return new PageControlAccessible(pages);
     return nullptr;
 }
 

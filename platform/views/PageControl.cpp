@@ -1,5 +1,9 @@
 #include "platform/views/PageControl.h"
 
+#include "platform/views/ControlAccessible.h"
+
+#include <QAccessible>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,11 +14,13 @@ namespace platform::ui {
 PageControl::PageControl(QWidget *parent)
     : Control(parent)
 {
+    ControlAccessible::install();
 }
 
 PageControl::PageControl(const QRect &frame, QWidget *parent)
     : Control(frame, parent)
 {
+    ControlAccessible::install();
 }
 
 void PageControl::setNumberOfPages(int count)
@@ -26,8 +32,25 @@ void PageControl::setNumberOfPages(int count)
 
 void PageControl::setCurrentPage(int page)
 {
+    const int before = m_currentPage;
     m_currentPage = std::clamp(page, 0, std::max(0, m_numberOfPages - 1));
     update();
+    if (m_currentPage != before && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent value(this, m_currentPage + 1);
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    }
+}
+
+void PageControl::turnByTheUser(int page)
+{
+    if (!isEnabled() || m_numberOfPages < 1)
+        return;
+    const int before = m_currentPage;
+    setCurrentPage(page);
+    if (m_currentPage != before)
+        sendActionsForControlEvents(ControlEventValueChanged);
 }
 
 void PageControl::setPageIndicatorTintColor(const QColor &color)
@@ -73,11 +96,7 @@ void PageControl::mouseReleaseEvent(QMouseEvent *event)
     if (!wasPressed || !isEnabled() || !rect().contains(event->position().toPoint()) || m_numberOfPages < 2)
         return;
     const int step = event->position().x() > dotCentre(m_currentPage).x() ? 1 : -1;
-    const int page = std::clamp(m_currentPage + step, 0, m_numberOfPages - 1);
-    if (page == m_currentPage)
-        return;
-    setCurrentPage(page);
-    sendActionsForControlEvents(ControlEventValueChanged);
+    turnByTheUser(m_currentPage + step);
 }
 
 } // namespace platform::ui

@@ -26,6 +26,10 @@ public:
     void setNumberOfPages(int count); // the current page is kept within range
     int currentPage() const { return m_currentPage; }
     void setCurrentPage(int page); // clamped to the pages there are
+    // As clicks beside the current dot do (a screen reader's step): while
+    // enabled, moves to `page` (clamped) and sends ControlEventValueChanged
+    // when that is another page.
+    void turnByTheUser(int page);
 
     QColor pageIndicatorTintColor() const { return m_pageTint; }
     void setPageIndicatorTintColor(const QColor &color);

@@ -1,5 +1,7 @@
 #include "platform/views/SegmentedControl.h"
 
+#include "platform/views/ControlAccessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +16,7 @@ constexpr double kLineWidth = 1.0;
 SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
     : Control(parent)
 {
+    ControlAccessible::install();
     setAttribute(Qt::WA_TranslucentBackground);
     for (const QString &title : titles)
         insertSegmentWithTitle(title, numberOfSegments());
@@ -161,9 +164,16 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (pressed == kNoSegment || segmentAt(event->position()) != pressed)
         return;
-    if (!m_momentary && pressed == m_selected)
+    selectSegmentByTheUser(pressed);
+}
+
+void SegmentedControl::selectSegmentByTheUser(int index)
+{
+    if (!isEnabled() || index < 0 || index >= numberOfSegments())
+        return;
+    if (!m_momentary && index == m_selected)
         return; // no change to report
-    m_selected = pressed;
+    m_selected = index;
     update();
     QPointer<SegmentedControl> alive(this);
     sendActionsForControlEvents(ControlEventValueChanged);

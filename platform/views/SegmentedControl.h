@@ -38,6 +38,10 @@ public:
 
     int selectedSegmentIndex() const { return m_selected; }
     void setSelectedSegmentIndex(int index);
+    // As a click on the segment does (a screen reader's press): chosen and
+    // reported unless it was chosen already; a momentary control reports
+    // it and shows none chosen again.
+    void selectSegmentByTheUser(int index);
     bool isMomentary() const { return m_momentary; }
     void setMomentary(bool momentary) { m_momentary = momentary; }
     QColor tintColor() const { return m_tint; }

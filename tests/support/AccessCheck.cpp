@@ -169,10 +169,15 @@ bool readsBefore(const QRect &b, const QRect &a)
 // Puts the focus back as the test left it: on the same control, showing its
 // ring only if it showed one (the keyboard was in use); otherwise the
 // program is told the pointer was used last, as it was before the Tabs.
-void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore)
+// The window's mark of a focus moved by the keyboard, which has the style
+// draw a focus frame, is put back too.
+void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore, bool keyboardFocusChange)
 {
     if (!ringBefore) {
-        QObject nobody;
+        // A press in the window, on a hidden widget of its own that passes
+        // it to no one: the window hears the pointer was used.
+        QWidget nobody(top);
+        nobody.setAttribute(Qt::WA_NoMousePropagation);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(&nobody, &press);
@@ -182,6 +187,9 @@ void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore
         before->setFocus(Qt::TabFocusReason);
     else if (QWidget *focused = QApplication::focusWidget(); focused && focused->window() == top)
         focused->clearFocus();
+    top->setAttribute(Qt::WA_KeyboardFocusChange, keyboardFocusChange);
+    if (QWidget *focused = QApplication::focusWidget(); focused && focused->window() == top)
+        focused->update();
     QCoreApplication::processEvents();
 }
 
@@ -203,6 +211,7 @@ QStringList accessFaults(QWidget &window)
     QCoreApplication::processEvents();
     const QPointer<QWidget> before = QApplication::focusWidget();
     const bool ringBefore = before && before->property("keyboardFocus").toBool();
+    const bool keyboardFocusChange = top->testAttribute(Qt::WA_KeyboardFocusChange);
 
     struct Stop
     {
@@ -285,7 +294,7 @@ QStringList accessFaults(QWidget &window)
             faults << QStringLiteral("%1 at %2 %3").arg(describeWidget(control), place(part), fault);
     }
 
-    putFocusBack(top, before, ringBefore);
+    putFocusBack(top, before, ringBefore, keyboardFocusChange);
     faults.removeDuplicates();
     return faults;
 }

@@ -3,6 +3,7 @@
 // from the drawn pixels of the element and of the background around it.
 
 #include "tests/app/services/history/LogStoreFixture.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/PressAtPlace.h"
 #include "tests/support/Screenshot.h"
 
@@ -55,6 +56,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

@@ -4,7 +4,10 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
+#include "tests/support/KeysAtWindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,6 +95,23 @@ TEST_F(MailComposeTest, SendHandsTheEditedMessageToTheMailHandler)
     ASSERT_EQ(delegate.finishes.size(), 1u);
     EXPECT_EQ(delegate.finishes[0].result, MailComposeResult::Sent);
     EXPECT_FALSE(delegate.finishes[0].error);
+}
+
+// The fields are read by what they hold (a placeholder is no name), and Tab
+// leaves the message without typing into it.
+TEST_F(MailComposeTest, TheFieldsAreNamedAndTabLeavesTheMessage)
+{
+    QWidget *form = showForm();
+    auto *subject = form->findChild<QLineEdit *>();
+    auto *body = form->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(subject && body);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(subject)->text(QAccessible::Name), QStringLiteral("Subject"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(body)->text(QAccessible::Name), QStringLiteral("Message"));
+
+    ASSERT_TRUE(kova::test::pressAtItsPlace(body));
+    kova::test::pressKey(&window, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), body) << "Tab stayed in the message";
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("Hello\n"));
 }
 
 TEST_F(MailComposeTest, AHandlerThatCannotBeAskedFailsWithAnError)

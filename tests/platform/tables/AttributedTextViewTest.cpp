@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QTest>
 
@@ -114,6 +115,21 @@ TEST_F(TextViewTest, LineSpacingFromTheParagraphStyleSeparatesLines)
         return view.rectForCharacter(4).top() - view.rectForCharacter(0).top();
     };
     EXPECT_EQ(lineGap(11) - lineGap(0), 11);
+}
+
+// A screen reader names the view by the text it shows, unless the screen
+// names it.
+TEST_F(TextViewTest, IsNamedByItsTextUnlessNamedOtherwise)
+{
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), plain);
+    view.setAttributedText(AttributedString(QStringLiteral("  Kova Running Club\n")));
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Kova Running Club"));
+
+    view.setAccessibleName(QStringLiteral("Organizer"));
+    view.setAttributedText(AttributedString(QStringLiteral("Another club")));
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Organizer"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/KeyboardControl.h"
 #include "platform/views/Switch.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/FocusRingPixels.h"
 #include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
@@ -18,6 +19,10 @@
 
 #include <algorithm>
 #include <functional>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 using platform::ui::Button;
 
@@ -215,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnColourCase{"switch-on",
                                   [](QWidget *parent) -> QWidget * {
                                       auto *toggle = new platform::ui::Switch(parent);
+                                      toggle->setAccessibleName(QStringLiteral("Vibration Cue"));
                                       toggle->setOnTintColor(kTrainerColour);
                                       toggle->setOn(true);
                                       toggle->move(40, 40);

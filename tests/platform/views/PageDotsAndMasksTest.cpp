@@ -3,6 +3,7 @@
 #include "platform/views/PassThroughCoverView.h"
 #include "tests/support/ColorNear.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,31 @@ TEST_P(PageDots, ClickMovesOnePageOnlyWhenEnabled)
     EXPECT_EQ(changes, c.expectedChanges);
 }
 
+// A screen reader's step is the click's twin: the increase and decrease
+// actions, or a new value.
+TEST_P(PageDots, ReadersStepMovesOnePageOnlyWhenEnabled)
+{
+    const DotsCase &c = GetParam();
+    QWidget window;
+    auto *dots = new PageControl(QRect(0, 10, 200, 20), &window);
+    dots->setNumberOfPages(3);
+    dots->setCurrentPage(c.startPage);
+    dots->setEnabled(c.enabled);
+    int changes = 0;
+    dots->addTarget(nullptr, ControlEventValueChanged, [&](Control &) { ++changes; });
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(dots);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    reader->actionInterface()->doAction(c.clickRightOfCurrent ? QAccessibleActionInterface::increaseAction()
+                                                              : QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(dots->currentPage(), c.expectedPage);
+    EXPECT_EQ(changes, c.expectedChanges);
+
+    ASSERT_NE(reader->valueInterface(), nullptr);
+    reader->valueInterface()->setCurrentValue(1);
+    EXPECT_EQ(dots->currentPage(), c.enabled ? 0 : c.startPage) << "values count pages from 1";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Views, PageDots,
     ::testing::Values(DotsCase{"DisabledIgnoresAClickForward", false, 1, true, 1, 0},
@@ -74,6 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsCase{"EnabledStepsBack", true, 1, false, 0, 1},
                       DotsCase{"EnabledStopsAtTheLastPage", true, 2, true, 2, 0}),
     [](const ::testing::TestParamInfo<DotsCase> &info) { return std::string(info.param.name); });
+
+TEST(PageDotsReader, IsAControlNamedByWhichPageOfHowMany)
+{
+    PageControl dots(QRect(0, 0, 200, 20), nullptr);
+    dots.setNumberOfPages(3);
+    dots.setCurrentPage(1);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&dots);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Slider);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Page 2 of 3"));
+    ASSERT_NE(reader->valueInterface(), nullptr);
+    EXPECT_EQ(reader->valueInterface()->currentValue(), QVariant(2));
+    EXPECT_EQ(reader->valueInterface()->minimumValue(), QVariant(1));
+    EXPECT_EQ(reader->valueInterface()->maximumValue(), QVariant(3));
+
+    dots.setAccessibleName(QStringLiteral("Photos"));
+    dots.setCurrentPage(2);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Photos"));
+    EXPECT_EQ(reader->text(QAccessible::Value), QStringLiteral("Page 3 of 3"));
+}
 
 TEST(PageDotsDrawing, TheCurrentDotInItsOwnTintAndTheCountKeepsThePageInRange)
 {

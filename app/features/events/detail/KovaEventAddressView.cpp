@@ -3,6 +3,7 @@
 #include "app/screenkit/widgets/MapPaperTileSource.h"
 #include "app/features/events/detail/EventDetailStyle.h"
 #include "app/screenkit/shell/ViewGlobal.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 
 #include "platform/map/MapPinAnnotationView.h"
 #include "platform/map/MapView.h"
@@ -42,6 +43,9 @@ KovaEventAddressView::KovaEventAddressView(QWidget *parent) : platform::ui::View
     m_mapView->setDelegate(this);
     ViewGlobal::addTapAction(m_mapView, [this](platform::ui::GestureRecognizer &) { didTapGesture(); });
     ViewGlobal::addTapAction(m_addressLabel, [this](platform::ui::GestureRecognizer &) { didTapGesture(); });
+    // Both open the maps page: links to a screen reader.
+    TapTargetAccessible::readAs(m_mapView, QAccessible::Link, [this] { didTapGesture(); });
+    TapTargetAccessible::readAs(m_addressLabel, QAccessible::Link, [this] { didTapGesture(); });
 }
 
 KovaEventAddressView::~KovaEventAddressView()
@@ -53,6 +57,7 @@ void KovaEventAddressView::setCenterCoordinate(const platform::map::Coordinate2D
 {
     m_centerCoordinate = coordinate;
     m_addressLabel->setText(m_address);
+    m_mapView->setAccessibleName(QStringLiteral("Map of ") + m_address);
     m_mapView->setRegion(coordinate, kRegionSpan, kRegionSpan, false);
     m_mapView->addAnnotation(std::make_shared<KovaEventAnnotation>(coordinate));
 }

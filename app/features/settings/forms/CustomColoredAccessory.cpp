@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-CustomColoredAccessory::CustomColoredAccessory(QWidget *parent)
-    : Control(parent)
+CustomColoredAccessory::CustomColoredAccessory(QWidget *parent) : View(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "platform/views/Control.h"
+#include "platform/views/View.h"
 
 #include <QColor>
 
 // The chevron drawn at the right of rollup rows: a stroked ">" 3 points
-// wide, in the highlighted colour while highlighted.
-class CustomColoredAccessory : public platform::ui::Control
+// wide, in the highlighted colour while highlighted. Only a picture: a
+// click on it is the row's, and screen readers meet the row, not a control.
+class CustomColoredAccessory : public platform::ui::View
 {
     Q_OBJECT
 

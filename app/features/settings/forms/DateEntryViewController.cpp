@@ -89,6 +89,10 @@ void DateEntryViewController::showModal()
 void DateEntryViewController::applyMode()
 {
     const QString text = m_associatedField ? m_associatedField->text() : QString();
+    // The wheels are read by the name of the field they fill.
+    const QString name = m_associatedField ? m_associatedField->accessibleName() : QString();
+    m_datePicker->wheels()->setAccessibleName(name);
+    m_monthYearPicker->setAccessibleName(name);
     const QDateTime now = clockNow();
     if (m_showDateAndTime) {
         m_datePicker->setDatePickerMode(DatePicker::Mode::DateAndTime);

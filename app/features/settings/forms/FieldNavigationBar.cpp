@@ -15,6 +15,7 @@ FieldNavigationBar::FieldNavigationBar(const QColor &tint, bool showsNavigation,
     if (showsNavigation) {
         m_previousNext = new SegmentedControl({QStringLiteral("Previous"), QStringLiteral("Next")}, this);
         m_previousNext->setMomentary(true);
+        m_previousNext->setAccessibleName(QStringLiteral("Fields"));
         m_previousNext->setTintColor(Qt::black);
         m_previousNext->addTarget(this, platform::ui::ControlEventValueChanged, [this](Control &) {
             // Read while the actions run: a momentary control clears it after.
@@ -25,6 +26,7 @@ FieldNavigationBar::FieldNavigationBar(const QColor &tint, bool showsNavigation,
     }
     m_done = new SegmentedControl({QStringLiteral("Done")}, this);
     m_done->setMomentary(true);
+    m_done->setAccessibleName(QStringLiteral("Done"));
     m_done->setTintColor(QColor(253, 184, 19));
     m_done->addTarget(this, platform::ui::ControlEventValueChanged, [this](Control &) {
         if (onDone)

@@ -20,6 +20,20 @@ FieldTableViewCell::FieldTableViewCell(Style style, const QString &reuseIdentifi
     markValid(true);
 }
 
+void FieldTableViewCell::setFieldName(const QString &name, bool required)
+{
+    m_fieldLabel->setText(required ? name + QStringLiteral(" *") : name);
+    if (QWidget *control = valueControl()) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(required ? QStringLiteral("Required") : QString());
+    }
+}
+
+QWidget *FieldTableViewCell::valueControl() const
+{
+    return editField();
+}
+
 void FieldTableViewCell::setFieldValue(const QString &value)
 {
     m_fieldValue = value;

@@ -41,6 +41,10 @@ public:
     platform::ui::IndexPath idxPath() const { return m_idxPath; }
     void setIdxPath(const platform::ui::IndexPath &path) { m_idxPath = path; }
     QLabel *fieldLabel() const { return m_fieldLabel; }
+    // Shows the field's name in fieldLabel, with " *" when it is required,
+    // and names the row's control by it for screen readers, which read the
+    // star as the description "Required".
+    void setFieldName(const QString &name, bool required);
 
     QString fieldValue() const { return m_fieldValue; }
     // Keeps a copy and shows it; each kind of row shows it its own way.
@@ -62,6 +66,8 @@ public:
 
     // The row's text input, for rows that have one.
     virtual platform::ui::TextField *editField() const { return nullptr; }
+    // The control that shows and takes the row's value.
+    virtual QWidget *valueControl() const;
 
 protected:
     void layoutSubviews() override;

@@ -60,7 +60,7 @@ void configureCommon(FieldTableViewCell *cell, const FormField &field, const Ind
     cell->setFieldId(field.fieldId());
     cell->setIdxPath(indexPath);
     cell->setDelegate(delegate);
-    cell->fieldLabel()->setText(field.type() == FormFieldTypeImage ? field.displayName() : labelText(field));
+    cell->setFieldName(field.displayName(), field.type() != FormFieldTypeImage && field.isRequired());
     cell->fieldLabel()->setFont(platform::ui::BundledFont::systemFont(14));
     cell->markValid(true);
     cell->setShowsLabelBand(true);

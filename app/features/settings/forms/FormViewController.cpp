@@ -295,7 +295,7 @@ void FormViewController::setAddressLabels(bool required)
         if (!cell)
             continue;
         const QString name = QString::fromLatin1(names[i]);
-        cell->fieldLabel()->setText(required ? name + QStringLiteral(" *") : name);
+        cell->setFieldName(name, required);
     }
 }
 

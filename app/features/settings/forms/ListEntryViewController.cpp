@@ -73,6 +73,8 @@ void ListEntryViewController::showModal()
     view();
     buildToolbar();
     m_listPicker->reloadAllComponents();
+    // The wheel is read by the name of the field it fills.
+    m_listPicker->setAccessibleName(m_associatedField ? m_associatedField->accessibleName() : QString());
     const QString text = m_associatedField ? m_associatedField->text() : QString();
     if (!StringGlobal::trim(text).isEmpty()) {
         const int row = indexForValue(text);

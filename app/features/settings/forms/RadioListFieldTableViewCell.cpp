@@ -16,6 +16,11 @@ RadioListFieldTableViewCell::RadioListFieldTableViewCell(Style style, const QStr
                           [this](platform::ui::Control &) { valueChanged(); });
 }
 
+QWidget *RadioListFieldTableViewCell::valueControl() const
+{
+    return m_segments;
+}
+
 void RadioListFieldTableViewCell::setRadioList(const QStringList &titles)
 {
     m_domainValues.clear();

@@ -19,6 +19,7 @@ public:
     RadioListFieldTableViewCell(Style style, const QString &reuseIdentifier);
 
     platform::ui::SegmentedControl *fieldSegmentedControl() const { return m_segments; }
+    QWidget *valueControl() const override;
     QStringList domainValues() const { return m_domainValues; }
     bool valueSetProgrammatically() const { return m_valueSetProgrammatically; }
 

@@ -117,8 +117,10 @@ TableViewCell *MusicSelectorViewController::cellForRowAtIndexPath(TableView *tab
     if (indexPath.section == kSettingsSection) {
         TableViewCell *cell = tableView->dequeueReusableCell(kSwitchCellIdentifier, indexPath);
         cell->textLabel()->setText(QStringLiteral("Repeat"));
-        if (auto *toggle = qobject_cast<Switch *>(cell->accessoryView()))
+        if (auto *toggle = qobject_cast<Switch *>(cell->accessoryView())) {
+            toggle->setAccessibleName(cell->textLabel()->text());
             toggle->setOn(UserDefaultsExtension::isRepeatAudio());
+        }
         return cell;
     }
 

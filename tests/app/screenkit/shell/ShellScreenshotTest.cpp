@@ -1,4 +1,5 @@
 #include "tests/app/screenkit/shell/ShellTestSupport.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/FocusRingPixels.h"
 #include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
@@ -17,6 +18,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 using kova::test::blended;
 using kova::test::colorNear;

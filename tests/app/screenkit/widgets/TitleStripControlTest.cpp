@@ -1,6 +1,7 @@
 #include "app/screenkit/widgets/TitleStripControl.h"
 
 #include "platform/dispatch/ManualClock.h"
+#include "platform/ui/ViewController.h"
 #include "platform/views/FontMetrics.h"
 
 #include <QAccessible>
@@ -153,6 +154,31 @@ TEST_F(TitleStripTest, EachTitleIsAPageTabForAssistiveTechnology)
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(170, 20));
     EXPECT_TRUE(list->child(1)->state().selected);
     EXPECT_FALSE(list->child(0)->state().selected);
+}
+
+// A strip is named by the screen it is on; a reader's press on a title
+// chooses it as a touch does.
+TEST(TitleStripReaderTest, NamedByItsScreenAndPressedAsATouch)
+{
+    platform::ScopedManualClock clock;
+    auto screen = std::make_shared<platform::ui::ViewController>();
+    screen->setTitle(QStringLiteral("Connections"));
+    auto *strip = new TitleStripControl(QRect(0, 0, 320, 38), screen->view());
+    strip->setSectionTitles(kTitles);
+    Listener listener;
+    listener.listenTo(*strip);
+    screen->view()->show();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Connections"));
+
+    QAccessibleInterface *favorites = list->child(1);
+    ASSERT_NE(favorites, nullptr);
+    ASSERT_NE(favorites->actionInterface(), nullptr);
+    favorites->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    clock.clock.advance(TitleStripControl::kSelectionAnimationDuration);
+    EXPECT_EQ(strip->selectedIndex(), 1);
+    EXPECT_EQ(listener.blockIndexes, QList<int>{1});
 }
 
 struct NotifyCase

@@ -15,11 +15,17 @@
 #include "platform/map/MapView.h"
 #include "platform/tables/ScrollView.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/AccessCheck.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrlQuery>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {
@@ -328,6 +334,27 @@ TEST_F(EventDetailTest, TheMapsLinkEncodesEachItem)
     EXPECT_EQ(items.at(3), qMakePair(QStringLiteral("t"), QStringLiteral("s")));
     tap(page.addressView()->addressLabel());
     EXPECT_EQ(opener->opened.size(), 2) << "the address opens the same link";
+}
+
+// The address and its map take taps in place of a control: a screen reader
+// meets them as links that open the maps page when pressed.
+TEST_F(EventDetailTest, TheAddressAndItsMapAreLinksAReaderPresses)
+{
+    KovaEventDetailViewController &page = openDetail(QStringLiteral("evt-001"));
+    const QString address = page.addressView()->addressLabel()->text();
+    ASSERT_FALSE(address.isEmpty());
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(page.addressView()->addressLabel());
+    QAccessibleInterface *map = QAccessible::queryAccessibleInterface(page.addressView()->mapView());
+    ASSERT_TRUE(label && map);
+    EXPECT_EQ(label->role(), QAccessible::Link);
+    EXPECT_EQ(label->text(QAccessible::Name), address);
+    EXPECT_EQ(map->role(), QAccessible::Link);
+    EXPECT_EQ(map->text(QAccessible::Name), QStringLiteral("Map of ") + address);
+    ASSERT_NE(map->actionInterface(), nullptr);
+    map->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opener->opened.size(), 1);
+    label->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opener->opened.size(), 2);
 }
 
 // Register pushes the registry's registration page with the detail's

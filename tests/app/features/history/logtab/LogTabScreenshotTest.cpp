@@ -4,12 +4,17 @@
 #include "platform/tables/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/views/PageControl.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/Screenshot.h"
 
 #include <QDir>
 
 #include <cmath>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

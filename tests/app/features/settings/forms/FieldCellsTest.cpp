@@ -18,6 +18,7 @@
 #include "platform/views/DatePicker.h"
 #include "platform/views/Switch.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 
@@ -52,6 +53,7 @@ protected:
         section = form.addSectionWithName(QStringLiteral("main"));
         table = new TableView(platform::ui::TableViewStyle::Plain, root->view());
         table->setGeometry(0, 0, 320, 568);
+        table->setAccessibleName(QStringLiteral("Form rows"));
         table->setRowHeight(52);
         FormCells::registerCells(*table);
         table->setDataSource(this);
@@ -169,6 +171,31 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyboardCase{"number", FormFieldTypeNumber, KB::NumberPad, Caps::None, false},
                       KeyboardCase{"phone", FormFieldTypePhone, KB::PhonePad, Caps::None, false}),
     [](const ::testing::TestParamInfo<KeyboardCase> &info) { return info.param.name; });
+
+// A row's control is read by the name its label shows; a required field's
+// star is read as "Required".
+TEST_F(FieldCells, EachRowsControlIsNamedByItsLabel)
+{
+    add(QStringLiteral("Name"), FormFieldTypeText)->setIsRequired(true);
+    add(QStringLiteral("Birthday"), FormFieldTypeDate, QStringLiteral("03/07/1981"));
+    add(QStringLiteral("Country"), FormFieldTypeList);
+    add(QStringLiteral("Units"), FormFieldTypeRadio)
+        ->setDomainValues({QStringLiteral("Metric"), QStringLiteral("Imperial")});
+    const auto reader = [](QWidget *control) { return QAccessible::queryAccessibleInterface(control); };
+
+    auto *name = cellAt<TextFieldTableViewCell>(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->fieldLabel()->text(), QStringLiteral("Name *"));
+    EXPECT_EQ(reader(name->editField())->text(QAccessible::Name), QStringLiteral("Name"));
+    EXPECT_EQ(reader(name->editField())->text(QAccessible::Description), QStringLiteral("Required"));
+    EXPECT_EQ(reader(cellAt<DateFieldTableViewCell>(1)->editField())->text(QAccessible::Name),
+              QStringLiteral("Birthday"));
+    EXPECT_EQ(reader(cellAt<ListFieldTableViewCell>(2)->editField())->text(QAccessible::Name),
+              QStringLiteral("Country"));
+    QAccessibleInterface *units = reader(cellAt<RadioListFieldTableViewCell>(3)->fieldSegmentedControl());
+    EXPECT_EQ(units->text(QAccessible::Name), QStringLiteral("Units"));
+    EXPECT_TRUE(units->text(QAccessible::Description).isEmpty()) << "not required";
+}
 
 TEST_F(FieldCells, RadioSetInCodeIsSilentAndEveryUserChoiceIsReported)
 {

@@ -8,7 +8,10 @@
 #include "app/features/settings/forms/ListEntryViewController.h"
 
 #include "platform/views/DatePicker.h"
+#include "platform/views/SegmentedControl.h"
 #include "platform/views/TextField.h"
+
+#include <QAccessible>
 
 namespace {
 
@@ -48,6 +51,7 @@ class FieldPickers : public FormWindowTest
 protected:
     FieldPickers()
     {
+        field.setAccessibleName(QStringLiteral("Entry"));
         dates->setDelegate(&recorder);
         dates->setAssociatedField(&field);
         list->setDelegate(&recorder);
@@ -59,6 +63,39 @@ protected:
     std::shared_ptr<DateEntryViewController> dates = std::make_shared<DateEntryViewController>();
     std::shared_ptr<ListEntryViewController> list = std::make_shared<ListEntryViewController>();
 };
+
+QString readerName(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// A panel's wheels are read by the name of the field they fill, which may
+// differ at each show; its bar's controls by what they do.
+TEST_F(FieldPickers, WheelsAreNamedByTheirFieldAndTheBarByWhatItDoes)
+{
+    field.setAccessibleName(QStringLiteral("Country"));
+    list->showModal();
+    settle();
+    EXPECT_EQ(readerName(list->listPicker()), QStringLiteral("Country"));
+    EXPECT_EQ(readerName(list->toolbar()->previousNextControl()), QStringLiteral("Fields"));
+    EXPECT_EQ(readerName(list->toolbar()->doneControl()), QStringLiteral("Done"));
+    list->closeView();
+    settle();
+
+    field.setAccessibleName(QStringLiteral("Expires"));
+    dates->setMonthYearOnly(true);
+    dates->showModal();
+    settle();
+    EXPECT_EQ(readerName(dates->monthYearPicker()), QStringLiteral("Expires"));
+    dates->closeView();
+    settle();
+
+    field.setAccessibleName(QStringLiteral("Birthday"));
+    dates->setMonthYearOnly(false);
+    dates->showModal();
+    settle();
+    EXPECT_EQ(readerName(dates->datePicker()->wheels()), QStringLiteral("Birthday"));
+}
 
 struct DatePanelCase
 {

@@ -23,10 +23,15 @@
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/SegmentedControl.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace {
 
@@ -385,6 +390,28 @@ TEST_F(FormScreen, RollupRowOpensItsSubFieldsAsAFormOfOneSection)
     EXPECT_EQ(sub->form()->sectionAtIndex(0)->fields(), QList<FormFieldPtr>({street, city}));
     EXPECT_EQ(sub->delegate().get(), static_cast<FormViewControllerDelegate *>(sub))
         << "once shown the sub-form is its own delegate";
+}
+
+// The chevron only shows that the row opens: a click on it is the row's,
+// and the reader meets the row, not a nameless control.
+TEST_F(FormScreen, AClickOnTheRollupChevronOpensTheRowToo)
+{
+    auto form = std::make_shared<Form>();
+    auto section = form->addSectionWithName(QStringLiteral("only"));
+    auto address = form->addRollupFieldWithID(QStringLiteral("address"), QStringLiteral("Address"), section);
+    form->addFieldWithID(QStringLiteral("city"), QStringLiteral("City"), FormFieldTypeText,
+                         QStringLiteral("Springfield"), *address);
+    open(form);
+    auto *row = qobject_cast<RollupFieldTableViewCell *>(cell(0, 0));
+    ASSERT_NE(row, nullptr);
+    QWidget *chevron = row->accessoryView();
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_FALSE(
+        kova::test::accessFaults(*chevron->window()).join('\n').contains(QStringLiteral("CustomColoredAccessory")));
+    QWidget *window = chevron->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, chevron->mapTo(window, chevron->rect().center()));
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
 }
 
 TEST_F(FormScreen, ImageRowOffersThePhotoSheetAndWarnsWithoutACamera)

@@ -5,6 +5,7 @@
 // and what follows it, and the avatar row's sheet, picker, crop and upload.
 
 #include "tests/app/services/account/LoginManagerTestSupport.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/coaching/TrainerManager.h"
@@ -50,6 +51,10 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Switch.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -142,6 +143,9 @@ TEST_F(MusicSettingsTest, SettingsScreenLooksAsDesigned)
     EXPECT_EQ(repeat->selectionStyle(), TableViewCell::SelectionStyle::None);
     ASSERT_NE(selector->repeatSwitch(), nullptr);
     EXPECT_FALSE(selector->repeatSwitch()->isOn());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(selector->repeatSwitch())->text(QAccessible::Name),
+              QStringLiteral("Repeat"))
+        << "read by its row's label";
     // Rows and the switch do not overlap.
     EXPECT_FALSE(repeat->textLabel()->geometry().intersects(selector->repeatSwitch()->geometry()));
 

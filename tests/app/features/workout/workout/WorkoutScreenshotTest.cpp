@@ -2,6 +2,7 @@
 // people to look at; the checks are key pixels of the ring and the layout.
 
 #include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/PressAtPlace.h"
 
@@ -20,6 +21,10 @@
 
 #include <cmath>
 #include <numbers>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {
