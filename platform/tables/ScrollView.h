@@ -34,6 +34,8 @@ class ScrollViewDelegate;
 class ScrollView : public QWidget
 {
     Q_OBJECT
+    // Read and put back by tests that walk a window (the access check).
+    Q_PROPERTY(QPointF contentOffset READ contentOffset WRITE setContentOffset)
 
 public:
     explicit ScrollView(QWidget *parent = nullptr);

@@ -15,7 +15,10 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWindow>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,26 @@ bool readsBefore(const QRect &b, const QRect &a)
 // program is told the pointer was used last, as it was before the Tabs.
 // The window's mark of a focus moved by the keyboard, which has the style
 // draw a focus frame, is put back too.
+// Where every scrolling view of the window stands: Tab scrolls the focused
+// control into view, and the test goes on from the screen it left.
+QList<std::pair<QPointer<QWidget>, QVariant>> scrollOffsets(QWidget *top)
+{
+    QList<std::pair<QPointer<QWidget>, QVariant>> offsets;
+    for (QWidget *widget : top->findChildren<QWidget *>()) {
+        if (widget->inherits("platform::ui::ScrollView"))
+            offsets.append({widget, widget->property("contentOffset")});
+    }
+    return offsets;
+}
+
+void putScrollBack(const QList<std::pair<QPointer<QWidget>, QVariant>> &offsets)
+{
+    for (const auto &[view, offset] : offsets) {
+        if (view && view->property("contentOffset") != offset)
+            view->setProperty("contentOffset", offset);
+    }
+}
+
 void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore, bool keyboardFocusChange)
 {
     if (!ringBefore) {
@@ -212,6 +235,7 @@ QStringList accessFaults(QWidget &window)
     const QPointer<QWidget> before = QApplication::focusWidget();
     const bool ringBefore = before && before->property("keyboardFocus").toBool();
     const bool keyboardFocusChange = top->testAttribute(Qt::WA_KeyboardFocusChange);
+    const auto offsets = scrollOffsets(top);
 
     struct Stop
     {
@@ -295,6 +319,8 @@ QStringList accessFaults(QWidget &window)
     }
 
     putFocusBack(top, before, ringBefore, keyboardFocusChange);
+    putScrollBack(offsets);
+    QCoreApplication::processEvents();
     faults.removeDuplicates();
     return faults;
 }

@@ -1,3 +1,4 @@
+#include "tests/support/AccessCheck.h"
 #include "tests/app/features/onboarding/OnboardingTestSupport.h"
 
 #include "app/features/onboarding/Kova10KViewController.h"
@@ -18,6 +19,10 @@
 #include <ostream>
 #include <string>
 #include <utility>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 using kova::test::OnboardingTest;
 

@@ -1,3 +1,4 @@
+#include "tests/support/AccessCheck.h"
 #include "tests/app/features/workout/music/MusicScreenshot.h"
 #include "tests/app/features/workout/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
@@ -15,6 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 using namespace kova::test;
 
