@@ -108,6 +108,7 @@ public:
     }
 
     static inline bool s_tabKeyInFlight = false; // main thread
+    static inline bool s_redirecting = false;    // main thread
 
 private:
     bool focusArrived(QWidget *widget, Qt::FocusReason reason)
@@ -128,10 +129,14 @@ private:
                 return false;
             }
         }
-        if (s_tabKeyInFlight && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        // Once per arrival: the hand-on past covered controls moves the
+        // focus again from inside this, and must not be sent back.
+        if (s_tabKeyInFlight && !s_redirecting && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             for (ScrollView *view : views) {
                 if (QWidget *to = view->tabArrival(widget, reason == Qt::TabFocusReason)) {
+                    s_redirecting = true;
                     to->setFocus(reason);
+                    s_redirecting = false;
                     return false;
                 }
             }

@@ -5,6 +5,7 @@
 
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
+#include "platform/views/CoveredFocus.h"
 #include "platform/views/KeyboardControl.h"
 
 #include <QApplication>
@@ -178,7 +179,9 @@ void TableView::focusInEvent(QFocusEvent *event)
         m_keyboardRow.reset();
     // Tab coming round from outside starts again at the top of what shows,
     // so that one round of Tab reaches every control in sight.
-    if (event->reason() == Qt::TabFocusReason && !m_movingTabFocus)
+    // (Only the key: a sheet or alert closing gives the focus back with the
+    // same reason, and the row the keyboard was on stays.)
+    if (event->reason() == Qt::TabFocusReason && tabKeyInFlight() && !m_movingTabFocus)
         m_keyboardRow.reset();
     if (!m_keyboardRow) {
         // The selected row, else the first one in sight.
@@ -281,7 +284,8 @@ QWidget *TableView::tabArrival(QWidget *control, bool forward) const
     // at its last) wherever the chain would land.
     if (m_movingTabFocus)
         return nullptr;
-    const QList<QWidget *> stops = tabStops();
+    QList<QWidget *> stops = tabStops();
+    stops.removeIf([](QWidget *stop) { return CoveredFocus::isCovered(stop); });
     if (stops.isEmpty())
         return nullptr;
     QWidget *entry = forward ? stops.first() : stops.last();

@@ -245,6 +245,37 @@ TEST_F(TableKeysTest, TabComingRoundStartsAtTheTopSoThatEveryControlInSightIsRea
         << "Tab went to " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
 }
 
+TEST_F(TableKeysTest, TheFocusHandedBackWithoutTheTabKeyKeepsTheKeyboardRow)
+{
+    // A sheet or alert closing gives the focus back as Tab would, with no
+    // key pressed: the row the keyboard was on stays.
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(table->keyboardRow(), (IndexPath{0, 4}));
+    before->setFocus(Qt::OtherFocusReason);
+    table->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(table->keyboardRow(), (IndexPath{0, 4}));
+}
+
+TEST_F(TableKeysTest, TabIntoATableCoveredInItsMiddleStopsAtARowControlInSight)
+{
+    // The table is passed over for being covered, the row's switch is not:
+    // the two hand-ons must not send the focus back and forth for ever.
+    rows.switchRow = 1;
+    table->reloadData();
+    QWidget cover(&window);
+    cover.setAttribute(Qt::WA_OpaquePaintEvent);
+    cover.setGeometry(40, 120, 160, 80);
+    cover.show();
+    cover.raise();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tabTo(before));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(rows.rowSwitch && rows.rowSwitch->hasFocus())
+        << "Tab went to " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
 TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
 {
     rows.editable[{0, 1}] = true;
