@@ -77,11 +77,19 @@ bool keptWithoutRoutePoints(const WorkoutLogRecord &log)
 // route to give (a 404, or bytes that hold no points) the run has none: it
 // keeps a route of no points, so that nothing waits for the server's route
 // any longer and an edit of the run goes up as it is, without one. A route
-// that could not be written here is left for the next pass to ask again.
+// that could not be written here is left for the next pass to ask again, and
+// so are bytes this device cannot read (another version's container, or
+// damaged on the way): they are no word that the run has no route, and the
+// run waits rather than send an edit over the server's route.
 void keepRoute(const std::shared_ptr<WorkoutLogRecord> &log, const std::optional<QByteArray> &data,
                const QString &name, const QString &path)
 {
     const auto payload = data ? RouteGPSDataSyncHelper::payloadFromCloudData(*data) : std::nullopt;
+    if (data && !data->isEmpty() && !payload) {
+        qWarning("SyncWorkoutHelper: the route of %s does not read here; asked again on the next pass",
+                 qPrintable(log->workoutGuid()));
+        return;
+    }
     if (payload && !payload->isEmpty()) {
         if (!RouteGPSDataSyncHelper::parseGPSDataFromCloudData(*data, path))
             return;

@@ -287,6 +287,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, RouteNeverServed,
                          ::testing::Values(NoRouteCase{"NotFound", 404}, NoRouteCase{"NoBytes", 200}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Route bytes this device cannot read (another version's container, or
+// damaged on the way) are no word that the run has no route: the run keeps
+// waiting for a route it can read, and an edit never goes up without one
+// over the server's.
+TEST_F(SyncRouteAnswersTest, AnUnreadableRouteIsNotTakenForNoneAndAnEditLeavesTheServersRoute)
+{
+    signIn();
+    QByteArray unreadable = routeFrom(10.0, 3);
+    ASSERT_GT(unreadable.size(), 40);
+    unreadable[unreadable.size() / 2] = char(unreadable.at(unreadable.size() / 2) ^ 0x5a);
+    const QString guid = workouts.seedLog(kUser, serverLog(6, "1", kLater), unreadable);
+    ASSERT_TRUE(runPass(helper, 1));
+    const auto imported = m_logs->workoutLogsByWorkoutByUuid(guid);
+    ASSERT_TRUE(imported);
+    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
+    imported->setMessage("an edit");
+    imported->setUploaded(false);
+    m_logs->saveWorkoutLog(imported);
+    expectSyncProblems(-1); // the run waits for its route, and says so
+    passesRun(2);
+    EXPECT_EQ(workouts.routeOf(kUser, guid), unreadable) << "the edit went up without the server's route";
+    EXPECT_NE(serverCopy(guid).value("hasGpsData").toString(), "0");
+}
+
 // The server told once that an imported run has no route; then it serves
 // one again (another device sent the run again, with its route). An edit
 // of the run goes up with that route, not over it with none.
