@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform::ui {
 
@@ -134,9 +135,19 @@ private:
         if (s_tabKeyInFlight && !s_redirecting && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             for (ScrollView *view : views) {
                 if (QWidget *to = view->tabArrival(widget, reason == Qt::TabFocusReason)) {
-                    s_redirecting = true;
-                    to->setFocus(reason);
-                    s_redirecting = false;
+                    // On the next turn of the event loop: moving the focus
+                    // from inside its arrival scrolls the view, whose rows
+                    // (and `widget` with them) may be rebuilt while Qt is
+                    // still handing `widget` the focus.
+                    QTimer::singleShot(0, to, [to = QPointer<QWidget>(to), from = QPointer<QWidget>(widget), reason] {
+                        if (!to || (from && from != QApplication::focusWidget()))
+                            return;
+                        const bool wasInFlight = std::exchange(s_tabKeyInFlight, true);
+                        s_redirecting = true;
+                        to->setFocus(reason);
+                        s_redirecting = false;
+                        s_tabKeyInFlight = wasInFlight;
+                    });
                     return false;
                 }
             }

@@ -970,6 +970,7 @@ void TableView::endEditingRow()
         return;
     const IndexPath indexPath = *m_editingRow;
     m_editingRow.reset();
+    takeFocusFromTheDeleteButton(indexPath);
     m_deleteButton->hide();
     if (TableViewCell *cell = m_visibleCells.value(indexPath, nullptr))
         cell->setSwipeOffset(0);
@@ -983,6 +984,7 @@ void TableView::commitDelete()
         return;
     const IndexPath indexPath = *m_editingRow;
     m_editingRow.reset();
+    takeFocusFromTheDeleteButton(indexPath);
     m_deleteButton->hide();
     if (TableViewCell *cell = m_visibleCells.value(indexPath, nullptr))
         cell->setSwipeOffset(0);

@@ -236,6 +236,7 @@ private:
     QList<QWidget *> tabStops() const;
     QWidget *tabStopAfter(QWidget *focused, bool next) const;
     void focusWithinTable(QWidget *control, Qt::FocusReason reason);
+    void takeFocusFromTheDeleteButton(const IndexPath &row);
     void giveFocusBackToRowControl();
 
     TableViewStyle m_style;

@@ -113,11 +113,14 @@ std::optional<IndexPath> TableView::keyboardStop(std::optional<IndexPath> from, 
         return std::any_of(labels.begin(), labels.end(),
                            [cell](QLabel *label) { return label->isVisibleTo(cell) && !label->text().isEmpty(); });
     };
+    const QPointF offset = contentOffset();
     std::optional<IndexPath> row = from ? neighbour(m_geometry, *from, step) : endRow(m_geometry, step);
     for (; row; row = neighbour(m_geometry, *row, step)) {
         if (isStop(*row))
             return row;
     }
+    // No stop: the list stays where it was, not at the last row looked at.
+    setContentOffset(offset, false);
     return std::nullopt;
 }
 
@@ -252,6 +255,16 @@ QWidget *TableView::tabStopAfter(QWidget *focused, bool next) const
             return w;
     }
     return nullptr;
+}
+
+void TableView::takeFocusFromTheDeleteButton(const IndexPath &row)
+{
+    // Hidden with the focus, the button would hand it along Qt's chain, out
+    // of the list: the keyboard stays on the row (or the one taking its place).
+    if (!m_deleteButton || !m_deleteButton->hasFocus() || !(focusPolicy() & Qt::TabFocus))
+        return;
+    m_keyboardRow = row;
+    focusWithinTable(this, Qt::OtherFocusReason);
 }
 
 void TableView::focusWithinTable(QWidget *control, Qt::FocusReason reason)

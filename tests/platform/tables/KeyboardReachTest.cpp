@@ -276,6 +276,37 @@ TEST_F(TableKeysTest, TabIntoATableCoveredInItsMiddleStopsAtARowControlInSight)
         << "Tab went to " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
 }
 
+TEST_F(TableKeysTest, ATableOfNothingButSpacersStaysWhereItWasWhenTabReachesIt)
+{
+    for (int row = 0; row < 30; ++row)
+        rows.spacers.insert(row);
+    rows.switchRow = -1;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tabTo(table));
+    EXPECT_EQ(table->contentOffset().y(), 0) << "looking for a row to stop at scrolled the list away";
+}
+
+TEST_F(TableKeysTest, AControlTheFocusOnlyPassedThroughShowsNoRing)
+{
+    // Shift+Tab from the window's first control comes round to the row's
+    // switch, the last one made, and on to the table's last stop.
+    auto *footer = new QWidget;
+    footer->resize(320, 60);
+    auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
+    signOut->setFocusPolicy(Qt::TabFocus);
+    signOut->setGeometry(15, 8, 290, 44);
+    table->setTableFooterView(footer);
+    rows.switchRow = 1;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tabTo(before));
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(signOut->hasFocus()) << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    for (Switch *toggle : window.findChildren<Switch *>())
+        EXPECT_FALSE(toggle->property("keyboardFocus").toBool()) << "a ring on a switch without the focus";
+}
+
 TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
 {
     rows.editable[{0, 1}] = true;
@@ -289,6 +320,24 @@ TEST_F(TableKeysTest, DeleteOffersTheDeleteButtonThatReturnPresses)
     press(Qt::Key_Return);
     ASSERT_EQ(rows.committed.size(), 1u);
     EXPECT_EQ(rows.committed.front().second, (IndexPath{0, 1}));
+    // The keyboard stays on the list, at the row that took the deleted one's place.
+    EXPECT_TRUE(table->hasFocus()) << "the focus went to "
+                                   << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    EXPECT_EQ(table->keyboardRow(), (IndexPath{0, 1}));
+}
+
+TEST_F(TableKeysTest, EscapeOnTheDeleteButtonPutsTheKeyboardBackOnItsRow)
+{
+    rows.editable[{0, 1}] = true;
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    press(Qt::Key_Delete);
+    ASSERT_NE(table->deleteConfirmationButton(), nullptr);
+    table->endEditingRow(); // as a tap elsewhere, or Escape, closes it
+    EXPECT_TRUE(rows.committed.empty());
+    EXPECT_TRUE(table->hasFocus()) << "the focus went to "
+                                   << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    EXPECT_EQ(table->keyboardRow(), (IndexPath{0, 1}));
 }
 
 TEST_F(TableKeysTest, AFocusedControlOfTheFooterScrollsIntoView)
