@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::audio {
 
@@ -28,11 +29,11 @@ public:
         m_player = new QMediaPlayer(parent());
         m_player->setAudioOutput(new QAudioOutput(m_player));
         m_player->audioOutput()->setVolume(volume);
-        loops = loopsToPlay;
+        setLoops(loopsToPlay);
         connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status != QMediaPlayer::EndOfMedia)
                 return;
-            if (loops < 0 || m_loopsPlayed < loops) {
+            if (m_loops < 0 || m_loopsPlayed < m_loops) {
                 ++m_loopsPlayed;
                 m_player->play();   // from a stopped player: from the start
                 return;
@@ -74,16 +75,27 @@ public:
     // Plays after the first, -1 for ever. Counted here rather than left to
     // QMediaPlayer::setLoops, whose seek at the end of a stream now and then
     // never restarts the pipeline: the player then neither plays nor ends.
-    int loops = 0;
+    // Loops set again are counted from the pass playing now.
+    void setLoops(int loopsToPlay)
+    {
+        m_loops = loopsToPlay;
+        m_loopsPlayed = 0;
+    }
 
-    void startPlaying(quint64 playGeneration)
+    // `afresh` for a play after a stop: its loops are counted from it, not
+    // from the passes played before the stop (a resume after a pause goes
+    // on with them).
+    void startPlaying(quint64 playGeneration, bool afresh)
     {
         generation = playGeneration;
+        if (afresh)
+            m_loopsPlayed = 0;
         if (m_player)
             m_player->play();
     }
 
 private:
+    int m_loops = 0;
     int m_loopsPlayed = 0;
 
     void tell(std::function<void(QtAudioPlayer &)> update)
@@ -157,7 +169,8 @@ bool QtAudioPlayer::play()
         return false;
     m_playing = true;
     const quint64 generation = ++m_generation;
-    run(QStringLiteral("play"), [generation](StreamBackend &backend) { backend.startPlaying(generation); });
+    const bool afresh = std::exchange(m_stopped, false);
+    run(QStringLiteral("play"), [generation, afresh](StreamBackend &backend) { backend.startPlaying(generation, afresh); });
     return true;
 }
 
@@ -174,6 +187,7 @@ void QtAudioPlayer::stop()
 {
     // QMediaPlayer::stop() rewinds; the contract keeps the position.
     pause();
+    m_stopped = true;
 }
 
 void QtAudioPlayer::setVolume(float volume)
@@ -188,7 +202,7 @@ void QtAudioPlayer::setVolume(float volume)
 void QtAudioPlayer::setNumberOfLoops(int loops)
 {
     m_loops = loops;
-    run(QStringLiteral("loops"), [loops](StreamBackend &backend) { backend.loops = loops; });
+    run(QStringLiteral("loops"), [loops](StreamBackend &backend) { backend.setLoops(loops); });
 }
 
 void QtAudioPlayer::setCurrentTime(double seconds)

@@ -58,6 +58,8 @@ private:
     AudioPlayerDelegate *m_delegate = nullptr;
     bool m_playing = false;
     bool m_failed = false;
+    // Stopped since the last play: the next play counts its loops afresh.
+    bool m_stopped = false;
     // Counts plays: what the media player reports of an earlier one is not
     // taken for the current one.
     quint64 m_generation = 0;

@@ -85,6 +85,88 @@ TEST_F(QtAudioPlayerPlayback, SettingsMadeBeforeThePlayerFirstPlaysAreKept)
     EXPECT_TRUE(recorder.successfully);
 }
 
+// Counts the player's passes as it goes: a pass begins when the position
+// falls back from the second half of the clip to the first. (A position the
+// media thread reported before a seek may still come in after it, but only
+// ever from near where the seek was made.)
+class PassCounter
+{
+public:
+    explicit PassCounter(const QtAudioPlayer &player)
+        : m_player(player)
+    {
+    }
+    void sample()
+    {
+        const double half = m_player.duration() / 2;
+        const double now = m_player.currentTime();
+        if (half <= 0)
+            return;
+        if (m_inSecondHalf && now < half)
+            ++restarts;
+        m_inSecondHalf = now >= half;
+    }
+    int restarts = 0;
+
+private:
+    const QtAudioPlayer &m_player;
+    bool m_inSecondHalf = false;
+};
+
+// numberOfLoops counts from each play that starts afresh: one after a stop
+// (rewound), or after the loops were set again; a resume after a pause goes
+// on with the passes already played.
+TEST_F(QtAudioPlayerPlayback, TheLoopsAreCountedAfreshFromAStopButNotFromAPause)
+{
+    enum class Interruption { StopAndRewind, Pause, PauseAndSetLoopsAgain };
+    const struct {
+        Interruption interruption;
+        int restartsAfterPlayingAgain;
+        const char *what;
+    } cases[] = {
+        {Interruption::StopAndRewind, 1, "stopped in the second pass, rewound: both passes again"},
+        {Interruption::Pause, 0, "paused in the second pass: only its rest"},
+        {Interruption::PauseAndSetLoopsAgain, 1, "the loop set again in the second pass: one more after it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        kova::test::PlayerRecorder heard;
+        const auto looping = QtAudioPlayer::create(player->url(), nullptr);
+        ASSERT_TRUE(looping);
+        looping->setDelegate(&heard);
+        looping->setNumberOfLoops(1);
+        ASSERT_TRUE(looping->play());
+        PassCounter first(*looping);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.sample(), first.restarts > 0 || heard.finished || heard.decodeErrors; }, 20000));
+        ASSERT_EQ(first.restarts, 1) << "the second pass began";
+
+        switch (c.interruption) {
+        case Interruption::StopAndRewind:
+            looping->stop();
+            looping->setCurrentTime(0);
+            break;
+        case Interruption::Pause:
+            looping->pause();
+            break;
+        case Interruption::PauseAndSetLoopsAgain:
+            looping->pause();
+            looping->setNumberOfLoops(1);
+            break;
+        }
+        PassCounter again(*looping);
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(looping->play());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return again.sample(), heard.finished || heard.decodeErrors; }, 40000));
+        EXPECT_EQ(heard.decodeErrors, 0);
+        EXPECT_EQ(heard.finished, 1);
+        EXPECT_EQ(again.restarts, c.restartsAfterPlayingAgain);
+        if (c.interruption == Interruption::StopAndRewind)
+            EXPECT_GT(took.elapsed(), 1500 * looping->duration()) << "two whole passes from the start";
+        looping->setDelegate(nullptr);
+    }
+}
+
 // A media call that never returns blocks only the media thread: the main
 // thread goes on, the player on that thread is told of a decode error in
 // the time limit, and the next player gets a thread of its own.
