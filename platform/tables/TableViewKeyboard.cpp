@@ -180,12 +180,14 @@ void TableView::focusInEvent(QFocusEvent *event)
     ScrollView::focusInEvent(event);
     if (m_keyboardRow && !m_geometry.contains(*m_keyboardRow))
         m_keyboardRow.reset();
-    // Tab coming round from outside starts again at the top of what shows,
-    // so that one round of Tab reaches every control in sight.
+    // Tab coming round from outside starts again at the list's first row,
+    // so that every round of Tab meets the same controls in the same order.
     // (Only the key: a sheet or alert closing gives the focus back with the
     // same reason, and the row the keyboard was on stays.)
-    if (event->reason() == Qt::TabFocusReason && tabKeyInFlight() && !m_movingTabFocus)
-        m_keyboardRow.reset();
+    if (event->reason() == Qt::TabFocusReason && tabKeyInFlight() && !m_movingTabFocus) {
+        setContentOffset(QPointF(contentOffset().x(), minimumContentOffset().y()), false);
+        m_keyboardRow = keyboardStop(std::nullopt, 1);
+    }
     if (!m_keyboardRow) {
         // The selected row, else the first one in sight.
         std::optional<IndexPath> start = indexPathForSelectedRow();

@@ -169,6 +169,23 @@ bool readsBefore(const QRect &b, const QRect &a)
     return b.center().y() < a.center().y();
 }
 
+// Where a stop is read, for the order of reading: its place in the window
+// with the lists around it unscrolled (Tab scrolls them as it goes, and a
+// control is not read elsewhere for that), and of a list itself its first
+// line, where a reader starts it.
+QRect readingPlace(const QWidget *control, const QRect &part)
+{
+    QRect place = part;
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (w->inherits("platform::ui::ScrollView"))
+            place.translate(w->property("contentOffset").toPointF().toPoint());
+    }
+    constexpr int kLine = 44;
+    if (control->inherits("platform::ui::ScrollView") && place.height() > kLine)
+        place.setHeight(kLine);
+    return place;
+}
+
 // Puts the focus back as the test left it: on the same control, showing its
 // ring only if it showed one (the keyboard was in use); otherwise the
 // program is told the pointer was used last, as it was before the Tabs.
@@ -227,6 +244,9 @@ QStringList accessFaults(QWidget &window)
     if (!top->windowHandle() || !top->isVisible())
         return {QStringLiteral("the window is not shown")};
 
+    // Before the window is made the active one: the focus it hands out then
+    // may scroll a list to its keyboard row.
+    const auto offsets = scrollOffsets(top);
     if (QApplication::activeWindow() != top) {
         top->activateWindow();
         QApplication::setActiveWindow(top);
@@ -235,12 +255,12 @@ QStringList accessFaults(QWidget &window)
     const QPointer<QWidget> before = QApplication::focusWidget();
     const bool ringBefore = before && before->property("keyboardFocus").toBool();
     const bool keyboardFocusChange = top->testAttribute(Qt::WA_KeyboardFocusChange);
-    const auto offsets = scrollOffsets(top);
 
     struct Stop
     {
         QPointer<QWidget> widget;
         QRect part;
+        QRect reading; // where it is read: see readingPlace
     };
     QList<Stop> cycle;
     const int limit = int(top->findChildren<QWidget *>().size()) + 2;
@@ -271,13 +291,18 @@ QStringList accessFaults(QWidget &window)
         }
         if (!cycle.isEmpty() && cycle.first().widget == to)
             break;
+        // A list scrolled by the walk rebuilds its rows: when the first stop
+        // was one of them, the round closes at the first stop met again.
+        if (!cycle.isEmpty() && !cycle.first().widget
+            && std::any_of(cycle.begin(), cycle.end(), [to](const Stop &s) { return s.widget == to; }))
+            break;
         if (std::any_of(cycle.begin(), cycle.end(), [to](const Stop &s) { return s.widget == to; })) {
             faults << QStringLiteral("Tab goes round again at %1 without coming back to %2")
                           .arg(describeWidget(to), describeWidget(cycle.first().widget));
             break;
         }
         const QRect part = visiblePart(to, top);
-        cycle << Stop{to, part};
+        cycle << Stop{to, part, readingPlace(to, part)};
         const QString who = describeWidget(to);
         if (part.isEmpty()) {
             faults << QStringLiteral("%1 takes the focus out of sight at %2")
@@ -293,13 +318,13 @@ QStringList accessFaults(QWidget &window)
     if (cycle.size() > 1) {
         qsizetype first = 0;
         for (qsizetype i = 1; i < cycle.size(); ++i) {
-            if (!cycle[i].part.isEmpty() && readsBefore(cycle[i].part, cycle[first].part))
+            if (!cycle[i].part.isEmpty() && readsBefore(cycle[i].reading, cycle[first].reading))
                 first = i;
         }
         for (qsizetype n = 0; n + 1 < cycle.size(); ++n) {
             const Stop &a = cycle[(first + n) % cycle.size()];
             const Stop &b = cycle[(first + n + 1) % cycle.size()];
-            if (!a.part.isEmpty() && !b.part.isEmpty() && readsBefore(b.part, a.part))
+            if (!a.part.isEmpty() && !b.part.isEmpty() && readsBefore(b.reading, a.reading))
                 faults << QStringLiteral("Tab goes back up from %1 at %2 to %3 at %4")
                               .arg(describeWidget(a.widget), place(a.part), describeWidget(b.widget), place(b.part));
         }

@@ -496,15 +496,18 @@ TEST_P(PermissionRow, ShowsAndChangesWhatThePlatformReports)
     const PermissionRowCase &c = GetParam();
     c.setPlatform(false);
     open();
-    platform::ui::TableViewCell *row = nullptr;
-    for (int r = 0; r < table()->numberOfRowsInSection(SettingsView::OptionsSection) && !row; ++r) {
-        platform::ui::TableViewCell *candidate = cell(SettingsView::OptionsSection, r);
-        if (candidate && candidate->textLabel() && candidate->textLabel()->text() == c.title)
-            row = candidate;
-    }
-    ASSERT_NE(row, nullptr) << "no row " << c.title.toStdString();
-    auto *toggle = qobject_cast<platform::ui::Switch *>(row->accessoryView());
-    ASSERT_NE(toggle, nullptr);
+    // The row's switch, looked up afresh: a row scrolled out of sight and
+    // back (as the keyboard check over the screenshot does) is rebuilt.
+    const auto rowSwitch = [&]() -> platform::ui::Switch * {
+        for (int r = 0; r < table()->numberOfRowsInSection(SettingsView::OptionsSection); ++r) {
+            platform::ui::TableViewCell *candidate = cell(SettingsView::OptionsSection, r);
+            if (candidate && candidate->textLabel() && candidate->textLabel()->text() == c.title)
+                return qobject_cast<platform::ui::Switch *>(candidate->accessoryView());
+        }
+        return nullptr;
+    };
+    auto *toggle = rowSwitch();
+    ASSERT_NE(toggle, nullptr) << "no row " << c.title.toStdString() << " with a switch";
     EXPECT_FALSE(toggle->isOn());
 
     ASSERT_TRUE(kova::test::pressAtItsPlace(toggle));
@@ -512,6 +515,8 @@ TEST_P(PermissionRow, ShowsAndChangesWhatThePlatformReports)
     EXPECT_TRUE(toggle->isOn());
     EXPECT_TRUE(c.platformOn());
     ui.saveScreenshot(QStringLiteral("settings-permission-%1").arg(QString::fromLatin1(c.name)));
+    toggle = rowSwitch();
+    ASSERT_NE(toggle, nullptr);
     ASSERT_TRUE(kova::test::pressAtItsPlace(toggle));
     ui.settle();
     EXPECT_FALSE(toggle->isOn());
