@@ -199,7 +199,8 @@ protected:
     static bool tabKeyInFlight();
     // Gives the controls of a carousel's other pages no focus and those of
     // the current page theirs back; a focused control that left the page
-    // hands the focus to the control at its place in the page now shown.
+    // hands the focus to the control at its place in the page now shown,
+    // which is not scrolled into view (a running turn goes on to its page).
     // Runs after every change of offset; subclasses that add controls to
     // the content without moving it call it themselves.
     void updatePageFocus();
@@ -276,6 +277,9 @@ private:
     bool m_canCancelContentTouches = false;
     bool m_pressInContent = false; // the press went to a view inside the content
     bool m_pageFocusScheduled = false;
+    // updatePageFocus() is handing the focus to a control of the page in
+    // view: the focus watch leaves the offset alone meanwhile.
+    bool m_handingOnFocus = false;
 
     Phase m_phase = Phase::Idle;
     QPointF m_pressPosition;

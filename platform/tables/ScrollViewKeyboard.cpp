@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -156,7 +157,9 @@ private:
         QWidget *shown = widget;
         QRect part = widget->rect();
         for (ScrollView *view : views) {
-            view->scrollRectToVisible(QRectF(shown->mapTo(view->contentView(), part.topLeft()), QSizeF(part.size())));
+            if (!view->m_handingOnFocus)
+                view->scrollRectToVisible(
+                    QRectF(shown->mapTo(view->contentView(), part.topLeft()), QSizeF(part.size())));
             part = QRect(shown->mapTo(view, part.topLeft()), part.size()).intersected(view->rect());
             shown = view;
             if (part.isEmpty())
@@ -298,8 +301,12 @@ void ScrollView::updatePageFocus()
             best = control;
         }
     }
-    if (best)
-        best->setFocus(Qt::TabFocusReason);
+    if (!best)
+        return;
+    // The offset moving on (a turn, a drag) brings the page in; scrolling
+    // the control into view from here would stop the turn short of it.
+    const QScopedValueRollback handingOn(m_handingOnFocus, true);
+    best->setFocus(Qt::TabFocusReason);
 }
 
 void ScrollView::watchFocus()

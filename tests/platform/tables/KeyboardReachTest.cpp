@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -365,7 +367,9 @@ public:
     {
         button = new QPushButton(this);
         button->setFocusPolicy(Qt::TabFocus);
-        button->setGeometry(20, 20, 100, 40);
+        // Most of the card's width: the next card's button reaches the page
+        // before it is wholly in sight, as on the other carousels.
+        button->setGeometry(20, 20, 200, 40);
     }
     QPushButton *button = nullptr;
 };
@@ -379,6 +383,21 @@ public:
         auto *cell = static_cast<KeyCardCell *>(view->dequeueReusableCell(QStringLiteral("Card"), path));
         cell->button->setText(QStringLiteral("Card %1").arg(path.row));
         return cell;
+    }
+};
+
+// Comes to rest on a card, the next one in the direction the content moves
+// (as the app's card carousels do).
+class SnappingCardLayout : public CollectionViewFlowLayout
+{
+public:
+    QPointF targetContentOffsetForProposedContentOffset(QPointF proposed, QPointF velocity) override
+    {
+        const double pitch = itemSize().width() + minimumLineSpacing();
+        double card = std::round(proposed.x() / pitch);
+        if (velocity.x() != 0)
+            card = velocity.x() > 0 ? std::floor(proposed.x() / pitch) + 1 : std::ceil(proposed.x() / pitch) - 1;
+        return {card * pitch, proposed.y()};
     }
 };
 
@@ -414,7 +433,7 @@ protected:
             break;
         }
         case Carousel::Collection: {
-            auto layout = std::make_unique<CollectionViewFlowLayout>();
+            auto layout = std::make_unique<SnappingCardLayout>();
             layout->setItemSize(QSizeF(240, 160));
             layout->setMinimumLineSpacing(20);
             layout->setSectionInset(EdgeInsets{0, 40, 0, 40});
@@ -449,6 +468,18 @@ protected:
     void press(Qt::Key key)
     {
         pressKey(&window, key);
+        clock.clock.advance(1);
+        QCoreApplication::processEvents();
+    }
+    // The offset at which page `page` stands in view.
+    double pageOffset(int page) const { return page * (GetParam() == Carousel::Paging ? 320 : 260); }
+    // A sideways wheel turn over the carousel: 1 goes back a page, -1 on.
+    void wheel(int notches)
+    {
+        const QPointF at(160, 80);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(notches * 120, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &event);
         clock.clock.advance(1);
         QCoreApplication::processEvents();
     }
@@ -493,6 +524,30 @@ TEST_P(CarouselKeysTest, TabReachesOnlyTheCardInViewAndTheArrowsTurnTheCards)
     EXPECT_EQ(focusedText(), QStringLiteral("Card 1"));
     auto *focused = QApplication::focusWidget();
     EXPECT_TRUE(view->visibleContentRect().contains(QRectF(focused->mapTo(view->contentView(), QPoint()), focused->size()).center()));
+}
+
+TEST_P(CarouselKeysTest, ATurnWithTheFocusInsideEndsOnItsPage)
+{
+    // The focus is handed to the next page's card while that card is still
+    // coming in: the turn goes on to its page all the same, and ends.
+    ASSERT_TRUE(tabTo(before));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedText(), QStringLiteral("Card 0"));
+    const std::function<void()> right = [this] { press(Qt::Key_Right); };
+    const std::function<void()> wheelBack = [this] { wheel(1); };
+    const struct
+    {
+        const char *turn;
+        std::function<void()> make;
+        int page;
+    } turns[] = {{"Right", right, 1}, {"Right", right, 2}, {"wheel back", wheelBack, 1}, {"wheel back", wheelBack, 0}};
+    for (const auto &turn : turns) {
+        SCOPED_TRACE(testing::Message() << turn.turn << " to page " << turn.page);
+        turn.make();
+        EXPECT_EQ(view->contentOffset().x(), pageOffset(turn.page));
+        EXPECT_FALSE(view->isDecelerating());
+        EXPECT_EQ(focusedText(), QStringLiteral("Card %1").arg(turn.page));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Carousels, CarouselKeysTest,
