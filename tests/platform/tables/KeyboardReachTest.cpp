@@ -87,6 +87,21 @@ protected:
     }
 
     void press(Qt::Key key) { pressKey(&window, key); }
+    // A footer with a Sign Out button, and the switch in row 1: the footer
+    // is made before the rows' cells, so Qt's own chain meets it first.
+    QPushButton *footerWithSignOutUnderASwitchRow()
+    {
+        auto *footer = new QWidget;
+        footer->resize(320, 60);
+        auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
+        signOut->setFocusPolicy(Qt::TabFocus);
+        signOut->setGeometry(15, 8, 290, 44);
+        table->setTableFooterView(footer);
+        rows.switchRow = 1;
+        table->reloadData();
+        QCoreApplication::processEvents();
+        return signOut;
+    }
     QStringList selections() const { return delegate.events.filter(QStringLiteral("didSelect")); }
     bool rowInSight(int row) const
     {
@@ -201,15 +216,7 @@ TEST_F(TableKeysTest, TabGoesDownThroughTheRowsAndTheFooterAndComesRound)
 {
     // Cells are made after the footer: Qt's own chain would visit the
     // footer first and come back up to the rows.
-    auto *footer = new QWidget;
-    footer->resize(320, 60);
-    auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
-    signOut->setFocusPolicy(Qt::TabFocus);
-    signOut->setGeometry(15, 8, 290, 44);
-    table->setTableFooterView(footer);
-    rows.switchRow = 1;
-    table->reloadData();
-    QCoreApplication::processEvents();
+    QPushButton *signOut = footerWithSignOutUnderASwitchRow();
     table->setObjectName(QStringLiteral("table"));
     before->setObjectName(QStringLiteral("before"));
     signOut->setObjectName(QStringLiteral("signOut"));
@@ -293,15 +300,7 @@ TEST_F(TableKeysTest, AControlTheFocusOnlyPassedThroughShowsNoRing)
 {
     // Shift+Tab from the window's first control comes round to the row's
     // switch, the last one made, and on to the table's last stop.
-    auto *footer = new QWidget;
-    footer->resize(320, 60);
-    auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
-    signOut->setFocusPolicy(Qt::TabFocus);
-    signOut->setGeometry(15, 8, 290, 44);
-    table->setTableFooterView(footer);
-    rows.switchRow = 1;
-    table->reloadData();
-    QCoreApplication::processEvents();
+    QPushButton *signOut = footerWithSignOutUnderASwitchRow();
     ASSERT_TRUE(tabTo(before));
     press(Qt::Key_Backtab);
     EXPECT_TRUE(signOut->hasFocus()) << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
