@@ -292,9 +292,11 @@ QStringList accessFaults(QWidget &window)
         if (!cycle.isEmpty() && cycle.first().widget == to)
             break;
         // A list scrolled by the walk rebuilds its rows: when the first stop
-        // was one of them, the round closes at the first stop met again.
+        // was one of them, the round closes at its stand-in (the control at
+        // its place in the list), or at the first stop met again.
         if (!cycle.isEmpty() && !cycle.first().widget
-            && std::any_of(cycle.begin(), cycle.end(), [to](const Stop &s) { return s.widget == to; }))
+            && (readingPlace(to, visiblePart(to, top)) == cycle.first().reading
+                || std::any_of(cycle.begin(), cycle.end(), [to](const Stop &s) { return s.widget == to; })))
             break;
         if (std::any_of(cycle.begin(), cycle.end(), [to](const Stop &s) { return s.widget == to; })) {
             faults << QStringLiteral("Tab goes round again at %1 without coming back to %2")

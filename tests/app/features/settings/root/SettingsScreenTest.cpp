@@ -1,3 +1,4 @@
+#include "tests/support/AccessCheck.h"
 #include "tests/app/features/settings/root/SettingsScreenTestSupport.h"
 
 #include "tests/app/services/coaching/AudioTestSupport.h"
@@ -39,6 +40,10 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/ui/NavigationBar.h"
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace settings_root_test {
 namespace {
