@@ -87,16 +87,22 @@ protected:
     }
 
     void press(Qt::Key key) { pressKey(&window, key); }
-    // A footer with a Sign Out button, and the switch in row 1: the footer
-    // is made before the rows' cells, so Qt's own chain meets it first.
-    QPushButton *footerWithSignOutUnderASwitchRow()
+    // A footer of `height` with a Sign Out button `top` points down it.
+    QPushButton *footerWithSignOut(int height, int top)
     {
         auto *footer = new QWidget;
-        footer->resize(320, 60);
+        footer->resize(320, height);
         auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
         signOut->setFocusPolicy(Qt::TabFocus);
-        signOut->setGeometry(15, 8, 290, 44);
+        signOut->setGeometry(15, top, 290, 44);
         table->setTableFooterView(footer);
+        return signOut;
+    }
+    // That footer, and the switch in row 1: the footer is made before the
+    // rows' cells, so Qt's own chain meets it first.
+    QPushButton *footerWithSignOutUnderASwitchRow()
+    {
+        QPushButton *signOut = footerWithSignOut(60, 8);
         rows.switchRow = 1;
         table->reloadData();
         QCoreApplication::processEvents();
@@ -343,12 +349,7 @@ TEST_F(TableKeysTest, EscapeOnTheDeleteButtonPutsTheKeyboardBackOnItsRow)
 
 TEST_F(TableKeysTest, AFocusedControlOfTheFooterScrollsIntoView)
 {
-    auto *footer = new QWidget;
-    footer->resize(320, 120);
-    auto *signOut = new QPushButton(QStringLiteral("Sign Out"), footer);
-    signOut->setFocusPolicy(Qt::TabFocus);
-    signOut->setGeometry(15, 60, 290, 44);
-    table->setTableFooterView(footer);
+    QPushButton *signOut = footerWithSignOut(120, 60);
     ASSERT_FALSE(table->visibleContentRect().intersects(QRectF(signOut->mapTo(table->contentView(), QPoint()), signOut->size())));
 
     ASSERT_TRUE(tabTo(signOut));

@@ -1,5 +1,4 @@
 #include "app/services/history/GpsRoutePoint.h"
-#include "app/services/history/RouteUploadFile.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/foundation/AppFolders.h"
@@ -13,18 +12,6 @@ namespace {
 class SyncPassTest : public WorkoutSyncTest
 {
 protected:
-    // The route container an upload of `points` points sends.
-    QByteArray routeContainer(int points)
-    {
-        const auto route = decodeRouteDocument(routeJson(points));
-        EXPECT_TRUE(route && RouteUploadFile::compose(42.0, *route));
-        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        file.remove();
-        return bytes;
-    }
     int eventCount(const QString &name) const
     {
         int count = 0;

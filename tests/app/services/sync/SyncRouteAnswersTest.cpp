@@ -1,8 +1,6 @@
 #include "app/services/history/GpsRoutePoint.h"
-#include "app/services/history/RouteUploadFile.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -32,18 +30,6 @@ protected:
         return out << route.points << " points from latitude " << route.latitude;
     }
 
-    // The container an upload of `points` points from `latitude` on sends.
-    static QByteArray routeFrom(double latitude, int points)
-    {
-        const auto route = decodeRouteDocument(routeJson(points, latitude));
-        EXPECT_TRUE(route && RouteUploadFile::compose(42.0, *route));
-        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        file.remove();
-        return bytes;
-    }
     static Route routeOf(const WorkoutLogRecord &log)
     {
         const auto json = log.EntityByGpsRoute();
@@ -59,13 +45,16 @@ protected:
             return {};
         return {(bytes.size() - 48) / 32, qFromLittleEndian<double>(bytes.constData() + 32)};
     }
-    QVariantMap serverCopy(const QString &guid) const
+    // A pass imports what the server lists while every route download
+    // fails; true once the one download has been asked and answered.
+    bool importWhileRoutesFail()
     {
-        for (const QVariant &item : workouts.logsOf(kUser)) {
-            if (item.toMap().value("guid").toString() == guid)
-                return item.toMap();
-        }
-        return {};
+        routesFail(true);
+        if (!runPass(helper, 1)
+            || !waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }))
+            return false;
+        drainEvents();
+        return true;
     }
     void routesFail(bool fail)
     {
@@ -122,10 +111,10 @@ protected:
 TEST_F(SyncRouteAnswersTest, AnOfferedRunThatMovedWhileThePromptWasOpenGetsItsOwnRoute)
 {
     signIn();
-    const QString offered = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
+    const QString offered = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
     helper->synchWorkoutsToServer();
     ASSERT_TRUE(waitUntil(promptOpen));
-    workouts.insertLog(kUser, serverLog(6, "1", kEarlier), routeFrom(20.0, 5));
+    workouts.insertLog(kUser, serverLog(6, "1", kEarlier), routeContainer(5, 20.0));
 
     passesRun(0);
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(offered);
@@ -144,11 +133,8 @@ TEST_F(SyncRouteAnswersTest, AnOfferedRunThatMovedWhileThePromptWasOpenGetsItsOw
 TEST_F(SyncRouteAnswersTest, AMissingRouteAnsweredAfterTheRunMovedIsNotTaken)
 {
     signIn();
-    const QString mine = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
-    routesFail(true);
-    ASSERT_TRUE(runPass(helper, 1));
-    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
-    drainEvents();
+    const QString mine = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
+    ASSERT_TRUE(importWhileRoutesFail());
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(mine);
     ASSERT_TRUE(imported);
     ASSERT_EQ(routeOf(*imported).points, 0);
@@ -156,7 +142,7 @@ TEST_F(SyncRouteAnswersTest, AMissingRouteAnsweredAfterTheRunMovedIsNotTaken)
     const auto routes = holdRequestsTo(WorkoutNetworkHelper::kRoutePath);
     helper->synchWorkoutsToServer();
     ASSERT_TRUE(waitUntil([routes] { return routes->hasArrived(); }));
-    workouts.insertLog(kUser, serverLog(6, "1", kEarlier), routeFrom(20.0, 5));
+    workouts.insertLog(kUser, serverLog(6, "1", kEarlier), routeContainer(5, 20.0));
     routes->release();
     passesRun(1);
     apiService.setFaults({});
@@ -178,11 +164,8 @@ TEST_F(SyncRouteAnswersTest, APassSendsNothingOverARunAnotherDeviceSentWhileARou
     auto synced = makeLog(0, 0);
     ASSERT_TRUE(runPass(helper));
     ASSERT_TRUE(synced->uploaded());
-    workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
-    routesFail(true);
-    ASSERT_TRUE(runPass(helper, 1));
-    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
-    drainEvents();
+    workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
+    ASSERT_TRUE(importWhileRoutesFail());
     auto waiting = makeLog(0, 100);
 
     const auto routes = holdRequestsTo(WorkoutNetworkHelper::kRoutePath);
@@ -204,7 +187,7 @@ TEST_F(SyncRouteAnswersTest, APassSendsNothingOverARunAnotherDeviceSentWhileARou
 TEST_F(SyncRouteAnswersTest, ARunDeletedWhileThePromptWasOpenIsNotImported)
 {
     signIn();
-    const QString gone = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
+    const QString gone = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
     helper->synchWorkoutsToServer();
     ASSERT_TRUE(waitUntil(promptOpen));
     ASSERT_TRUE(workouts.removeLog(kUser, gone));
@@ -257,7 +240,7 @@ class RouteNeverServed : public SyncRouteAnswersTest, public ::testing::WithPara
 TEST_P(RouteNeverServed, HoldsNothingBack)
 {
     signIn();
-    const QString guid = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
+    const QString guid = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
     workouts.serveNoRoute(kUser, guid, GetParam().status);
     ASSERT_TRUE(runPass(helper, 1));
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(guid);
@@ -294,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RouteNeverServed,
 TEST_F(SyncRouteAnswersTest, AnUnreadableRouteIsNotTakenForNoneAndAnEditLeavesTheServersRoute)
 {
     signIn();
-    QByteArray unreadable = routeFrom(10.0, 3);
+    QByteArray unreadable = routeContainer(3, 10.0);
     ASSERT_GT(unreadable.size(), 40);
     unreadable[unreadable.size() / 2] = char(unreadable.at(unreadable.size() / 2) ^ 0x5a);
     const QString guid = workouts.seedLog(kUser, serverLog(6, "1", kLater), unreadable);
@@ -318,14 +301,14 @@ TEST_F(SyncRouteAnswersTest, ARouteServedAgainIsNotReplacedByAnEdit)
 {
     signIn();
     QVariantMap listed = serverLog(6, "1", kLater);
-    const QString guid = workouts.seedLog(kUser, listed, routeFrom(10.0, 3));
+    const QString guid = workouts.seedLog(kUser, listed, routeContainer(3, 10.0));
     workouts.serveNoRoute(kUser, guid, 404);
     ASSERT_TRUE(runPass(helper, 1));
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(guid);
     ASSERT_TRUE(imported);
     ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
     passesRun(1);
-    workouts.seedLog(kUser, listed, routeFrom(10.0, 3));   // at its place: the same id
+    workouts.seedLog(kUser, listed, routeContainer(3, 10.0));   // at its place: the same id
 
     editAndSend(imported);
     EXPECT_EQ(serverRouteOf(guid), (Route{3, 10.0})) << "the edit replaced the server's route";
@@ -340,11 +323,8 @@ TEST_F(SyncRouteAnswersTest, ARouteServedAgainIsNotReplacedByAnEdit)
 TEST_F(SyncRouteAnswersTest, A404AtAPlaceTheRunHasLeftIsNoAnswer)
 {
     signIn();
-    const QString mine = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeFrom(10.0, 3));
-    routesFail(true);
-    ASSERT_TRUE(runPass(helper, 1));
-    ASSERT_TRUE(waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }));
-    drainEvents();
+    const QString mine = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
+    ASSERT_TRUE(importWhileRoutesFail());
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(mine);
     ASSERT_TRUE(imported);
     // Another device's earlier run: the device's run moves to place 2.

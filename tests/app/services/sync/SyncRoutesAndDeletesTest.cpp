@@ -1,11 +1,9 @@
 #include "app/services/history/GpsRoutePoint.h"
-#include "app/services/history/RouteUploadFile.h"
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -21,27 +19,6 @@ namespace {
 class SyncRoutesAndDeletesTest : public WorkoutSyncTest
 {
 protected:
-    // The route container an upload of `points` points sends.
-    static QByteArray routeContainer(int points)
-    {
-        const auto route = decodeRouteDocument(routeJson(points));
-        EXPECT_TRUE(route && RouteUploadFile::compose(42.0, *route));
-        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        file.remove();
-        return bytes;
-    }
-    // The server's copy of a run by its id.
-    QVariantMap serverCopy(const QString &guid) const
-    {
-        for (const QVariant &item : workouts.logsOf(kUser)) {
-            if (item.toMap().value("guid").toString() == guid)
-                return item.toMap();
-        }
-        return {};
-    }
     // After the user deleted a run: a pass offers nothing back, and the
     // server then holds only `earlier`, the device's one run, at place 1.
     void passOffersNothingAndOnlyTheEarlierRunStays(const std::shared_ptr<WorkoutLogRecord> &earlier)

@@ -2,6 +2,8 @@
 
 #include "app/services/plan/AppData.h"
 #include "app/services/history/DBDataHelperManager.h"
+#include "app/services/history/GpsRoutePoint.h"
+#include "app/services/history/RouteUploadFile.h"
 #include "app/services/history/UserData.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/HistoryReset.h"
@@ -21,6 +23,8 @@
 #include "tests/app/services/badges/BadgeTestSupport.h"
 #include "tests/service/BadgeEndpoints.h"
 #include "tests/service/WorkoutEndpoints.h"
+
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -195,6 +199,29 @@ protected:
                                   {"horizontalAccuracy", 5.0}, {"speed", 3.0}, {"course", 90.0}};
         }
         return platform::Json::serialize(QVariantMap{{"gpsName", "route"}, {"gpsData", points}}).value_or(QByteArray());
+    }
+
+    // The route container an upload of a route of `count` points from
+    // `latitude` on sends.
+    static QByteArray routeContainer(int count, double latitude = 52.5)
+    {
+        const auto route = decodeRouteDocument(routeJson(count, latitude));
+        EXPECT_TRUE(route && RouteUploadFile::compose(42.0, *route));
+        QFile file(RouteUploadFile::filePathWithWorkoutStartTime(42.0));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        file.remove();
+        return bytes;
+    }
+    // The server's copy of a run of kUser by its id (empty when none).
+    QVariantMap serverCopy(const QString &guid) const
+    {
+        for (const QVariant &item : workouts.logsOf(kUser)) {
+            if (item.toMap().value("guid").toString() == guid)
+                return item.toMap();
+        }
+        return {};
     }
 
     // A saved log of plan index `index` ending `endOffset` seconds after

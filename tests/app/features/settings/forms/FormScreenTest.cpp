@@ -24,6 +24,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/SegmentedControl.h"
 #include "tests/support/AccessCheck.h"
+#include "tests/support/PressAtPlace.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -408,8 +409,8 @@ TEST_F(FormScreen, AClickOnTheRollupChevronOpensTheRowToo)
     ASSERT_NE(chevron, nullptr);
     EXPECT_FALSE(
         kova::test::accessFaults(*chevron->window()).join('\n').contains(QStringLiteral("CustomColoredAccessory")));
-    QWidget *window = chevron->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, chevron->mapTo(window, chevron->rect().center()));
+    // A click on the window at the chevron's place, as a person's.
+    ASSERT_TRUE(kova::test::pressAtItsPlace(chevron));
     settle();
     EXPECT_EQ(navigation->viewControllers().size(), 2);
 }
