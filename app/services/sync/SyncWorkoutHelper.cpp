@@ -145,14 +145,40 @@ bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
     });
 }
 
+// The end second nearest `end`, strictly between `low` and `high` where
+// they are known, in which no run of the plan index on the device ends:
+// two runs ending in one second are one run to every comparison with a
+// listed copy, and each would go up over the other's. `end` itself when it
+// is free, or when the span has no free second.
+double endNoOtherRunHolds(double end, qint32 index, std::optional<double> low, std::optional<double> high)
+{
+    QSet<qint64> taken;
+    for (const auto &log : DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(quint32(index)))
+        taken.insert(WorkoutWireFormat::endSecond(log->workoutEndTime()));
+    const qint64 second = WorkoutWireFormat::endSecond(end);
+    if (!taken.contains(second))
+        return end;
+    const auto fits = [&](qint64 candidate) {
+        return !taken.contains(candidate) && (!low || double(candidate) > *low) && (!high || double(candidate) < *high);
+    };
+    for (qint64 step = 1; step <= taken.size(); ++step) {
+        if (fits(second + step))
+            return double(second + step);
+        if (fits(second - step))
+            return double(second - step);
+    }
+    return end;
+}
+
 // The end time of an imported run whose listed date does not read: between
 // the ends of the nearest runs listed before and after it whose ends the
 // device knows (their dates, or the device's logs under their ids), spread
 // by place, so that the device counts it at the place the server lists it
-// at and it holds no other run's place. A second a place beyond the last
-// known end (or before the first); its place in seconds after 1970 when no
-// run of its workout tells.
-double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run)
+// at and it holds no other run's place (nor its end second: see
+// endNoOtherRunHolds). A second a place beyond the last known end (or
+// before the first); its place in seconds after 1970 when no run of its
+// workout tells.
+double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run, qint32 index)
 {
     const QString name = textOf(run, "workoutName");
     const qint64 place = textOf(run, "iteration").toLongLong();
@@ -176,16 +202,19 @@ double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run)
         else if (otherPlace > place && (!after || otherPlace < after->first))
             after = std::pair{otherPlace, *end};
     }
+    const auto low = before ? std::optional<double>(before->second) : std::nullopt;
+    const auto high = after ? std::optional<double>(after->second) : std::nullopt;
     if (before && after) {
         const double step = (after->second - before->second) / double(after->first - before->first);
         // Whole seconds where they fit.
-        return step >= 1 ? before->second + std::floor(step) * double(place - before->first)
-                         : before->second + step * double(place - before->first);
+        return endNoOtherRunHolds(step >= 1 ? before->second + std::floor(step) * double(place - before->first)
+                                            : before->second + step * double(place - before->first),
+                                  index, low, high);
     }
     if (before)
-        return before->second + double(place - before->first);
+        return endNoOtherRunHolds(before->second + double(place - before->first), index, low, high);
     if (after)
-        return after->second - double(after->first - place);
+        return endNoOtherRunHolds(after->second - double(after->first - place), index, low, high);
     return double(place);
 }
 
@@ -528,7 +557,7 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     if (!listedEndSecond(dictionary)) {
         // The date does not read (a zone the device does not know, or
         // none): the run takes its place by its neighbours'.
-        log->setWorkoutEndTime(endTimeAtListedPlace(m_listed, dictionary));
+        log->setWorkoutEndTime(endTimeAtListedPlace(m_listed, dictionary, index));
         qInfo("SyncWorkoutHelper: the date of %s does not read; it is kept at its place %s",
               qPrintable(textOf(dictionary, "guid")), qPrintable(textOf(dictionary, "iteration")));
     }

@@ -5,7 +5,10 @@
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
+#include <algorithm>
+
 #include <QLocale>
+#include <QSet>
 #include <QTimeZone>
 
 namespace kova::test {
@@ -369,6 +372,66 @@ TEST_F(SyncEndAndDateTest, ACopyLeftBehindByARunImportedWithoutADateIsNeverOffer
         const QVariantMap copy = listedUnder(log->workoutGuid());
         EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), copy, *log));
         EXPECT_EQ(copy.value("iteration").toString(), QString::number(positionOf(log) + 1));
+    }
+}
+
+// A listed run without a date is placed between its neighbours' ends, and
+// the middle of that span is where a run of the user's, not sent yet, may
+// end: the imported run must not take that run's end, or the two are one
+// run to every comparison (each goes up over the other's copy, one of them
+// leaves the server and the other is on it twice).
+TEST_F(SyncEndAndDateTest, ARunImportedWithoutADateTakesNoEndOfAnUnsentRun)
+{
+    signIn();
+    auto own = makeLog(0, 400);   // midway between the dated runs below
+    QVariantMap first = serverLog(0, "1", "Tue Nov 14 21:45:00 UTC 2023");
+    first.insert("elapsedTime", "2100000");
+    workouts.seedLog(kUser, first);
+    QVariantMap undated = serverLog(0, "2");
+    undated.remove("completionDate");
+    undated.insert("elapsedTime", "2250000");
+    undated.insert("message", "from the other device");
+    workouts.seedLog(kUser, undated);
+    QVariantMap last = serverLog(0, "3", "Tue Nov 14 21:48:20 UTC 2023");
+    last.insert("elapsedTime", "2300000");
+    workouts.seedLog(kUser, last);
+
+    EXPECT_TRUE(passAsked(1));
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(passAsked(1)) << "offered again in pass " << pass;
+        EXPECT_EQ(problemsShown(), 0) << "pass " << pass;
+    }
+    // Each run edited and sent again, the imported one first.
+    auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 4);
+    std::stable_partition(logs.begin(), logs.end(), [&](const auto &log) { return log != own; });
+    for (const auto &log : logs) {
+        log->setMessage(QStringLiteral("edited %1").arg(log->workoutTime()));
+        log->setUploaded(false);
+        m_logs->saveWorkoutLog(log);
+        EXPECT_FALSE(passAsked(1)) << "offered after the edit of the run of " << log->workoutTime() << " s";
+        EXPECT_EQ(problemsShown(), 0);
+    }
+    QSet<qint64> ends;
+    for (const auto &log : logs)
+        ends.insert(WorkoutWireFormat::endSecond(log->workoutEndTime()));
+    EXPECT_EQ(ends.size(), 4) << "two runs share an end second";
+    EXPECT_TRUE(own->uploaded());
+    const QVariantList held = workouts.logsOf(kUser);
+    EXPECT_EQ(held.size(), 4);
+    int undatedCopies = 0;
+    int ownCopies = 0;
+    for (const QVariant &item : held) {
+        const QVariantMap copy = item.toMap();
+        undatedCopies += copy.value("elapsedTime").toString() == QStringLiteral("2250000");
+        ownCopies += copy.value("elapsedTime").toString() == QString::number(qint64(own->workoutTime()) * 1000);
+    }
+    EXPECT_EQ(undatedCopies, 1) << "the run without a date";
+    EXPECT_EQ(ownCopies, 1) << "the user's run";
+    for (const auto &log : logs) {
+        EXPECT_TRUE(log->uploaded());
+        EXPECT_TRUE(WorkoutWireFormat::isListedCopyOf(plan(), listedUnder(log->workoutGuid()), *log))
+            << "the copy under the id of the run of " << log->workoutTime() << " s";
     }
 }
 
