@@ -3,12 +3,20 @@
 #include "app/features/history/logtab/KovaLogListHeadOverView.h"
 #include "app/features/history/logtab/KovaPlotView.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/PageControl.h"
 
 #include <algorithm>
 
 using platform::ui::PageControl;
 using platform::ui::ScrollView;
+
+QString KovaLogListHeadView::pageName(int page)
+{
+    static const QStringList names{QStringLiteral("Overview"), QStringLiteral("Distance chart"),
+                                   QStringLiteral("Pace chart")};
+    return names.value(std::clamp(page, 0, int(names.size()) - 1));
+}
 
 KovaLogListHeadView::KovaLogListHeadView(const QRect &frame, QWidget *parent) : platform::ui::View(frame, parent)
 {
@@ -22,6 +30,13 @@ ScrollView *KovaLogListHeadView::scrollView()
         m_scrollView->setGeometry(rect());
         m_scrollView->setPagingEnabled(true);
         m_scrollView->setDelegate(this);
+        // A swipe turns the pages; by keyboard Tab reaches them and the
+        // arrows turn them (a carousel's keys), and the pages are read out
+        // by the one showing.
+        m_scrollView->setFocusPolicy(Qt::StrongFocus);
+        m_scrollView->setAccessibleName(QStringLiteral("Charts"));
+        m_scrollView->setAccessibleDescription(pageName(0));
+        platform::ui::KeyboardControl::trackKeyboardFocus(m_scrollView);
         m_scrollView->show();
         pageControl();
     }
@@ -45,6 +60,7 @@ KovaLogListHeadOverView *KovaLogListHeadView::overView()
     if (!m_overView) {
         m_overView = new KovaLogListHeadOverView(scrollView()->contentView());
         m_overView->setGeometry(0, 0, width(), kOverviewHeight);
+        m_overView->setAccessibleName(pageName(0));
         m_overView->show();
     }
     return m_overView;
@@ -56,6 +72,7 @@ KovaPlotView *KovaLogListHeadView::distancePlotView()
         m_distancePlotView = new KovaPlotView(QRect(overView()->width(), 0, width(), height() - 30),
                                               scrollView()->contentView());
         m_distancePlotView->setPlotType(KovaPlotView::kPlotTypeDistance);
+        m_distancePlotView->setAccessibleName(pageName(1));
         m_distancePlotView->show();
     }
     return m_distancePlotView;
@@ -68,6 +85,7 @@ KovaPlotView *KovaLogListHeadView::pacePlotView()
         m_pacePlotView = new KovaPlotView(QRect(distance.x() + distance.width(), 0, width(), distance.height()),
                                           scrollView()->contentView());
         m_pacePlotView->setPlotType(KovaPlotView::kPlotTypePace);
+        m_pacePlotView->setAccessibleName(pageName(2));
         m_pacePlotView->show();
     }
     return m_pacePlotView;
@@ -108,5 +126,7 @@ void KovaLogListHeadView::scrollViewDidScroll(ScrollView *view)
     const double pageWidth = view->width();
     if (pageWidth <= 0)
         return;
-    pageControl()->setCurrentPage(int((pageWidth / 2 + view->contentOffset().x()) / pageWidth));
+    const int page = int((pageWidth / 2 + view->contentOffset().x()) / pageWidth);
+    pageControl()->setCurrentPage(page);
+    view->setAccessibleDescription(pageName(page));
 }

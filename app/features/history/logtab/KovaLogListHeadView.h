@@ -40,6 +40,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What page `page` shows, as read out: "Overview", "Distance chart",
+    // "Pace chart".
+    static QString pageName(int page);
     void layoutPages();
 
     QPointer<platform::ui::ScrollView> m_scrollView;

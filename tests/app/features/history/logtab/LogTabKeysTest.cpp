@@ -1,8 +1,20 @@
 // The Log's runs by the keyboard alone, keys given to the window as a
 // person's keys arrive: Tab reaches the list, Down walks to a run's row,
-// Return opens the run's page and Delete offers the row's delete button.
+// Return opens the run's page and Delete offers the row's delete button;
+// the charts above the list turn by the arrows.
 #include "tests/app/features/history/logtab/LogTabTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
+#include "tests/support/Screenshot.h"
+
+#include "app/features/history/logtab/KovaLogListHeadOverView.h"
+#include "app/features/history/logtab/KovaLogListHeadView.h"
+#include "app/features/history/logtab/KovaPlotView.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/tables/ScrollView.h"
+#include "platform/views/KeyboardControl.h"
+#include "platform/views/PageControl.h"
+
+#include <QAccessible>
 
 namespace kova::test {
 namespace {
@@ -66,6 +78,46 @@ TEST_F(LogTabTest, DeleteOnARunsRowOffersItsDeleteButtonAndReturnDeletesIt)
     pressKey(&shell->window(), Qt::Key_Return);
     EXPECT_FALSE(rowOf(second).has_value()) << "the run is still listed";
     EXPECT_TRUE(rowOf(first).has_value());
+}
+
+// The charts above the list are pages a swipe turns: by keyboard, Tab
+// reaches them and the arrows turn them, and each page says what it shows.
+TEST_F(LogTabTest, TabReachesTheChartsAndTheArrowsTurnTheirNamedPages)
+{
+    makeLog(4, 10);
+    m_logs->saveContext();
+    openShell();
+    KovaLogListHeadView *head = tab()->headView();
+    ASSERT_NE(head, nullptr);
+    platform::ui::ScrollView *pages = head->scrollView();
+    ASSERT_TRUE(tabTo(pages));
+    EXPECT_EQ(pages->accessibleName(), QStringLiteral("Charts"));
+    EXPECT_TRUE(platform::ui::KeyboardControl::hasKeyboardFocus(pages)) << "its ring shows";
+    const QStringList expected{QStringLiteral("Overview"), QStringLiteral("Distance chart"),
+                               QStringLiteral("Pace chart")};
+    // A turn runs on the app's clock.
+    auto *clock = dynamic_cast<platform::ManualClock *>(&platform::Clock::current());
+    ASSERT_NE(clock, nullptr);
+    const auto turn = [&](Qt::Key key) {
+        pressKey(&shell->window(), key);
+        clock->advance(1.0);
+    };
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            turn(Qt::Key_Right);
+        EXPECT_EQ(head->pageControl()->currentPage(), page);
+        EXPECT_EQ(pages->accessibleDescription(), expected.at(page));
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(pages);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->role(), QAccessible::Slider);
+        EXPECT_EQ(reader->text(QAccessible::Value), expected.at(page)) << "read out";
+    }
+    turn(Qt::Key_Left);
+    EXPECT_EQ(head->pageControl()->currentPage(), 1);
+    saveScreenshot(shell->window(), QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR "/logtab-keys-distance-chart.png"));
+    EXPECT_EQ(head->overView()->accessibleName(), expected.at(0));
+    EXPECT_EQ(head->distancePlotView()->accessibleName(), expected.at(1));
+    EXPECT_EQ(head->pacePlotView()->accessibleName(), expected.at(2));
 }
 
 } // namespace
