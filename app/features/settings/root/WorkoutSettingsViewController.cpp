@@ -10,6 +10,7 @@
 #include "app/features/settings/forms/SettingsHeaderTableViewCell.h"
 #include "app/features/settings/root/SettingsCells.h"
 #include "app/features/settings/root/SettingsScreenLinks.h"
+#include "app/features/settings/root/SettingsView.h"
 #include "app/screenkit/shell/TableViewCellUITabeViewCell_kova.h"
 #include "app/screenkit/shell/ViewControllerUIViewController_UI.h"
 
@@ -20,6 +21,8 @@
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/AlertController.h"
 #include "platform/views/Button.h"
+
+#include <QPointer>
 #include "platform/views/Switch.h"
 
 #include <QFont>
@@ -239,11 +242,29 @@ void WorkoutSettingsViewController::showBackgroundCueAlert()
 {
     auto *alert = new platform::ui::AlertController(QString(), kBackgroundCueMessage);
     // The cues reach a user who is elsewhere through notifications: "Ok"
-    // opens the settings at the Notifications row.
-    alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default,
-                      [] { SettingsLink::openForPermission(DeniedPermissionTypeNotifications); }});
+    // leads to the Notifications row. Within the Settings tab that is the
+    // tab's own list, one step back; elsewhere the settings open over this
+    // screen as for every other permission.
+    QPointer<WorkoutSettingsViewController> self(this);
+    alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default, [self] {
+                          if (!self || !self->backToSettingsAtRow(DeniedPermissionTypeNotifications))
+                              SettingsLink::openForPermission(DeniedPermissionTypeNotifications);
+                      }});
     alert->addAction({QStringLiteral("Cancel"), platform::ui::AlertActionStyle::Default, {}});
     alert->show();
+}
+
+bool WorkoutSettingsViewController::backToSettingsAtRow(int deniedPermissionType)
+{
+    auto *navigation = navigationController();
+    if (!navigation || navigation->viewControllers().isEmpty())
+        return false;
+    auto *settings = qobject_cast<SettingsView *>(navigation->viewControllers().first());
+    if (!settings)
+        return false;
+    settings->setShownPermission(deniedPermissionType);
+    navigation->popToRootViewControllerAnimated(true);
+    return true;
 }
 
 void WorkoutSettingsViewController::openSoundHelp()

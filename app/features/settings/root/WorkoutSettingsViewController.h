@@ -74,6 +74,10 @@ private:
                                            const QString &detail);
     void openTrainerSelector();
     void showBackgroundCueAlert();
+    // Back to the Settings list this screen was opened from, with the row of
+    // the permission pointed out; false when this screen is not on top of
+    // one.
+    bool backToSettingsAtRow(int deniedPermissionType);
     void openSoundHelp();
 
     QPointer<platform::ui::TableView> m_tableView;

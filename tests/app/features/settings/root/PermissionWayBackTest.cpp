@@ -299,19 +299,44 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("Turn On Notifications"), QStringLiteral("Settings"),
                     QStringLiteral("Notifications"), [] { return PermissionManager::areAllNotificationPermissionsGranted(); },
-                    [](PermissionWayBack &, platform::ui::ViewController *) {}},
-        WayBackCase{"BackgroundCue",
-                    [](PermissionWayBack &test) {
-                        refuseNotifications();
-                        test.pressTab(TabRoots::SettingsTab);
-                        test.pressRowOnTop(QStringLiteral("Workout Options"));
-                        test.pressRowOnTop(QStringLiteral("Background Cue"));
-                    },
-                    QString(), QStringLiteral("Ok"), QStringLiteral("Notifications"),
-                    [] { return PermissionManager::areAllNotificationPermissionsGranted(); },
-                    [](PermissionWayBack &, platform::ui::ViewController *asked) {
-                        EXPECT_NE(qobject_cast<WorkoutSettingsViewController *>(asked), nullptr);
-                    }}),
+                    [](PermissionWayBack &, platform::ui::ViewController *) {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+
+// Background Cue is asked about within the Settings tab itself (Workout
+// Options): "Ok" goes back to that tab's own list at the Notifications row
+// rather than opening a second Settings over it.
+TEST_F(PermissionWayBack, BackgroundCueOkLeadsToTheNotificationsRowOfTheSettingsTab)
+{
+    refuseNotifications();
+    pressTab(TabRoots::SettingsTab);
+    pressRowOnTop(QStringLiteral("Workout Options"));
+    pressRowOnTop(QStringLiteral("Background Cue"));
+    ASSERT_NE(qobject_cast<WorkoutSettingsViewController *>(top()), nullptr);
+    pressAlertButton(QString(), QStringLiteral("Ok"));
+
+    auto *settings = qobject_cast<SettingsView *>(top());
+    ASSERT_NE(settings, nullptr) << "the settings are not on screen";
+    auto *navigation = settings->navigationController();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation, shell->tabBarController()->selectedViewController()) << "a second Settings was opened";
+    EXPECT_EQ(navigation->viewControllers().size(), 1) << "Workout Options is still under it";
+    EXPECT_TRUE(navigation->navigationBar()->leftButton() == nullptr || navigation->navigationBar()->leftButton()->isHidden())
+        << "the tab's list shows a back button";
+    platform::ui::TableView *table = settings->tableView();
+    const std::optional<platform::ui::IndexPath> selected = table->indexPathForSelectedRow();
+    ASSERT_TRUE(selected.has_value()) << "no row is pointed out";
+    platform::ui::TableViewCell *row = table->cellForRowAtIndexPath(*selected);
+    ASSERT_NE(row, nullptr) << "the pointed-out row is out of sight";
+    EXPECT_EQ(row->textLabel()->text(), QStringLiteral("Notifications"));
+    const QRect rowInTable(row->mapTo(table, QPoint(0, 0)), row->size());
+    EXPECT_TRUE(table->rect().contains(rowInTable)) << "the row is not wholly in sight";
+    saveScreenshot(QStringLiteral("permission-row-BackgroundCue"));
+
+    auto *toggle = qobject_cast<platform::ui::Switch *>(row->accessoryView());
+    ASSERT_NE(toggle, nullptr);
+    press(toggle);
+    EXPECT_TRUE(PermissionManager::areAllNotificationPermissionsGranted()) << "the platform still refuses";
+}
 
 } // namespace
