@@ -2,6 +2,7 @@
 #include "app/features/events/screens/KovaHistoryTableViewCell.h"
 #include "app/features/events/screens/KovaSearchViewController.h"
 #include "tests/app/features/events/screens/EventsTabTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "platform/ui/NavigationBar.h"
 
@@ -155,6 +156,29 @@ TEST_F(EventSearchScreenTest, ShowsRecentSearchesThenPopularTermsOnEditingThenRe
     tapSearchField();
     EXPECT_EQ(search->dataType(), KovaSearchViewController::PopularTerms);
     EXPECT_TRUE(KovaSearchHistory::hasHistory());
+}
+
+// Without a mouse: Tab leaves the search field for the suggestions, Down
+// walks to one and Return searches it.
+TEST_F(EventSearchScreenTest, TheKeysChooseASuggestion)
+{
+    seedHistory(2);
+    openSearch();
+    ASSERT_TRUE(tabTo(&searchTable()));
+    for (int i = 0; i < 6; ++i) {
+        platform::ui::TableViewCell *cell = searchTable().cellForRowAtIndexPath({0, 1});
+        if (cell && cell->isHighlighted())
+            break;
+        pressKey(&window, Qt::Key_Down);
+    }
+    platform::ui::TableViewCell *second = searchTable().cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(second && second->isHighlighted()) << "Down never reached the second suggestion";
+    saveEventsShot(QStringLiteral("keys-search-suggestion.png"));
+    const int feedsBefore = feedCount();
+    pressKey(&window, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return feedCount() > feedsBefore; })) << "nothing was searched";
+    EXPECT_EQ(search->searchBar()->text(), QStringLiteral("Trail 2"));
+    EXPECT_EQ(eventRequests(QStringLiteral("/feed")).last().queryValue(QStringLiteral("query")), QStringLiteral("Trail 2"));
 }
 
 // The search field takes the bar's room between Cancel and the filter

@@ -428,6 +428,39 @@ TEST_F(EventsTabTest, ARowTapOpensTheEventPageWithItsName)
     EXPECT_EQ(navigation->topViewController()->title(), allPage().events().at(1)->eventName);
 }
 
+// Without a mouse: Tab reaches the list, Down walks to a race's row and
+// Return opens its page; Right on the All/Favorites strip goes to Favorites.
+TEST_F(EventsTabTest, TheKeysOpenARaceAndTurnToFavorites)
+{
+    storeSettings(storeAustin);
+    int signIns = 0;
+    factory->lastClient->onSignIn = [&signIns](auto) { ++signIns; };
+    openTab();
+    ASSERT_TRUE(waitForRows(2));
+    ASSERT_TRUE(kova::test::tabTo(&allTable()));
+    for (int i = 0; i < 6; ++i) {
+        platform::ui::TableViewCell *cell = allTable().cellForRowAtIndexPath({0, 1});
+        if (cell && cell->isHighlighted())
+            break;
+        kova::test::pressKey(&window, Qt::Key_Down);
+    }
+    platform::ui::TableViewCell *second = allTable().cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(second && second->isHighlighted()) << "Down never reached the second race";
+    kova::test::pressKey(&window, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return navigation->topViewController() != tab.get(); }));
+    EXPECT_EQ(navigation->topViewController()->title(), allPage().events().at(1)->eventName);
+    clock.clock.advance(1.0);   // the page slides in
+    saveEventsShot(QStringLiteral("keys-race-page.png"));
+
+    kova::test::pressKey(&window, Qt::Key_Escape);
+    ASSERT_TRUE(settleUntil([&] { return navigation->topViewController() == tab.get(); })) << "Escape left the page open";
+    clock.clock.advance(1.0);   // the page slides away
+    QWidget *strip = tab->segmentViewController()->segmentedControl();
+    ASSERT_TRUE(kova::test::tabTo(strip));
+    kova::test::pressKey(&window, Qt::Key_Right);
+    EXPECT_TRUE(settleUntil([&] { return signIns > 0; })) << "Favorites, signed out, asks to sign in";
+}
+
 TEST_F(EventsTabTest, FavoritesSignedOutStartsTheSignInAndAFailureReturnsToAll)
 {
     const platform::Error cancelled =

@@ -1,6 +1,7 @@
 #include "app/services/Global.h"
 #include "app/features/events/screens/LocationSettingsViewController.h"
 #include "tests/app/features/events/screens/EventsTabTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include "platform/ui/TabBarController.h"
 #include "platform/views/TruncatingLabel.h"
@@ -383,6 +384,31 @@ TEST_F(LocationScreenTest, ThePreviousEverywhereRowHandsBackItsNameWithTheStateC
     EXPECT_TRUE(picked.everywhere);
     EXPECT_EQ(picked.location->name, QStringLiteral("Texas, USA"));
     EXPECT_EQ(picked.location->zip, QStringLiteral("73301"));
+}
+
+// Without a mouse: Tab reaches the places, Down walks to the previous
+// place's row and Return picks it.
+TEST_F(LocationScreenTest, TheKeysPickAPlace)
+{
+    settings->locationName = QStringLiteral("Texas, USA");
+    settings->searchScope = MovaraSearchSettings::kScopeEverywhere;
+    openScreen();
+    platform::ui::TableView *table = screen->locationTableView();
+    ASSERT_TRUE(tabTo(table));
+    for (int i = 0; i < 6; ++i) {
+        platform::ui::TableViewCell *cell = table->cellForRowAtIndexPath({1, 0});
+        if (cell && cell->isHighlighted())
+            break;
+        pressKey(&window, Qt::Key_Down);
+    }
+    platform::ui::TableViewCell *previous = table->cellForRowAtIndexPath({1, 0});
+    ASSERT_TRUE(previous && previous->isHighlighted()) << "Down never reached the previous place";
+    saveEventsShot(QStringLiteral("keys-location-row.png"));
+    pressKey(&window, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(picked.calls, 1);
+    EXPECT_TRUE(picked.everywhere);
+    EXPECT_EQ(picked.location->name, QStringLiteral("Texas, USA"));
 }
 
 TEST_F(LocationScreenTest, ASearchWithNoMatchSaysNoResults)
