@@ -313,8 +313,9 @@ int pixelsNear(const QImage &shot, const QRect &rect, const QColor &colour, int 
 }
 
 // While the trainer's completion video plays, the instructions, the value,
-// the picker and the buttons stay in sight and the video lies on none of
-// the buttons; Skip, pressed at its place, goes on at once.
+// the picker and the buttons stay in sight; the video lies on none of the
+// buttons and shows only dimmed behind the figures (the value, its unit and
+// the wheels); Skip, pressed at its place, goes on at once.
 TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
 {
     if (!VideoPlayer::enbleTrainerVideo())
@@ -355,6 +356,8 @@ TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
     const QRect picker = placeOf(screen->distancePicker());
     EXPECT_LT(pixelsNear(shot, picker, video), picker.width() * picker.height() * 95 / 100)
         << "the picker's rows are drawn";
+    const QRect figures = placeOf(screen->distanceLabel()) | placeOf(screen->distanceUnits()) | picker;
+    EXPECT_EQ(pixelsNear(shot, figures, video), 0) << "the video runs undimmed through the figures";
 
     ASSERT_TRUE(kova::test::pressAtItsPlace(screen->skipBtn()));
     settle();
