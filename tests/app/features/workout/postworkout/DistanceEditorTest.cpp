@@ -284,6 +284,8 @@ public:
     using MovieSource::MovieSource;
     static inline const QColor kColour{255, 0, 255};
     void cancelProcessing() override {}
+    // The movie played to its end.
+    void finish() { endProcessing(); }
 
 protected:
     void startDecoding() override
@@ -363,6 +365,50 @@ TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
     settle();
     EXPECT_NE(statisticsOnTop(), nullptr);
     EXPECT_FALSE(player->isPlaying());
+}
+
+// Once the completion video has played to its end, the figures' band looks
+// as on a screen that never played one: the dimming goes with the video.
+TEST_F(TreadmillEntry, TheDimmingGoesWhenTheVideoEnds)
+{
+    if (!VideoPlayer::enbleTrainerVideo())
+        GTEST_SKIP() << "no trainer videos in this edition";
+    std::shared_ptr<OneColourMovie> movie;
+    platform::video::setMovieFactory([&movie](const QUrl &url) {
+        movie = std::make_shared<OneColourMovie>(url);
+        return movie;
+    });
+    struct RestoreMovies
+    {
+        ~RestoreMovies() { platform::video::setMovieFactory(nullptr); }
+    } restore;
+    open(5); // the screen without a video, left beneath the one with it
+    const QImage plain = kova::test::screenImage(window());
+
+    auto screen = std::make_shared<TreadmillUpdateDistanceViewController>();
+    screen->setUserWorkoutLog(log);
+    screen->setNeedShowCompleteVideo(true);
+    navigation->pushViewController(screen, false);
+    settle();
+    ASSERT_TRUE(screen->videoPlayer());
+    auto *overlay = qobject_cast<platform::video::VideoOverlayView *>(screen->videoPlayer()->view());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([overlay] { return !overlay->frame().isNull(); }, 5000));
+    ASSERT_TRUE(movie);
+    movie->finish();
+    settle();
+    EXPECT_FALSE(screen->videoPlayer()) << "the player is dropped at the end";
+    const QImage after = kova::test::screenImage(window());
+
+    // Beside the figures, where the value's and the wheels' texts never lie.
+    const QRect picker(screen->distancePicker()->mapTo(&window(), QPoint(0, 0)), screen->distancePicker()->size());
+    const int scale = int(after.devicePixelRatio());
+    int changed = 0;
+    for (int y = screen->distanceLabel()->mapTo(&window(), QPoint(0, 0)).y(); y <= picker.bottom(); ++y)
+        for (int x = 0; x < 8; ++x)
+            if (std::abs(qGray(after.pixel(x * scale, y * scale)) - qGray(plain.pixel(x * scale, y * scale))) > 8)
+                ++changed;
+    EXPECT_EQ(changed, 0) << "the figures stay dimmed after the video";
 }
 
 TEST_F(TreadmillEntry, SkipLeavesTheLogAsItIs)
