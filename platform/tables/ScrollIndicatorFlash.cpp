@@ -54,11 +54,33 @@ void ScrollIndicatorFlash::flash(ScrollView *view)
     }
     bar->raise();
     bar->show();
+    if (bar->m_kept)
+        return;
     QPointer<ScrollIndicatorFlash> self(bar);
     bar->m_timer = platform::Clock::current().scheduleTimer(kDuration, false, [self] {
         if (self)
             self->hide();
     });
+}
+
+void ScrollIndicatorFlash::keep(ScrollView *view, bool kept)
+{
+    if (!view)
+        return;
+    ScrollIndicatorFlash *bar = of(view);
+    if (!kept) {
+        if (bar) {
+            bar->m_kept = false;
+            bar->hide();
+        }
+        return;
+    }
+    if (!view->showsVerticalScrollIndicator())
+        return;
+    if (!bar)
+        bar = new ScrollIndicatorFlash(view);
+    bar->m_kept = true;
+    flash(view);
 }
 
 bool ScrollIndicatorFlash::place()
@@ -80,7 +102,13 @@ bool ScrollIndicatorFlash::place()
 
 bool ScrollIndicatorFlash::eventFilter(QObject *, QEvent *event)
 {
-    if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+        return false;
+    // A kept bar comes and goes with the overflow: a list grown to fit its
+    // content no longer scrolls.
+    if (m_kept)
+        setVisible(place());
+    else if (isVisible())
         place();
     return false;
 }

@@ -16,8 +16,9 @@ class ScrollView;
 // A moment's sight of a scroll view's vertical indicator, as a phone shows
 // it to tell that a list scrolls: a thin dark bar at the view's right edge,
 // as long as the shown share of the content, following the offset, gone
-// after kDuration seconds on the platform clock. Otherwise the desktop draws
-// no indicators. Main thread only.
+// after kDuration seconds on the platform clock. Where a list gives no other
+// sign that it scrolls, the bar can be kept instead. Otherwise the desktop
+// draws no indicators. Main thread only.
 class ScrollIndicatorFlash : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     // nothing when the content fits the view or the view hides its vertical
     // indicator.
     static void flash(ScrollView *view);
+    // Shows the bar on `view` and keeps it while the content overflows the
+    // view, following its size and offset; with `kept` false, takes a kept
+    // bar away.
+    static void keep(ScrollView *view, bool kept = true);
     // The bar of `view`, if one was ever made.
     static ScrollIndicatorFlash *of(const ScrollView *view);
 
@@ -46,6 +51,7 @@ private:
 
     QPointer<ScrollView> m_view;
     std::shared_ptr<platform::Timer> m_timer;
+    bool m_kept = false;
 };
 
 } // namespace platform::ui

@@ -42,6 +42,7 @@ public:
 
     platform::ui::ImageView *welcomeBkgImageView() const { return m_welcomeBkgImageView; }
     platform::ui::Button *signInButton() const { return m_signInButton; }
+    QLabel *messageLabel() const { return m_messageLabel; }
 
 protected:
     void viewDidLoad() override;

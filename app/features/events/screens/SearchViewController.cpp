@@ -212,8 +212,9 @@ void SearchViewController::fetchEvents()
         return;
     }
     QPointer<SearchViewController> weakSelf(this);
+    auto searchedUsa = std::make_shared<bool>(false);
     GPSLocationPicker::shareGPSLocationPicker().startLocationAndCompletion(
-        [weakSelf](LocationPtr location, const std::optional<platform::Error> &error) {
+        [weakSelf, searchedUsa](LocationPtr location, const std::optional<platform::Error> &error) {
             if (!weakSelf)
                 return;
             const MovaraSearchSettingsPtr settings = weakSelf->m_currentSearchSettings;
@@ -224,6 +225,12 @@ void SearchViewController::fetchEvents()
                 settings->location = location;
                 settings->locationName = location->name;
                 GPSLocationPicker::shareGPSLocationPicker().stop();
+            } else if (*searchedUsa) {
+                // Another failed batch: searching "USA" again would only
+                // repeat the list, or the alert of a service out of reach.
+                return;
+            } else {
+                *searchedUsa = true;
             }
             weakSelf->refreshData();
         });

@@ -1,10 +1,10 @@
 #include "app/features/events/signup/KovaEventNameView.h"
 
+#include "app/base/foundation/DateHelper.h"
 #include "platform/text/AttributedTextRendering.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/views/FontMetrics.h"
 
-#include <QCalendar>
 #include <QLabel>
 #include <QPainter>
 #include <QTextDocument>
@@ -77,12 +77,12 @@ platform::ui::AttributedString KovaEventNameView::dateFromEvent(const MovaraEven
 {
     if (!event.eventDate.isValid())
         return platform::ui::AttributedString();
-    static const char *const kWeekdays[] = {"Sun", "Mon", "Tues", "Wed", "Thur", "Fri", "Sat"};
-    const QCalendar gregorian(QCalendar::System::Gregorian);
-    const QDate date = event.eventDate.date();
-    const QCalendar::YearMonthDay parts = gregorian.partsFromDate(date);
-    // QDate numbers Monday 1 .. Sunday 7; the names start on Sunday.
-    const int weekday = gregorian.dayOfWeek(date) % 7;
+    // Month, day and year, as the race's row in the event list dates it: a
+    // weekday in the month's place left the reader without the month.
+    const QStringList parts =
+        DateHelper::dateStringWithFormatString(event.eventDate, QStringLiteral("MMM d yyyy")).split(QLatin1Char(' '));
+    if (parts.size() != 3)
+        return platform::ui::AttributedString();
 
     using namespace platform::ui;
     ParagraphStyle centred;
@@ -92,10 +92,9 @@ platform::ui::AttributedString KovaEventNameView::dateFromEvent(const MovaraEven
                               {TextAttribute::ForegroundColor, QColor(Qt::white)},
                               {TextAttribute::ParagraphStyle, QVariant::fromValue(centred)}};
     };
-    MutableAttributedString text(AttributedString(QString::fromLatin1(kWeekdays[weekday]) + QLatin1Char('\n'),
-                                                  attributes(16)));
-    text.append(AttributedString(QString::number(parts.day), attributes(32)));
-    text.append(AttributedString(QLatin1Char('\n') + QString::number(parts.year), attributes(16)));
+    MutableAttributedString text(AttributedString(parts.at(0) + QLatin1Char('\n'), attributes(16)));
+    text.append(AttributedString(parts.at(1), attributes(32)));
+    text.append(AttributedString(QLatin1Char('\n') + parts.at(2), attributes(16)));
     return text;
 }
 

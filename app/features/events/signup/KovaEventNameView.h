@@ -7,7 +7,7 @@
 
 class QLabel;
 
-// The event box of the race sign-up prompt: the event's weekday, day and
+// The event box of the race sign-up prompt: the event's month, day and
 // year in a column on the left, its name and place beside them. A missing or
 // unreadable date shows no date. Texts are plain.
 class KovaEventNameView : public QWidget
@@ -18,9 +18,9 @@ public:
     const MovaraEventPtr &event() const { return m_event; }
     void setEvent(const MovaraEventPtr &event);
 
-    // Weekday ("Sun", "Mon", "Tues", "Wed", "Thur", "Fri", "Sat"), day and
-    // year of the event's Gregorian date on three lines, white, the day
-    // twice the size of the rest; empty without a valid date.
+    // Month ("Jan" … "Dec", English), day without a leading zero and year
+    // of the event's date on three lines, white, the day twice the size of
+    // the rest; empty without a valid date.
     static platform::ui::AttributedString dateFromEvent(const MovaraEvent &event);
     // The non-empty ones of city and state, joined with ", ".
     static QString locationFromEvent(const MovaraEvent &event);

@@ -10,12 +10,15 @@
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
+#include "platform/views/View.h"
 
 #include <QLabel>
 
 namespace {
 constexpr std::int32_t kCompletionVideoType = 1;
-}
+// The dimming laid over the video behind the figures while it plays.
+const QColor kFiguresScrim(0, 0, 0, 166);
+} // namespace
 
 TreadmillUpdateDistanceViewController::~TreadmillUpdateDistanceViewController()
 {
@@ -40,6 +43,15 @@ void TreadmillUpdateDistanceViewController::viewDidLoad()
     m_videoHost->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_videoHost->stackUnder(titleLabel());
     m_videoHost->show();
+    // The trainer's figure fills the middle of the video, right where the
+    // value and the wheels are read: there it is dimmed, above the video and
+    // beneath the figures, for as long as it plays.
+    auto *scrim = new platform::ui::View(view());
+    scrim->setObjectName(QStringLiteral("completionVideoScrim"));
+    scrim->setBackgroundColor(kFiguresScrim);
+    scrim->setAttribute(Qt::WA_TransparentForMouseEvents);
+    scrim->hide();
+    m_figuresScrim = scrim;
 }
 
 void TreadmillUpdateDistanceViewController::viewDidLayoutSubviews()
@@ -48,6 +60,11 @@ void TreadmillUpdateDistanceViewController::viewDidLayoutSubviews()
     if (m_videoHost) {
         m_videoHost->setGeometry(0, 0, view()->width(), saveButton()->y());
         m_videoHost->stackUnder(titleLabel());
+    }
+    if (m_figuresScrim) {
+        const QRect figures = distanceLabel()->geometry() | distanceUnits()->geometry() | distancePicker()->geometry();
+        m_figuresScrim->setGeometry(0, figures.top(), view()->width(), figures.height());
+        m_figuresScrim->stackUnder(titleLabel()); // above the video host, stacked there before
     }
 }
 
@@ -64,6 +81,8 @@ void TreadmillUpdateDistanceViewController::viewDidAppear(bool animated)
         return;
     std::shared_ptr<VideoPlayerDelegate> self(shared_from_this(), static_cast<VideoPlayerDelegate *>(this));
     m_videoPlayer = VideoPlayer::playVideo(url, m_videoHost, self, false);
+    if (m_videoPlayer && m_figuresScrim)
+        m_figuresScrim->show();
 }
 
 void TreadmillUpdateDistanceViewController::viewWillDisappear(bool animated)
@@ -71,6 +90,8 @@ void TreadmillUpdateDistanceViewController::viewWillDisappear(bool animated)
     UpdateDistanceView::viewWillDisappear(animated);
     if (m_videoPlayer)
         m_videoPlayer->stopPlay();
+    if (m_figuresScrim)
+        m_figuresScrim->hide();
 }
 
 void TreadmillUpdateDistanceViewController::didCompletePlayback(VideoPlayer &)
@@ -78,6 +99,8 @@ void TreadmillUpdateDistanceViewController::didCompletePlayback(VideoPlayer &)
     // The player has taken its view away already; dropping it releases the
     // decoder and the sound.
     m_videoPlayer.reset();
+    if (m_figuresScrim)
+        m_figuresScrim->hide();
 }
 
 void TreadmillUpdateDistanceViewController::skipUpdateDistance()

@@ -49,6 +49,8 @@ protected:
 private:
     // Where the completion video plays: the backdrop above the buttons.
     QPointer<QWidget> m_videoHost;
+    // Dims the playing video behind the value, its unit and the wheels.
+    QPointer<QWidget> m_figuresScrim;
     bool m_needShowCompleteVideo = false;
     std::optional<QVariantMap> m_exerciseTimeStatisticDic;
     std::shared_ptr<VideoPlayer> m_videoPlayer;

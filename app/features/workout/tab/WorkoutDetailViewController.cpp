@@ -183,9 +183,9 @@ void WorkoutDetailViewController::fitCard()
             row->updateConstraintsForRepeat(repeated);
     }
     drawRepeatBracket();
-    // A list longer than the card shows for a moment that it scrolls.
-    if (m_exercisesTableView->isScrollEnabled())
-        platform::ui::ScrollIndicatorFlash::flash(m_exercisesTableView);
+    // A list longer than the card keeps a bar that tells it scrolls: its
+    // cut last row alone reads as the end of the workout.
+    platform::ui::ScrollIndicatorFlash::keep(m_exercisesTableView, m_exercisesTableView->isScrollEnabled());
 }
 
 void WorkoutDetailViewController::layoutCard()

@@ -67,6 +67,21 @@ TEST_F(OnboardingTest, ScreenshotOfTheWelcomeScreen)
     EXPECT_TRUE(near(pixelAt(welcomeShot, signIn.left() + 30, signIn.center().y() - 12), kLime)) << "sign-in button";
     EXPECT_TRUE(near(pixelAt(welcomeShot, 20, 150), kNavy)) << "night sky of the background";
     EXPECT_TRUE(near(pixelAt(welcomeShot, 160, 44 + 56 + 8), kLime)) << "the logo's badge";
+
+    // The background's dashed path, teal with lime dashes, runs clear of the
+    // message's lines.
+    QLabel *message = welcome->messageLabel();
+    const QRect frame(message->mapTo(&shell().window(), QPoint(0, 0)), message->size());
+    const QRect lines = QFontMetrics(message->font())
+                            .boundingRect(frame, int(message->alignment()) | Qt::TextWordWrap, message->text());
+    ASSERT_FALSE(lines.isEmpty());
+    int pathPixels = 0;
+    for (int y = lines.top(); y <= lines.bottom(); ++y)
+        for (int x = lines.left(); x <= lines.right(); ++x)
+            if (kova::test::colorNear(pixelAt(welcomeShot, x, y), kTeal, 40)
+                || kova::test::colorNear(pixelAt(welcomeShot, x, y), kLime, 40))
+                ++pathPixels;
+    EXPECT_EQ(pathPixels, 0) << "the path runs through the message at y " << lines.top() << " to " << lines.bottom();
 }
 
 // At the first launch the welcome flow's Skip holds the focus, so Return

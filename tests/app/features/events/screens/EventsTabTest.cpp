@@ -260,6 +260,43 @@ INSTANTIATE_TEST_SUITE_P(
                                          KovaEventListViewController::kNotLoadedTip}),
     [](const auto &info) { return std::string(info.param.name); });
 
+
+// The first visit with location access: every batch of fixes the geocoder
+// cannot name (the service out of reach too) is one more failed look-up,
+// but the tab searches "USA" once and waits for a usable place, so the
+// unreachable service says so once.
+TEST_F(EventsTabTest, FailedLookUpsOnTheFirstVisitSearchOnceAndAlertOnce)
+{
+    platform::LocationAuthorization::setStatus(platform::LocationAuthorizationStatus::authorizedWhenInUse);
+    events->scriptFault(QStringLiteral("/feed"), EventEndpoints::Fault::ServerError, 2);
+    openTab();
+    platform::Location fix;
+    fix.latitude = 30.27;
+    fix.longitude = -97.74;
+    fix.horizontalAccuracy = 10;
+    for (int batch = 0; batch < 2; ++batch) {
+        GPSLocationPicker::shareGPSLocationPicker().locationManager().deliverLocations({fix});
+        ASSERT_TRUE(settleUntil([&] { return !allTable().isRefreshing(); }));
+    }
+    ASSERT_TRUE(settleUntil([] { return !tabAlertsTitled(QStringLiteral("Network Problem")).isEmpty(); }));
+    settle();
+    EXPECT_EQ(geocoder->asked, 2);
+    EXPECT_EQ(feedCount(), 1);
+    EXPECT_EQ(tabAlertsTitled(QStringLiteral("Network Problem")).size(), 1);
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
+    saveEventsShot(QStringLiteral("all-first-visit-service-unreachable.png"));
+    dismissAlertsTitled(QStringLiteral("Network Problem"));
+
+    // A batch the geocoder names still searches there.
+    geocoder->place = platform::Placemark{QStringLiteral("Austin"), QStringLiteral("TX"), QStringLiteral("US"),
+                                          QStringLiteral("United States"), QStringLiteral("73301")};
+    GPSLocationPicker::shareGPSLocationPicker().locationManager().deliverLocations({fix});
+    ASSERT_TRUE(settleUntil([&] { return feedCount() == 2 && !allTable().isRefreshing(); }));
+    EXPECT_EQ(eventRequests(QStringLiteral("/feed")).last().queryValue(QStringLiteral("near")),
+              QStringLiteral("Austin, TX, US"));
+    EXPECT_TRUE(GPSLocationPicker::shareGPSLocationPicker().isStop());
+}
+
 // Opened offline the tab has no search place: once back online a pull looks
 // the place up and loads, and neither the spinner nor the filter is left
 // stuck.

@@ -23,8 +23,9 @@ class EventNameViewTest : public ::testing::TestWithParam<NameViewCase>
 {
 };
 
-// Weekday, day and year on three lines, the day at twice the size; a
-// missing or unreadable date shows no date at all.
+// Month, day and year on three lines, as the race's row in the event list
+// dates it, the day without a leading zero and at twice the size; a missing
+// or unreadable date shows no date at all.
 TEST_P(EventNameViewTest, ShowsTheDateColumnNameAndPlace)
 {
     const NameViewCase &c = GetParam();
@@ -58,9 +59,9 @@ TEST_P(EventNameViewTest, ShowsTheDateColumnNameAndPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EventNameViewTest,
-                         ::testing::Values(NameViewCase{"TuesdayAugustFifth", "08/05/2025", "Austin", "Tues|5|2025",
+                         ::testing::Values(NameViewCase{"AugustFifth", "08/05/2025", "Austin", "Aug|5|2025",
                                                         "Austin, TX"},
-                                           NameViewCase{"SundayNoLeadingZero", "03/02/2025", "", "Sun|2|2025", "TX"},
+                                           NameViewCase{"NoLeadingZero", "03/02/2025", "", "Mar|2|2025", "TX"},
                                            NameViewCase{"NoDate", "", "Austin", "", "Austin, TX"},
                                            NameViewCase{"IsoDateIsNotRead", "2016-05-07", "Austin", "", "Austin, TX"}),
                          [](const auto &info) { return std::string(info.param.name); });

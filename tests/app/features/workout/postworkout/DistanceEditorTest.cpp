@@ -284,6 +284,8 @@ public:
     using MovieSource::MovieSource;
     static inline const QColor kColour{255, 0, 255};
     void cancelProcessing() override {}
+    // The movie played to its end.
+    void finish() { endProcessing(); }
 
 protected:
     void startDecoding() override
@@ -313,8 +315,9 @@ int pixelsNear(const QImage &shot, const QRect &rect, const QColor &colour, int 
 }
 
 // While the trainer's completion video plays, the instructions, the value,
-// the picker and the buttons stay in sight and the video lies on none of
-// the buttons; Skip, pressed at its place, goes on at once.
+// the picker and the buttons stay in sight; the video lies on none of the
+// buttons and shows only dimmed behind the figures (the value, its unit and
+// the wheels); Skip, pressed at its place, goes on at once.
 TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
 {
     if (!VideoPlayer::enbleTrainerVideo())
@@ -355,11 +358,57 @@ TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
     const QRect picker = placeOf(screen->distancePicker());
     EXPECT_LT(pixelsNear(shot, picker, video), picker.width() * picker.height() * 95 / 100)
         << "the picker's rows are drawn";
+    const QRect figures = placeOf(screen->distanceLabel()) | placeOf(screen->distanceUnits()) | picker;
+    EXPECT_EQ(pixelsNear(shot, figures, video), 0) << "the video runs undimmed through the figures";
 
     ASSERT_TRUE(kova::test::pressAtItsPlace(screen->skipBtn()));
     settle();
     EXPECT_NE(statisticsOnTop(), nullptr);
     EXPECT_FALSE(player->isPlaying());
+}
+
+// Once the completion video has played to its end, the figures' band looks
+// as on a screen that never played one: the dimming goes with the video.
+TEST_F(TreadmillEntry, TheDimmingGoesWhenTheVideoEnds)
+{
+    if (!VideoPlayer::enbleTrainerVideo())
+        GTEST_SKIP() << "no trainer videos in this edition";
+    std::shared_ptr<OneColourMovie> movie;
+    platform::video::setMovieFactory([&movie](const QUrl &url) {
+        movie = std::make_shared<OneColourMovie>(url);
+        return movie;
+    });
+    struct RestoreMovies
+    {
+        ~RestoreMovies() { platform::video::setMovieFactory(nullptr); }
+    } restore;
+    open(5); // the screen without a video, left beneath the one with it
+    const QImage plain = kova::test::screenImage(window());
+
+    auto screen = std::make_shared<TreadmillUpdateDistanceViewController>();
+    screen->setUserWorkoutLog(log);
+    screen->setNeedShowCompleteVideo(true);
+    navigation->pushViewController(screen, false);
+    settle();
+    ASSERT_TRUE(screen->videoPlayer());
+    auto *overlay = qobject_cast<platform::video::VideoOverlayView *>(screen->videoPlayer()->view());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([overlay] { return !overlay->frame().isNull(); }, 5000));
+    ASSERT_TRUE(movie);
+    movie->finish();
+    settle();
+    EXPECT_FALSE(screen->videoPlayer()) << "the player is dropped at the end";
+    const QImage after = kova::test::screenImage(window());
+
+    // Beside the figures, where the value's and the wheels' texts never lie.
+    const QRect picker(screen->distancePicker()->mapTo(&window(), QPoint(0, 0)), screen->distancePicker()->size());
+    const int scale = int(after.devicePixelRatio());
+    int changed = 0;
+    for (int y = screen->distanceLabel()->mapTo(&window(), QPoint(0, 0)).y(); y <= picker.bottom(); ++y)
+        for (int x = 0; x < 8; ++x)
+            if (std::abs(qGray(after.pixel(x * scale, y * scale)) - qGray(plain.pixel(x * scale, y * scale))) > 8)
+                ++changed;
+    EXPECT_EQ(changed, 0) << "the figures stay dimmed after the video";
 }
 
 TEST_F(TreadmillEntry, SkipLeavesTheLogAsItIs)

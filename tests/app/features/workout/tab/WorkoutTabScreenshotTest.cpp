@@ -148,8 +148,10 @@ TEST_F(WorkoutTabScreenshotTest, PreviewWithItsBracket)
 }
 
 // Week 4 Day 1 lists more steps than its card holds: every duration shows
-// whole, and the list shows for a moment that it scrolls (a bar at its
-// right edge, gone again when left alone).
+// whole, and a bar at the list's right edge tells that it scrolls for as
+// long as the preview shows, not only for a moment after it opens, since the
+// cut last row alone reads as the end of the list. The kept preview, opened
+// next on a day that fits its card, shows no bar.
 TEST_F(WorkoutTabScreenshotTest, ALongPreviewShowsWholeDurationsAndThatItScrolls)
 {
     openShell();
@@ -183,8 +185,8 @@ TEST_F(WorkoutTabScreenshotTest, ALongPreviewShowsWholeDurationsAndThatItScrolls
     EXPECT_TRUE(durations.contains(QStringLiteral("1min30sec")));
 
     // A dark bar near the list's right edge, over the white card.
-    const QRect list(table->mapTo(&shell->window(), QPoint(0, 0)), table->size());
     const auto darkestNearRightEdge = [&](const QImage &image) {
+        const QRect list(table->mapTo(&shell->window(), QPoint(0, 0)), table->size());
         int darkest = 255;
         for (int y = list.top(); y <= list.bottom(); ++y)
             for (int x = list.right() - 6; x <= list.right(); ++x)
@@ -193,7 +195,18 @@ TEST_F(WorkoutTabScreenshotTest, ALongPreviewShowsWholeDurationsAndThatItScrolls
     };
     EXPECT_LT(darkestNearRightEdge(shot), 200) << "no sign that the list scrolls";
     settle();
-    EXPECT_GT(darkestNearRightEdge(shell->window().grab().toImage()), 240) << "the bar stays";
+    const QImage later = saveTabShot(shell->window(), QStringLiteral("tab-preview-long-later.png"));
+    EXPECT_LT(darkestNearRightEdge(later), 200) << "the sign that the list scrolls is gone";
+
+    EXPECT_TRUE(kova::test::pressAtItsPlace(detail->okayBtn()));
+    settle();
+    tab()->setWorkoutIndex(0);
+    settle();
+    EXPECT_TRUE(kova::test::pressAtItsPlace(shownCard()->showDetailBtn()));
+    settle();
+    ASSERT_TRUE(detail->isShowing());
+    ASSERT_FALSE(table->isScrollEnabled());
+    EXPECT_GT(darkestNearRightEdge(shell->window().grab().toImage()), 240) << "a bar on a list that fits";
 }
 
 } // namespace
