@@ -6,13 +6,17 @@
 #include "platform/text/SystemFont.h"
 #include "platform/text/TextMatch.h"
 #include "platform/text/WebAddressDetector.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::ui::AttributedString;
@@ -62,6 +66,7 @@ TapLinkLabel::~TapLinkLabel() = default;
 void TapLinkLabel::setUp()
 {
     TapLinkLabelAccessible::install();
+    platform::ui::KeyboardControl::trackKeyboardFocus(this);
     m_tintColor = QColor(0, 122, 255);
     m_selectedLinkBackgroundColor = QColor::fromRgbF(0.95f, 0.95f, 0.95f, 1.0f);
     QWidget::setFont(platform::ui::systemFontOfSize(17));
@@ -227,6 +232,7 @@ void TapLinkLabel::loadText(const AttributedString &text)
 {
     const AttributedString sanitized = text.length() > 0 ? sanitizeAttributedString(text) : text;
     m_selectedRange = {};
+    m_keyboardLink = -1;
     if (m_automaticLinkDetectionEnabled && sanitized.length() > 0) {
         m_linkRanges = findLinks(sanitized);
         MutableAttributedString styled(sanitized);
@@ -243,6 +249,7 @@ void TapLinkLabel::loadText(const AttributedString &text)
         m_linkRanges.clear();
         m_layout.setText(sanitized);
     }
+    updateKeyboardReach();
     updateGeometry();
     update();
 }
@@ -414,18 +421,125 @@ void TapLinkLabel::mouseReleaseEvent(QMouseEvent *event)
         setSelectedRange({});
         return;
     }
-    const std::optional<Link> link = linkAtPoint(event->position());
-    if (link) {
-        if (const LinkTapHandler handler = handlerFor(link->linkType)) {
-            // The handler may replace itself or close the screen that owns
-            // the label, so it runs from a copy and the label is watched.
-            QPointer<TapLinkLabel> alive(this);
-            handler(this, link->link, link->range, link->attributes.value_or(QVariantMap()));
-            if (!alive)
+    if (const std::optional<Link> link = linkAtPoint(event->position()); link && !press(*link))
+        return;
+    setSelectedRange({});
+}
+
+bool TapLinkLabel::press(const Link &link)
+{
+    if (const LinkTapHandler handler = handlerFor(link.linkType)) {
+        // The handler may replace itself or close the screen that owns
+        // the label, so it runs from a copy and the label is watched.
+        QPointer<TapLinkLabel> alive(this);
+        handler(this, link.link, link.range, link.attributes.value_or(QVariantMap()));
+        return bool(alive);
+    }
+    return true;
+}
+
+void TapLinkLabel::setUserHandleLinkTapHandler(LinkTapHandler handler)
+{
+    m_userHandleLinkTapHandler = std::move(handler);
+    updateKeyboardReach();
+}
+
+void TapLinkLabel::setHashtagLinkTapHandler(LinkTapHandler handler)
+{
+    m_hashtagLinkTapHandler = std::move(handler);
+    updateKeyboardReach();
+}
+
+void TapLinkLabel::setUrlLinkTapHandler(LinkTapHandler handler)
+{
+    m_urlLinkTapHandler = std::move(handler);
+    updateKeyboardReach();
+}
+
+void TapLinkLabel::setTappableTextLinkTapHandler(LinkTapHandler handler)
+{
+    m_tappableTextLinkTapHandler = std::move(handler);
+    updateKeyboardReach();
+}
+
+QList<TapLinkLabel::Link> TapLinkLabel::pressableLinks() const
+{
+    QList<Link> links;
+    for (const Link &link : m_linkRanges) {
+        if (handlerFor(link.linkType))
+            links << link;
+    }
+    return links;
+}
+
+bool TapLinkLabel::pressKeyboardLink()
+{
+    const QList<Link> links = pressableLinks();
+    if (links.isEmpty())
+        return false;
+    press(links.value(std::clamp(m_keyboardLink, 0, int(links.size()) - 1)));
+    return true;
+}
+
+void TapLinkLabel::updateKeyboardReach()
+{
+    const bool reachable = !pressableLinks().isEmpty();
+    setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+    if (!reachable && hasFocus())
+        focusNextChild();
+    if (hasFocus())
+        highlightKeyboardLink(reachable ? std::max(0, m_keyboardLink) : -1);
+}
+
+void TapLinkLabel::highlightKeyboardLink(int index)
+{
+    const QList<Link> links = pressableLinks();
+    m_keyboardLink = index >= 0 && index < links.size() ? index : -1;
+    setSelectedRange(m_keyboardLink >= 0 ? links.at(m_keyboardLink).range : TextRange{});
+}
+
+void TapLinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(pressableLinks().size());
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (pressKeyboardLink()) {
+                event->accept();
                 return;
+            }
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const int next = m_keyboardLink + (event->key() == Qt::Key_Right ? 1 : -1);
+            if (next >= 0 && next < count) {
+                highlightKeyboardLink(next);
+                event->accept();
+                return;
+            }
+            break;
+        }
+        default:
+            break;
         }
     }
-    setSelectedRange({});
+    QWidget::keyPressEvent(event);
+}
+
+void TapLinkLabel::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    const int count = int(pressableLinks().size());
+    highlightKeyboardLink(event->reason() == Qt::BacktabFocusReason ? count - 1 : 0);
+}
+
+void TapLinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_keyboardLink >= 0)
+        highlightKeyboardLink(-1);
 }
 
 bool TapLinkLabel::event(QEvent *event)

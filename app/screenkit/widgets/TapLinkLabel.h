@@ -29,7 +29,11 @@
 //
 // A press on a link highlights it; releasing on a link without having moved
 // calls the handler of the link's kind. A press elsewhere is left to the
-// parent widget (a cell keeps getting its clicks). Main thread only.
+// parent widget (a cell keeps getting its clicks). By keyboard, a label
+// with a link that has a handler takes the focus from Tab: its first link
+// (its last, from Shift+Tab) is highlighted, Left and Right move between
+// such links, and Return, Enter or space call the highlighted one's
+// handler. Main thread only.
 class TapLinkLabel : public QWidget
 {
     Q_OBJECT
@@ -116,14 +120,20 @@ public:
     // The kind's styling, or the tint colour as foreground colour.
     platform::ui::TextAttributes attributesForLinkType(LinkType linkType) const;
 
-    void setUserHandleLinkTapHandler(LinkTapHandler handler) { m_userHandleLinkTapHandler = std::move(handler); }
-    void setHashtagLinkTapHandler(LinkTapHandler handler) { m_hashtagLinkTapHandler = std::move(handler); }
-    void setUrlLinkTapHandler(LinkTapHandler handler) { m_urlLinkTapHandler = std::move(handler); }
-    void setTappableTextLinkTapHandler(LinkTapHandler handler) { m_tappableTextLinkTapHandler = std::move(handler); }
+    void setUserHandleLinkTapHandler(LinkTapHandler handler);
+    void setHashtagLinkTapHandler(LinkTapHandler handler);
+    void setUrlLinkTapHandler(LinkTapHandler handler);
+    void setTappableTextLinkTapHandler(LinkTapHandler handler);
 
     // The links of the loaded text: tappable runs, then handles, hashtags
     // and web addresses, each in text order. Empty with detection off.
     const QList<Link> &linkRanges() const { return m_linkRanges; }
+    // The links a press reaches (their kind has a handler), in the order of
+    // linkRanges().
+    QList<Link> pressableLinks() const;
+    // Calls the handler of the link the keyboard highlights (the first
+    // pressable one when none is); false when there is none.
+    bool pressKeyboardLink();
     // The link under a point in the label's coordinates.
     std::optional<Link> linkAtPoint(const QPointF &point) const;
     // The highlighted link's range; length 0 when none.
@@ -152,8 +162,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Calls the handler of the link's kind; false when the label is gone.
+    bool press(const Link &link);
+    // Tab reaches the label while it holds a pressable link.
+    void updateKeyboardReach();
+    void highlightKeyboardLink(int index);
     void setUp();
     void loadText(const platform::ui::AttributedString &text);
     // After a change of the look or of detection: the attributed text when
@@ -193,6 +211,8 @@ private:
     QList<Link> m_linkRanges;
     platform::ui::TextRange m_selectedRange;
     bool m_touchActive = false;
+    // The pressable link the keyboard is on; -1 when none.
+    int m_keyboardLink = -1;
     bool m_isTouchMoved = false;
     QPointF m_touchStart;
 };

@@ -28,6 +28,20 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // A link opens as a press on it does (the highlighted one, or the first).
+    QStringList actionNames() const override
+    {
+        if (label()->pressableLinks().isEmpty())
+            return QAccessibleWidget::actionNames();
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && label()->pressKeyboardLink())
+            return;
+        QAccessibleWidget::doAction(actionName);
+    }
+
 private:
     TapLinkLabel *label() const { return static_cast<TapLinkLabel *>(widget()); }
 };

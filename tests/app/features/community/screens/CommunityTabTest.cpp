@@ -6,6 +6,9 @@
 #include "app/services/community/CommunityNetworkHelper.h"
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
 #include "app/features/community/screens/KovaCommunityProfileViewController.h"
+#include "tests/support/KeysAtWindow.h"
+
+#include <QAccessible>
 #include "app/features/community/screens/KovaNumberInfoButton.h"
 #include "app/features/community/screens/BadgePostCell.h"
 #include "app/features/community/screens/BuddyViewController.h"
@@ -624,6 +627,47 @@ TEST_F(CommunityTabTest, APulledFriendsFeedComesBackToItsPlaceAfterTheAnswer)
         settle();
         dismissAlerts();
     }
+}
+
+// Without a mouse: Tab reaches the feed, Return on a post's row opens the
+// post, and Tab on into the row reaches the author's name, which Return
+// opens as a click on it does.
+TEST_F(CommunityTabTest, TheKeysOpenAPostAndItsAuthor)
+{
+    signIn();
+    ASSERT_FALSE(loadUser());
+    addPosts(CommunityEndpoints::kDefaultUserId, 3);
+    ASSERT_TRUE(openTab());
+    showPage(2);
+    KovaCommunityFeedViewController *publicFeed = feed(KovaCommunityAPIManager::Public);
+    ASSERT_EQ(postIdsOf(publicFeed).size(), 3);
+    RefreshTableView *table = publicFeed->tableView();
+    QWidget *window = &shell->window();
+
+    ASSERT_TRUE(tabTo(table));
+    auto *first = qobject_cast<PostCell *>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 4 && !first->isHighlighted(); ++i)
+        pressKey(window, Qt::Key_Down);
+    ASSERT_TRUE(first->isHighlighted()) << "the keyboard is not on the first post";
+    pressKey(window, Qt::Key_Return);
+    settle();
+    auto *detail = qobject_cast<KovaPostDetailViewController *>(communityNavigation()->topViewController());
+    ASSERT_TRUE(detail) << "Return opened no post";
+    ASSERT_TRUE(settleUntil([&] { return detail->feedPostData() != nullptr; }));
+    EXPECT_EQ(detail->feedPostData()->postId.toLongLong(), postIdsOf(publicFeed).first());
+    communityNavigation()->popViewControllerAnimated(false);
+    settle();
+
+    first = qobject_cast<PostCell *>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    TapLinkLabel *name = first->displayNameLbl();
+    ASSERT_TRUE(tabTo(name));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->role(), QAccessible::Link);
+    shellShot(QStringLiteral("keys_author_name.png"));
+    pressKey(window, Qt::Key_Return);
+    settle();
+    EXPECT_NE(communityNavigation()->topViewController(), buddy()) << "Return on the name opened no profile";
 }
 
 // The service cannot be reached although the network can (every community
