@@ -215,7 +215,7 @@ double endTimeAtListedPlace(const QVariantList &listed, const QVariantMap &run, 
         return endNoOtherRunHolds(before->second + double(place - before->first), index, low, high);
     if (after)
         return endNoOtherRunHolds(after->second - double(after->first - place), index, low, high);
-    return double(place);
+    return endNoOtherRunHolds(double(place), index, low, high);
 }
 
 } // namespace

@@ -435,5 +435,31 @@ TEST_F(SyncEndAndDateTest, ARunImportedWithoutADateTakesNoEndOfAnUnsentRun)
     }
 }
 
+// With no dated run of its workout to place it by, a run without a date
+// ends its place's seconds after 1970 (place 1: 1 s), the end of a run
+// the user recorded with the clock at 1970: it takes the next free second.
+TEST_F(SyncEndAndDateTest, ARunImportedWithoutADateOrNeighboursTakesNoEndOfAnUnsentRun)
+{
+    signIn();
+    auto own = makeLog(0, 1 - kEndOrigin);   // ends 1 s after 1970
+    ASSERT_EQ(WorkoutWireFormat::endSecond(own->workoutEndTime()), 1);
+    QVariantMap undated = serverLog(0, "1");
+    undated.remove("completionDate");
+    undated.insert("elapsedTime", "2250000");
+    workouts.seedLog(kUser, undated);
+
+    EXPECT_TRUE(passAsked(1));
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(passAsked(1)) << "offered again in pass " << pass;
+        EXPECT_EQ(problemsShown(), 0) << "pass " << pass;
+    }
+    const auto logs = m_logs->getAllWorkoutLogs();
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_NE(WorkoutWireFormat::endSecond(logs.at(0)->workoutEndTime()),
+              WorkoutWireFormat::endSecond(logs.at(1)->workoutEndTime()))
+        << "two runs share an end second";
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
+}
+
 } // namespace
 } // namespace kova::test
