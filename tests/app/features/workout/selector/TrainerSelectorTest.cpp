@@ -373,6 +373,33 @@ TEST_P(StartRing, TheFocusedStartShowsAClearRing)
 
 INSTANTIATE_TEST_SUITE_P(EveryTrainer, StartRing, testing::Range<std::int32_t>(0, TrainerManager::kTrainerCount));
 
+// Without a mouse: on the focused START, Right turns to the next trainer
+// and chooses it, as a swipe does; Left turns back.
+TEST_F(SelectorTest, TheArrowsOnStartTurnToTheNextTrainer)
+{
+    openForWorkout();
+    endCentreVideo();
+    auto startOfCentre = [&]() -> platform::ui::Button * {
+        for (platform::ui::CollectionViewCell *cell : carousel()->visibleCells())
+            if (std::abs(frameInWindow(cell, &window).center().x() - 160) <= 2)
+                return static_cast<TrainerSelectorCollectionViewCell *>(cell)->actionBtn();
+        return nullptr;
+    };
+    platform::ui::Button *start = startOfCentre();
+    ASSERT_NE(start, nullptr) << "no card in the middle";
+    ASSERT_TRUE(kova::test::tabTo(start));
+    kova::test::pressKey(&window, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(currentType(), 4) << "Right chose no trainer";
+    EXPECT_EQ(typeChanges, 1);
+    EXPECT_EQ(layout()->indexOfCurrentCell(), 10) << "the carousel comes round to its middle";
+    endCentreVideo();
+    EXPECT_EQ(QApplication::focusWidget(), startOfCentre()) << "the keys are not on the START in sight";
+    kova::test::pressKey(&window, Qt::Key_Left);
+    settle();
+    EXPECT_EQ(currentType(), 3) << "Left did not turn back";
+}
+
 // Every trainer's blurb shows whole on its card: wrapped at words, it fits
 // the description's height, which lies between the name and the buttons.
 TEST_F(SelectorTest, EveryTrainersBlurbFitsItsCardWhole)
