@@ -1,4 +1,5 @@
 #include "app/features/community/screens/KovaCommunityNewsTableViewCell.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 
 #include "app/features/community/screens/CommunityColors.h"
 #include "app/screenkit/shell/FontGlobal.h"
@@ -57,6 +58,11 @@ KovaCommunityNewsTableViewCell::KovaCommunityNewsTableViewCell(Style style, cons
         if (self)
             self->didClickTapGesture();
     });
+    TapTargetAccessible::readAs(m_userImageView, QAccessible::Link, [self] {
+        if (self)
+            self->didClickTapGesture();
+    });
+    m_userImageView->setAccessibleName(QStringLiteral("Profile picture"));
     m_userLabel->setTappableTextLinkTapHandler([self](TapLinkLabel *, const QString &, TextRange, const QVariantMap &) {
         if (self)
             self->didClickTapGesture();

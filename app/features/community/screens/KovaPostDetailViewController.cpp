@@ -1,4 +1,5 @@
 #include "app/features/community/screens/KovaPostDetailViewController.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 
 #include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
@@ -403,6 +404,11 @@ ImageView *KovaPostDetailViewController::fullScreenImageView()
             if (self)
                 self->didTapGesture(shown);
         });
+        TapTargetAccessible::readAs(m_fullScreenImageView, QAccessible::Button, [self, shown] {
+            if (self)
+                self->didTapGesture(shown);
+        });
+        m_fullScreenImageView->setAccessibleName(QStringLiteral("Close picture"));
         m_fullScreenImageView->hide();
     }
     return m_fullScreenImageView;

@@ -1,4 +1,5 @@
 #include "app/features/community/screens/PicturePostCell.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 
 #include "app/screenkit/shell/ViewGlobal.h"
 
@@ -20,6 +21,11 @@ void PicturePostCell::makePictureView()
         if (self)
             self->didTapGesture();
     });
+    TapTargetAccessible::readAs(m_postImageView, QAccessible::Button, [self] {
+        if (self)
+            self->didTapGesture();
+    });
+    m_postImageView->setAccessibleName(QStringLiteral("Picture"));
 }
 
 PostImageView *PicturePostCell::postImageView()

@@ -1,4 +1,5 @@
 #include "app/features/community/sharing/KovaShareViewController.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 
 #include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
@@ -92,9 +93,12 @@ void KovaShareViewController::viewDidLoad()
     m_shareImageView = new platform::ui::ImageView(root);
     m_shareImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_shareImageView->setImage(platform::ui::Image(m_sharedImage, m_sharedImage.devicePixelRatio()));
-    m_shareImageView->setAccessibleName(QStringLiteral("Picture"));
     ViewGlobal::addTapAction(m_shareImageView,
                              [this](platform::ui::GestureRecognizer &) { didTapGesture(m_shareImageView); });
+    // Read as a button from the start: naming the view first would make a
+    // reader take it for a plain view.
+    TapTargetAccessible::readAs(m_shareImageView, QAccessible::Button, [this] { didTapGesture(m_shareImageView); });
+    m_shareImageView->setAccessibleName(QStringLiteral("Picture"));
 
     m_contentView = new kovaPlaceHolderTextView(root);
     m_contentView->setFont(BundledFont::systemFont(15));
@@ -154,6 +158,8 @@ platform::ui::ImageView *KovaShareViewController::fullScreenImageView()
         image->setClipsToBounds(true);
         ViewGlobal::addTapAction(image,
                                  [this](platform::ui::GestureRecognizer &) { didTapGesture(m_fullScreenImageView); });
+        TapTargetAccessible::readAs(image, QAccessible::Button, [this] { didTapGesture(m_fullScreenImageView); });
+        image->setAccessibleName(QStringLiteral("Close picture"));
         m_fullScreenImageView = image;
     }
     return m_fullScreenImageView;

@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/WorkoutDetailViewController.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 #include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/Global.h"
@@ -80,6 +81,9 @@ void WorkoutDetailViewController::viewDidLoad()
     m_dimView = new platform::ui::View(root);
     static_cast<platform::ui::View *>(m_dimView.data())->setBackgroundColor(QColor(0, 0, 0, 150));
     ViewGlobal::addTapAction(m_dimView, [this](platform::ui::GestureRecognizer &) { tapGestureRecongnized(); });
+    // A tap beside the card closes the preview, as OK does.
+    TapTargetAccessible::readAs(m_dimView, QAccessible::Button, [this] { tapGestureRecongnized(); });
+    m_dimView->setAccessibleName(QStringLiteral("Close preview"));
 
     m_cardView = new platform::ui::View(root);
     m_cardView->setBackgroundColor(Qt::white);

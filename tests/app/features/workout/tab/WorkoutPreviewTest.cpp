@@ -4,6 +4,8 @@
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "platform/views/ViewTag.h"
 
+#include <QAccessible>
+
 namespace kova::test {
 namespace {
 
@@ -192,6 +194,25 @@ TEST_F(WorkoutPreviewTest, ATapOutsideTheCardCloses)
     QWidget *outside = shell->window().childAt(5, 5);
     ASSERT_TRUE(outside && detail->view()->isAncestorOf(outside));
     QTest::mouseClick(outside, Qt::LeftButton, {}, outside->mapFrom(&shell->window(), QPoint(5, 5)));
+    settle();
+    EXPECT_FALSE(detail->isShowing());
+}
+
+// A screen reader finds what lies outside the card as a button that closes
+// the preview, as the tap there does.
+TEST_F(WorkoutPreviewTest, AScreenReaderPressesTheCloseOutsideTheCard)
+{
+    WorkoutDetailViewController *detail = preview(0);
+    ASSERT_TRUE(detail->isShowing());
+    QWidget *outside = shell->window().childAt(5, 5);
+    ASSERT_TRUE(outside && detail->view()->isAncestorOf(outside));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(outside);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Close preview"));
+    QAccessibleActionInterface *actions = reader->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
     settle();
     EXPECT_FALSE(detail->isShowing());
 }
