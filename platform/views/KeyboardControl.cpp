@@ -77,9 +77,19 @@ bool isModifierKey(int key)
 // it was the mouse or a touch.
 const char *const kPointerInUse = "kovaPointerInUse";
 
+// Whether the person's last input in the window of `widget` was the
+// pointer. A window nobody has used yet goes with the window it opens over
+// (an alert after a click is the mouse's); one over no window counts as
+// the keyboard's.
 bool pointerInUse(const QWidget *widget)
 {
-    return widget->window()->property(kPointerInUse).toBool();
+    for (const QWidget *window = widget->window(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        const QVariant used = window->property(kPointerInUse);
+        if (used.isValid())
+            return used.toBool();
+    }
+    return false;
 }
 
 // The focus widget of `window`, when it shows where the keyboard is.
@@ -94,7 +104,8 @@ QWidget *trackedFocus(QWidget *window)
 // the desktop tracks it: a key press turns its window to the keyboard (and
 // the control holding the focus there shows its ring), a press of a mouse
 // button or a touch to the pointer, which also puts away the ring shown.
-// A window nobody has used yet counts as the keyboard's.
+// A window nobody has used yet goes with the window it opens over, and
+// counts as the keyboard's when it opens over none.
 class InputWatch : public QObject
 {
 public:
@@ -122,9 +133,10 @@ public:
         if (!widget)
             return false;
         QWidget *window = widget->window();
-        if (window->property(kPointerInUse).toBool() == pointer)
-            return false;
+        const bool wasPointer = pointerInUse(window);
         window->setProperty(kPointerInUse, pointer);
+        if (wasPointer == pointer)
+            return false;
         QWidget *focused = trackedFocus(window);
         if (!focused)
             return false;
