@@ -74,22 +74,24 @@ bool isModifierKey(int key)
 }
 
 // The dynamic property a window carries while the person's last input in
-// it was the mouse or a touch.
+// it, or in a window opened over it, was the mouse or a touch.
 const char *const kPointerInUse = "kovaPointerInUse";
 
-// Whether the person's last input in the window of `widget` was the
-// pointer. A window nobody has used yet goes with the window it opens over
-// (an alert after a click is the mouse's); one over no window counts as
-// the keyboard's.
+// The window whose input state the window of `widget` shares: a window and
+// those opened over it (alerts, sheets, pickers, whose parent it is) are
+// used as one, so an alert opened by a click is the mouse's, as is the
+// window the person comes back to from an alert answered by a click.
+QWidget *inputOwner(const QWidget *widget)
+{
+    QWidget *window = widget->window();
+    while (window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 bool pointerInUse(const QWidget *widget)
 {
-    for (const QWidget *window = widget->window(); window;
-         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
-        const QVariant used = window->property(kPointerInUse);
-        if (used.isValid())
-            return used.toBool();
-    }
-    return false;
+    return inputOwner(widget)->property(kPointerInUse).toBool();
 }
 
 // The focus widget of `window`, when it shows where the keyboard is.
@@ -104,8 +106,8 @@ QWidget *trackedFocus(QWidget *window)
 // the desktop tracks it: a key press turns its window to the keyboard (and
 // the control holding the focus there shows its ring), a press of a mouse
 // button or a touch to the pointer, which also puts away the ring shown.
-// A window nobody has used yet goes with the window it opens over, and
-// counts as the keyboard's when it opens over none.
+// A window and those opened over it count as one (inputOwner). A window
+// nobody has used yet counts as the keyboard's.
 class InputWatch : public QObject
 {
 public:
@@ -132,12 +134,11 @@ public:
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             return false;
-        QWidget *window = widget->window();
-        const bool wasPointer = pointerInUse(window);
-        window->setProperty(kPointerInUse, pointer);
-        if (wasPointer == pointer)
+        QWidget *owner = inputOwner(widget);
+        if (owner->property(kPointerInUse).toBool() == pointer)
             return false;
-        QWidget *focused = trackedFocus(window);
+        owner->setProperty(kPointerInUse, pointer);
+        QWidget *focused = trackedFocus(widget->window());
         if (!focused)
             return false;
         if (key) {

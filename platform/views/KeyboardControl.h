@@ -40,11 +40,11 @@ enum class FocusRingDrawing { OverTheWidget, ByTheWidget };
 // shows its ring while it has the focus, unless the person's last input in
 // its window was the mouse (or a touch) — so not when the focus moves on by
 // itself after a click, and a click puts a shown ring away. A control that
-// holds the focus when its window opens shows its ring (unless the window
-// opens over one the person uses with the mouse, as an alert after a
-// click: there the first key shows it), as does the one
+// holds the focus when its window opens shows its ring, as does the one
 // holding the focus when the person turns back to the keyboard: Return
-// presses it, so it must be seen.
+// presses it, so it must be seen. A window and those opened over it count
+// as one: an alert opened by a click, and the window the person comes back
+// to from an alert answered by a click, show no ring until a key.
 // Also installs CoveredFocus: Tab never leaves the focus on a covered
 // control.
 void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing = FocusRingDrawing::OverTheWidget);

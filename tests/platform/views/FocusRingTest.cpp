@@ -201,6 +201,41 @@ TEST(FocusRingOverAWindow, AnAlertAfterAClickShowsNoRingUntilAKey)
     alert->dismissWithClickedButtonIndex(0, false);
 }
 
+// An alert over a window nobody has used yet (one at launch), answered with
+// the mouse: the window the person comes back to is the mouse's too, and
+// the control it gives the focus back to shows no ring.
+TEST(FocusRingOverAWindow, AWindowBackFromAClickedAlertShowsNoRing)
+{
+    QWidget window;
+    window.resize(320, 240);
+    window.setAutoFillBackground(true);
+    auto *skip = new Button(&window);
+    skip->setTitle(QStringLiteral("Skip"));
+    skip->setTitleColor(Qt::black);
+    skip->setGeometry(100, 180, 120, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), skip);
+
+    auto *alert = new platform::ui::AlertView(QStringLiteral("Cannot open your workouts"), QString(), nullptr,
+                                              QStringLiteral("OK"), {}, &window);
+    alert->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    ASSERT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+    QApplication::setActiveWindow(&window); // as the desktop hands it back
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), skip) << "the focus came back elsewhere";
+    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-back-from-alert.png").arg(kFocusShots));
+    skip->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    EXPECT_FALSE(kova::test::showsFocusRingAround(shot, plain, skip->geometry())) << "a ring with no key pressed";
+}
+
 // The ring reads against whatever the control draws where the ring goes,
 // also a face in the ring's own colour.
 struct OwnColourCase
