@@ -1,6 +1,7 @@
 #include "platform/photos/PhotoSourceViewController.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/photos/FileChooserFit.h"
 
 #include <QCamera>
 #include <QDir>
@@ -111,6 +112,7 @@ void PhotoSourceViewController::buildLibrary()
     });
     connect(m_fileDialog, &QFileDialog::rejected, this, [this] { report({}); });
     m_fileDialog->show();
+    fitFileChooserColumns(m_fileDialog);
 }
 
 void PhotoSourceViewController::buildCamera()

@@ -74,12 +74,24 @@ bool isModifierKey(int key)
 }
 
 // The dynamic property a window carries while the person's last input in
-// it was the mouse or a touch.
+// it, or in a window opened over it, was the mouse or a touch.
 const char *const kPointerInUse = "kovaPointerInUse";
+
+// The window whose input state the window of `widget` shares: a window and
+// those opened over it (alerts, sheets, pickers, whose parent it is) are
+// used as one, so an alert opened by a click is the mouse's, as is the
+// window the person comes back to from an alert answered by a click.
+QWidget *inputOwner(const QWidget *widget)
+{
+    QWidget *window = widget->window();
+    while (window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
 
 bool pointerInUse(const QWidget *widget)
 {
-    return widget->window()->property(kPointerInUse).toBool();
+    return inputOwner(widget)->property(kPointerInUse).toBool();
 }
 
 // The focus widget of `window`, when it shows where the keyboard is.
@@ -94,7 +106,8 @@ QWidget *trackedFocus(QWidget *window)
 // the desktop tracks it: a key press turns its window to the keyboard (and
 // the control holding the focus there shows its ring), a press of a mouse
 // button or a touch to the pointer, which also puts away the ring shown.
-// A window nobody has used yet counts as the keyboard's.
+// A window and those opened over it count as one (inputOwner). A window
+// nobody has used yet counts as the keyboard's.
 class InputWatch : public QObject
 {
 public:
@@ -121,11 +134,11 @@ public:
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             return false;
-        QWidget *window = widget->window();
-        if (window->property(kPointerInUse).toBool() == pointer)
+        QWidget *owner = inputOwner(widget);
+        if (owner->property(kPointerInUse).toBool() == pointer)
             return false;
-        window->setProperty(kPointerInUse, pointer);
-        QWidget *focused = trackedFocus(window);
+        owner->setProperty(kPointerInUse, pointer);
+        QWidget *focused = trackedFocus(widget->window());
         if (!focused)
             return false;
         if (key) {

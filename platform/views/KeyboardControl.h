@@ -42,7 +42,9 @@ enum class FocusRingDrawing { OverTheWidget, ByTheWidget };
 // itself after a click, and a click puts a shown ring away. A control that
 // holds the focus when its window opens shows its ring, as does the one
 // holding the focus when the person turns back to the keyboard: Return
-// presses it, so it must be seen.
+// presses it, so it must be seen. A window and those opened over it count
+// as one: an alert opened by a click, and the window the person comes back
+// to from an alert answered by a click, show no ring until a key.
 // Also installs CoveredFocus: Tab never leaves the focus on a covered
 // control.
 void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing = FocusRingDrawing::OverTheWidget);

@@ -11,7 +11,6 @@
 #include "app/screenkit/shell/FontGlobal.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
 #include "app/screenkit/widgets/TapLinkLabel.h"
-#include "platform/app/Device.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/views/AlertView.h"
@@ -140,8 +139,8 @@ void KovaRatePromptViewController::didClickCloseButton()
 QString KovaRatePromptViewController::feedbackBody()
 {
     QString body = QStringLiteral("\n\n\n\n\nApp Version: %1\n").arg(platform::Bundle::main().shortVersion());
-    body += QStringLiteral("iOS Version: %1\n").arg(platform::Device::systemVersion());
-    body += QStringLiteral("Device: %1\n").arg(DeviceHardware::modelName());
+    body += QStringLiteral("OS Version: %1\n").arg(DeviceHardware::desktopSystemName());
+    body += QStringLiteral("Device: %1\n").arg(DeviceHardware::desktopMachineName());
     body += QStringLiteral("Log: %1\n").arg(Global::identifierForVendorString());
     return body;
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QSysInfo>
 
 namespace DeviceHardware {
 
@@ -125,6 +126,20 @@ unsigned deviceFamily()
     if (identifier.startsWith(QLatin1String("AppleTV")))
         return DeviceFamilyAppleTV;
     return DeviceFamilyUnknown;
+}
+
+QString desktopSystemName()
+{
+    return QSysInfo::prettyProductName();
+}
+
+QString desktopMachineName()
+{
+    QString kernel = QSysInfo::kernelType();
+    if (!kernel.isEmpty())
+        kernel[0] = kernel[0].toUpper();
+    return QStringLiteral("Desktop computer, %1, %2 %3")
+        .arg(QSysInfo::currentCpuArchitecture(), kernel, QSysInfo::kernelVersion());
 }
 
 void setMainScreenWidthSource(std::function<double()> source)

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -293,6 +296,50 @@ TEST_F(ImagePickerTest, TheLibraryIsADesktopFileDialogOnThePicturesFolder)
     // A second answer from the same screen is not passed on.
     dialog->reject();
     EXPECT_EQ(delegate->calls(), 1);
+}
+
+// At the chooser's own size every column of the list shows its heading and
+// the picture's name, size, type and date whole, and the side panel its
+// places' names, with no text cut short ("104…tes").
+TEST_F(ImagePickerTest, TheLibraryShowsItsColumnsAndPlacesWhole)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const auto cleanup = qScopeGuard([pictures] { QDir(pictures).removeRecursively(); });
+    ASSERT_TRUE(quarteredPicture(12, 10).save(pictures + QStringLiteral("/dialog.png"), "PNG"));
+
+    pick(ImagePickerControllerSourceType::PhotoLibrary);
+    ASSERT_NE(picker->screen(), nullptr);
+    QFileDialog *dialog = picker->screen()->fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    ASSERT_TRUE(list && places) << "the chooser drawn by Qt, as on a desktop without a chooser of its own";
+    // The size, type and date come a moment after the name.
+    const auto row = [list](int column) { return list->model()->index(0, column, list->rootIndex()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 1
+                                             && !row(1).data().toString().isEmpty(); }));
+    settle();
+
+    QHeaderView *header = list->header();
+    const QFontMetrics headerFont(header->font());
+    for (int column = 0; column < 4; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+        const int width = header->sectionSize(column);
+        // The heading's text, its margins and the room for the sort mark.
+        EXPECT_LE(headerFont.horizontalAdvance(heading) + 24, width) << qPrintable(heading);
+        EXPECT_LE(list->sizeHintForIndex(row(column)).width(), width) << qPrintable(row(column).data().toString());
+    }
+    EXPECT_LE(header->sectionPosition(3) + header->sectionSize(3), list->viewport()->width())
+        << "the date column lies inside the list";
+    ASSERT_GT(places->model()->rowCount(), 0);
+    for (int place = 0; place < places->model()->rowCount(); ++place) {
+        const QModelIndex index = places->model()->index(place, 0);
+        EXPECT_LE(places->sizeHintForIndex(index).width(), places->viewport()->width())
+            << qPrintable(index.data().toString());
+    }
 }
 
 TEST_F(ImagePickerTest, WithoutAPicturesFolderTheLibraryOpensInTheHomeFolder)

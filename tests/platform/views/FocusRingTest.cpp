@@ -1,6 +1,8 @@
 // The focus ring shows where the keyboard's focus is, as on the desktop:
 // after Tab and on the control holding the focus as its window opens, not
-// after a press of the mouse nor when the focus moves on by itself after one.
+// after a press of the mouse nor when the focus moves on by itself after one,
+// nor in a window the mouse opened.
+#include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/KeyboardControl.h"
 #include "platform/views/Switch.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -155,6 +158,82 @@ TEST(FocusRingAtOpening, TheControlHoldingTheFocusShowsItsRing)
     QCoreApplication::processEvents();
     const QImage plain = kova::test::screenImage(window);
     EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, skip->geometry()));
+}
+
+// A window opened over one the person is using with the mouse (an alert
+// after a click) is the mouse's too: its first button takes the focus
+// without a ring, and the ring comes with the first key.
+TEST(FocusRingOverAWindow, AnAlertAfterAClickShowsNoRingUntilAKey)
+{
+    QWidget window;
+    window.resize(320, 240);
+    window.setAutoFillBackground(true);
+    auto *remove = new Button(&window);
+    remove->setTitle(QStringLiteral("Delete"));
+    remove->setTitleColor(Qt::black);
+    remove->setGeometry(100, 180, 120, 40);
+    QPointer<platform::ui::AlertView> alert;
+    QObject::connect(remove, &QAbstractButton::clicked, [&] {
+        alert = new platform::ui::AlertView(QStringLiteral("Delete Workout"), QStringLiteral("Are you sure?"),
+                                            nullptr, QStringLiteral("No"), {QStringLiteral("Yes")}, &window);
+        alert->show();
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    ASSERT_TRUE(kova::test::pressAtItsPlace(remove));
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    QPushButton *no = alert->buttonAtIndex(0);
+    ASSERT_EQ(QApplication::focusWidget(), no) << "the alert gave its focus elsewhere";
+    const QRect area(no->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), no->size()); // another window
+    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-alert-after-click.png").arg(kFocusShots));
+    no->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    EXPECT_FALSE(kova::test::showsFocusRingAround(shot, plain, area)) << "a ring with no key pressed";
+
+    // Tab turns the alert to the keyboard: the button shows its ring.
+    ASSERT_TRUE(kova::test::tabTo(no));
+    const QImage keyed = kova::test::screenImage(window);
+    EXPECT_TRUE(kova::test::showsFocusRingAround(keyed, plain, area));
+    alert->dismissWithClickedButtonIndex(0, false);
+}
+
+// An alert over a window nobody has used yet (one at launch), answered with
+// the mouse: the window the person comes back to is the mouse's too, and
+// the control it gives the focus back to shows no ring.
+TEST(FocusRingOverAWindow, AWindowBackFromAClickedAlertShowsNoRing)
+{
+    QWidget window;
+    window.resize(320, 240);
+    window.setAutoFillBackground(true);
+    auto *skip = new Button(&window);
+    skip->setTitle(QStringLiteral("Skip"));
+    skip->setTitleColor(Qt::black);
+    skip->setGeometry(100, 180, 120, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), skip);
+
+    auto *alert = new platform::ui::AlertView(QStringLiteral("Cannot open your workouts"), QString(), nullptr,
+                                              QStringLiteral("OK"), {}, &window);
+    alert->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    ASSERT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(0)));
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+    QApplication::setActiveWindow(&window); // as the desktop hands it back
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), skip) << "the focus came back elsewhere";
+    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-back-from-alert.png").arg(kFocusShots));
+    skip->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = kova::test::screenImage(window);
+    EXPECT_FALSE(kova::test::showsFocusRingAround(shot, plain, skip->geometry())) << "a ring with no key pressed";
 }
 
 // The ring reads against whatever the control draws where the ring goes,

@@ -5,7 +5,6 @@
 #include "app/services/Global.h"
 #include "app/services/device/DeviceHardware.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
-#include "platform/app/Device.h"
 #include "platform/foundation/Bundle.h"
 
 namespace SupportMail {
@@ -26,8 +25,8 @@ QString subject()
 QString body()
 {
     QString text = QStringLiteral("\n\n\n\n\nApp Version: %1\n").arg(platform::Bundle::main().shortVersion());
-    text += QStringLiteral("iOS Version: %1\n").arg(platform::Device::systemVersion());
-    text += QStringLiteral("Device: %1\n").arg(DeviceHardware::modelName());
+    text += QStringLiteral("OS Version: %1\n").arg(DeviceHardware::desktopSystemName());
+    text += QStringLiteral("Device: %1\n").arg(DeviceHardware::desktopMachineName());
     text += QStringLiteral("Log: %1\n").arg(Global::identifierForVendorString());
     return text;
 }

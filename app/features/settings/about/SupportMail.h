@@ -18,8 +18,8 @@ namespace SupportMail {
 QString supportAddress();
 // "<app name with the registered sign> Feedback".
 QString subject();
-// Five empty lines, then the app version, system version, device model and
-// the vendor identifier, one a line.
+// Five empty lines, then the app version, the desktop's system and machine
+// and the vendor identifier, one a line.
 QString body();
 
 // Presents the composer from `presenter` with `delegate`; without a mail

@@ -55,7 +55,6 @@
 #include "platform/views/Switch.h"
 
 #include <QFont>
-#include <QSysInfo>
 #include <QUrl>
 
 #include <cmath>
@@ -746,8 +745,8 @@ void SettingsView::showFeedbackMail()
     auto composer = std::make_shared<platform::mail::MailComposeViewController>();
     composer->setMailComposeDelegate(this);
     const QString body = QStringLiteral("\n\n\n\n\nApp Version: %1\n").arg(platform::Bundle::main().shortVersion())
-                         + QStringLiteral("iOS Version: %1\n").arg(QSysInfo::productVersion())
-                         + QStringLiteral("Device: %1\n").arg(DeviceHardware::modelName())
+                         + QStringLiteral("OS Version: %1\n").arg(DeviceHardware::desktopSystemName())
+                         + QStringLiteral("Device: %1\n").arg(DeviceHardware::desktopMachineName())
                          + QStringLiteral("Log: %1\n").arg(Global::identifierForVendorString());
     composer->setMessageBody(body, false);
     composer->setToRecipients({support});

@@ -28,8 +28,8 @@ public:
     static inline const QString kSwitchCellIdentifier = QStringLiteral("SettingsViewSwitchCell");
     static inline const QString kHeaderIdentifier = QStringLiteral("SettingsHeaderTableViewCell");
     static inline const QString kBackgroundCueMessage = QStringLiteral(
-        "If your location service is disabled, please tap 'Ok' and view the iPhone's sound settings to adjust the "
-        "volume. Meanwhile, please make sure your device allows this app to prompt you with notifications.");
+        "If your location service is disabled, please use your computer's sound settings to adjust the volume. "
+        "Meanwhile, please tap 'Ok' and make sure this app is allowed to prompt you with notifications.");
 
     enum Row { TrainerRow = 0, BackgroundCueRow = 1, HalfwayRow = 2, VibrationRow = 3, SoundHelpRow = 4 };
     enum OtherRow { OtherHeaderRow = 0, AutoLockRow = 1 };

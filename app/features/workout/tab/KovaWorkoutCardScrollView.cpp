@@ -68,21 +68,41 @@ std::function<void()> KovaWorkoutCardScrollView::actingFor(int index, const std:
 void KovaWorkoutCardScrollView::setCurrentPageSize(QSizeF size)
 {
     m_currentPageSize = size;
+    if (m_cardViewsArray.isEmpty()) {
+        for (int i = 0; i < kCardCount; ++i) {
+            auto *card = new KovaWorkoutCardView(QRect(), m_scrollerView->contentView());
+            platform::ui::ViewTag::setTag(card, i);
+            card->setIsFreeRun(i == kCardCount - 1);
+            card->setStartBlock(actingFor(i, m_startBlock));
+            card->setShowDetailBlock(actingFor(i, m_showDetailBlock));
+            card->show();
+            m_cardViewsArray << card;
+        }
+    }
+    layoutPages();
+}
+
+void KovaWorkoutCardScrollView::layoutPages()
+{
+    const QSizeF size = m_currentPageSize;
     const double page = size.width();
     const double inset = (width() - page) / 2.0; // room for the neighbours
+    m_scrollerView->setGeometry(rect());
     m_scrollerView->setPageSize(size);
     m_scrollerView->setContentSize(QSizeF(kCardCount * page + 2 * inset, size.height()));
-    for (int i = 0; i < kCardCount; ++i) {
-        const QRectF frame(inset + kSpace + i * page, 0, page - 2 * kSpace, size.height());
-        auto *card = new KovaWorkoutCardView(frame.toRect(), m_scrollerView->contentView());
-        platform::ui::ViewTag::setTag(card, i);
-        card->setIsFreeRun(i == kCardCount - 1);
-        card->setStartBlock(actingFor(i, m_startBlock));
-        card->setShowDetailBlock(actingFor(i, m_showDetailBlock));
-        card->show();
-        m_cardViewsArray << card;
-    }
+    for (int i = 0; i < m_cardViewsArray.size(); ++i)
+        m_cardViewsArray.at(i)->setGeometry(
+            QRectF(inset + kSpace + i * page, 0, page - 2 * kSpace, size.height()).toRect());
+    // The current card stays in the middle.
+    m_scrollerView->setContentOffset(QPointF(page * double(std::max<qint64>(0, m_currentPageIndex)), 0), false);
     buildCardsNear(m_scrollerView->contentOffset().x());
+}
+
+void KovaWorkoutCardScrollView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_cardViewsArray.isEmpty())
+        layoutPages();
 }
 
 void KovaWorkoutCardScrollView::buildCardsNear(double offset)

@@ -41,7 +41,8 @@ public:
     void setSelectBlock(std::function<void(qint64)> block) { m_selectBlock = std::move(block); }
     void setStartBlock(std::function<void()> block) { m_startBlock = std::move(block); }
     void setShowDetailBlock(std::function<void()> block) { m_showDetailBlock = std::move(block); }
-    // Sets the page and builds the 28 cards; call once.
+    // Sets the page; the first call builds the 28 cards, later ones lay
+    // them out to the new page, the current card kept in the middle.
     void setCurrentPageSize(QSizeF size);
     QSizeF currentPageSize() const { return m_currentPageSize; }
     // Each card's item, colours and done state (from the log store).
@@ -59,7 +60,13 @@ public:
     void scrollViewDidScroll(platform::ui::ScrollView *scrollView) override;
     void scrollViewDidEndDecelerating(platform::ui::ScrollView *scrollView) override;
 
+protected:
+    // The strip follows its new width: the scroll view spans it and the
+    // neighbours show at both sides.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void layoutPages();
     KovaWorkoutCardView *cardAtContentPoint(QPointF contentPoint) const;
     // Builds the cards in view at `offset` and the pages either side.
     void buildCardsNear(double offset);

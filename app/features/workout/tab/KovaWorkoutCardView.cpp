@@ -107,12 +107,7 @@ void KovaWorkoutCardView::ensureBuilt()
 
 void KovaWorkoutCardView::build()
 {
-    const double w = width();
-    const double h = height();
-    const double g = h / 214.0;
-
     m_bgView = new platform::ui::View(this);
-    m_bgView->setGeometry(QRectF(0, 0, w, h * 214.0 / 242.0).toRect());
     m_bgView->setBackgroundColor(Qt::white);
     m_bgView->setCornerRadius(10);
     m_bgView->setClipsToBounds(true);
@@ -125,15 +120,8 @@ void KovaWorkoutCardView::build()
     m_subCheckView->setGeometry(0, 0, 24, 24);
 
     m_titleLabel = cardLabel(this, BundledFont::systemFont(16, QFont::Medium));
-    m_titleLabel->setGeometry(QRectF(0, g * 20, w, 19).toRect());
     setTextColor(m_titleLabel, kDarkText);
-    const double titleBottom = g * 20 + 19;
-
-    const double illustrationHeight = w * 72.0 / 248.0;
-    const double illustrationTop = h - illustrationHeight - g * 55;
     m_durationLabel = cardLabel(this, BundledFont::boldSystemFont(40));
-    const double durationCentre = titleBottom + (illustrationTop - titleBottom) / 2.0 + 5;
-    m_durationLabel->setGeometry(QRectF(0, durationCentre - 24, w, 48).toRect());
 
     m_tintImgView = new ImageView(sharedImage(QStringLiteral("wd_info"),
                                               [] { return platform::ui::Image::named(QStringLiteral("wd_info")); }),
@@ -153,25 +141,15 @@ void KovaWorkoutCardView::build()
     m_hintMotionImageView = new ImageView(this);
     m_hintMotionImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_hintMotionImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
-    m_hintMotionImageView->setGeometry(QRectF(0, illustrationTop, w, illustrationHeight).toRect());
     m_hintMotionLabel = cardLabel(this, BundledFont::systemFont(12));
     m_hintMotionLabel->setWordWrap(true);
     setTextColor(m_hintMotionLabel, kDarkText);
-    m_hintMotionLabel->setGeometry(QRectF((w - 200) / 2.0, illustrationTop, 200, w * 32.0 / 248.0).toRect());
 
-    const double panelBottom = h * 214.0 / 242.0;
     m_startButton = new Button(this);
-    const QSizeF startSize(w * 190.0 / 248.0, w * 40.0 / 248.0);
-    m_startButton->setGeometry(
-        QRectF(QPointF((w - startSize.width()) / 2.0, panelBottom - startSize.height() / 2.0), startSize).toRect());
     m_startButton->setTitle(kStartTitle);
     m_startButton->setTitleFont(BundledFont::systemFont(16, QFont::Medium));
-    roundButton(m_startButton);
 
     m_repeatButton = new Button(this);
-    const double side = h * 48.0 / 242.0;
-    m_repeatButton->setGeometry(QRectF((w - side) / 2.0, panelBottom - side / 2.0, side, side).toRect());
-    roundButton(m_repeatButton);
     m_repeatButton->setAccessibleName(QStringLiteral("Repeat Workout"));
     m_repeatButton->hide();
     for (Button *button : {m_startButton, m_repeatButton}) {
@@ -180,7 +158,45 @@ void KovaWorkoutCardView::build()
                 block();
         });
     }
+    layoutCard();
+}
+
+void KovaWorkoutCardView::layoutCard()
+{
+    const double w = width();
+    const double h = height();
+    const double g = h / 214.0;
+
+    m_bgView->setGeometry(QRectF(0, 0, w, h * 214.0 / 242.0).toRect());
+    m_titleLabel->setGeometry(QRectF(0, g * 20, w, 19).toRect());
+    const double titleBottom = g * 20 + 19;
+
+    const double illustrationHeight = w * 72.0 / 248.0;
+    const double illustrationTop = h - illustrationHeight - g * 55;
+    const double durationCentre = titleBottom + (illustrationTop - titleBottom) / 2.0 + 5;
+    m_durationLabel->setGeometry(QRectF(0, durationCentre - 24, w, 48).toRect());
+    m_hintMotionImageView->setGeometry(QRectF(0, illustrationTop, w, illustrationHeight).toRect());
+    m_hintMotionLabel->setGeometry(QRectF((w - 200) / 2.0, illustrationTop, 200, w * 32.0 / 248.0).toRect());
+
+    const double panelBottom = h * 214.0 / 242.0;
+    const QSizeF startSize(w * 190.0 / 248.0, w * 40.0 / 248.0);
+    m_startButton->setGeometry(
+        QRectF(QPointF((w - startSize.width()) / 2.0, panelBottom - startSize.height() / 2.0), startSize).toRect());
+    roundButton(m_startButton);
+    const double side = h * 48.0 / 242.0;
+    m_repeatButton->setGeometry(QRectF((w - side) / 2.0, panelBottom - side / 2.0, side, side).toRect());
+    roundButton(m_repeatButton);
     placeInformationMark();
+}
+
+void KovaWorkoutCardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_built)
+        return;
+    layoutCard();
+    // The buttons' fills are made at their size.
+    applyTrainerColor();
 }
 
 void KovaWorkoutCardView::placeInformationMark()

@@ -106,8 +106,13 @@ public:
         return m_showDetailBtn;
     }
 
+protected:
+    // A built card lays its views out again to its new size.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void build();
+    void layoutCard();
     void placeInformationMark();
     void applyItem();
     void applyStyle();

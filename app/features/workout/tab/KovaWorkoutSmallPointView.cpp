@@ -68,43 +68,74 @@ KovaWorkoutSmallPointView::KovaWorkoutSmallPointView(const QRect &frame, QWidget
 
 void KovaWorkoutSmallPointView::build()
 {
-    const double w = width();
     m_titleLabel = new QLabel(this);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(BundledFont::systemFont(18));
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_titleLabel->setText(kTitle);
-    m_titleLabel->setGeometry(0, 20, int(w), 24);
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const int titleBottom = 20 + 24;
     m_freeRunButton = new platform::ui::Button(this);
-    m_freeRunButton->setGeometry(int(w - 22), titleBottom + 5, 14, 14);
     connect(m_freeRunButton, &QAbstractButton::clicked, this, [this] { setCurrentIndex(kFreeRunIndex); });
     m_freeRunButton->setAccessibleName(QStringLiteral("Free Run"));
-
-    const double markWidth = std::ceil(FiveKMark::textWidth());
-    const double buttonCentreY = m_freeRunButton->geometry().center().y() + 0.5;
     m_appNameLabel = new FiveKMark(this);
-    m_appNameLabel->setGeometry(QRectF(m_freeRunButton->x() - 8 - markWidth, buttonCentreY - 7, markWidth, 14)
-                                    .toRect());
 
-    // 35 slots between the left margin and the mark; every fourth stays
-    // empty, so the dots stand in weeks of three.
-    const double side = (m_appNameLabel->x() - 16 - 68) / double(kSlots);
+    // The dots keep the size the strip's first width gives them; a wider
+    // strip spreads them out.
+    const double side = (dotsRight() - 16 - 68) / double(kSlots);
     for (int k = 0; k < kSlots; ++k) {
         if (k % 4 == 3)
             continue;
         auto *dot = new KovaSmallPointView(side, this);
         dot->setAttribute(Qt::WA_TransparentForMouseEvents);
-        dot->setGeometry(QRectF(8 + k * (side + 2), buttonCentreY - side / 2.0, side, side).toRect());
         m_smallPointsArray << dot;
     }
 
     m_progressCursor = new platform::ui::ImageView(this);
     m_progressCursor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layoutStrip();
     m_progressCursor->move(0, m_freeRunButton->geometry().bottom() + 1 + 2);
+}
+
+double KovaWorkoutSmallPointView::dotsRight() const
+{
+    // Left of the "5K" mark, which stands 8 points left of the free-run
+    // button at the strip's right end.
+    return width() - 22 - 8 - std::ceil(FiveKMark::textWidth());
+}
+
+void KovaWorkoutSmallPointView::layoutStrip()
+{
+    const double w = width();
+    m_titleLabel->setGeometry(0, 20, int(w), 24);
+    const int titleBottom = 20 + 24;
+    m_freeRunButton->setGeometry(int(w - 22), titleBottom + 5, 14, 14);
+
+    const double markWidth = std::ceil(FiveKMark::textWidth());
+    const double buttonCentreY = m_freeRunButton->geometry().center().y() + 0.5;
+    m_appNameLabel->setGeometry(QRectF(m_freeRunButton->x() - 8 - markWidth, buttonCentreY - 7, markWidth, 14)
+                                    .toRect());
+
+    // 35 slots between the left margin and the mark; every fourth stays
+    // empty, so the dots stand in weeks of three.
+    const double slot = (m_appNameLabel->x() - 16 - 68) / double(kSlots) + 2;
+    for (int i = 0; i < m_smallPointsArray.size(); ++i) {
+        KovaSmallPointView *dot = m_smallPointsArray.at(i);
+        const double side = dot->width();
+        dot->setGeometry(QRectF(8 + slotOfDot(i) * slot, buttonCentreY - side / 2.0, side, side).toRect());
+    }
+}
+
+void KovaWorkoutSmallPointView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_titleLabel)
+        return;
+    layoutStrip();
+    placeCursorUnder(m_currentIndex < quint64(kPlanDots)
+                         ? static_cast<QWidget *>(m_smallPointsArray.at(int(m_currentIndex)))
+                         : m_freeRunButton);
 }
 
 void KovaWorkoutSmallPointView::changeTrainerColor()

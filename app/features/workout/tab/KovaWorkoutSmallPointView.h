@@ -56,9 +56,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Lays the title, dots, mark and free-run button out to the new width.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void build();
+    void layoutStrip();
+    double dotsRight() const;
     void placeCursorUnder(const QWidget *view);
 
     quint64 m_currentIndex = 0;

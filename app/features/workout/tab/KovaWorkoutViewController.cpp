@@ -123,11 +123,20 @@ void KovaWorkoutViewController::viewDidLayoutSubviews()
 
 // ---- Views ----
 
+double KovaWorkoutViewController::sizeScale() const
+{
+    // Sizes follow the width, as on a phone. A window wider than a phone's
+    // proportions would make the cards taller than the window and the
+    // figure leave it: there they follow the height, so that cards and
+    // figure keep their shape and fit; never below the design's own sizes.
+    return std::min(rateWidth(), std::max(1.0, rateHeight()));
+}
+
 QRect KovaWorkoutViewController::cardStripFrame()
 {
     constexpr double top = 0; // no safe-area inset on the desktop
     const double stripBottom = top + kStripHeight;
-    return QRectF(0, stripBottom + rateHeight() * 34, view()->width(), rateWidth() * 242).toRect();
+    return QRectF(0, stripBottom + rateHeight() * 34, view()->width(), sizeScale() * 242).toRect();
 }
 
 KovaWorkoutSmallPointView *KovaWorkoutViewController::smallPointView()
@@ -163,7 +172,7 @@ KovaWorkoutCardScrollView *KovaWorkoutViewController::cardScrollView()
             if (self)
                 self->showWorkoutDetail();
         });
-        m_cardScrollView->setCurrentPageSize(QSizeF(rateWidth() * 268, frame.height()));
+        m_cardScrollView->setCurrentPageSize(QSizeF(sizeScale() * 268, frame.height()));
         m_cardScrollView->show();
     }
     return m_cardScrollView;
@@ -202,20 +211,40 @@ void KovaWorkoutViewController::updateSubviewsFrame()
     QWidget *root = view();
     const double w = root->width();
     const double h = root->height();
-    const double rW = rateWidth();
-    const double rH = rateHeight();
+    const double s = sizeScale();
     smallPointView()->setGeometry(0, 0, int(w), int(kStripHeight));
     const QRect cards = cardStripFrame();
     cardScrollView()->setGeometry(cards);
+    cardScrollView()->setCurrentPageSize(QSizeF(s * 268, cards.height()));
     const double cardBottom = cards.y() + cards.height();
-    double figureTop = h - rH * 214;
+    // The figure's frame: 153 x 214 design points, by the width's and the
+    // height's scale, on a phone's proportions. Where the height sets the
+    // sizes (a wider window) the frame takes the picture's own shape, so
+    // the figure shows whole rather than filled and cut.
+    const double figureHeight = std::min(rateHeight(), s) * 214;
+    double figureWidth = s * 153;
+    const QSizeF picture = trainerImageView()->image().size();
+    if (rateWidth() > s && !picture.isEmpty())
+        figureWidth = figureHeight * picture.width() / picture.height();
+    double figureTop = h - figureHeight;
     if (figureTop - cardBottom <= kSpeechMinGap)
         figureTop = cardBottom + kSpeechMinGap;
-    trainerImageView()->setGeometry(QRectF(w - rW * 153, figureTop, rW * 153, rH * 214).toRect());
-    trainerLabel()->setGeometry(QRectF(37, figureTop, w / 320.0 * 135, h - figureTop).toRect());
+    // On a wide window the speech and the figure stand together under the
+    // shown card rather than at the window's edges.
+    const double groupLeft = std::max(0.0, (w - s * kDesignWidth) / 2.0);
+    const double groupWidth = w - 2 * groupLeft;
+    trainerImageView()->setGeometry(
+        QRectF(groupLeft + groupWidth - figureWidth, figureTop, figureWidth, figureHeight).toRect());
+    trainerLabel()->setGeometry(
+        QRectF(groupLeft + 37 * s, figureTop, groupWidth / 320.0 * 135, h - figureTop).toRect());
+    // Over both backgrounds: the top one, a square as wide as the view,
+    // reaches down to the figure on a wide window.
     trainerImageView()->lower();
-    if (auto *background = bgImageView())
+    if (auto *background = bgImageView()) {
+        if (auto *top = topBgImageView())
+            top->lower();
         background->lower();
+    }
     fitTrainerLabel();
 }
 

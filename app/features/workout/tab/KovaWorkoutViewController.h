@@ -96,6 +96,7 @@ private:
     void updateSpeechText();
     void fitTrainerLabel();
     QRect cardStripFrame();
+    double sizeScale() const;
 
     QPointer<KovaWorkoutSmallPointView> m_smallPointView;
     QPointer<KovaWorkoutCardScrollView> m_cardScrollView;

@@ -1,4 +1,5 @@
 #include "tests/app/features/onboarding/OnboardingTestSupport.h"
+#include "tests/support/PhoneTalk.h"
 
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"
@@ -10,6 +11,7 @@
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/views/Button.h"
 
+#include <QSysInfo>
 #include <QTest>
 
 using kova::test::OnboardingTest;
@@ -164,8 +166,12 @@ TEST_F(RatePromptTest, TheFeedbackMailGoesToSupportWithTheAppAndDeviceDetails)
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines.mid(0, 5), QStringList({"", "", "", "", ""})) << "room to write first";
     EXPECT_EQ(lines[5], QStringLiteral("App Version: ") + platform::Bundle::main().shortVersion());
-    EXPECT_EQ(lines[6], QStringLiteral("iOS Version: 17.1"));
-    EXPECT_EQ(lines[7], QStringLiteral("Device: iPhone 6")) << "the model's marketing name";
+    // What the mail is written on: the desktop's own system and machine,
+    // not the phone model the app answers its GPS question with.
+    EXPECT_EQ(lines[6], QStringLiteral("OS Version: ") + QSysInfo::prettyProductName());
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("Device: "))) << qPrintable(lines[7]);
+    EXPECT_TRUE(lines[7].contains(QSysInfo::currentCpuArchitecture())) << qPrintable(lines[7]);
+    EXPECT_TRUE(kova::test::namesNoPhonePart(mail->message().body));
     EXPECT_EQ(lines[8], QStringLiteral("Log: VENDOR-ID"));
     EXPECT_EQ(lines[9], QString());
 }

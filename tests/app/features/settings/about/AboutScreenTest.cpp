@@ -1,4 +1,5 @@
 #include "tests/app/features/settings/about/SettingsTabTestSupport.h"
+#include "tests/support/PhoneTalk.h"
 
 #include "app/base/AppSettings.h"
 #include "app/services/Global.h"
@@ -104,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"Help", false, true, "Help", false, ""},
         ModeCase{"TermsOverHelp", true, true, "Terms and Conditions", true, "Movara Network Terms and Conditions\n\nTHIS APP"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The help speaks of the desktop it is read on: its volume, its sound
+// settings, the app's own Settings, never a phone's buttons or settings.
+TEST_F(AboutScreen, TheSoundHelpSpeaksOfTheDesktop)
+{
+    open(false, true);
+    QStringList shown;
+    for (QLabel *label : screen->helpScrollView()->findChildren<QLabel *>())
+        if (label->isVisibleTo(screen->view()) && !label->text().isEmpty())
+            shown << label->text();
+    ASSERT_GE(shown.size(), 10) << "every section's title and text";
+    for (const QString &text : std::as_const(shown))
+        EXPECT_TRUE(kova::test::namesNoPhonePart(text));
+}
 
 // In the app's themed bar, beside the screen's back arrow, the long title
 // is laid out between the bar's buttons and shown whole.
@@ -267,8 +282,9 @@ TEST_F(HelpMail, EmailUsOpensTheComposerAtOnceWithTheSupportAddressSubjectAndDev
     EXPECT_EQ(message.subject, Global::appNameWithTrademark() + QStringLiteral(" Feedback"));
     EXPECT_TRUE(message.subject.endsWith(QStringLiteral("\u00AE Feedback")));
     EXPECT_TRUE(message.body.startsWith(QStringLiteral("\n\n\n\n\nApp Version: ")));
-    for (const char *line : {"\niOS Version: ", "\nDevice: ", "\nLog: "})
+    for (const char *line : {"\nOS Version: ", "\nDevice: ", "\nLog: "})
         EXPECT_TRUE(message.body.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(kova::test::namesNoPhonePart(message.body));
     EXPECT_TRUE(message.body.endsWith(QStringLiteral("Log: ") + Global::identifierForVendorString() + "\n"));
     saveShot(QStringLiteral("help-composer.png"));
 }

@@ -1,4 +1,5 @@
 #include "tests/support/AccessCheck.h"
+#include "tests/support/PhoneTalk.h"
 #include "tests/app/features/settings/root/SettingsScreenTestSupport.h"
 
 #include "tests/app/services/coaching/AudioTestSupport.h"
@@ -987,9 +988,10 @@ TEST_P(FeedbackMail, TheComposerCarriesTheReportAndItsEndIsAnnounced)
     EXPECT_EQ(message.toRecipients, QStringList{QStringLiteral("mobile-support@kova.example")});
     EXPECT_TRUE(message.subject.endsWith(QStringLiteral("® Feedback"))) << message.subject.toStdString();
     EXPECT_TRUE(message.body.startsWith(QStringLiteral("\n\n\n\n\nApp Version: ")));
-    EXPECT_TRUE(message.body.contains(QStringLiteral("\niOS Version: ")));
+    EXPECT_TRUE(message.body.contains(QStringLiteral("\nOS Version: ")));
     EXPECT_TRUE(message.body.contains(QStringLiteral("\nDevice: ")));
     EXPECT_TRUE(message.body.contains(QStringLiteral("\nLog: ")));
+    EXPECT_TRUE(kova::test::namesNoPhonePart(message.body));
 
     platform::Reachability::setOverride(c.online ? platform::Reachability::ReachableViaWiFi
                                                  : platform::Reachability::NotReachable);

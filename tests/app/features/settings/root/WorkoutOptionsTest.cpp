@@ -1,5 +1,6 @@
 #include "tests/app/features/settings/root/SettingsRootTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
+#include "tests/support/PhoneTalk.h"
 
 #include "app/services/coaching/TrainerManager.h"
 #include "app/features/workout/selector/TrainerSelectorViewController.h"
@@ -201,6 +202,7 @@ TEST_F(WorkoutOptionsTest, BackgroundCueAsksBeforeOpeningTheSystemSettings)
     open();
     tapRow(table(), 0, 1);
     ASSERT_EQ(alertTexts(), QStringList{u'|' + WorkoutSettingsViewController::kBackgroundCueMessage});
+    EXPECT_TRUE(kova::test::namesNoPhonePart(WorkoutSettingsViewController::kBackgroundCueMessage));
     platform::ui::AlertView *alert = topAlert();
     ASSERT_EQ(alert->numberOfButtons(), 2);
     EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("Ok"));

@@ -147,6 +147,62 @@ TEST_F(WorkoutTabScreenshotTest, PreviewWithItsBracket)
     EXPECT_LE(card.bottom(), shell->window().height());
 }
 
+// A large desktop window: the tab is laid out to it as the Log and Events
+// tabs are. The strip and the cards span its width, the shown card stands
+// whole in the middle with its neighbours at both sides, and the trainer's
+// figure shows whole, at its own proportions, beside the speech text.
+TEST_F(WorkoutTabScreenshotTest, ALargeWindowIsFilledAndTheFigureShowsWhole)
+{
+    openShell();
+    settle();
+    shell->window().resize(1280, 900);
+    settle();
+    const QImage shot = saveTabShot(shell->window(), QStringLiteral("tab-large-window.png"));
+    QWidget *root = tab()->view();
+    ASSERT_EQ(root->width(), 1280);
+    const auto inTab = [root](const QWidget *view) { return QRect(view->mapTo(root, QPoint()), view->size()); };
+
+    KovaWorkoutSmallPointView *strip = tab()->smallPointView();
+    EXPECT_EQ(inTab(strip), QRect(0, 0, root->width(), strip->height()));
+    EXPECT_GT(inTab(strip->freeRunButton()).left(), root->width() - 40) << "the free run at the strip's right end";
+    expectCursorWhole();
+
+    KovaWorkoutCardView *card = shownCard();
+    const QRect shown = inTab(card);
+    EXPECT_TRUE(root->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                              << shown.height();
+    EXPECT_NEAR(shown.center().x(), root->width() / 2, 12) << "the shown card in the middle";
+    EXPECT_TRUE(root->rect().contains(inTab(card->startButton())));
+    expectCardLook(shot, card);
+    // The next card's white panel shows at the right, over the window's
+    // right quarter.
+    KovaWorkoutCardView *next = tab()->cardScrollView()->cardViewsArray().at(int(tab()->currentWorkoutIndex()) + 1);
+    const QRect neighbour = inTab(next);
+    ASSERT_LT(neighbour.left() + 20, root->width());
+    const QPoint panel = next->bgView()->mapTo(&shell->window(), QPoint(20, 60));
+    EXPECT_TRUE(colorNear(shotPixel(shot, panel), Qt::white)) << "the next card's panel";
+
+    const QRect figure = inTab(tab()->trainerImageView());
+    EXPECT_TRUE(root->rect().contains(figure))
+        << "figure " << figure.x() << "," << figure.y() << " " << figure.width() << "x" << figure.height();
+    EXPECT_GE(figure.top(), shown.bottom()) << "the figure under the cards";
+    const QSizeF image = tab()->trainerImageView()->image().size();
+    ASSERT_FALSE(image.isEmpty());
+    EXPECT_NEAR(figure.width() / double(figure.height()), image.width() / image.height(), 0.03)
+        << "a figure frame of another shape crops the figure";
+    // Drawn, not covered by the backgrounds: the shot differs there from
+    // one without the figure.
+    tab()->trainerImageView()->hide();
+    const QImage withoutFigure = kova::test::screenImage(shell->window());
+    tab()->trainerImageView()->show();
+    const QRect figureInWindow(tab()->trainerImageView()->mapTo(&shell->window(), QPoint()), figure.size());
+    EXPECT_NE(shot.copy(figureInWindow), withoutFigure.copy(figureInWindow)) << "the figure does not show";
+    const QRect speech = inTab(tab()->trainerLabel());
+    EXPECT_TRUE(root->rect().contains(speech));
+    EXPECT_FALSE(speech.intersects(figure)) << "the speech text beside the figure";
+    EXPECT_GE(speech.top(), shown.bottom());
+}
+
 // Week 4 Day 1 lists more steps than its card holds: every duration shows
 // whole, and a bar at the list's right edge tells that it scrolls for as
 // long as the preview shows, not only for a moment after it opens, since the
