@@ -53,6 +53,8 @@ struct DrawnText
     QString text;
     QRect box;
     QFont font;
+    // Where the text's background is taken from, when not the whole widget.
+    QRect within;
 };
 
 bool hasLetterOrDigit(const QString &text)
@@ -129,16 +131,17 @@ void plainTextEditText(QPlainTextEdit *edit, QList<DrawnText> &out)
 }
 
 // A tab bar item draws its title in 10-pixel type in the 14 points over its
-// bottom two (TabBar.cpp); the item is named after the title.
+// bottom two (TabBar.cpp); the item is named after the title. Its
+// background is taken there, above the ring a focused item draws round its
+// outer four.
 void tabItemTitle(QWidget *item, QList<DrawnText> &out)
 {
     QFont font = item->font();
     font.setPixelSize(10);
     const QString title = item->accessibleName();
-    out.append({item, title,
-                QFontMetrics(font).boundingRect(QRect(0, item->height() - 16, item->width(), 14),
-                                                Qt::AlignHCenter | Qt::AlignTop, title),
-                font});
+    const QRect titleArea(0, item->height() - 16, item->width(), 14);
+    out.append({item, title, QFontMetrics(font).boundingRect(titleArea, Qt::AlignHCenter | Qt::AlignTop, title), font,
+                titleArea.adjusted(0, 0, 0, -2)});
 }
 
 // A control that draws its parts itself names each part, at its place, to
@@ -279,7 +282,7 @@ TextReading readingIn(const QImage &shot, const QRect &area)
     std::sort(inside.begin(), inside.end(), [&rimMiddle](const QColor &a, const QColor &b) {
         return contrastRatio(a, rimMiddle) < contrastRatio(b, rimMiddle);
     });
-    reading.ink = inside[std::min(inside.size() - 1, size_t(double(inside.size()) * 0.98))];
+    reading.ink = inside[std::min(inside.size() - 1, size_t(double(inside.size()) * 0.995))];
     std::sort(rim.begin(), rim.end(), [&reading](const QColor &a, const QColor &b) {
         return contrastRatio(a, reading.ink) < contrastRatio(b, reading.ink);
     });
@@ -333,7 +336,10 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 continue;
             }
             const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
-            const QRect area = (box.adjusted(-margin, -margin, margin, margin) & part).translated(offset);
+            QRect area = box.adjusted(-margin, -margin, margin, margin) & part;
+            if (!drawn.within.isEmpty())
+                area &= QRect(drawn.widget->mapTo(top, drawn.within.topLeft()), drawn.within.size());
+            area.translate(offset);
             TextReading reading = readingIn(shot, area);
             reading.text = drawn.text;
             reading.who = describeWidget(drawn.widget);
