@@ -24,7 +24,11 @@ inline QColor registerOrange()
 }
 inline QFont registerTitleFont() { return platform::ui::BundledFont::boldSystemFont(19); }
 inline QColor favoritedRed() { return QColor::fromRgbF(0.9882f, 0.2745f, 0.24f, 1); }
-inline QColor aboutTitleGrey() { return QColor::fromRgbF(0.6510f, 0.6510f, 0.7378f, 1); }
+// The captions' grey, darkened (hue kept) until their 12-point type reads.
+inline QColor aboutTitleGrey()
+{
+    return QColor(ReadableColor::darkenedToRead(QColor::fromRgbF(0.6510f, 0.6510f, 0.7378f, 1), Qt::white, 5.0).rgb());
+}
 
 // A label of server or app text, never read as markup, in the system font.
 inline QLabel *plainLabel(QWidget *parent, double size, const QColor &color)

@@ -32,7 +32,7 @@ LogListDayTableViewCell::LogListDayTableViewCell(Style style, const QString &reu
     m_totalRunsLabel->setFont(platform::ui::BundledFont::systemFont(13));
     m_totalRunsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = m_totalRunsLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor(120, 120, 120));
+    palette.setColor(QPalette::WindowText, QColor(112, 112, 112));
     m_totalRunsLabel->setPalette(palette);
 }
 

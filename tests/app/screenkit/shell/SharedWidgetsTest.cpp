@@ -94,7 +94,7 @@ TEST_F(PlaceholderTest, FirstDrawingShowsThePlaceholderOverEmptyText)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Add a comment"));
     EXPECT_EQ(label->pos(), QPoint(8, 8));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(170, 170, 170));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(112, 112, 112));
     EXPECT_EQ(alpha(), 1.0);
 }
 
