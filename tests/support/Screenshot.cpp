@@ -50,14 +50,20 @@ QImage screenImage(QWidget &window)
     return shot;
 }
 
-QImage saveScreenshot(QWidget &window, const QString &path)
+QImage saveScreenImage(QWidget &window, const QString &path)
 {
     const QImage shot = screenImage(window);
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath())) << qPrintable(path);
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-    // Read before the keyboard check: its Tabs may leave a list scrolled
-    // anew, and the texts are read as the image shows them.
     expectReadableTexts(window, shot, path);
+    return shot;
+}
+
+QImage saveScreenshot(QWidget &window, const QString &path)
+{
+    // Texts first: the keyboard check's Tabs may leave a list scrolled anew,
+    // and the texts are read as the image shows them.
+    const QImage shot = saveScreenImage(window, path);
     if (everyScreenChecked())
         expectAccessible(window, path);
     return shot;

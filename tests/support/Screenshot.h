@@ -22,8 +22,12 @@ QList<QWidget *> windowsOver(QWidget &window);
 QImage screenImage(QWidget &window);
 
 // Saves screenImage(window) as a PNG at `path`, making its folder first.
-// Fails the running test when the file cannot be written, on every text of
-// the image that reads below its contrast (TextContrast.h), and, in a test
+// Fails the running test when the file cannot be written, and on every text
+// of the image that reads below its contrast (TextContrast.h). Answers the
+// image.
+QImage saveScreenImage(QWidget &window, const QString &path);
+
+// saveScreenImage(window, path), and fails the running test, in a test
 // program that turned the check on (AccessCheck.h, checkEveryScreen), on
 // every fault the keyboard and screen reader check finds on the screen.
 // Answers the image.

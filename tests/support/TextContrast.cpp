@@ -72,7 +72,8 @@ QString plainTextOf(const QLabel *label)
 
 void labelText(QLabel *label, QList<DrawnText> &out)
 {
-    if (!label->pixmap().isNull())
+    // A picture, or a text drawn in no ink (a bar's title faded out).
+    if (!label->pixmap().isNull() || label->palette().color(label->foregroundRole()).alpha() == 0)
         return;
     const QString text = plainTextOf(label);
     QRect area = label->contentsRect();
@@ -101,6 +102,18 @@ void buttonTitle(platform::ui::Button *button, QList<DrawnText> &out)
     out.append({button, title,
                 QRect(x, (button->height() - height) / 2, std::min(titleWidth, button->width() - x), height),
                 button->titleFont()});
+}
+
+// A push button's text centred, after its icon when it has one.
+void pushButtonText(QAbstractButton *button, QList<DrawnText> &out)
+{
+    const QFontMetrics metrics(button->font());
+    const QString text = button->text();
+    const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    const int width = iconWidth + metrics.horizontalAdvance(text);
+    const int left = std::max(0, (button->width() - width) / 2) + iconWidth;
+    const QRect area(left, 0, std::max(0, button->width() - left), button->height());
+    out.append({button, text, metrics.boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter, text), button->font()});
 }
 
 void lineEditText(QLineEdit *field, QList<DrawnText> &out)
@@ -179,9 +192,7 @@ void textsOf(QWidget *widget, QList<DrawnText> &out)
     else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
         plainTextEditText(edit, out);
     else if (auto *other = qobject_cast<QAbstractButton *>(widget); other && !other->text().isEmpty())
-        out.append({other, other->text(),
-                    QFontMetrics(other->font()).boundingRect(other->rect(), Qt::AlignCenter, other->text()),
-                    other->font()});
+        pushButtonText(other, out);
     else if (widget->objectName() == QLatin1String("tabBarItem") && widget->parentWidget()
              && widget->parentWidget()->inherits("platform::ui::TabBar"))
         tabItemTitle(widget, out);
@@ -337,8 +348,13 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
             }
             const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
             QRect area = box.adjusted(-margin, -margin, margin, margin) & part;
-            if (!drawn.within.isEmpty())
-                area &= QRect(drawn.widget->mapTo(top, drawn.within.topLeft()), drawn.within.size());
+            // A control with the keyboard focus draws its ring round its
+            // outer four pixels: the background is taken inside it.
+            QRect within = drawn.within;
+            if (within.isEmpty() && drawn.widget->property("keyboardFocus").toBool())
+                within = drawn.widget->rect().adjusted(4, 4, -4, -4);
+            if (!within.isEmpty())
+                area &= QRect(drawn.widget->mapTo(top, within.topLeft()), within.size());
             area.translate(offset);
             TextReading reading = readingIn(shot, area);
             reading.text = drawn.text;

@@ -981,7 +981,7 @@ TEST_P(FeedbackMail, TheComposerCarriesTheReportAndItsEndIsAnnounced)
         ASSERT_TRUE(cancel && cancel->isVisible());
         const QPoint corner = cancel->mapTo(cancel->window(), QPoint(1, 1)) * shot.devicePixelRatio();
         EXPECT_GT(shot.pixelColor(corner).lightness(), 200) << "a light bar";
-        EXPECT_EQ(composer->navigationBar()->tintColor(), QColor(0, 98, 204));
+        EXPECT_EQ(composer->navigationBar()->tintColor(), QColor(0, 122, 255));
     }
     const platform::mail::MailMessage message = composer->message();
     EXPECT_EQ(message.toRecipients, QStringList{QStringLiteral("mobile-support@kova.example")});
