@@ -14,7 +14,6 @@ namespace {
 // A little above 4.5:1: text is anti-aliased at its edges and its thin
 // strokes never quite reach their full colour.
 constexpr double kWhiteOnArt = 4.7;
-constexpr int kMostScrimPercent = 60;
 
 } // namespace
 
@@ -37,7 +36,7 @@ QImage dimmedForWhiteText(const QImage &art)
         return ReadableColor::relativeLuminance(a) < ReadableColor::relativeLuminance(b);
     });
     int percent = 0;
-    for (; percent < kMostScrimPercent; percent += 5) {
+    for (; percent < 100; percent += 5) {
         const double keep = 1.0 - percent / 100.0;
         const QColor under = QColor::fromRgbF(float(light->redF() * keep), float(light->greenF() * keep),
                                               float(light->blueF() * keep));

@@ -162,7 +162,12 @@ QWidget *weightEditor(TrainerScreens &test)
 QWidget *eventFilter(TrainerScreens &test)
 {
     auto screen = std::make_shared<KovaFilterViewController>();
-    screen->setMovaraSearchSettings(MovaraSearchSettings::searchSettings()->copy());
+    // Events everywhere: the place row's title is then the same whatever
+    // place an earlier screen located.
+    auto settings = MovaraSearchSettings::searchSettings()->copy();
+    settings->searchScope = MovaraSearchSettings::kScopeEverywhere;
+    settings->locationName = QStringLiteral("USA");
+    screen->setMovaraSearchSettings(settings);
     return test.present(screen, false);
 }
 
