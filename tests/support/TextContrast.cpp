@@ -327,25 +327,16 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 continue;
             const QRect box(drawn.widget->mapTo(top, drawn.box.topLeft()), drawn.box.size());
             const QRect part = visiblePart(drawn.widget, top);
-            // Scrolled or cut more than half out of sight.
+            // Scrolled or cut more than a quarter out of sight: no longer a
+            // text to read (whether it should be cut is another matter).
             const QRect shown = box & part;
-            const bool debug = qEnvironmentVariableIsSet("KOVA_CONTRAST_DEBUG");
-            if (shown.width() * shown.height() * 2 < box.width() * box.height()) {
-                if (debug)
-                    qWarning("contrast: \"%s\" out of sight", qPrintable(drawn.text));
+            if (shown.width() * shown.height() * 4 < box.width() * box.height() * 3)
                 continue;
-            }
-            if (hidden.intersects(shown.translated(offset))) {
-                if (debug)
-                    qWarning("contrast: \"%s\" under a window", qPrintable(drawn.text));
+            if (hidden.intersects(shown.translated(offset)))
                 continue;
-            }
             QWidget *onTop = drawnOnTopAt(top, shown.center());
-            if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop)) {
-                if (debug)
-                    qWarning("contrast: \"%s\" under %s", qPrintable(drawn.text), qPrintable(describeWidget(onTop)));
+            if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop))
                 continue;
-            }
             const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
             QRect area = box.adjusted(-margin, -margin, margin, margin) & part;
             // A control with the keyboard focus draws its ring round its

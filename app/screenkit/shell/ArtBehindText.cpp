@@ -11,9 +11,9 @@ namespace ArtBehindText {
 
 namespace {
 
-// A little above 4.5:1: text is anti-aliased at its edges and its thin
-// strokes never quite reach their full colour.
-constexpr double kWhiteOnArt = 4.7;
+// Above 4.5:1: text is anti-aliased at its edges and its thin strokes
+// never quite reach their full colour.
+constexpr double kWhiteOnArt = 5.0;
 
 } // namespace
 

@@ -8,8 +8,8 @@
 // dimmed much.
 namespace ArtBehindText {
 
-// `art` under the least black scrim (in steps of 5 %; white art takes 55 %)
-// on which white reads at 4.7:1 over the lightest twentieth of its pixels;
+// `art` under the least black scrim (in steps of 5 %; white art takes 60 %)
+// on which white reads at 5:1 over the lightest twentieth of its pixels;
 // transparent pixels stay transparent. A null image comes back as it is.
 QImage dimmedForWhiteText(const QImage &art);
 

@@ -213,14 +213,14 @@ TEST(ArtBehindText, DimsTheArtJustEnoughForWhiteText)
 
     const QImage pale = ArtBehindText::dimmedForWhiteText(artOf(QColor(120, 200, 160)));
     const QColor shown = pale.pixelColor(4, 4);
-    EXPECT_GE(ReadableColor::contrastRatio(Qt::white, shown), 4.7);
+    EXPECT_GE(ReadableColor::contrastRatio(Qt::white, shown), 5.0);
     const QColor lighter = QColor::fromRgbF(float(shown.redF() / 0.95), float(shown.greenF() / 0.95),
                                             float(shown.blueF() / 0.95));
-    EXPECT_LT(ReadableColor::contrastRatio(Qt::white, lighter), 4.7) << "a lighter scrim would do";
+    EXPECT_LT(ReadableColor::contrastRatio(Qt::white, lighter), 5.0) << "a lighter scrim would do";
     EXPECT_EQ(pale.pixelColor(0, 0).alpha(), 0);
 
     const QColor white = ArtBehindText::dimmedForWhiteText(artOf(Qt::white)).pixelColor(4, 4);
-    EXPECT_NEAR(white.red(), 115, 2) << "white art keeps 45 % of its light";
+    EXPECT_NEAR(white.red(), 102, 2) << "white art keeps 40 % of its light";
 }
 
 } // namespace
