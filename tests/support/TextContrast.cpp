@@ -33,7 +33,8 @@ namespace {
 // Texts that still read below their contrast on the screens named, each
 // with the reason it stays. A row matches a text on a screen whose
 // screenshot path holds `screen` when the text starts with `text`. Any
-// other text below its contrast fails the check.
+// other text below its contrast fails the check; a row goes when its text
+// is mended.
 struct StillUnreadable
 {
     const char *screen;
@@ -42,7 +43,36 @@ struct StillUnreadable
 };
 
 constexpr StillUnreadable kStillUnreadable[] = {
-    {"", "\x01", "no row yet: the first run fills the table"},
+    // Not screens of the program: made-up controls of the focus ring tests
+    // draw their titles in their own or a pale colour on purpose.
+    {"views/focus-at-opening.png", "", "a made-up bar and pill to show where the focus starts"},
+    {"views/focus-own-colour-", "", "titles in the very colour the ring must stand out from"},
+    // Over pictures the text cannot be kept off yet.
+    {"workout/treadmill-completion-video.png", "", "the completion video runs under the figures (1.9 to 3.1): "
+                                                    "keeping it out of their band is a mend of its own, under way"},
+    {"events/detail-full", "1 of 3", "the photo counter's white on the event's own photos (1.7 to 2.2)"},
+    {"history/badges-list.png", "3/23", "the count's white on the light badge art (1.0)"},
+    {"contrast/LogTab-Tessaly.png", "mi", "the unit's small white over the lightest of Tessaly's art under its "
+                                          "scrim (4.4)"},
+    // Colours still to mend.
+    {"community/share-sheet", "Community", "the share buttons name each network in its own colour (2.2, 2.7)"},
+    {"community/share-sheet", "Facebook", "the share buttons name each network in its own colour (2.2, 2.7)"},
+    {"community/news.png", "Keep it up", "the news text's slate grey on white (3.9)"},
+    {"settings/help-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/help-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/settings-feedback-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/settings-feedback-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/date-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
+    {"settings/month-year-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
+    {"settings/form-every-kind.png", "mi", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
+    {"settings/form-every-kind.png", "km", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
+    {"settings/settings-footer.png", "Sign Out", "the trainer's header tone reads on white, not on the footer's grey "
+                                                 "(4.07)"},
+    {"events/location.png", "Current:", "the current place in the header tone on the chosen row's grey (2.7)"},
+    {"history/badges-list.png", "10 miles", "a locked badge's name in pale grey (2.2)"},
+    {"history/badges-list.png", "50 miles", "a locked badge's name in pale grey (2.2)"},
+    {"history/badges-list.png", "100 miles", "a locked badge's name in pale grey (2.2)"},
+    {"history/badges-list.png", "Marathon distance", "a locked badge's name in pale grey (2.2)"},
 };
 
 // One text a widget draws: in the widget's coordinates, in the font it is
@@ -204,6 +234,8 @@ void textsOf(QWidget *widget, QList<DrawnText> &out)
 // coordinates.
 QRect visiblePart(const QWidget *widget, const QWidget *top)
 {
+    if (widget == top)
+        return top->rect();
     QRect part(widget->mapTo(top, QPoint()), widget->size());
     for (const QWidget *p = widget->parentWidget(); p && p != top; p = p->parentWidget())
         part &= QRect(p->mapTo(top, QPoint()), p->size());
@@ -338,7 +370,18 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
             if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop))
                 continue;
             const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
-            QRect area = box.adjusted(-margin, -margin, margin, margin) & part;
+            // A label that paints no background of its own shows what lies
+            // behind it: its text's surroundings may reach two pixels past
+            // its edges (no further, where a neighbour's text may stand).
+            const QWidget *parent = drawn.widget->parentWidget();
+            const bool seeThrough = qobject_cast<QLabel *>(drawn.widget) && !drawn.widget->autoFillBackground()
+                                    && !drawn.widget->testAttribute(Qt::WA_StyledBackground) && drawn.widget != top
+                                    && parent;
+            const QRect around = seeThrough ? QRect(drawn.widget->mapTo(top, QPoint()), drawn.widget->size())
+                                                      .adjusted(-2, -2, 2, 2)
+                                                  & visiblePart(parent, top)
+                                            : part;
+            QRect area = box.adjusted(-margin, -margin, margin, margin) & around;
             // A control with the keyboard focus draws its ring round its
             // outer four pixels: the background is taken inside it.
             QRect within = drawn.within;
@@ -362,15 +405,17 @@ void expectReadableTexts(QWidget &window, const QImage &shot, const QString &scr
     const QString name = screenName(screen);
     QStringList rows;
     const QString survey = qEnvironmentVariable("KOVA_CONTRAST_SURVEY");
+    const bool everyText = !survey.isEmpty() && qEnvironmentVariableIsSet("KOVA_CONTRAST_SURVEY_ALL");
     for (const TextReading &reading : textReadings(window, shot)) {
-        if (reading.readable())
+        if (reading.readable() && !everyText)
             continue;
-        const bool known = std::any_of(std::begin(kStillUnreadable), std::end(kStillUnreadable),
-                                       [&](const StillUnreadable &row) {
-                                           return name.contains(QLatin1String(row.screen))
-                                                  && reading.text.simplified().startsWith(
-                                                      QString::fromUtf8(row.text));
-                                       });
+        const bool known = !reading.readable()
+                           && std::any_of(std::begin(kStillUnreadable), std::end(kStillUnreadable),
+                                          [&](const StillUnreadable &row) {
+                                              return name.contains(QLatin1String(row.screen))
+                                                     && reading.text.simplified().startsWith(
+                                                         QString::fromUtf8(row.text));
+                                          });
         if (known)
             continue;
         const QRect &p = reading.place;

@@ -54,8 +54,9 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot);
 // Fails the running test on every text of the screen `screen` (the
 // screenshot's path) that reads below its size's contrast, but the pairs
 // still known to read so (TextContrast.cpp), with a table of them.
-// KOVA_CONTRAST_SURVEY=<file> adds each such text to <file> (screen, text,
-// widget, ink, background, ratio, needed) instead of failing.
+// KOVA_CONTRAST_SURVEY=<file> adds each such text to <file> (screen, ratio,
+// needed, ink on background, text, widget and place) instead of failing;
+// with KOVA_CONTRAST_SURVEY_ALL set as well, every text read.
 void expectReadableTexts(QWidget &window, const QImage &shot, const QString &screen);
 
 } // namespace kova::test

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ArtBehindText {
@@ -15,7 +16,34 @@ namespace {
 // never quite reach their full colour.
 constexpr double kWhiteOnArt = 5.0;
 
+// The lightest the art shows under its scrim: the grey white reads on at
+// kWhiteOnArt.
+QColor lightestUnderScrim()
+{
+    for (int level = 255; level > 0; --level) {
+        const QColor grey(level, level, level);
+        if (ReadableColor::contrastRatio(Qt::white, grey) >= kWhiteOnArt)
+            return grey;
+    }
+    return Qt::black;
+}
+
 } // namespace
+
+QColor readableOnArt(const QColor &colour, double ratio)
+{
+    const QColor behind = lightestUnderScrim();
+    const QColor rgb = colour.toRgb();
+    for (int percent = 0; percent < 100; percent += 5) {
+        const double amount = percent / 100.0;
+        const QColor shown(int(std::lround(rgb.red() + (255 - rgb.red()) * amount)),
+                           int(std::lround(rgb.green() + (255 - rgb.green()) * amount)),
+                           int(std::lround(rgb.blue() + (255 - rgb.blue()) * amount)));
+        if (ReadableColor::contrastRatio(shown, behind) >= ratio)
+            return shown;
+    }
+    return Qt::white;
+}
 
 QImage dimmedForWhiteText(const QImage &art)
 {

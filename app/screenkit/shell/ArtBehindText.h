@@ -13,4 +13,9 @@ namespace ArtBehindText {
 // transparent pixels stay transparent. A null image comes back as it is.
 QImage dimmedForWhiteText(const QImage &art);
 
+// `colour` (a trainer's highlight on the art) as it reads at `ratio` on the
+// lightest the art shows under its scrim: itself, or paled towards white
+// as far as that needs.
+QColor readableOnArt(const QColor &colour, double ratio);
+
 } // namespace ArtBehindText

@@ -11,7 +11,8 @@ using platform::ui::View;
 
 QColor LogListDayTableViewCell::dimmedDayColor()
 {
-    return QColor::fromRgbF(49 / 255.0f, 55 / 255.0f, 13 / 45.0f, 0.3f);
+    // Dimmed, yet dark enough to read on the white row.
+    return QColor::fromRgbF(49 / 255.0f, 55 / 255.0f, 13 / 45.0f, 0.75f);
 }
 
 LogListDayTableViewCell::LogListDayTableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)

@@ -223,4 +223,17 @@ TEST(ArtBehindText, DimsTheArtJustEnoughForWhiteText)
     EXPECT_NEAR(white.red(), 102, 2) << "white art keeps 40 % of its light";
 }
 
+// A highlight on the art keeps its colour where it reads there, and is
+// paled towards white where it does not.
+TEST(ArtBehindText, PalesAHighlightOnlyAsFarAsItMustToReadOnTheArt)
+{
+    EXPECT_EQ(ArtBehindText::readableOnArt(QColor(177, 250, 0), 3.5), QColor(177, 250, 0));
+    const QColor pink = ArtBehindText::readableOnArt(QColor(255, 22, 227), 3.5);
+    EXPECT_EQ(pink.red(), 255);
+    EXPECT_GT(pink.green(), 22);
+    EXPECT_LT(pink.green(), 255) << "still pink";
+    const QColor grey = ArtBehindText::dimmedForWhiteText(artOf(Qt::white)).pixelColor(4, 4);
+    EXPECT_GE(ReadableColor::contrastRatio(pink, grey), 3.5) << "on the lightest art under its scrim";
+}
+
 } // namespace
