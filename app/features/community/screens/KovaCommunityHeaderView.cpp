@@ -90,7 +90,7 @@ void KovaCommunityHeaderView::makeButtons()
     if (!m_counters.isEmpty())
         return;
     m_scrim = new View(this);
-    m_scrim->setBackgroundColor(QColor(0, 0, 0, 153));
+    m_scrim->setBackgroundColor(QColor(0, 0, 0, 89));
     m_scrim->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_scrim->lower();
     m_scrim->show();
