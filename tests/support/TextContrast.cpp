@@ -57,7 +57,6 @@ constexpr StillUnreadable kStillUnreadable[] = {
     // Colours still to mend.
     {"community/share-sheet", "Community", "the share buttons name each network in its own colour (2.2, 2.7)"},
     {"community/share-sheet", "Facebook", "the share buttons name each network in its own colour (2.2, 2.7)"},
-    {"community/news.png", "Keep it up", "the news text's slate grey on white (3.9)"},
     {"settings/help-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
     {"settings/help-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
     {"settings/settings-feedback-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
