@@ -17,8 +17,9 @@ namespace platform::mail {
 
 namespace {
 
-// The system's button blue, as the composer's Save Draft also uses.
-const QColor kButtonColor(0, 122, 255);
+// The system's button blue, as the composer's Save Draft also uses; deeper
+// than the phone's, so that it reads on the composer's pale bars.
+const QColor kButtonColor(0, 98, 204);
 
 std::function<bool()> &canSendMailCheck()
 {

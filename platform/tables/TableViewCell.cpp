@@ -48,7 +48,7 @@ TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidge
     case Style::Default:
         break;
     case Style::Value1:
-        m_detailTextLabel = makeLabel(m_contentView, 17, QColor(142, 142, 147));
+        m_detailTextLabel = makeLabel(m_contentView, 17, QColor(109, 109, 114));
         m_detailTextLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case Style::Value2:

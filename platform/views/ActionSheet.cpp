@@ -39,13 +39,14 @@ ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, co
     // The phone's sheet: the title and the choices in one rounded white
     // block, a hairline between rows, and Cancel in a block of its own just
     // below; blue titles on the dimmed screen, not the desktop's grey push
-    // buttons.
+    // buttons. Title, blue and red are deeper than the phone's, so that
+    // they read on white and on the focused row's pale blue.
     m_panel->setStyleSheet(QStringLiteral(
         "QWidget#panel { background: transparent; }"
         "QWidget#choices { background: white; border-radius: 12px; }"
-        "QLabel#title { background: transparent; color: rgb(138, 138, 142); padding: 12px; }"
+        "QLabel#title { background: transparent; color: rgb(109, 109, 114); padding: 12px; }"
         "QPushButton { background: transparent; border: none; border-top: 1px solid rgb(219, 219, 223); "
-        "color: rgb(0, 122, 255); font-size: 20px; min-height: 50px; }"
+        "color: rgb(0, 98, 204); font-size: 20px; min-height: 50px; }"
         "QPushButton[firstRow=\"true\"] { border-top: none; }"
         "QPushButton[cancelRow=\"true\"] { background: white; border: none; border-radius: 12px; }"
         "QPushButton:pressed { background: rgb(229, 229, 234); }"
@@ -133,7 +134,7 @@ void ActionSheet::rebuildButtons()
         button->setProperty("firstRow", index == 0 && m_title.isEmpty());
         button->setProperty("cancelRow", cancel);
         if (index == destructiveButtonIndex())
-            button->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
+            button->setStyleSheet(QStringLiteral("color: rgb(215, 0, 21);"));
         if (cancel) {
             QFont bold = button->font();
             bold.setBold(true);

@@ -13,7 +13,8 @@ QList<AlertController *> &shownControllers()
     return controllers;
 }
 
-const QColor kDestructiveRed(255, 59, 48);
+// Deeper than the phone's red, so that the title reads on white.
+const QColor kDestructiveRed(215, 0, 21);
 
 } // namespace
 

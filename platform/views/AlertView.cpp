@@ -176,9 +176,10 @@ int AlertView::addButtonWithTitle(const QString &title)
     button->setAutoDefault(false);
     KeyboardControl::makeTabPressable(button);
     // Blue titles through the palette, so that an action may colour its own
-    // (a destructive one red).
+    // (a destructive one red); a deeper blue than the phone's, so that the
+    // titles read on white and on the focused button's pale blue.
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 122, 255));
+    palette.setColor(QPalette::ButtonText, QColor(0, 98, 204));
     button->setPalette(palette);
     button->setProperty("kovaTitle", title);
     connect(button, &QPushButton::clicked, this, [this, index] { buttonTapped(index); });

@@ -34,6 +34,11 @@ TextField::TextField(QWidget *parent)
     // The validator sees a change already applied to text(), so the text
     // before it is kept here.
     connect(this, &QLineEdit::textChanged, this, [this] { m_acceptedText = text(); });
+    // Placeholders in a grey that reads on a white field (the style's own
+    // is lighter).
+    QPalette shades = palette();
+    shades.setColor(QPalette::PlaceholderText, QColor(112, 112, 112));
+    setPalette(shades);
 }
 
 TextField::~TextField()

@@ -1,6 +1,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "tests/support/AccessCheck.h"
+#include "tests/support/TextContrast.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,13 +16,6 @@
 
 namespace kova::test {
 
-namespace {
-
-// Windows over `window` in the order the screen stacks them: its own
-// dialogs, modal windows and windows shown after it (the application lists
-// windows in the order they were first shown), modal ones above the others
-// and within each the one shown last on top. A window shown before it and
-// not its own lies beneath it.
 QList<QWidget *> windowsOver(QWidget &window)
 {
     const QList<QWindow *> order = QGuiApplication::topLevelWindows();
@@ -45,8 +39,6 @@ QList<QWidget *> windowsOver(QWidget &window)
     return over;
 }
 
-} // namespace
-
 QImage screenImage(QWidget &window)
 {
     QImage shot = window.grab().toImage();
@@ -58,11 +50,20 @@ QImage screenImage(QWidget &window)
     return shot;
 }
 
-QImage saveScreenshot(QWidget &window, const QString &path)
+QImage saveScreenImage(QWidget &window, const QString &path)
 {
     const QImage shot = screenImage(window);
     EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath())) << qPrintable(path);
     EXPECT_TRUE(shot.save(path)) << qPrintable(path);
+    expectReadableTexts(window, shot, path);
+    return shot;
+}
+
+QImage saveScreenshot(QWidget &window, const QString &path)
+{
+    // Texts first: the keyboard check's Tabs may leave a list scrolled anew,
+    // and the texts are read as the image shows them.
+    const QImage shot = saveScreenImage(window, path);
     if (everyScreenChecked())
         expectAccessible(window, path);
     return shot;

@@ -22,7 +22,7 @@ RouteMapPanel::RouteMapPanel(QWidget *parent, const QString &noRouteImage)
     m_placeholderLabel->setAlignment(Qt::AlignCenter);
     m_placeholderLabel->setFont(platform::ui::BundledFont::systemFont(13));
     QPalette palette = m_placeholderLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 200));
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 235)); // reads on the art through the panel
     m_placeholderLabel->setPalette(palette);
     m_placeholderLabel->setText(kNoRouteText);
 

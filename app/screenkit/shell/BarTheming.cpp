@@ -1,5 +1,7 @@
 #include "app/screenkit/shell/BarTheming.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "app/screenkit/shell/KOVATabBar.h"
 #include "app/screenkit/shell/FontGlobal.h"
 #include "app/screenkit/shell/ImageGlobal.h"
@@ -30,7 +32,43 @@ QPixmap toPixmap(const Image &image)
     return pixmap;
 }
 
-void themeTabItems(platform::ui::TabBarController &tabs, const QColor &highlight)
+// `color` mixed with white by `amount` (0 the colour, 1 white).
+QColor mixedWithWhite(const QColor &color, double amount)
+{
+    const QColor rgb = color.toRgb();
+    return QColor::fromRgbF(float(rgb.redF() + (1 - rgb.redF()) * amount),
+                            float(rgb.greenF() + (1 - rgb.greenF()) * amount),
+                            float(rgb.blueF() + (1 - rgb.blueF()) * amount));
+}
+
+// The lightest the bar shows under a tab title: the raised middle item
+// lays white at 15 % over it (KOVATabBar).
+QColor underTabTitles(const QColor &barColor)
+{
+    return mixedWithWhite(barColor, 0.15);
+}
+
+// Tab titles are 10 pixels high and their thin strokes never reach their
+// full colour on the screen: they get room above the 4.5:1 small text
+// needs, white ones more (they may be dimmed), the chosen one in the
+// trainer's highlight as little as keeps that colour.
+constexpr double kTabTitleContrast = 7.0;
+constexpr double kSelectedTabTitleContrast = 5.5;
+
+// The chosen tab's title: the highlight, paled towards white as far as it
+// must be to read on the bar.
+QColor selectedTabTitleColor(const QColor &highlight, const QColor &barColor)
+{
+    const QColor behind = underTabTitles(barColor);
+    for (int percent = 0; percent < 100; percent += 5) {
+        const QColor shown = mixedWithWhite(highlight, percent / 100.0);
+        if (ReadableColor::contrastRatio(shown, behind) >= kSelectedTabTitleContrast)
+            return QColor(shown.rgb());
+    }
+    return Qt::white;
+}
+
+void themeTabItems(platform::ui::TabBarController &tabs, const QColor &highlight, const QColor &barColor)
 {
     const QList<platform::ui::ViewController *> controllers = tabs.viewControllers();
     for (int index = 0; index < kTabImageNames.size() && index < controllers.size(); ++index) {
@@ -41,8 +79,8 @@ void themeTabItems(platform::ui::TabBarController &tabs, const QColor &highlight
             toPixmap(ImageGlobal::imageWithImageName(kSelectedTabImageNames.at(index), highlight)),
             TabBarItem::Rendering::Original);
     }
-    TabBarItem::setDefaultTitleColor(normalTabTitleColor(), TabBarItem::State::Normal);
-    TabBarItem::setDefaultTitleColor(highlight, TabBarItem::State::Selected);
+    TabBarItem::setDefaultTitleColor(normalTabTitleColor(barColor), TabBarItem::State::Normal);
+    TabBarItem::setDefaultTitleColor(selectedTabTitleColor(highlight, barColor), TabBarItem::State::Selected);
 }
 
 void themeTabBar(platform::ui::TabBarController &tabs, const QColor &barColor)
@@ -77,14 +115,20 @@ void themeNavigationBars(const QColor &headerColor)
     NavigationBar::setGlobalScrollEdgeAppearance(look);
 }
 
-QColor normalTabTitleColor()
+QColor normalTabTitleColor(const QColor &barColor)
 {
-    return QColor::fromRgbF(1.0, 1.0, 1.0, 0.5);
+    const QColor behind = underTabTitles(barColor);
+    for (int percent = 50; percent < 100; percent += 5) {
+        const double alpha = percent / 100.0;
+        if (ReadableColor::contrastRatio(mixedWithWhite(barColor, alpha), behind) >= kTabTitleContrast)
+            return QColor::fromRgbF(1.0, 1.0, 1.0, float(alpha));
+    }
+    return Qt::white;
 }
 
 void changeNavTabBarColor(platform::ui::TabBarController &tabs, const TrainerData &trainer)
 {
-    themeTabItems(tabs, trainer.highlightColor());
+    themeTabItems(tabs, trainer.highlightColor(), trainer.tabBarColor());
     themeTabBar(tabs, trainer.tabBarColor());
     themeNavigationBars(trainer.navHeaderBackgroundColor());
     TabBar::refreshAllBars();

@@ -26,8 +26,9 @@ inline const QStringList kSelectedTabImageNames = {
 inline const QString kBackIndicatorImageName = QStringLiteral("icBack");
 constexpr int kNavigationBarHeight = 44;
 
-// Unselected tab titles: white at half alpha.
-QColor normalTabTitleColor();
+// Unselected tab titles on a bar of `barColor`: white, at half alpha or as
+// much more as their small type needs to read on the bar.
+QColor normalTabTitleColor(const QColor &barColor);
 
 // Themes the items of `tabs` (the first five), its bar (a KOVATabBar gets
 // its colour), the look shared by all tab bars and tab items, and the

@@ -13,9 +13,12 @@ void setupButtonForCurrentTrainer(Button *button)
     if (trainer) {
         setBackgroundImageWithColor(button, trainer->highlightColor(), ControlStateNormal);
         // The trainer's text colour, in a darker tone where it would not
-        // read on the highlight.
-        button->setTitleColor(ReadableColor::darkenedToRead(trainer->textColor(), trainer->highlightColor()),
-                              ControlStateNormal);
+        // read on the highlight (with room for the title's anti-aliased
+        // strokes).
+        constexpr double kTitleContrast = 5.0;
+        button->setTitleColor(
+            ReadableColor::darkenedToRead(trainer->textColor(), trainer->highlightColor(), kTitleContrast),
+            ControlStateNormal);
     }
     setRoundedCorner(button, true);
 }

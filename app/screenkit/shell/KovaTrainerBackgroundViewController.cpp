@@ -1,5 +1,6 @@
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
@@ -26,15 +27,16 @@ ImageView *makeBackgroundView(QWidget *parent, const QRect &frame)
     return view;
 }
 
-// Every themed screen shows the same two images of the current trainer, so
-// each is decoded once rather than once per screen. Package images never
+// Every themed screen shows the same two images of the current trainer,
+// under the scrim that lets white text read on them, so each is decoded
+// and dimmed once rather than once per screen. Package images never
 // change; the few entries cover a trainer change or two.
 Image cachedTrainerImage(const QString &name, QImage (TrainerData::*load)() const, const TrainerData &trainer)
 {
     static QHash<QString, Image> cache; // main thread, like every view
     if (const auto found = cache.constFind(name); found != cache.cend())
         return *found;
-    Image image((trainer.*load)());
+    Image image(ArtBehindText::dimmedForWhiteText((trainer.*load)()));
     if (image.isNull())
         return image; // a missing file is looked for again next time
     if (cache.size() >= 6)

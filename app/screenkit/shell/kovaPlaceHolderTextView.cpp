@@ -18,7 +18,7 @@ constexpr int kInset = 8;
 
 kovaPlaceHolderTextView::kovaPlaceHolderTextView(QWidget *parent)
     : platform::ui::TextView(parent)
-    , m_placeholderColor(QColor(170, 170, 170))
+    , m_placeholderColor(QColor(112, 112, 112))
 {
     connect(this, &QPlainTextEdit::textChanged, this, &kovaPlaceHolderTextView::textChanged);
 }

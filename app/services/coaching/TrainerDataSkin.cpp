@@ -1,6 +1,8 @@
 // The skin half of TrainerData: colours, names and images by trainer type.
 #include "app/services/coaching/TrainerData.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "platform/foundation/Bundle.h"
 
 namespace {
@@ -58,6 +60,13 @@ QImage packageImage(const QString &name)
     return path.isEmpty() ? QImage() : QImage(path);
 }
 
+// `rgb` itself, or its darker tone (hue kept) on which white reads at
+// `ratio`, in whole 8-bit channels as the screen shows it.
+QColor readableTone(QRgb rgb, double ratio)
+{
+    return QColor(ReadableColor::darkenedToRead(QColor::fromRgb(rgb), Qt::white, ratio).rgb());
+}
+
 } // namespace
 
 void TrainerData::setType(std::int32_t type)
@@ -70,10 +79,15 @@ void TrainerData::initTrainerSkinConfigurations()
 {
     const TrainerSkin &skin = skinOf(m_type);
     m_gradientLocations = {0.0, 0.5, 1.0};
-    m_tabBarColor = QColor::fromRgb(skin.tabBarColor);
+    // The tab titles, 10 pixels high, are white or the highlight on the bar,
+    // and on the lighter disc of the middle item: a bright bar is darkened
+    // (hue kept) until they read there with room to spare.
+    m_tabBarColor = readableTone(skin.tabBarColor, 9.0);
     m_textColor = QColor::fromRgb(skin.textColor);
     m_highlightColor = QColor::fromRgb(skin.highlightColor);
-    m_navHeaderBackgroundColor = QColor::fromRgb(skin.navHeaderBackgroundColor);
+    // White titles, buttons' titles and links on white are drawn in this
+    // colour: the brand's tone darkened (hue kept) until white reads on it.
+    m_navHeaderBackgroundColor = readableTone(skin.navHeaderBackgroundColor, ReadableColor::kReadableContrast);
     m_controlGradientColors = {QColor::fromRgb(skin.gradient[0]), QColor::fromRgb(skin.gradient[1]),
                                QColor::fromRgb(skin.gradient[2])};
     m_displayName = QString::fromUtf8(skin.displayName);

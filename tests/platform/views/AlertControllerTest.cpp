@@ -32,7 +32,7 @@ TEST(AlertControllerTest, ActionsKeepTheirOrderAndThePressedOneRunsAfterTheAlert
     EXPECT_EQ(view->buttonTitleAtIndex(2), QStringLiteral("Save"));
     EXPECT_EQ(view->cancelButtonIndex(), 0);
     EXPECT_TRUE(view->buttonAtIndex(0)->font().bold());
-    EXPECT_EQ(view->buttonAtIndex(1)->palette().color(QPalette::ButtonText), QColor(255, 59, 48));
+    EXPECT_EQ(view->buttonAtIndex(1)->palette().color(QPalette::ButtonText), QColor(215, 0, 21));
 
     EXPECT_FALSE(alert->pressActionWithTitle(QStringLiteral("Quit")));
     EXPECT_TRUE(alert->pressActionWithTitle(QStringLiteral("Discard")));

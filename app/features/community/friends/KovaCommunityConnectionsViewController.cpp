@@ -1,5 +1,4 @@
 #include "app/features/community/friends/KovaCommunityConnectionsViewController.h"
-#include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -103,11 +102,10 @@ void KovaCommunityConnectionsViewController::colorBars()
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
         TitleStripControl *strip = m_segmentViewController->segmentedControl();
         strip->setBackgroundColor(m_trainerNavColor);
-        // The highlight does not read on the header colour: the chosen title
-        // takes the trainer's dark bar colour (in a tone that reads there),
-        // the highlight marks it from below.
-        const QColor dark = trainer ? trainer->tabBarColor() : QColor(Qt::black);
-        strip->setTextColorSelected(ReadableColor::darkenedToRead(dark, m_trainerNavColor));
+        // The highlight does not read on the header colour, white does (the
+        // header's tone is chosen for it): the chosen title is white, the
+        // highlight marks it from below.
+        strip->setTextColorSelected(Qt::white);
         strip->setSelectionIndicatorColor(highlight);
     }
 }

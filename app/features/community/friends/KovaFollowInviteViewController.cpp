@@ -416,7 +416,7 @@ QWidget *KovaFollowInviteViewController::viewForHeaderInSection(platform::ui::Ta
     label->setGeometry(15, 0, std::max(0, width - 130), int(kStripHeight));
     label->setFont(platform::ui::BundledFont::systemFont(14));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, rgbClamped(0.4549, 0.5098, 0.6044));
+    palette.setColor(QPalette::WindowText, rgbClamped(0.3686, 0.4118, 0.4902)); // the slate, dark enough to read
     label->setPalette(palette);
     label->setText(sectionHeaderText(section, count));
 

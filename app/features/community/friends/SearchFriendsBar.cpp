@@ -14,6 +14,11 @@ SearchFriendsBar::SearchFriendsBar(QWidget *parent)
     m_field->setFont(platform::ui::BundledFont::systemFont(13));
     m_field->setClearButtonEnabled(true);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px; padding: 0 6px; }"));
+    // A placeholder grey that reads on the white field (the style's own is
+    // lighter); set after the style sheet, which would reset it.
+    QPalette shades = m_field->palette();
+    shades.setColor(QPalette::PlaceholderText, QColor(112, 112, 112));
+    m_field->setPalette(shades);
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         if (onSearchButtonClicked)
             onSearchButtonClicked();

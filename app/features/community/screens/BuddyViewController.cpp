@@ -335,8 +335,10 @@ void BuddyViewController::changeColorByTrainer()
     if (signedIn())
         headerView()->changeColorByColor(color);
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
+        // The chosen title white, as only white reads on the trainer's art;
+        // its stripe shows the highlight.
         m_segmentViewController->segmentedControl()->setSelectionIndicatorColor(color);
-        m_segmentViewController->segmentedControl()->setTextColorSelected(color);
+        m_segmentViewController->segmentedControl()->setTextColorSelected(Qt::white);
     }
 }
 

@@ -36,7 +36,7 @@ CommentTableViewCell::CommentTableViewCell(Style style, const QString &reuseIden
     m_timeAgoLabel->setTextFormat(Qt::PlainText);
     m_timeAgoLabel->setFont(systemFontOfSize(11));
     m_timeAgoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_timeAgoLabel->setStyleSheet(QStringLiteral("color: rgb(142, 142, 147);"));
+    m_timeAgoLabel->setStyleSheet(QStringLiteral("color: rgb(109, 109, 114);"));
     m_commentsLabel = new TapLinkLabel(contentView());
     m_commentsLabel->setNumberOfLines(0);
     m_commentsLabel->setLineBreakMode(LineBreakMode::WordWrapping);

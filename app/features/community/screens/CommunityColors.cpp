@@ -17,7 +17,8 @@ QColor slateTextColor()
 
 QColor greyNoteColor()
 {
-    return clampedColor(116 / 255.0, 130 / 255.0, 136 / 225.0);
+    // The design's slate grey, darkened (hue kept) until it reads on white.
+    return clampedColor(0.81 * 116 / 255.0, 0.81 * 130 / 255.0, 0.81 * 136 / 225.0);
 }
 
 } // namespace CommunityColors

@@ -11,7 +11,7 @@ QColor clampedColor(double red, double green, double blue, double alpha = 1.0);
 
 // Names and texts of posts: 49/255, 55/255, 65/225.
 QColor slateTextColor();
-// Notes such as "View all": 116/255, 130/255, 136/225.
+// Notes such as "View all": 116/255, 130/255, 136/225, darkened to read.
 QColor greyNoteColor();
 
 } // namespace CommunityColors

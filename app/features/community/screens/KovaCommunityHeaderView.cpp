@@ -89,6 +89,11 @@ void KovaCommunityHeaderView::makeButtons()
 {
     if (!m_counters.isEmpty())
         return;
+    m_scrim = new View(this);
+    m_scrim->setBackgroundColor(QColor(0, 0, 0, 89));
+    m_scrim->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_scrim->lower();
+    m_scrim->show();
     static const QStringList captions = {QStringLiteral("My Posts"), QStringLiteral("My Badges"),
                                          QStringLiteral("Followers"), QStringLiteral("Followings")};
     for (int tag = 0; tag < captions.size(); ++tag) {
@@ -151,6 +156,8 @@ void KovaCommunityHeaderView::layoutSubviews()
     const int nameBottom = avatarBottom + 10 + 16;
     if (m_editButton)
         m_editButton->setGeometry((width() - kEditWidth) / 2, nameBottom + 10, kEditWidth, kEditHeight);
+    if (m_scrim)
+        m_scrim->setGeometry(0, avatarBottom + 6, width(), height() - 6 - (avatarBottom + 6));
     const int quarter = width() / 4;
     for (int index = 0; index < m_counters.size(); ++index) {
         if (m_counters.at(index))

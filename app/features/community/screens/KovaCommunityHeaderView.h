@@ -77,4 +77,7 @@ private:
     QPointer<QLabel> m_nameLabel;
     QPointer<platform::ui::Button> m_editButton;
     QList<QPointer<KovaNumberInfoButton>> m_counters;
+    // The dark band under the name and the counters, so that they read on
+    // the trainer's art; made with the counters.
+    QPointer<platform::ui::View> m_scrim;
 };

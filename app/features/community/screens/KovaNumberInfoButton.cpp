@@ -43,8 +43,9 @@ QLabel *KovaNumberInfoButton::nameLabel()
         m_nameLabel = new QLabel(this);
         m_nameLabel->setAlignment(Qt::AlignCenter);
         m_nameLabel->setFont(platform::ui::systemFontOfSize(10));
+        // Dimmed as far as its small type still reads on the header's band.
         QColor caption(Qt::white);
-        caption.setAlphaF(0.5f);
+        caption.setAlphaF(0.85f);
         colourLabel(m_nameLabel, caption);
         m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_nameLabel->setTextFormat(Qt::PlainText);

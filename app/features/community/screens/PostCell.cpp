@@ -105,7 +105,7 @@ PostCell::PostCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     m_postTimeLbl = new QLabel(m_topView);
     m_postTimeLbl->setTextFormat(Qt::PlainText);
     m_postTimeLbl->setFont(systemFontOfSize(11));
-    m_postTimeLbl->setStyleSheet(QStringLiteral("color: rgb(142, 142, 147);"));
+    m_postTimeLbl->setStyleSheet(QStringLiteral("color: rgb(109, 109, 114);"));
     m_captionLbl = new QLabel(m_topView);
     m_captionLbl->setTextFormat(Qt::PlainText);
     m_captionLbl->setWordWrap(true);

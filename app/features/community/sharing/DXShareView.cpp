@@ -20,7 +20,7 @@ namespace {
 const QString kCommunity = QStringLiteral("Community");
 const QString kFacebook = QStringLiteral("Facebook");
 const QString kMail = QStringLiteral("Mail");
-const QColor kCancelBlue(0, 122, 255);
+const QColor kCancelBlue(0, 98, 204); // deeper than the phone's blue, so that it reads on white
 const QColor kSeparatorGrey(220, 220, 220);
 } // namespace
 

@@ -147,7 +147,7 @@ void WorkoutCommentViewController::showPrompt()
     m_showingPrompt = true;
     m_commentTextView->setPlainText(kPrompt);
     QPalette palette = m_commentTextView->palette();
-    palette.setColor(QPalette::Text, QColor(150, 150, 155));
+    palette.setColor(QPalette::Text, QColor(109, 109, 114));
     m_commentTextView->setPalette(palette);
 }
 

@@ -21,7 +21,7 @@ platform::ui::Button *KovaEventRegisterView::registerButton()
 {
     if (!m_registerButton) {
         m_registerButton = new platform::ui::Button(this);
-        m_registerButton->setTitleFont(platform::ui::BundledFont::systemFont(16));
+        m_registerButton->setTitleFont(EventDetailStyle::registerTitleFont());
         m_registerButton->setTitle(QStringLiteral("Register Now"), platform::ui::ControlStateNormal);
         m_registerButton->setTitle(QStringLiteral("Registration Unavailable"), platform::ui::ControlStateDisabled);
         m_registerButton->setTitleColor(Qt::white, platform::ui::ControlStateNormal);

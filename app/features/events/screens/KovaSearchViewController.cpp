@@ -38,7 +38,7 @@ constexpr int kPopularBandHeight = 41;
 constexpr int kClearAllHeight = 48;
 
 // The design's colours, components above 1 clamped to the displayable range.
-const QColor kSearchGreyText = QColor::fromRgbF(0.4980f, 0.4980f, 0.5644f);
+const QColor kSearchGreyText = QColor(96, 96, 110); // reads on the pale rows
 const QColor kSearchListBackground = QColor::fromRgbF(0.9451f, 0.9451f, 1.0f);
 const QColor kSearchPopularBand = QColor::fromRgbF(0.9569f, 0.9569f, 1.0f);
 

@@ -30,7 +30,7 @@ using platform::ui::TableViewCell;
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("EventLocationTableViewCell");
-const QColor kUnavailableGrey(150, 150, 156);
+const QColor kUnavailableGrey(109, 109, 115); // greyed, yet it reads
 const QString kCitySearchAction = QStringLiteral("search for cities");
 const QString kAlertLocation = QStringLiteral("LocationSettingsViewController");
 
@@ -337,7 +337,7 @@ QWidget *LocationSettingsViewController::viewForHeaderInSection(TableView *, int
     label->setTextFormat(Qt::PlainText);
     label->setFont(platform::ui::BundledFont::systemFont(14));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(116, 130, 136));
+    palette.setColor(QPalette::WindowText, QColor(94, 106, 111));
     label->setPalette(palette);
     label->setGeometry(10, 15, 300, 17);
     return header;

@@ -49,12 +49,15 @@ MovaraSearchResultTableViewCell::MovaraSearchResultTableViewCell(Style style, co
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_locationImageView = new platform::ui::ImageView(platform::ui::Image::named(QStringLiteral("icLocationGray")), m_bgView);
     m_locationLabel = plainLabel(m_bgView, 12);
-    setTextColor(m_locationLabel, QColor::fromRgbF(0.5412f, 0.5412f, 0.6133f));
+    setTextColor(m_locationLabel, textColor(false));
 }
 
 QColor MovaraSearchResultTableViewCell::textColor(bool open)
 {
-    return open ? QColor::fromRgbF(0.1176f, 0.5020f, 0.9022f) : QColor::fromRgbF(0.5412f, 0.5412f, 0.6133f);
+    // The design's blue and grey, darkened (hue kept) until their small
+    // type reads on the white row.
+    const QColor design = open ? QColor::fromRgbF(0.1176f, 0.5020f, 0.9022f) : QColor::fromRgbF(0.5412f, 0.5412f, 0.6133f);
+    return QColor(ReadableColor::darkenedToRead(design, Qt::white, 5.0).rgb());
 }
 
 QColor MovaraSearchResultTableViewCell::dateBackgroundColor(bool open)

@@ -324,8 +324,10 @@ void SearchViewController::changeColorByTrainer()
     const QColor color = highlightColor();
     headerView()->setColor(color);
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
+        // The chosen title white, as only white reads on the trainer's art;
+        // its stripe shows the highlight.
         m_segmentViewController->segmentedControl()->setSelectionIndicatorColor(color);
-        m_segmentViewController->segmentedControl()->setTextColorSelected(color);
+        m_segmentViewController->segmentedControl()->setTextColorSelected(Qt::white);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/services/history/UserData.h"
 #include "app/services/AppContext.h"
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
+#include "app/features/events/detail/EventDetailStyle.h"
 #include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/location/LocationAuthorization.h"
@@ -101,9 +102,9 @@ void KovaSignUpEventViewController::viewDidLoad()
 
     m_signUpButton = new platform::ui::Button(view());
     m_signUpButton->setTitle(QStringLiteral("Sign Up"));
-    m_signUpButton->setTitleFont(platform::ui::BundledFont::boldSystemFont(17));
+    m_signUpButton->setTitleFont(EventDetailStyle::registerTitleFont());
     m_signUpButton->setTitleColor(Qt::white);
-    m_signUpButton->setBackgroundColor(QColor::fromRgbF(0.9922f, 0.5804f, 0.1689f, 1));
+    m_signUpButton->setBackgroundColor(EventDetailStyle::registerOrange());
     // Rounded to half its height, clipped to its bounds.
     m_signUpButton->setCornerRadius(kButtonHeight / 2.0);
     QObject::connect(m_signUpButton, &QAbstractButton::clicked, this, [this] { didClickSignUpButton(); });

@@ -11,7 +11,8 @@ using platform::ui::View;
 
 QColor LogListDayTableViewCell::dimmedDayColor()
 {
-    return QColor::fromRgbF(49 / 255.0f, 55 / 255.0f, 13 / 45.0f, 0.3f);
+    // Dimmed, yet dark enough to read on the white row.
+    return QColor::fromRgbF(49 / 255.0f, 55 / 255.0f, 13 / 45.0f, 0.75f);
 }
 
 LogListDayTableViewCell::LogListDayTableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
@@ -32,7 +33,7 @@ LogListDayTableViewCell::LogListDayTableViewCell(Style style, const QString &reu
     m_totalRunsLabel->setFont(platform::ui::BundledFont::systemFont(13));
     m_totalRunsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = m_totalRunsLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor(120, 120, 120));
+    palette.setColor(QPalette::WindowText, QColor(112, 112, 112));
     m_totalRunsLabel->setPalette(palette);
 }
 

@@ -30,7 +30,7 @@ Label *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Al
     return label;
 }
 
-const QColor kCaptionColor(255, 255, 255, 170);
+const QColor kCaptionColor(255, 255, 255, 210); // dimmed, yet its small type reads on the art
 constexpr qreal kMessageLineSpacing = 5;
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/services/plan/WorkoutData.h"
 #include "app/services/plan/WorkoutItem.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/route/GPSRouteGenerator.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/screenkit/widgets/UpdateDistanceView.h"
@@ -83,14 +84,18 @@ void WorkoutStatisticsViewController::viewDidLoad()
     KovaWorkoutBasePopModalViewController::viewDidLoad();
     QWidget *root = view();
 
-    // The trainer's post-workout picture over the base screen's backgrounds.
+    // The trainer's post-workout picture over the base screen's backgrounds,
+    // under the scrim that lets the white title and figures read on it.
     m_backgroundImgView = new platform::ui::ImageView(root);
     m_backgroundImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
     if (const auto trainer = TrainerManager::sharedManager().currentTrainer()) {
         const QString name = trainer->getTexByType(kBackgroundTextureType);
         if (!name.isEmpty()) {
             const platform::ui::Image image = ImageGlobal::imageFromResource(name);
-            m_backgroundImgView->setImage(image.isNull() ? platform::ui::Image::named(name) : image);
+            const platform::ui::Image art = image.isNull() ? platform::ui::Image::named(name) : image;
+            if (!art.isNull())
+                m_backgroundImgView->setImage(
+                    platform::ui::Image(ArtBehindText::dimmedForWhiteText(art.bitmap()), art.scale()));
         }
     }
     m_backgroundImgView->setVisible(!m_backgroundImgView->image().isNull());

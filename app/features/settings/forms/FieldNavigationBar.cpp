@@ -1,5 +1,7 @@
 #include "app/features/settings/forms/FieldNavigationBar.h"
 
+#include "app/features/settings/forms/FormColors.h"
+
 #include "platform/views/SegmentedControl.h"
 
 #include <QPainter>
@@ -27,7 +29,7 @@ FieldNavigationBar::FieldNavigationBar(const QColor &tint, bool showsNavigation,
     m_done = new SegmentedControl({QStringLiteral("Done")}, this);
     m_done->setMomentary(true);
     m_done->setAccessibleName(QStringLiteral("Done"));
-    m_done->setTintColor(QColor(253, 184, 19));
+    m_done->setTintColor(FormColors::doneTint());
     m_done->addTarget(this, platform::ui::ControlEventValueChanged, [this](Control &) {
         if (onDone)
             onDone();

@@ -1,5 +1,7 @@
 #include "app/features/settings/options/EditWeightViewcontroller.h"
 
+#include "app/screenkit/shell/ArtBehindText.h"
+
 #include "app/screenkit/shell/ViewControllerSignIn.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
@@ -83,8 +85,11 @@ void EditWeightViewcontroller::viewDidLoad()
     m_settingsTintLabel->setText(
         QStringLiteral("Your weight is used to work out the calories you burn in each workout."));
 
+    // The figure in the highlight, paled where it must be to read on the
+    // art (large type: 3:1, with room for its anti-aliased edges).
     m_weightNumberLabel = makeLabel(root, BundledFont::boldSystemFont(56),
-                                    trainer ? trainer->highlightColor() : QColor(Qt::white));
+                                    trainer ? ArtBehindText::readableOnArt(trainer->highlightColor(), 3.5)
+                                            : QColor(Qt::white));
     m_weightNumberLabel->setObjectName(QStringLiteral("weightNumberLabel"));
     m_unitTextLabel = makeLabel(root, BundledFont::systemFont(18), Qt::white);
     m_unitTextLabel->setObjectName(QStringLiteral("unitTextLabel"));

@@ -67,7 +67,7 @@ UserHeaderCell::UserHeaderCell(Style style, const QString &reuseIdentifier)
     m_emailLabel = new QLabel(contentView());
     m_emailLabel->setTextFormat(Qt::PlainText);
     m_emailLabel->setFont(systemFont(14));
-    m_emailLabel->setStyleSheet(QStringLiteral("color: #808080"));
+    m_emailLabel->setStyleSheet(QStringLiteral("color: #6e6e6e"));
 }
 
 void UserHeaderCell::layoutSubviews()

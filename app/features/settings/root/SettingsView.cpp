@@ -90,7 +90,8 @@ constexpr int kSignOutTop = 25;
 constexpr int kSignOutHeight = 40;
 constexpr int kDeleteAccountTop = 75;
 constexpr int kDeleteAccountHeight = 36;
-const QColor kDestructiveColour(255, 59, 48);
+// Deeper than the phone's red, so that it reads on the pale grey footer.
+const QColor kDestructiveColour(215, 0, 21);
 enum SupportRow { AboutRow = 1, TermsRow = 2, OtherAppsRow = 3, FeedbackRow = 4 };
 
 QFont rowFont()

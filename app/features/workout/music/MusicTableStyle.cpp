@@ -1,5 +1,6 @@
 #include "app/features/workout/music/MusicTableStyle.h"
 
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "platform/tables/TableView.h"
 #include "platform/views/FontMetrics.h"
@@ -41,7 +42,9 @@ platform::ui::ImageView *makeBackground(QWidget *screen, int textureType, const 
     QString name = trainer ? trainer->getTexByType(textureType) : QString();
     if (name.isEmpty())
         name = fallbackImage;
-    background->setImage(platform::ui::Image::named(name));
+    // Under the scrim that lets the white section titles read on it.
+    const platform::ui::Image art = platform::ui::Image::named(name);
+    background->setImage(platform::ui::Image(ArtBehindText::dimmedForWhiteText(art.bitmap()), art.scale()));
     background->lower();
     return background;
 }

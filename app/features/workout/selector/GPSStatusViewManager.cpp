@@ -9,6 +9,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/View.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -32,19 +33,26 @@ struct StatusLook
     bool showsButton = false;
 };
 
+// The status reads on its dark backing, whatever art lies under it: the
+// dimmed white and the weak signal's red are as light as that needs.
+const QColor kDimmedWhite(255, 255, 255, 179);
+const QColor kWeakRed(255, 110, 100);
+const QColor kBacking(0, 0, 0, 204);
+constexpr int kBackingPadding = 6;
+
 StatusLook lookForStatus(std::uint32_t status)
 {
     switch (status) {
     case 1:
-        return {QColor(255, 255, 255, 102), {}, true};
+        return {kDimmedWhite, {}, true};
     case 2:
         return {QColor(177, 254, 2), QStringLiteral("exercise_gps_strong"), false};
     case 3:
         return {QColor(254, 203, 2), QStringLiteral("exercise_gps_medium"), false};
     case 4:
-        return {QColor(197, 51, 40), QStringLiteral("exercise_gps_weak"), false};
+        return {kWeakRed, QStringLiteral("exercise_gps_weak"), false};
     case 5:
-        return {QColor(255, 255, 255, 102), {}, false};
+        return {kDimmedWhite, {}, false};
     default:
         return {};
     }
@@ -66,7 +74,8 @@ void setLabelColour(QLabel *label, const QColor &colour)
 
 // The interface: a clear 180 x 60 badge holding the centre guide, the
 // status text, the signal icon and the enable button, all connected to the
-// owning manager.
+// owning manager, on a dark rounded backing that shows while there is a
+// status to read.
 QList<QObject *> makeGPSStatusView(QObject *owner)
 {
     auto *badge = new QWidget;
@@ -78,6 +87,11 @@ QList<QObject *> makeGPSStatusView(QObject *owner)
     auto *centre = new QWidget(badge);
     centre->setObjectName(QStringLiteral("centerView"));
     centre->setGeometry(0, 5, 0, 1);
+
+    auto *backing = new platform::ui::View(badge);
+    backing->setObjectName(QStringLiteral("statusBacking"));
+    backing->setBackgroundColor(kBacking);
+    backing->hide();
 
     auto *label = new QLabel(badge);
     label->setObjectName(QStringLiteral("statusTintLabel"));
@@ -217,6 +231,17 @@ void GPSStatusViewManager::updateUIFrame()
     const double labelY = (badgeHeight - labelHeight) / 2;
     m_statusTintLabel->setGeometry(static_cast<int>(std::lround(guideX)), static_cast<int>(std::lround(labelY)),
                                    static_cast<int>(textWidth), static_cast<int>(labelHeight));
+
+    if (auto *backing = m_statusTintLabel->parentWidget()->findChild<platform::ui::View *>(
+            QStringLiteral("statusBacking"), Qt::FindDirectChildrenOnly)) {
+        const int height = static_cast<int>(labelHeight) + kBackingPadding;
+        backing->setGeometry(static_cast<int>(std::lround(guideX)) - kBackingPadding,
+                             static_cast<int>(std::lround(labelY)) - kBackingPadding / 2,
+                             static_cast<int>(textWidth + extra) + 2 * kBackingPadding, height);
+        backing->setCornerRadius(height / 2.0);
+        backing->setVisible(textWidth + extra > 0);
+        backing->lower();
+    }
 
     double iconY = labelY;
     if (m_statusImageView) {

@@ -320,8 +320,9 @@ void TrainerSelectorCollectionViewCell::resizeEvent(QResizeEvent *event)
         // Pill-shaped, its background image cut to the pill.
         ButtonBadge::setRoundedCorner(button, true);
     }
+    // A faint dark fill, so that the white title reads on the lightest card.
     if (m_actionBtn)
-        ButtonBadge::setBackgroundImageWithColor(m_actionBtn, QColor(255, 255, 255, 26), platform::ui::ControlStateNormal);
+        ButtonBadge::setBackgroundImageWithColor(m_actionBtn, QColor(0, 0, 0, 51), platform::ui::ControlStateNormal);
     if (m_gradientLayer)
         m_gradientLayer->setGeometry(rect());
 }

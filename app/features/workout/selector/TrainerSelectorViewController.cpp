@@ -1,5 +1,7 @@
 #include "app/features/workout/selector/TrainerSelectorViewController.h"
 
+#include "app/screenkit/shell/ArtBehindText.h"
+
 #include "app/services/coaching/AudioController.h"
 #include "app/services/coaching/CoachingLogging.h"
 #include "app/services/coaching/TrainerData.h"
@@ -295,9 +297,9 @@ void TrainerSelectorViewController::updateForCurrentTrainer()
     }
     if (current) {
         if (m_bgImgView)
-            m_bgImgView->setImage(platform::ui::Image(current->backgroundBottomImage()));
+            m_bgImgView->setImage(platform::ui::Image(ArtBehindText::dimmedForWhiteText(current->backgroundBottomImage())));
         if (m_bgTopImgView)
-            m_bgTopImgView->setImage(platform::ui::Image(current->backgroundTopImage()));
+            m_bgTopImgView->setImage(platform::ui::Image(ArtBehindText::dimmedForWhiteText(current->backgroundTopImage())));
     }
     if (m_trainerCollectionView)
         m_trainerCollectionView->reloadData();
@@ -410,8 +412,8 @@ void TrainerSelectorViewController::crossFadeBackgroundTo(const std::shared_ptr<
         return;
     platform::ui::AnimationTargets targets;
     if (ViewLayer::alpha(m_bgImgView) == 0) {
-        m_bgImgView->setImage(platform::ui::Image(trainer->backgroundBottomImage()));
-        m_bgTopImgView->setImage(platform::ui::Image(trainer->backgroundTopImage()));
+        m_bgImgView->setImage(platform::ui::Image(ArtBehindText::dimmedForWhiteText(trainer->backgroundBottomImage())));
+        m_bgTopImgView->setImage(platform::ui::Image(ArtBehindText::dimmedForWhiteText(trainer->backgroundTopImage())));
         targets.alpha = 1.0;
     } else {
         updateBgImageForTrainer(trainer);

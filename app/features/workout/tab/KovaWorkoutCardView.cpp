@@ -264,8 +264,10 @@ void KovaWorkoutCardView::applyTrainerColor()
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::darkGreen);
     const QColor text = trainer ? trainer->textColor() : QColor(Qt::white);
-    // What lies on the highlight takes the text colour's tone that reads there.
-    const QColor onHighlight = trainer ? ReadableColor::darkenedToRead(text, highlight) : text;
+    // What lies on the highlight takes the text colour's tone that reads
+    // there, with room for the title's anti-aliased strokes.
+    constexpr double kOnHighlightContrast = 5.0;
+    const QColor onHighlight = trainer ? ReadableColor::darkenedToRead(text, highlight, kOnHighlightContrast) : text;
     m_checkMarkView->setImage(tintedImage(QStringLiteral("imgCornerTag"), highlight));
     m_subCheckView->setImage(tintedImage(QStringLiteral("icCornerTagTick"), onHighlight));
     setTextColor(m_durationLabel, text);

@@ -40,11 +40,8 @@ testing::AssertionResult near(const QColor &actual, const QColor &expected)
 // Renders the window offscreen into the build folder, for people to look at.
 QImage saveShot(QWidget &window, const QString &name)
 {
-    const QImage shot = kova::test::screenImage(window);
     const QString path = QStringLiteral(KOVA_ONBOARDING_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-    return shot;
+    return kova::test::saveScreenImage(window, path);
 }
 
 QColor pixelAt(const QImage &shot, int x, int y)

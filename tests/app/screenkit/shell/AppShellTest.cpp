@@ -1,6 +1,7 @@
 #include "tests/app/screenkit/shell/ShellTestSupport.h"
 #include "tests/support/PressAtPlace.h"
 
+#include "app/base/foundation/ReadableColor.h"
 #include "app/services/EventLogger.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/program/startup/AppShell.h"
@@ -40,6 +41,19 @@ QColor centrePixel(const QPixmap &pixmap)
 {
     const QImage image = pixmap.toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// Whether `shown` is `colour` mixed with white (by a fraction under one):
+// the same colour paled, not another.
+bool paledFrom(const QColor &shown, const QColor &colour)
+{
+    const double fraction = colour.red() < 255 ? double(shown.red() - colour.red()) / (255 - colour.red())
+                            : colour.green() < 255 ? double(shown.green() - colour.green()) / (255 - colour.green())
+                                                   : double(shown.blue() - colour.blue()) / (255 - colour.blue());
+    const auto channel = [fraction](int c) { return c + (255 - c) * fraction; };
+    return fraction >= 0 && fraction < 1 && std::abs(channel(colour.red()) - shown.red()) <= 2
+           && std::abs(channel(colour.green()) - shown.green()) <= 2
+           && std::abs(channel(colour.blue()) - shown.blue()) <= 2;
 }
 
 NavigationController *tabAt(AppShell &shell, int index)
@@ -120,7 +134,11 @@ TEST_F(ShellTest, ATrainerChangeRecoloursEveryBar)
         EXPECT_EQ(shell.tabBar()->color(), trainer->tabBarColor());
         EXPECT_EQ(shell.tabBar()->backgroundColor(), trainer->tabBarColor());
         EXPECT_EQ(shell.tabBar()->tintColor(), trainer->tabBarColor());
-        EXPECT_EQ(TabBarItem::defaultTitleColor(TabBarItem::State::Selected), trainer->highlightColor());
+        // The chosen title in the highlight, paled where it must be to read on
+        // the bar.
+        const QColor selected = TabBarItem::defaultTitleColor(TabBarItem::State::Selected).value_or(QColor());
+        EXPECT_TRUE(paledFrom(selected, trainer->highlightColor())) << qPrintable(selected.name()) << " from " << qPrintable(trainer->highlightColor().name());
+        EXPECT_GE(ReadableColor::contrastRatio(selected, trainer->tabBarColor()), 5.5);
 
         const auto look = NavigationBar::globalStandardAppearance();
         EXPECT_TRUE(colorNear(centrePixel(look.backgroundImage), trainer->navHeaderBackgroundColor(), 0));
@@ -140,7 +158,15 @@ TEST_F(ShellTest, BarsShareTheFixedPartsOfTheLook)
 
     const auto normalTitle = TabBarItem::defaultTitleColor(TabBarItem::State::Normal);
     ASSERT_TRUE(normalTitle.has_value());
-    EXPECT_EQ(normalTitle->rgba(), qRgba(255, 255, 255, 128));
+    // White, dimmed no further than its small type still reads on the bar.
+    EXPECT_EQ(normalTitle->rgb(), qRgb(255, 255, 255));
+    EXPECT_GE(normalTitle->alpha(), 128);
+    const QColor bar = TrainerManager::sharedManager().currentTrainer()->tabBarColor();
+    const double alpha = normalTitle->alphaF();
+    const QColor shown = QColor::fromRgbF(float(bar.redF() + (1 - bar.redF()) * alpha),
+                                          float(bar.greenF() + (1 - bar.greenF()) * alpha),
+                                          float(bar.blueF() + (1 - bar.blueF()) * alpha));
+    EXPECT_GE(ReadableColor::contrastRatio(shown, bar), 7.0);
     EXPECT_FALSE(shell.tabBar()->isTranslucent());
     EXPECT_FALSE(shell.tabBar()->hasDefaultShadow());
     EXPECT_TRUE(shell.tabBar()->shadowImage().isNull());

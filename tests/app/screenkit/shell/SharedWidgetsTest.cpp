@@ -94,7 +94,7 @@ TEST_F(PlaceholderTest, FirstDrawingShowsThePlaceholderOverEmptyText)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Add a comment"));
     EXPECT_EQ(label->pos(), QPoint(8, 8));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(170, 170, 170));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(112, 112, 112));
     EXPECT_EQ(alpha(), 1.0);
 }
 
@@ -184,7 +184,7 @@ TEST_P(PlaceholderLookTest, IsDrawnInThePlaceholderGreyInsideTheField)
                 inked |= QRect(x, y, 1, 1); // ink outside the field
         }
     }
-    EXPECT_GE(darkest, 140) << "the placeholder is drawn darker than its grey";
+    EXPECT_GE(darkest, 100) << "the placeholder is drawn darker than its grey";
     EXPECT_LE(darkest, 200) << "no placeholder is drawn";
     EXPECT_TRUE(inked.isEmpty()) << "drawn outside the field at y " << inked.y() << "+" << inked.height();
     const QRect labelFrame(label->mapTo(&screen, QPoint(0, 0)), label->size());

@@ -1,5 +1,7 @@
 #include "tests/app/screenkit/shell/ShellTestSupport.h"
 
+#include "app/base/foundation/ReadableColor.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/KovaTrainerBackgroundViewController.h"
 #include "platform/ui/Window.h"
@@ -85,8 +87,8 @@ TEST_F(TrainerBackgroundTest, ShowsTheCurrentTrainersImagesBehindEveryOtherView)
     auto *bottom = screen->bgImageView();
     auto *top = screen->topBgImageView();
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(bottom->image().bitmap(), trainer(0)->backgroundBottomImage());
-    EXPECT_EQ(top->image().bitmap(), trainer(0)->backgroundTopImage());
+    EXPECT_EQ(bottom->image().bitmap(), ArtBehindText::dimmedForWhiteText(trainer(0)->backgroundBottomImage()));
+    EXPECT_EQ(top->image().bitmap(), ArtBehindText::dimmedForWhiteText(trainer(0)->backgroundTopImage()));
     EXPECT_FALSE(bottom->image().isNull()) << "the package ships the trainer backgrounds";
     EXPECT_EQ(bottom->geometry(), QRect(0, 0, 375, 667));
     EXPECT_EQ(top->geometry(), QRect(0, 0, 375, 375));
@@ -113,8 +115,8 @@ TEST_F(TrainerBackgroundTest, ATrainerChangeShowsOnTheNextAppearance)
     window.hide();
     window.show();
 
-    EXPECT_EQ(screen->bgImageView()->image().bitmap(), trainer(3)->backgroundBottomImage());
-    EXPECT_EQ(screen->topBgImageView()->image().bitmap(), trainer(3)->backgroundTopImage());
+    EXPECT_EQ(screen->bgImageView()->image().bitmap(), ArtBehindText::dimmedForWhiteText(trainer(3)->backgroundBottomImage()));
+    EXPECT_EQ(screen->topBgImageView()->image().bitmap(), ArtBehindText::dimmedForWhiteText(trainer(3)->backgroundTopImage()));
     EXPECT_NE(trainer(3)->backgroundTopImage(), trainer(0)->backgroundTopImage());
 }
 
@@ -189,5 +191,49 @@ INSTANTIATE_TEST_SUITE_P(Trainers, TrainerBackgroundSeamTest,
                                            SeamCase{"PrancehornTab", 1, 519}, SeamCase{"GranittTab", 2, 519},
                                            SeamCase{"RotbertTab", 3, 519}, SeamCase{"TessalyFull", 4, 568}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+QImage artOf(const QColor &colour)
+{
+    QImage art(8, 8, QImage::Format_ARGB32);
+    art.fill(colour);
+    art.setPixelColor(0, 0, Qt::transparent); // a see-through corner
+    return art;
+}
+
+// The art is dimmed by the least scrim on which white reads, and its
+// see-through parts stay so.
+TEST(ArtBehindText, DimsTheArtJustEnoughForWhiteText)
+{
+    const QImage dark = artOf(QColor(0, 49, 81));
+    EXPECT_EQ(ArtBehindText::dimmedForWhiteText(dark), dark) << "white reads on it already";
+
+    const QImage pale = ArtBehindText::dimmedForWhiteText(artOf(QColor(120, 200, 160)));
+    const QColor shown = pale.pixelColor(4, 4);
+    EXPECT_GE(ReadableColor::contrastRatio(Qt::white, shown), 5.0);
+    const QColor lighter = QColor::fromRgbF(float(shown.redF() / 0.95), float(shown.greenF() / 0.95),
+                                            float(shown.blueF() / 0.95));
+    EXPECT_LT(ReadableColor::contrastRatio(Qt::white, lighter), 5.0) << "a lighter scrim would do";
+    EXPECT_EQ(pale.pixelColor(0, 0).alpha(), 0);
+
+    const QColor white = ArtBehindText::dimmedForWhiteText(artOf(Qt::white)).pixelColor(4, 4);
+    EXPECT_NEAR(white.red(), 102, 2) << "white art keeps 40 % of its light";
+}
+
+// A highlight on the art keeps its colour where it reads there, and is
+// paled towards white where it does not.
+TEST(ArtBehindText, PalesAHighlightOnlyAsFarAsItMustToReadOnTheArt)
+{
+    EXPECT_EQ(ArtBehindText::readableOnArt(QColor(177, 250, 0), 3.5), QColor(177, 250, 0));
+    const QColor pink = ArtBehindText::readableOnArt(QColor(255, 22, 227), 3.5);
+    EXPECT_EQ(pink.red(), 255);
+    EXPECT_GT(pink.green(), 22);
+    EXPECT_LT(pink.green(), 255) << "still pink";
+    const QColor grey = ArtBehindText::dimmedForWhiteText(artOf(Qt::white)).pixelColor(4, 4);
+    EXPECT_GE(ReadableColor::contrastRatio(pink, grey), 3.5) << "on the lightest art under its scrim";
+}
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
         for (int x = field.left() + 2; x < field.right() - 1; ++x)
             if (!caret.contains(x, y))
                 darkest = std::min(darkest, qGray(shot.pixel(x, y)));
-    EXPECT_GE(darkest, 140) << "the prompt is drawn darker than its grey";
+    EXPECT_GE(darkest, 100) << "the prompt is drawn darker than its grey";
     EXPECT_LE(darkest, 200) << "no prompt is drawn in the field";
 }
 

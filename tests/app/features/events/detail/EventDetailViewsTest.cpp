@@ -1,3 +1,4 @@
+#include "app/features/events/detail/EventDetailStyle.h"
 #include "app/features/events/detail/KovaEventAboutView.h"
 #include "app/features/events/detail/KovaEventAddressView.h"
 #include "app/features/events/detail/KovaEventDateView.h"
@@ -193,8 +194,8 @@ TEST(EventRegisterViewTest, EnabledAndDisabledLooks)
     const QImage on = bar.grab().toImage();
     EXPECT_EQ(on.pixelColor(4, 30), QColor(Qt::white));
     const QColor middle = on.pixelColor(60, 29);
-    EXPECT_NEAR(middle.redF(), 0.9922, 0.02);
-    EXPECT_NEAR(middle.greenF(), 0.5804, 0.02);
+    EXPECT_NEAR(middle.redF(), EventDetailStyle::registerOrange().redF(), 0.02);
+    EXPECT_NEAR(middle.greenF(), EventDetailStyle::registerOrange().greenF(), 0.02);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(selected, 1);
 }

@@ -187,11 +187,8 @@ protected:
 
     QImage saveEventsShot(const QString &name)
     {
-        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_EVENTS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-        return shot;
+        return kova::test::saveScreenImage(window, path);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/screenkit/postworkout/SignUpEventPrompt.h"
+#include "app/features/events/detail/EventDetailStyle.h"
 #include "app/features/events/screens/EventDetailScreen.h"
 #include "app/features/events/signup/KovaEventNameView.h"
 #include "app/features/events/signup/KovaSignUpEventViewController.h"
@@ -146,7 +147,7 @@ TEST_F(SignUpPromptTest, AStoredPlaceSearchesAtOnceSixToTwelveWeeksAhead)
     const QRect button(prompt->signUpButton()->mapTo(&window, QPoint(0, 0)), prompt->signUpButton()->size());
     // The orange button's flat left part, the themed background beside it.
     EXPECT_TRUE(kova::test::colorNear(shot.pixelColor(button.left() + 40, button.top() + 6),
-                                      QColor::fromRgbF(0.9922f, 0.5804f, 0.1689f), 6));
+                                      EventDetailStyle::registerOrange(), 6));
     const QColor theme = prompt->view()->palette().color(QPalette::Window);
     EXPECT_TRUE(kova::test::colorNear(shot.pixelColor(8, button.center().y()), theme, 6));
     const QRect name(prompt->eventNameView()->mapTo(&window, QPoint(0, 0)), prompt->eventNameView()->size());

@@ -173,11 +173,8 @@ protected:
     // Renders the window into the screenshot folder.
     QImage saveShot(const QString &name)
     {
-        const QImage shot = kova::test::screenImage(window);
         const QString path = QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-        return shot;
+        return kova::test::saveScreenImage(window, path);
     }
 };
 

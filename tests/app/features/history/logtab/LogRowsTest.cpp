@@ -57,7 +57,7 @@ TEST_P(DayRowTest, ShowsTheDayItsRunsAndItsCorners)
     EXPECT_EQ(cell.dayOfWeekLabel()->text(), row.day);
     const QColor colour = cell.dayOfWeekLabel()->palette().color(QPalette::WindowText);
     EXPECT_EQ(colour, row.dimmed ? LogListDayTableViewCell::dimmedDayColor() : QColor(Qt::black));
-    EXPECT_NEAR(LogListDayTableViewCell::dimmedDayColor().alphaF(), 0.3, 0.01);
+    EXPECT_NEAR(LogListDayTableViewCell::dimmedDayColor().alphaF(), 0.75, 0.01);
     EXPECT_EQ(cell.totalRunsLabel()->isHidden(), row.runs.isEmpty());
     if (!row.runs.isEmpty()) {
         EXPECT_EQ(cell.totalRunsLabel()->text(), row.runs);

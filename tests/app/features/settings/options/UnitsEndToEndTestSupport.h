@@ -334,11 +334,8 @@ protected:
 
     QImage saveShot(const QString &name)
     {
-        const QImage shot = kova::test::screenImage(shell->window());
         const QString path = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-        return shot;
+        return kova::test::saveScreenImage(shell->window(), path);
     }
 
     FakePlayerFactory players;

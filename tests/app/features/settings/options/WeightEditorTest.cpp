@@ -1,6 +1,7 @@
 #include "tests/app/features/settings/about/SettingsTabTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
 
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/links/WeightQuestion.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
@@ -126,7 +127,7 @@ TEST_P(WeightEditorOpens, ShowsTheStoredWeightInTheDisplayUnitOnLabelAndWheels)
     EXPECT_EQ(wheels(), c.wheels);
     EXPECT_EQ(editor->unitTextLabel()->text(), QString::fromUtf8(c.unit));
     EXPECT_EQ(editor->weightNumberLabel()->palette().color(QPalette::WindowText),
-              TrainerManager::sharedManager().currentTrainer()->highlightColor());
+              ArtBehindText::readableOnArt(TrainerManager::sharedManager().currentTrainer()->highlightColor(), 3.5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeightEditorOpens,

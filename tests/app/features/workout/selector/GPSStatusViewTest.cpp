@@ -33,14 +33,14 @@ struct StatusCase
     double extraWidth;
 };
 
-const QColor kGrey(255, 255, 255, 102);
+const QColor kGrey(255, 255, 255, 179);
 
 const StatusCase kStatusCases[] = {
     {"None", 0, QString(), std::nullopt, QString(), false, 0},
     {"NotPermitted", 1, QString(), kGrey, QString(), true, 66},
     {"Strong", 2, QStringLiteral("\u25CF  GPS"), QColor(177, 254, 2), QStringLiteral("exercise_gps_strong"), false, 18},
     {"Medium", 3, QStringLiteral("\u25CF  GPS"), QColor(254, 203, 2), QStringLiteral("exercise_gps_medium"), false, 18},
-    {"Weak", 4, QStringLiteral("\u25CF  GPS"), QColor(197, 51, 40), QStringLiteral("exercise_gps_weak"), false, 18},
+    {"Weak", 4, QStringLiteral("\u25CF  GPS"), QColor(255, 110, 100), QStringLiteral("exercise_gps_weak"), false, 18},
     {"Searching", 5, QStringLiteral("\u25CF Searching\u2026"), kGrey, QString(), false, 0},
     {"Unknown", 6, QString(), std::nullopt, QString(), false, 0},
 };
@@ -138,7 +138,7 @@ TEST_F(GPSStatusViewTest, ChangesHideWhatTheNewStatusDoesNotShow)
     manager.updateViewForStatus(4);
     EXPECT_FALSE(buttonShown());
     manager.updateViewForStatus(0);
-    EXPECT_EQ(labelColour(), QColor(197, 51, 40)) << "status 0 keeps the weak colour";
+    EXPECT_EQ(labelColour(), QColor(255, 110, 100)) << "status 0 keeps the weak colour";
     EXPECT_TRUE(manager.statusTintLabel()->text().isEmpty());
     EXPECT_FALSE(iconShown());
 }
@@ -180,8 +180,8 @@ TEST_F(GPSStatusViewTest, ScreenshotsShowTheLabelInTheStatusColour)
         std::uint32_t status;
         QColor colour;
     };
-    for (const Shot &shot : {Shot{2, QColor(177, 254, 2)}, Shot{3, QColor(254, 203, 2)}, Shot{4, QColor(197, 51, 40)},
-                             Shot{5, QColor(121, 126, 131)} /* white at 0.4 over the host */}) {
+    for (const Shot &shot : {Shot{2, QColor(177, 254, 2)}, Shot{3, QColor(254, 203, 2)}, Shot{4, QColor(255, 110, 100)},
+                             Shot{5, QColor(180, 181, 182)} /* white at 0.7 over the backing */}) {
         manager.updateViewForStatus(shot.status);
         const QImage image =
             selector_test::saveShot(host, QStringLiteral("gps-status-%1.png").arg(shot.status));

@@ -14,11 +14,8 @@ namespace selector_test {
 // Renders a widget offscreen into the build folder, for people to look at.
 inline QImage saveShot(QWidget &widget, const QString &name)
 {
-    const QImage shot = kova::test::screenImage(widget);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-    return shot;
+    return kova::test::saveScreenImage(widget, path);
 }
 
 // The colour at a point of a shot, in points.

@@ -5,6 +5,7 @@
 #include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/features/workout/selector/GPSStatusViewManager.h"
 
@@ -93,10 +94,12 @@ TEST_F(SelectorTest, ACardWhoseIntroductionCannotPlayIsUsableAtOnce)
 TEST_F(SelectorTest, TheBackgroundCrossFadesToTheTrainerInTheMiddle)
 {
     openForWorkout();
+    // The trainer's art under the scrim white text reads on.
     const auto imageOf = [](std::int32_t type) {
-        return platform::ui::Image(TrainerManager::sharedManager().trainerWithType(type)->backgroundBottomImage());
+        return ArtBehindText::dimmedForWhiteText(
+            TrainerManager::sharedManager().trainerWithType(type)->backgroundBottomImage());
     };
-    EXPECT_EQ(selector->bgImgView()->image(), imageOf(3));
+    EXPECT_EQ(selector->bgImgView()->image().bitmap(), imageOf(3));
 
     // Past half a card: the screen's own background is trainer 4's below,
     // and the images above fade away.
@@ -104,14 +107,14 @@ TEST_F(SelectorTest, TheBackgroundCrossFadesToTheTrainerInTheMiddle)
     clock.clock.advance(0.1);
     QTest::mouseMove(carousel(), QPoint(300 - int(page() / 2) - 10, 200));
     clock.clock.advance(0.5);
-    EXPECT_EQ(selector->bgImageView()->image(), imageOf(4));
+    EXPECT_EQ(selector->bgImageView()->image().bitmap(), imageOf(4));
     EXPECT_EQ(ViewLayer::alpha(selector->bgImgView()), 0);
     EXPECT_EQ(ViewLayer::alpha(selector->bgTopImgView()), 0);
 
     // Back again: trainer 3's images come back above.
     QTest::mouseMove(carousel(), QPoint(300, 200));
     clock.clock.advance(0.5);
-    EXPECT_EQ(selector->bgImgView()->image(), imageOf(3));
+    EXPECT_EQ(selector->bgImgView()->image().bitmap(), imageOf(3));
     EXPECT_EQ(ViewLayer::alpha(selector->bgImgView()), 1);
     QTest::mouseRelease(carousel(), Qt::LeftButton, {}, QPoint(300, 200));
 }

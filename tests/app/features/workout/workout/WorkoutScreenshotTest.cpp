@@ -31,11 +31,8 @@ namespace {
 
 QImage saveShot(QWidget &window, const QString &name)
 {
-    const QImage shot = kova::test::screenImage(window);
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    EXPECT_TRUE(shot.save(path)) << qPrintable(path);
-    return shot;
+    return kova::test::saveScreenImage(window, path);
 }
 
 QColor pixelAt(const QImage &shot, QPoint point)

@@ -1,0 +1,441 @@
+#include "tests/support/TextContrast.h"
+
+#include "tests/support/PressAtPlace.h"
+#include "tests/support/Screenshot.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocumentFragment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace kova::test {
+
+namespace {
+
+// Texts that still read below their contrast on the screens named, each
+// with the reason it stays. A row matches a text on a screen whose
+// screenshot path holds `screen` when the text starts with `text`. Any
+// other text below its contrast fails the check; a row goes when its text
+// is mended.
+struct StillUnreadable
+{
+    const char *screen;
+    const char *text;
+    const char *why;
+};
+
+constexpr StillUnreadable kStillUnreadable[] = {
+    // Not screens of the program: made-up controls of the focus ring tests
+    // draw their titles in their own or a pale colour on purpose.
+    {"views/focus-at-opening.png", "", "a made-up bar and pill to show where the focus starts"},
+    {"views/focus-own-colour-", "", "titles in the very colour the ring must stand out from"},
+    // Over pictures the text cannot be kept off yet.
+    {"workout/treadmill-completion-video.png", "", "the completion video runs under the figures (1.9 to 3.1): "
+                                                    "keeping it out of their band is a mend of its own, under way"},
+    {"events/detail-full", "1 of 3", "the photo counter's white on the event's own photos (1.7 to 2.2)"},
+    {"history/badges-list.png", "3/23", "the count's white on the light badge art (1.0)"},
+    {"contrast/LogTab-Tessaly.png", "mi", "the unit's small white over the lightest of Tessaly's art under its "
+                                          "scrim (4.4)"},
+    // Colours still to mend.
+    {"community/share-sheet", "Community", "the share buttons name each network in its own colour (2.2, 2.7)"},
+    {"community/share-sheet", "Facebook", "the share buttons name each network in its own colour (2.2, 2.7)"},
+    {"settings/help-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/help-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/settings-feedback-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/settings-feedback-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
+    {"settings/date-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
+    {"settings/month-year-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
+    {"settings/form-every-kind.png", "mi", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
+    {"settings/form-every-kind.png", "km", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
+    {"settings/settings-footer.png", "Sign Out", "the trainer's header tone reads on white, not on the footer's grey "
+                                                 "(4.07)"},
+    {"events/location.png", "Current:", "the current place in the header tone on the chosen row's grey (2.7)"},
+    {"history/badges-list.png", "10 miles", "a locked badge's name in pale grey (2.2)"},
+    {"history/badges-list.png", "50 miles", "a locked badge's name in pale grey (2.2)"},
+    {"history/badges-list.png", "100 miles", "a locked badge's name in pale grey (2.2)"},
+    {"history/badges-list.png", "Marathon distance", "a locked badge's name in pale grey (2.2)"},
+};
+
+// One text a widget draws: in the widget's coordinates, in the font it is
+// drawn in.
+struct DrawnText
+{
+    QWidget *widget = nullptr;
+    QString text;
+    QRect box;
+    QFont font;
+    // Where the text's background is taken from, when not the whole widget.
+    QRect within;
+};
+
+bool hasLetterOrDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+QString plainTextOf(const QLabel *label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+void labelText(QLabel *label, QList<DrawnText> &out)
+{
+    // A picture, or a text drawn in no ink (a bar's title faded out).
+    if (!label->pixmap().isNull() || label->palette().color(label->foregroundRole()).alpha() == 0)
+        return;
+    const QString text = plainTextOf(label);
+    QRect area = label->contentsRect();
+    const int margin = label->margin();
+    area.adjust(margin, margin, -margin, -margin);
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    out.append({label, text, QFontMetrics(label->font()).boundingRect(area, flags, text), label->font()});
+}
+
+// As Button::paintEvent places the title: after the image, the pair
+// centred when it fits, else from the left edge.
+void buttonTitle(platform::ui::Button *button, QList<DrawnText> &out)
+{
+    const QString title = button->currentTitle();
+    if (title.isEmpty())
+        return;
+    const QFontMetrics metrics(button->titleFont());
+    const platform::ui::Image image = button->currentImage();
+    const int imageWidth = image.isNull() ? 0 : int(std::ceil(image.size().width()));
+    const int spacing = image.isNull() ? 0 : int(button->imageTitleSpacing());
+    const int titleWidth = metrics.horizontalAdvance(title);
+    const int content = imageWidth + spacing + titleWidth;
+    const int left = content <= button->width() ? (button->width() - content) / 2 : 0;
+    const int x = left + imageWidth + spacing;
+    const int height = metrics.height();
+    out.append({button, title,
+                QRect(x, (button->height() - height) / 2, std::min(titleWidth, button->width() - x), height),
+                button->titleFont()});
+}
+
+// A push button's text centred, after its icon when it has one.
+void pushButtonText(QAbstractButton *button, QList<DrawnText> &out)
+{
+    const QFontMetrics metrics(button->font());
+    const QString text = button->text();
+    const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    const int width = iconWidth + metrics.horizontalAdvance(text);
+    const int left = std::max(0, (button->width() - width) / 2) + iconWidth;
+    const QRect area(left, 0, std::max(0, button->width() - left), button->height());
+    out.append({button, text, metrics.boundingRect(area, Qt::AlignLeft | Qt::AlignVCenter, text), button->font()});
+}
+
+void lineEditText(QLineEdit *field, QList<DrawnText> &out)
+{
+    const QString text = field->text().isEmpty() ? field->placeholderText() : field->displayText();
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    QRect area = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    area = area.marginsRemoved(field->textMargins());
+    area.adjust(2, 0, -2, 0); // QLineEdit's own room either side of the text
+    const Qt::Alignment align = QStyle::visualAlignment(field->layoutDirection(), field->alignment());
+    out.append({field, text, QFontMetrics(field->font()).boundingRect(area, int(align) | Qt::TextSingleLine, text),
+                field->font()});
+}
+
+void plainTextEditText(QPlainTextEdit *edit, QList<DrawnText> &out)
+{
+    const QString text = edit->toPlainText().isEmpty() ? edit->placeholderText() : edit->toPlainText();
+    const QWidget *viewport = edit->viewport();
+    const int margin = int(edit->document()->documentMargin());
+    const QRect area = QRect(viewport->pos(), viewport->size()).adjusted(margin, margin, -margin, -margin);
+    out.append({edit, text,
+                QFontMetrics(edit->font()).boundingRect(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                    & area,
+                edit->font()});
+}
+
+// A tab bar item draws its title in 10-pixel type in the 14 points over its
+// bottom two (TabBar.cpp); the item is named after the title. Its
+// background is taken there, above the ring a focused item draws round its
+// outer four.
+void tabItemTitle(QWidget *item, QList<DrawnText> &out)
+{
+    QFont font = item->font();
+    font.setPixelSize(10);
+    const QString title = item->accessibleName();
+    const QRect titleArea(0, item->height() - 16, item->width(), 14);
+    out.append({item, title, QFontMetrics(font).boundingRect(titleArea, Qt::AlignHCenter | Qt::AlignTop, title), font,
+                titleArea.adjusted(0, 0, 0, -2)});
+}
+
+// A control that draws its parts itself names each part, at its place, to
+// screen readers (DrawnPartsAccessible); each title is centred in its part.
+void drawnPartTitles(QWidget *control, QList<DrawnText> &out)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+        return;
+    auto *segments = qobject_cast<platform::ui::SegmentedControl *>(control);
+    const QFontMetrics metrics(control->font());
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface *part = face->child(i);
+        if (!part)
+            continue;
+        // A segment showing an image has no title to read.
+        if (segments && segments->titleForSegment(i).isEmpty())
+            continue;
+        const QString title = part->text(QAccessible::Name);
+        const QRect rect = part->rect();
+        const QRect place(control->mapFromGlobal(rect.topLeft()), rect.size());
+        out.append({control, title, metrics.boundingRect(place, Qt::AlignCenter | Qt::TextSingleLine, title),
+                    control->font()});
+    }
+}
+
+void textsOf(QWidget *widget, QList<DrawnText> &out)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        labelText(label, out);
+    else if (auto *button = qobject_cast<platform::ui::Button *>(widget))
+        buttonTitle(button, out);
+    else if (auto *field = qobject_cast<QLineEdit *>(widget))
+        lineEditText(field, out);
+    else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+        plainTextEditText(edit, out);
+    else if (auto *other = qobject_cast<QAbstractButton *>(widget); other && !other->text().isEmpty())
+        pushButtonText(other, out);
+    else if (widget->objectName() == QLatin1String("tabBarItem") && widget->parentWidget()
+             && widget->parentWidget()->inherits("platform::ui::TabBar"))
+        tabItemTitle(widget, out);
+    else if (widget->inherits("platform::ui::SegmentedControl") || widget->inherits("TitleStripControl"))
+        drawnPartTitles(widget, out);
+}
+
+// The part of `widget` its ancestors up to `top` let show, in `top`'s
+// coordinates.
+QRect visiblePart(const QWidget *widget, const QWidget *top)
+{
+    if (widget == top)
+        return top->rect();
+    QRect part(widget->mapTo(top, QPoint()), widget->size());
+    for (const QWidget *p = widget->parentWidget(); p && p != top; p = p->parentWidget())
+        part &= QRect(p->mapTo(top, QPoint()), p->size());
+    return part & top->rect();
+}
+
+// The widget drawn last at `point` (in `widget`'s coordinates), whether it
+// takes the pointer or not.
+QWidget *drawnOnTopAt(QWidget *widget, const QPoint &point)
+{
+    const QObjectList children = widget->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto *child = qobject_cast<QWidget *>(*it);
+        if (!child || child->isWindow() || child->isHidden() || !child->geometry().contains(point))
+            continue;
+        if (!child->mask().isEmpty() && !child->mask().contains(point - child->pos()))
+            continue;
+        return drawnOnTopAt(child, point - child->pos());
+    }
+    return widget;
+}
+
+// Faded out to nothing by an opacity effect on it or around it.
+bool fadedOut(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
+            effect && effect->isEnabled() && effect->opacity() < 0.1)
+            return true;
+    }
+    return false;
+}
+
+QString screenName(const QString &path)
+{
+    const qsizetype at = path.indexOf(QLatin1String("screenshots/"));
+    return at < 0 ? path : path.mid(at + int(sizeof("screenshots/")) - 1);
+}
+
+QString shortText(const QString &text)
+{
+    QString one = text.simplified();
+    return one.size() > 36 ? one.left(35) + QChar(0x2026) : one;
+}
+
+} // namespace
+
+double relativeLuminance(const QColor &color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double neededContrast(const QFont &font)
+{
+    const QFontInfo info(font);
+    const bool large = info.pixelSize() >= 24 || (info.bold() && info.pixelSize() >= 19);
+    return large ? 3.0 : 4.5;
+}
+
+TextReading readingIn(const QImage &shot, const QRect &area)
+{
+    const int scale = std::max(1, int(std::lround(shot.devicePixelRatio())));
+    const QRect pixels = QRect(area.topLeft() * scale, area.size() * scale).intersected(shot.rect());
+    constexpr int kRim = 2;
+    std::vector<QColor> rim, inside;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const bool onRim = x < pixels.left() + kRim || x > pixels.right() - kRim || y < pixels.top() + kRim
+                               || y > pixels.bottom() - kRim;
+            (onRim ? rim : inside).push_back(shot.pixelColor(x, y));
+        }
+    }
+    TextReading reading;
+    reading.place = area;
+    if (rim.empty() || inside.empty())
+        return reading;
+    std::sort(rim.begin(), rim.end(),
+              [](const QColor &a, const QColor &b) { return relativeLuminance(a) < relativeLuminance(b); });
+    const QColor rimMiddle = rim[rim.size() / 2];
+    std::sort(inside.begin(), inside.end(), [&rimMiddle](const QColor &a, const QColor &b) {
+        return contrastRatio(a, rimMiddle) < contrastRatio(b, rimMiddle);
+    });
+    reading.ink = inside[std::min(inside.size() - 1, size_t(double(inside.size()) * 0.995))];
+    std::sort(rim.begin(), rim.end(), [&reading](const QColor &a, const QColor &b) {
+        return contrastRatio(a, reading.ink) < contrastRatio(b, reading.ink);
+    });
+    reading.background = rim[rim.size() / 10];
+    reading.ratio = contrastRatio(reading.ink, reading.background);
+    return reading;
+}
+
+QList<TextReading> textReadings(QWidget &window, const QImage &shot)
+{
+    QList<QWidget *> layers{&window};
+    layers += windowsOver(window);
+    const QPoint origin = window.mapToGlobal(QPoint());
+    QList<TextReading> readings;
+    for (qsizetype layer = 0; layer < layers.size(); ++layer) {
+        QWidget *top = layers.at(layer);
+        const QPoint offset = top->mapToGlobal(QPoint()) - origin;
+        // What the windows over this one hide of it.
+        QRegion hidden;
+        for (qsizetype above = layer + 1; above < layers.size(); ++above)
+            hidden += QRect(layers.at(above)->mapToGlobal(QPoint()) - origin, layers.at(above)->size());
+
+        QList<DrawnText> texts;
+        textsOf(top, texts);
+        for (QWidget *widget : top->findChildren<QWidget *>()) {
+            if (!widget->isWindow() && widget->isVisibleTo(top) && widget->isEnabled() && !fadedOut(widget))
+                textsOf(widget, texts);
+        }
+        for (const DrawnText &drawn : std::as_const(texts)) {
+            if (!hasLetterOrDigit(drawn.text) || drawn.box.isEmpty())
+                continue;
+            const QRect box(drawn.widget->mapTo(top, drawn.box.topLeft()), drawn.box.size());
+            const QRect part = visiblePart(drawn.widget, top);
+            // Scrolled or cut more than a quarter out of sight: no longer a
+            // text to read (whether it should be cut is another matter).
+            const QRect shown = box & part;
+            if (shown.width() * shown.height() * 4 < box.width() * box.height() * 3)
+                continue;
+            if (hidden.intersects(shown.translated(offset)))
+                continue;
+            QWidget *onTop = drawnOnTopAt(top, shown.center());
+            if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop))
+                continue;
+            const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
+            // A label that paints no background of its own shows what lies
+            // behind it: its text's surroundings may reach two pixels past
+            // its edges (no further, where a neighbour's text may stand).
+            const QWidget *parent = drawn.widget->parentWidget();
+            const bool seeThrough = qobject_cast<QLabel *>(drawn.widget) && !drawn.widget->autoFillBackground()
+                                    && !drawn.widget->testAttribute(Qt::WA_StyledBackground) && drawn.widget != top
+                                    && parent;
+            const QRect around = seeThrough ? QRect(drawn.widget->mapTo(top, QPoint()), drawn.widget->size())
+                                                      .adjusted(-2, -2, 2, 2)
+                                                  & visiblePart(parent, top)
+                                            : part;
+            QRect area = box.adjusted(-margin, -margin, margin, margin) & around;
+            // A control with the keyboard focus draws its ring round its
+            // outer four pixels: the background is taken inside it.
+            QRect within = drawn.within;
+            if (within.isEmpty() && drawn.widget->property("keyboardFocus").toBool())
+                within = drawn.widget->rect().adjusted(4, 4, -4, -4);
+            if (!within.isEmpty())
+                area &= QRect(drawn.widget->mapTo(top, within.topLeft()), within.size());
+            area.translate(offset);
+            TextReading reading = readingIn(shot, area);
+            reading.text = drawn.text;
+            reading.who = describeWidget(drawn.widget);
+            reading.needed = neededContrast(drawn.font);
+            readings.append(reading);
+        }
+    }
+    return readings;
+}
+
+void expectReadableTexts(QWidget &window, const QImage &shot, const QString &screen)
+{
+    const QString name = screenName(screen);
+    QStringList rows;
+    const QString survey = qEnvironmentVariable("KOVA_CONTRAST_SURVEY");
+    const bool everyText = !survey.isEmpty() && qEnvironmentVariableIsSet("KOVA_CONTRAST_SURVEY_ALL");
+    for (const TextReading &reading : textReadings(window, shot)) {
+        if (reading.readable() && !everyText)
+            continue;
+        const bool known = !reading.readable()
+                           && std::any_of(std::begin(kStillUnreadable), std::end(kStillUnreadable),
+                                          [&](const StillUnreadable &row) {
+                                              return name.contains(QLatin1String(row.screen))
+                                                     && reading.text.simplified().startsWith(
+                                                         QString::fromUtf8(row.text));
+                                          });
+        if (known)
+            continue;
+        const QRect &p = reading.place;
+        rows << QStringLiteral("%1\t%2\t%3\t%4 on %5\t\"%6\"\t%7 at (%8, %9 %10x%11)")
+                    .arg(name, QString::number(reading.ratio, 'f', 2), QString::number(reading.needed, 'f', 1),
+                         reading.ink.name(), reading.background.name(), shortText(reading.text), reading.who)
+                    .arg(p.x())
+                    .arg(p.y())
+                    .arg(p.width())
+                    .arg(p.height());
+    }
+    if (rows.isEmpty())
+        return;
+    if (!survey.isEmpty()) {
+        QFile out(survey);
+        if (out.open(QIODevice::Append))
+            out.write((rows.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    ADD_FAILURE() << "texts below their contrast (screen, ratio, needed, ink on background, text, drawn by):\n"
+                  << qPrintable(rows.join(QLatin1Char('\n')));
+}
+
+} // namespace kova::test
