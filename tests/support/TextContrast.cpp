@@ -47,9 +47,14 @@ constexpr StillUnreadable kStillUnreadable[] = {
     // draw their titles in their own or a pale colour on purpose.
     {"views/focus-at-opening.png", "", "a made-up bar and pill to show where the focus starts"},
     {"views/focus-own-colour-", "", "titles in the very colour the ring must stand out from"},
+    // Limits of the reading: inside the focus ring of a small button the
+    // title leaves no rim of background to read; a row the tab bar cuts
+    // has its rim taken at the cut, on the letters.
+    {"events/keys-race-page.png", "5K Events", "the focused Back's 13 px title within its ring (it reads unfocused "
+                                               "on every other pushed page)"},
+    {"history/logtab-keys-distance-chart.png", "DAY 1", "the row half under the tab bar: the reading's rim falls "
+                                                        "on its letters (1.0)"},
     // Over pictures the text cannot be kept off yet.
-    {"workout/treadmill-completion-video.png", "", "the completion video runs under the figures (1.9 to 3.1): "
-                                                    "keeping it out of their band is a mend of its own, under way"},
     {"events/detail-full", "1 of 3", "the photo counter's white on the event's own photos (1.7 to 2.2)"},
     {"history/badges-list.png", "3/23", "the count's white on the light badge art (1.0)"},
     {"contrast/LogTab-Tessaly.png", "mi", "the unit's small white over the lightest of Tessaly's art under its "

@@ -18,6 +18,8 @@ namespace {
 constexpr std::int32_t kCompletionVideoType = 1;
 // The dimming laid over the video behind the figures while it plays.
 const QColor kFiguresScrim(0, 0, 0, 166);
+// Room the dimming leaves round the texts it lies under.
+constexpr int kScrimMargin = 6;
 } // namespace
 
 TreadmillUpdateDistanceViewController::~TreadmillUpdateDistanceViewController()
@@ -44,8 +46,9 @@ void TreadmillUpdateDistanceViewController::viewDidLoad()
     m_videoHost->stackUnder(titleLabel());
     m_videoHost->show();
     // The trainer's figure fills the middle of the video, right where the
-    // value and the wheels are read: there it is dimmed, above the video and
-    // beneath the figures, for as long as it plays.
+    // title, the note, the value and the wheels are read: there it is
+    // dimmed, above the video and beneath the texts, for as long as it
+    // plays.
     auto *scrim = new platform::ui::View(view());
     scrim->setObjectName(QStringLiteral("completionVideoScrim"));
     scrim->setBackgroundColor(kFiguresScrim);
@@ -62,7 +65,14 @@ void TreadmillUpdateDistanceViewController::viewDidLayoutSubviews()
         m_videoHost->stackUnder(titleLabel());
     }
     if (m_figuresScrim) {
-        const QRect figures = distanceLabel()->geometry() | distanceUnits()->geometry() | distancePicker()->geometry();
+        // From the title down to the wheels: every text the screen shows over
+        // the video reads on the dimming, with a margin round its letters.
+        QRect figures = distanceLabel()->geometry() | distanceUnits()->geometry() | distancePicker()->geometry();
+        for (QLabel *text : {titleLabel(), noGpsTintLabel()}) {
+            if (text && !text->isHidden())
+                figures |= text->geometry();
+        }
+        figures.adjust(0, -kScrimMargin, 0, kScrimMargin);
         m_figuresScrim->setGeometry(0, figures.top(), view()->width(), figures.height());
         m_figuresScrim->stackUnder(titleLabel()); // above the video host, stacked there before
     }
