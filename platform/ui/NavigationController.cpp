@@ -5,6 +5,7 @@
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
 
+#include <QApplication>
 #include <QDebug>
 
 namespace platform::ui {
@@ -203,6 +204,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     view();
     finishTransition();
     ViewController *leaving = topViewController();
+    rememberFocusIn(leaving);
     controller->willMoveToParentViewController(this);
     insertChild(controller);
     stackChanged();
@@ -220,11 +222,14 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     leaving->willMoveToParentViewController(nullptr);
     auto popped = takeChild(leaving);
     stackChanged();
-    transition(leaving, topViewController(), animated, false, [popped] {
+    m_focusWhenCovered.erase(leaving);
+    ViewController *arriving = topViewController();
+    transition(leaving, arriving, animated, false, [this, popped, arriving] {
         if (QWidget *poppedView = popped->viewIfLoaded())
             poppedView->setParent(nullptr);
         popped->didMoveToParentViewController(nullptr);
         releaseLater(popped);
+        giveFocusBackTo(arriving);
     });
     return popped;
 }
@@ -250,10 +255,11 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
     while (topViewController() != target) {
         ViewController *top = topViewController();
         top->willMoveToParentViewController(nullptr);
+        m_focusWhenCovered.erase(top);
         popped.prepend(takeChild(top));
     }
     stackChanged();
-    transition(leaving, target, animated, false, [popped] {
+    transition(leaving, target, animated, false, [this, popped, target] {
         for (const auto &entry : popped) {
             if (QWidget *v = entry->viewIfLoaded()) {
                 v->hide();
@@ -262,8 +268,37 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
             entry->didMoveToParentViewController(nullptr);
             releaseLater(entry);
         }
+        giveFocusBackTo(target);
     });
     return popped;
+}
+
+void NavigationController::rememberFocusIn(ViewController *covered)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *coveredView = covered ? covered->viewIfLoaded() : nullptr;
+    if (coveredView && focused && coveredView->isAncestorOf(focused))
+        m_focusWhenCovered[covered] = focused;
+}
+
+void NavigationController::giveFocusBackTo(ViewController *uncovered)
+{
+    // Hiding the popped screen handed the focus along Qt's chain to
+    // whatever came next (a switch that space would flip): the control
+    // that opened the popped screen takes it back, unless it went away or
+    // the focus has since gone to another window (an alert the pop opened).
+    const auto entry = m_focusWhenCovered.find(uncovered);
+    if (entry == m_focusWhenCovered.end())
+        return;
+    const QPointer<QWidget> control = entry->second;
+    m_focusWhenCovered.erase(entry);
+    if (!control || topViewController() != uncovered || !control->isEnabled()
+        || !control->isVisibleTo(control->window()))
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() != control->window())
+        return;
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers,

@@ -1,0 +1,101 @@
+// A screen that comes back from under a popped one gives the keyboard's
+// focus back to the control that held it when the other was pushed, so a
+// keyboard user goes on where they left (not on whichever control Qt's
+// chain offers next, such as a switch that space would flip).
+#include "tests/platform/ui/RecordingViewController.h"
+#include "tests/support/KeysAtWindow.h"
+
+#include "platform/dispatch/ManualClock.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/views/Button.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using kova::test::RecordingViewController;
+using platform::ui::NavigationController;
+
+namespace {
+
+struct PopCase
+{
+    const char *name;
+    std::function<void(NavigationController &, QWidget &window)> pop;
+};
+
+void PrintTo(const PopCase &c, std::ostream *os) { *os << c.name; }
+
+class FocusBackOnPop : public testing::TestWithParam<PopCase>
+{
+};
+
+platform::ui::Button *buttonOn(QWidget *view, const QString &title, int y)
+{
+    auto *button = new platform::ui::Button(view);
+    button->setTitle(title);
+    button->setGeometry(20, y, 200, 44);
+    button->show();
+    return button;
+}
+
+std::string describe(QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return std::string(widget->metaObject()->className()) + " "
+           + (accessible ? accessible->text(QAccessible::Name).toStdString() : std::string());
+}
+
+TEST_P(FocusBackOnPop, TheControlThatOpenedTheScreenHasTheFocusAgain)
+{
+    platform::ScopedManualClock clock;
+    auto log = std::make_shared<QStringList>();
+    platform::ui::Window window;
+    auto a = RecordingViewController::make(QStringLiteral("A"), log);
+    auto nav = std::make_shared<NavigationController>(a);
+    window.setRootViewController(nav);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Two controls before the one the keyboard is on, as a switch row above
+    // a list's row.
+    buttonOn(a->view(), QStringLiteral("First"), 80);
+    buttonOn(a->view(), QStringLiteral("Second"), 140);
+    auto *opener = buttonOn(a->view(), QStringLiteral("Weight"), 200);
+    const auto settle = [&clock] {
+        for (int i = 0; i < 4; ++i) {
+            clock.clock.advance(0.5);
+            QCoreApplication::processEvents();
+        }
+    };
+    ASSERT_TRUE(kova::test::tabTo(opener));
+
+    auto b = RecordingViewController::make(QStringLiteral("B"), log);
+    nav->pushViewController(b, true);
+    settle();
+    auto *field = buttonOn(b->view(), QStringLiteral("Save"), 200);
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(opener->hasFocus());
+
+    GetParam().pop(*nav, window);
+    settle();
+    ASSERT_EQ(nav->topViewController(), a.get());
+    EXPECT_EQ(QApplication::focusWidget(), opener) << "the focus is on " << describe(QApplication::focusWidget());
+}
+
+const PopCase kPopCases[] = {
+    {"EscapeGoesBack", [](NavigationController &, QWidget &window) { kova::test::pressKey(&window, Qt::Key_Escape); }},
+    {"PoppedWithoutAnimation", [](NavigationController &nav, QWidget &) { nav.popViewControllerAnimated(false); }},
+    {"PoppedToTheRoot", [](NavigationController &nav, QWidget &) { nav.popToRootViewControllerAnimated(true); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusBackOnPop, testing::ValuesIn(kPopCases),
+                         [](const testing::TestParamInfo<PopCase> &info) { return std::string(info.param.name); });
+
+} // namespace
