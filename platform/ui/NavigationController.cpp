@@ -155,6 +155,11 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         else if (leaving && leaving->viewIfLoaded())
             arrivingView->stackUnder(leaving->viewIfLoaded());
         m_bar->raise();
+        // Back before the leaving screen hides: hidden with the focus, it
+        // would hand it along Qt's chain to a control of this one first (a
+        // list's row control, which moves the list's keyboard row there).
+        if (!push)
+            giveFocusBackTo(arriving);
     }
     const bool onScreen = isOnScreen();
     if (onScreen) {
@@ -223,13 +228,11 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     auto popped = takeChild(leaving);
     stackChanged();
     m_focusWhenCovered.erase(leaving);
-    ViewController *arriving = topViewController();
-    transition(leaving, arriving, animated, false, [this, popped, arriving] {
+    transition(leaving, topViewController(), animated, false, [popped] {
         if (QWidget *poppedView = popped->viewIfLoaded())
             poppedView->setParent(nullptr);
         popped->didMoveToParentViewController(nullptr);
         releaseLater(popped);
-        giveFocusBackTo(arriving);
     });
     return popped;
 }
@@ -259,7 +262,7 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
         popped.prepend(takeChild(top));
     }
     stackChanged();
-    transition(leaving, target, animated, false, [this, popped, target] {
+    transition(leaving, target, animated, false, [popped] {
         for (const auto &entry : popped) {
             if (QWidget *v = entry->viewIfLoaded()) {
                 v->hide();
@@ -268,7 +271,6 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
             entry->didMoveToParentViewController(nullptr);
             releaseLater(entry);
         }
-        giveFocusBackTo(target);
     });
     return popped;
 }
@@ -283,10 +285,10 @@ void NavigationController::rememberFocusIn(ViewController *covered)
 
 void NavigationController::giveFocusBackTo(ViewController *uncovered)
 {
-    // Hiding the popped screen handed the focus along Qt's chain to
-    // whatever came next (a switch that space would flip): the control
-    // that opened the popped screen takes it back, unless it went away or
-    // the focus has since gone to another window (an alert the pop opened).
+    // Left alone, the focus would go along Qt's chain to whatever came next
+    // (a switch that space would flip): the control that opened the popped
+    // screen takes it back, unless it went away or the focus is in another
+    // window (an alert).
     const auto entry = m_focusWhenCovered.find(uncovered);
     if (entry == m_focusWhenCovered.end())
         return;

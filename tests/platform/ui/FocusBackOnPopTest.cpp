@@ -65,8 +65,8 @@ TEST_P(FocusBackOnPop, TheControlThatOpenedTheScreenHasTheFocusAgain)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Two controls before the one the keyboard is on, as a switch row above
     // a list's row.
-    buttonOn(a->view(), QStringLiteral("First"), 80);
-    buttonOn(a->view(), QStringLiteral("Second"), 140);
+    auto *first = buttonOn(a->view(), QStringLiteral("First"), 80);
+    auto *second = buttonOn(a->view(), QStringLiteral("Second"), 140);
     auto *opener = buttonOn(a->view(), QStringLiteral("Weight"), 200);
     const auto settle = [&clock] {
         for (int i = 0; i < 4; ++i) {
@@ -83,8 +83,15 @@ TEST_P(FocusBackOnPop, TheControlThatOpenedTheScreenHasTheFocusAgain)
     field->setFocus(Qt::TabFocusReason);
     ASSERT_FALSE(opener->hasFocus());
 
+    // Nothing else of A takes the focus on the way: a list's row control
+    // taking it would move the list's keyboard row there.
+    QList<QWidget *> focusedOnTheWay;
+    QObject::connect(qApp, &QApplication::focusChanged, &window,
+                     [&focusedOnTheWay](QWidget *, QWidget *now) { focusedOnTheWay << now; });
     GetParam().pop(*nav, window);
     settle();
+    EXPECT_FALSE(focusedOnTheWay.contains(first) || focusedOnTheWay.contains(second))
+        << "another control of the screen had the focus on the way back";
     ASSERT_EQ(nav->topViewController(), a.get());
     EXPECT_EQ(QApplication::focusWidget(), opener) << "the focus is on " << describe(QApplication::focusWidget());
 }
