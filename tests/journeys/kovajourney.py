@@ -358,7 +358,7 @@ class Journey:
     def close_window(self):
         """Closes kova's main window as a window manager does when its close
         button is pressed: a WM_DELETE_WINDOW client message from the X
-        server to the window (the same with a window manager on the display or without one)."""
+        server to the window."""
         from Xlib import X, Xatom
         from Xlib.protocol import event
         protocols = self.x.intern_atom("WM_PROTOCOLS")
