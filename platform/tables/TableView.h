@@ -233,6 +233,8 @@ private:
     void setKeyboardRow(const std::optional<IndexPath> &indexPath);
     void showKeyboardRow();
     void keepFocusOverReload();
+    // The table takes the focus from its header or footer going away.
+    void keepFocusFrom(QWidget *part);
     QList<QWidget *> tabStops() const;
     QWidget *tabStopAfter(QWidget *focused, bool next) const;
     void focusWithinTable(QWidget *control, Qt::FocusReason reason);

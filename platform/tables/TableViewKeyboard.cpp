@@ -162,6 +162,17 @@ void TableView::keepFocusOverReload()
     }
 }
 
+void TableView::keepFocusFrom(QWidget *part)
+{
+    // A header or footer going away with the focus (Sign Out, as the user
+    // signs out) would hand it along Qt's chain, to a row's switch that
+    // space would flip: the list keeps it, on the keyboard's row.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || (focused != part && !part->isAncestorOf(focused)) || !(focusPolicy() & Qt::TabFocus))
+        return;
+    focusWithinTable(this, Qt::OtherFocusReason);
+}
+
 void TableView::giveFocusBackToRowControl()
 {
     // A switch flipped by the keyboard stays under the keyboard when its

@@ -357,6 +357,21 @@ TEST_F(TableKeysTest, AFocusedControlOfTheFooterScrollsIntoView)
     EXPECT_TRUE(table->visibleContentRect().contains(place)) << "at y " << place.y();
 }
 
+TEST_F(TableKeysTest, AFooterTakenAwayWithTheFocusLeavesItOnTheList)
+{
+    // Signing out takes away the footer with Sign Out: the focus stays in
+    // the list, on its row, not on a row's switch that space would flip.
+    QPushButton *signOut = footerWithSignOutUnderASwitchRow();
+    ASSERT_TRUE(tabTo(table));
+    ASSERT_TRUE(tabTo(signOut));
+    const std::optional<IndexPath> row = table->keyboardRow();
+    table->setTableFooterView(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), table)
+        << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    EXPECT_EQ(table->keyboardRow(), row);
+}
+
 // The three carousels of the kit, each with three pages holding one button.
 enum class Carousel { Paging, NarrowPages, Collection };
 
