@@ -372,6 +372,29 @@ TEST_F(TableKeysTest, AFooterTakenAwayWithTheFocusLeavesItOnTheList)
     EXPECT_EQ(table->keyboardRow(), row);
 }
 
+TEST_F(TableKeysTest, TabFromAControlAfterTheListPassesARowMadeLaterAndLeavesTheList)
+{
+    // A row's control made after the controls that follow the list (a cell
+    // built as the list grew) sits at the end of Qt's chain, after them:
+    // Tab from the last of them goes on out, not back to the list's top
+    // (which would trap the keyboard between the list and those controls).
+    auto *after = new QPushButton(QStringLiteral("After"), &window);
+    after->setFocusPolicy(Qt::TabFocus);
+    after->setGeometry(0, 0, 100, 40);
+    after->show();
+    before->setGeometry(100, 0, 220, 40);
+    rows.switchRow = 1;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    ASSERT_NE(rows.rowSwitch, nullptr);
+    ASSERT_TRUE(tabTo(after));
+
+    pressKey(&window, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before)
+        << "Tab went to " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
 // The three carousels of the kit, each with three pages holding one button.
 enum class Carousel { Paging, NarrowPages, Collection };
 
