@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -294,8 +295,10 @@ void NavigationController::giveFocusBackTo(ViewController *uncovered)
         return;
     const QPointer<QWidget> control = entry->second;
     m_focusWhenCovered.erase(entry);
+    // Only for the keyboard: a mouse user's focus goes as Qt hands it, and
+    // no list scrolls to a row the keyboard was on.
     if (!control || topViewController() != uncovered || !control->isEnabled()
-        || !control->isVisibleTo(control->window()))
+        || !control->isVisibleTo(control->window()) || KeyboardControl::lastInputWasPointer(control))
         return;
     QWidget *focused = QApplication::focusWidget();
     if (focused && focused->window() != control->window())

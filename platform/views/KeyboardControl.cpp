@@ -242,6 +242,11 @@ void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing)
     new FocusTracker(widget, drawing);
 }
 
+bool lastInputWasPointer(const QWidget *widget)
+{
+    return pointerInUse(widget);
+}
+
 bool hasKeyboardFocus(const QWidget *widget)
 {
     return widget->hasFocus() && widget->property(kKeyboardFocus).toBool();

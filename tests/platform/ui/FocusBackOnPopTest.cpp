@@ -3,9 +3,12 @@
 // keyboard user goes on where they left (not on whichever control Qt's
 // chain offers next, such as a switch that space would flip).
 #include "tests/platform/ui/RecordingViewController.h"
+#include "tests/platform/tables/TableTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
 
 #include "platform/dispatch/ManualClock.h"
+#include "platform/tables/TableView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
@@ -104,5 +107,43 @@ const PopCase kPopCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FocusBackOnPop, testing::ValuesIn(kPopCases),
                          [](const testing::TestParamInfo<PopCase> &info) { return std::string(info.param.name); });
+
+// A mouse user's list stays as it was left: the focus is not handed back to
+// it (which would scroll it to the row the keyboard was last on).
+TEST(FocusBackOnPopByMouse, TheListStaysScrolledWhereItWasLeft)
+{
+    platform::ScopedManualClock clock;
+    auto log = std::make_shared<QStringList>();
+    platform::ui::Window window;
+    auto a = RecordingViewController::make(QStringLiteral("A"), log);
+    auto nav = std::make_shared<NavigationController>(a);
+    window.setRootViewController(nav);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::ui::test::FakeTableSource rows({30});
+    auto *table = new platform::ui::TableView(platform::ui::TableViewStyle::Plain, a->view());
+    table->setGeometry(a->view()->rect());
+    table->setDataSource(&rows);
+    table->show();
+    QCoreApplication::processEvents();
+    // The keyboard was on the list's first row; then the mouse scrolled it
+    // and tapped a row far down.
+    ASSERT_TRUE(kova::test::tabTo(table));
+    table->setContentOffset(table->maximumContentOffset(), false);
+    QCoreApplication::processEvents();
+    const QPointF left = table->contentOffset();
+    QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(100, 100));
+    nav->pushViewController(RecordingViewController::make(QStringLiteral("B"), log), false);
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) {
+        clock.clock.advance(0.5);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(nav->topViewController(), a.get());
+    EXPECT_EQ(table->contentOffset(), left);
+    table->setDataSource(nullptr);
+}
 
 } // namespace
