@@ -166,8 +166,10 @@ void TableView::keepFocusFrom(QWidget *part)
 {
     // A header or footer going away with the focus (Sign Out, as the user
     // signs out) would hand it along Qt's chain, to a row's switch that
-    // space would flip: the list keeps it, on the keyboard's row.
-    QWidget *focused = QApplication::focusWidget();
+    // space would flip: the list keeps it, on the keyboard's row. The
+    // window's own focus counts too while another window (the alert asking)
+    // is the active one: the window gives it back as the alert closes.
+    QWidget *focused = window()->focusWidget();
     if (!focused || (focused != part && !part->isAncestorOf(focused)) || !(focusPolicy() & Qt::TabFocus))
         return;
     focusWithinTable(this, Qt::OtherFocusReason);

@@ -372,6 +372,28 @@ TEST_F(TableKeysTest, AFooterTakenAwayWithTheFocusLeavesItOnTheList)
     EXPECT_EQ(table->keyboardRow(), row);
 }
 
+TEST_F(TableKeysTest, AFooterTakenAwayWhileAnAlertIsActiveLeavesTheFocusOnTheList)
+{
+    // Signed out from the alert's button: the window is not the active one
+    // as the footer goes, and gets the focus back as the alert closes.
+    QPushButton *signOut = footerWithSignOutUnderASwitchRow();
+    ASSERT_TRUE(tabTo(table));
+    ASSERT_TRUE(tabTo(signOut));
+    QWidget alert;
+    alert.resize(200, 100);
+    alert.show();
+    alert.activateWindow();
+    QApplication::setActiveWindow(&alert);
+    QCoreApplication::processEvents();
+    table->setTableFooterView(nullptr);
+    alert.close();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), table)
+        << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
 TEST_F(TableKeysTest, TabFromAControlAfterTheListPassesARowMadeLaterAndLeavesTheList)
 {
     // A row's control made after the controls that follow the list (a cell
