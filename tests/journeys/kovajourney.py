@@ -992,8 +992,14 @@ class Journey:
             if control and control.name.strip() == name and (role is None or control.role == role):
                 return control
         self.shot("unreached-" + _slug(name), check_names=False)
-        raise JourneyFailure("%s did not reach %r in %d presses; the focus went: %s"
-                             % ("Shift+Tab" if backwards else "Tab", name, presses, ", ".join(met)))
+        # What stood in the way: whether the control takes input, and what
+        # is on top at its centre.
+        states = ["%s %s, on top at its centre %s"
+                  % (c, "enabled" if self.is_enabled(c) else "disabled", _describe(self.top_at(c.centre)))
+                  for c in self._match(name, role, True)]
+        raise JourneyFailure("%s did not reach %r in %d presses; the focus went: %s; %s"
+                             % ("Shift+Tab" if backwards else "Tab", name, presses, ", ".join(met),
+                                "; ".join(states) or "no such control shows"))
 
     def keyboard_row(self, list_control):
         """The texts of the list's row the keyboard is on, read from the
