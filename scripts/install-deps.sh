@@ -32,6 +32,8 @@ packages=(
   # Debian's python3 modules that find controls over it, press them through
   # XTest and capture the screen
   xvfb at-spi2-core python3-pyatspi python3-xlib python3-pil
+  # the keyboard-only journey: a desktop's window manager on its display
+  openbox
   # journeys with web pages: certutil puts the stand-in's CA into the
   # throw-away home's certificate database, which the web engine reads;
   # setpriv (util-linux) runs the program as an ordinary user

@@ -190,10 +190,11 @@ protected:
     // A control inside the content took the focus and has been scrolled
     // into view.
     virtual void contentControlFocused(QWidget *control) {}
-    // Where Tab (`forward`) or Shift+Tab coming from outside should land
-    // instead of `control`, the content's control Qt's chain reached; null
-    // keeps it.
-    virtual QWidget *tabArrival(QWidget *control, bool forward) const { return nullptr; }
+    // Where Tab (`forward`) or Shift+Tab coming from outside (from `from`,
+    // the control that had the focus when the key was pressed, when known)
+    // should land instead of `control`, the content's control Qt's chain
+    // reached; null keeps it.
+    virtual QWidget *tabArrival(QWidget *control, bool forward, QWidget *from) const { return nullptr; }
     // Whether the focus moves now because Tab or Shift+Tab was pressed (not
     // because the focused control went away).
     static bool tabKeyInFlight();

@@ -102,7 +102,11 @@ public:
                 // Cleared on the next turn of the event loop, when the key
                 // (delivered up the parents) has moved the focus.
                 s_tabKeyInFlight = true;
-                QTimer::singleShot(0, this, [] { s_tabKeyInFlight = false; });
+                s_tabFrom = static_cast<QWidget *>(watched);
+                QTimer::singleShot(0, this, [] {
+                    s_tabKeyInFlight = false;
+                    s_tabFrom = nullptr;
+                });
             }
             return arrowOnCarouselButton(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
         }
@@ -111,6 +115,8 @@ public:
 
     static inline bool s_tabKeyInFlight = false; // main thread
     static inline bool s_redirecting = false;    // main thread
+    // The control that had the focus when the Tab key in flight was pressed.
+    static inline QPointer<QWidget> s_tabFrom; // main thread
 
 private:
     bool focusArrived(QWidget *widget, Qt::FocusReason reason)
@@ -135,7 +141,7 @@ private:
         // focus again from inside this, and must not be sent back.
         if (s_tabKeyInFlight && !s_redirecting && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             for (ScrollView *view : views) {
-                if (QWidget *to = view->tabArrival(widget, reason == Qt::TabFocusReason)) {
+                if (QWidget *to = view->tabArrival(widget, reason == Qt::TabFocusReason, s_tabFrom)) {
                     // On the next turn of the event loop: moving the focus
                     // from inside its arrival scrolls the view, whose rows
                     // (and `widget` with them) may be rebuilt while Qt is

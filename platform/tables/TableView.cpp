@@ -128,8 +128,10 @@ void TableView::setAllowsMultipleSelection(bool allows)
 
 void TableView::setTableHeaderView(QWidget *view)
 {
-    if (m_tableHeaderView && m_tableHeaderView != view)
+    if (m_tableHeaderView && m_tableHeaderView != view) {
+        keepFocusFrom(m_tableHeaderView);
         m_tableHeaderView->hide();
+    }
     m_tableHeaderView = view;
     if (view) {
         view->setParent(contentView());
@@ -140,8 +142,10 @@ void TableView::setTableHeaderView(QWidget *view)
 
 void TableView::setTableFooterView(QWidget *view)
 {
-    if (m_tableFooterView && m_tableFooterView != view)
+    if (m_tableFooterView && m_tableFooterView != view) {
+        keepFocusFrom(m_tableFooterView);
         m_tableFooterView->hide();
+    }
     m_tableFooterView = view;
     if (view) {
         view->setParent(contentView());

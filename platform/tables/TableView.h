@@ -191,7 +191,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
-    QWidget *tabArrival(QWidget *control, bool forward) const override;
+    QWidget *tabArrival(QWidget *control, bool forward, QWidget *from) const override;
     void contentControlFocused(QWidget *control) override;
 
 private:
@@ -233,6 +233,10 @@ private:
     void setKeyboardRow(const std::optional<IndexPath> &indexPath);
     void showKeyboardRow();
     void keepFocusOverReload();
+    // The table takes the focus from its header or footer going away.
+    void keepFocusFrom(QWidget *part);
+    // Whether Qt's chain has `from` after the table and before `control`.
+    bool passedBefore(QWidget *from, QWidget *control) const;
     QList<QWidget *> tabStops() const;
     QWidget *tabStopAfter(QWidget *focused, bool next) const;
     void focusWithinTable(QWidget *control, Qt::FocusReason reason);

@@ -162,6 +162,19 @@ void TableView::keepFocusOverReload()
     }
 }
 
+void TableView::keepFocusFrom(QWidget *part)
+{
+    // A header or footer going away with the focus (Sign Out, as the user
+    // signs out) would hand it along Qt's chain, to a row's switch that
+    // space would flip: the list keeps it, on the keyboard's row. The
+    // window's own focus counts too while another window (the alert asking)
+    // is the active one: the window gives it back as the alert closes.
+    QWidget *focused = window()->focusWidget();
+    if (!focused || (focused != part && !part->isAncestorOf(focused)) || !(focusPolicy() & Qt::TabFocus))
+        return;
+    focusWithinTable(this, Qt::OtherFocusReason);
+}
+
 void TableView::giveFocusBackToRowControl()
 {
     // A switch flipped by the keyboard stays under the keyboard when its
@@ -292,19 +305,47 @@ bool TableView::focusNextPrevChild(bool next)
     return ScrollView::focusNextPrevChild(next);
 }
 
-QWidget *TableView::tabArrival(QWidget *control, bool forward) const
+QWidget *TableView::tabArrival(QWidget *control, bool forward, QWidget *from) const
 {
     // Qt's chain holds the rows' controls in the order their cells were
     // made: Tab from outside the table starts at its first stop (Shift+Tab
     // at its last) wherever the chain would land.
     if (m_movingTabFocus)
         return nullptr;
+    if (forward && from && isAncestorOf(control) && passedBefore(from, control)) {
+        // A row's control made after the controls that follow the table
+        // (a cell built as the list grew) sits at the end of Qt's chain,
+        // after them: Tab from one of them has been through the table
+        // already and goes on out, past the rows, rather than back to the
+        // table's top (a round that would never leave the two).
+        for (QWidget *w = control->nextInFocusChain(); w && w != control; w = w->nextInFocusChain()) {
+            if (w != this && !isAncestorOf(w) && w->window() == window() && takesTabFocus(w)
+                && !CoveredFocus::isCovered(w))
+                return w;
+        }
+        return nullptr;
+    }
     QList<QWidget *> stops = tabStops();
     stops.removeIf([](QWidget *stop) { return CoveredFocus::isCovered(stop); });
     if (stops.isEmpty())
         return nullptr;
     QWidget *entry = forward ? stops.first() : stops.last();
     return entry == control ? nullptr : entry;
+}
+
+bool TableView::passedBefore(QWidget *from, QWidget *control) const
+{
+    // Along Qt's chain from the table itself: `from` comes before
+    // `control`, so Tab reached `from` after the table.
+    if (!(focusPolicy() & Qt::TabFocus) || from == this || isAncestorOf(from))
+        return false;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w == from)
+            return true;
+        if (w == control)
+            return false;
+    }
+    return false;
 }
 
 void TableView::keyPressEvent(QKeyEvent *event)

@@ -4,7 +4,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/views/KeyboardControl.h"
 
+#include <QApplication>
 #include <QDebug>
 
 namespace platform::ui {
@@ -154,6 +156,11 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         else if (leaving && leaving->viewIfLoaded())
             arrivingView->stackUnder(leaving->viewIfLoaded());
         m_bar->raise();
+        // Back before the leaving screen hides: hidden with the focus, it
+        // would hand it along Qt's chain to a control of this one first (a
+        // list's row control, which moves the list's keyboard row there).
+        if (!push)
+            giveFocusBackTo(arriving);
     }
     const bool onScreen = isOnScreen();
     if (onScreen) {
@@ -203,6 +210,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     view();
     finishTransition();
     ViewController *leaving = topViewController();
+    rememberFocusIn(leaving);
     controller->willMoveToParentViewController(this);
     insertChild(controller);
     stackChanged();
@@ -220,6 +228,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     leaving->willMoveToParentViewController(nullptr);
     auto popped = takeChild(leaving);
     stackChanged();
+    m_focusWhenCovered.erase(leaving);
     transition(leaving, topViewController(), animated, false, [popped] {
         if (QWidget *poppedView = popped->viewIfLoaded())
             poppedView->setParent(nullptr);
@@ -250,6 +259,7 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
     while (topViewController() != target) {
         ViewController *top = topViewController();
         top->willMoveToParentViewController(nullptr);
+        m_focusWhenCovered.erase(top);
         popped.prepend(takeChild(top));
     }
     stackChanged();
@@ -264,6 +274,36 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
         }
     });
     return popped;
+}
+
+void NavigationController::rememberFocusIn(ViewController *covered)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QWidget *coveredView = covered ? covered->viewIfLoaded() : nullptr;
+    if (coveredView && focused && coveredView->isAncestorOf(focused))
+        m_focusWhenCovered[covered] = focused;
+}
+
+void NavigationController::giveFocusBackTo(ViewController *uncovered)
+{
+    // Left alone, the focus would go along Qt's chain to whatever came next
+    // (a switch that space would flip): the control that opened the popped
+    // screen takes it back, unless it went away or the focus is in another
+    // window (an alert).
+    const auto entry = m_focusWhenCovered.find(uncovered);
+    if (entry == m_focusWhenCovered.end())
+        return;
+    const QPointer<QWidget> control = entry->second;
+    m_focusWhenCovered.erase(entry);
+    // Only for the keyboard: a mouse user's focus goes as Qt hands it, and
+    // no list scrolls to a row the keyboard was on.
+    if (!control || topViewController() != uncovered || !control->isEnabled()
+        || !control->isVisibleTo(control->window()) || KeyboardControl::lastInputWasPointer(control))
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() != control->window())
+        return;
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers,

@@ -3,7 +3,9 @@
 #include "platform/ui/ViewController.h"
 
 #include <QList>
+#include <QPointer>
 
+#include <map>
 #include <memory>
 
 namespace platform::ui {
@@ -13,7 +15,9 @@ class NavigationBar;
 // A stack of screens under a navigation bar. Pushing slides the new screen
 // in from the right, popping slides the top one out (both instant when not
 // animated); a change requested while another is still moving first
-// completes the moving one. The bar's back button pops, animated.
+// completes the moving one. The bar's back button pops, animated. A screen
+// that comes back from under popped ones gives the keyboard's focus back to
+// the control of it that held the focus when the next one was pushed.
 class NavigationController : public ViewController
 {
     Q_OBJECT
@@ -60,8 +64,14 @@ private:
     void transition(ViewController *leaving, ViewController *arriving, bool animated, bool push,
                     std::function<void()> done);
 
+    void rememberFocusIn(ViewController *covered);
+    void giveFocusBackTo(ViewController *uncovered);
+
     NavigationBar *m_bar = nullptr;
     bool m_barHidden = false;
+    // Per screen of the stack covered by a push: its control that held the
+    // focus then.
+    std::map<const ViewController *, QPointer<QWidget>> m_focusWhenCovered;
     std::unique_ptr<SlideTransition> m_transition;
 };
 

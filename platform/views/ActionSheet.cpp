@@ -219,6 +219,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
         m_delegate->actionSheetWillDismissWithButtonIndex(*this, index);
     if (!self)
         return;
+    CoveredFocus::letGo(this);
     hide();
     CoveredFocus::giveBack(this);
     if (m_delegate)

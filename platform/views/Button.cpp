@@ -3,6 +3,7 @@
 #include "platform/views/ButtonAccessible.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/HitArea.h"
+#include "platform/views/KeyRepeat.h"
 #include "platform/views/KeyboardControl.h"
 
 #include <QAccessible>
@@ -71,7 +72,11 @@ bool isSecondClick(const QMouseEvent *event)
 class ButtonInput : public QObject
 {
 public:
-    explicit ButtonInput(Button *button) : QObject(button), m_button(button) { button->installEventFilter(this); }
+    explicit ButtonInput(Button *button) : QObject(button), m_button(button)
+    {
+        KeyRepeat::install();
+        button->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -80,8 +85,11 @@ public:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat())
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
                 return false;
+            // A held Return presses once, not again at every repeat.
+            if (KeyRepeat::isRepeat(*key))
+                return true;
             if (m_button->isEnabled())
                 m_button->click();
             return true;

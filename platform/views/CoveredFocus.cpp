@@ -114,6 +114,13 @@ void takeInto(QWidget *overlay)
     }
 }
 
+void letGo(QWidget *overlay)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && (focused == overlay || overlay->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
 void giveBack(QWidget *overlay)
 {
     auto *kept = FocusBefore::of(overlay);

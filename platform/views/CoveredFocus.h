@@ -22,6 +22,11 @@ void install();
 // Gives the focus to the first control in `overlay` that Tab reaches,
 // remembering the widget that had it.
 void takeInto(QWidget *overlay);
+// Takes the focus off the overlay's controls without handing it on: call
+// it just before the overlay hides, which would otherwise hand it along the
+// chain to a control beneath first (a list's row control, which moves the
+// list's keyboard row there).
+void letGo(QWidget *overlay);
 // Gives the focus back to that widget when it is in sight again; call it
 // once the overlay is hidden. Nothing when nobody had the focus.
 void giveBack(QWidget *overlay);

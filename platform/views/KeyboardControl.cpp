@@ -1,6 +1,7 @@
 #include "platform/views/KeyboardControl.h"
 
 #include "platform/views/CoveredFocus.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,7 +27,11 @@ bool isPrivateUse(char32_t c)
 class ReturnPresses : public QObject
 {
 public:
-    explicit ReturnPresses(QAbstractButton *button) : QObject(button) { button->installEventFilter(this); }
+    explicit ReturnPresses(QAbstractButton *button) : QObject(button)
+    {
+        KeyRepeat::install();
+        button->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -36,7 +41,7 @@ public:
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
         auto *button = static_cast<QAbstractButton *>(watched);
-        if (!key->isAutoRepeat() && button->isEnabled())
+        if (!KeyRepeat::isRepeat(*key) && button->isEnabled())
             button->click();
         return true;
     }
@@ -246,7 +251,13 @@ void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius)
 void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing)
 {
     CoveredFocus::install();
+    KeyRepeat::install();
     new FocusTracker(widget, drawing);
+}
+
+bool lastInputWasPointer(const QWidget *widget)
+{
+    return pointerInUse(widget);
 }
 
 bool hasKeyboardFocus(const QWidget *widget)

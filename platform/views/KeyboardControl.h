@@ -49,6 +49,9 @@ enum class FocusRingDrawing { OverTheWidget, ByTheWidget };
 // control.
 void trackKeyboardFocus(QWidget *widget, FocusRingDrawing drawing = FocusRingDrawing::OverTheWidget);
 bool hasKeyboardFocus(const QWidget *widget);
+// Whether the person's last input in `widget`'s window was the mouse (or a
+// touch), as the tracking above keeps it.
+bool lastInputWasPointer(const QWidget *widget);
 
 // Makes a push button reachable by Tab (a click leaves the focus where it
 // is) and pressed by Return, Enter and space while it has the focus. It

@@ -39,6 +39,7 @@ void hide(QWidget *panel)
             // Below the window, where the next show starts from.
             panel->move(0, window->height() + window->height() / 2 - panel->height() / 2);
         }
+        CoveredFocus::letGo(panel);
         panel->hide();
         CoveredFocus::giveBack(panel);
         panel->setParent(nullptr);

@@ -116,12 +116,13 @@ def _contains(rect, point):
 class Journey:
     """One journey: its display, buses, home, stand-in and the program."""
 
-    def __init__(self, name, args, online=True, clock_scale=60):
+    def __init__(self, name, args, online=True, clock_scale=60, window_manager=False, keys_only=False):
         self.name = name
         self.bin_dir = args.bin_dir
         self.shots_dir = os.path.join(args.shots, name)
         self.online = online
         self.clock_scale = clock_scale
+        self.keys_only = keys_only
         self.keep_home = args.keep_home
         self.shot_count = 0
         self._procs = []
@@ -138,6 +139,8 @@ class Journey:
         try:
             self.env = self._base_env()
             self._start_display()
+            if window_manager:
+                self._start_window_manager()
             self._start_session_bus()
             if online:
                 self._start_service()
@@ -192,6 +195,24 @@ class Journey:
         os.close(read_fd)
         self.env["DISPLAY"] = ":" + number
         os.environ["DISPLAY"] = self.env["DISPLAY"]
+
+    def _start_window_manager(self):
+        """A desktop's window manager on the display (Openbox with its
+        stock settings): it decorates and places the program's windows and
+        gives them the keyboard focus as they open, as on a desktop. It has
+        taken the display once it owns the WM_S0 selection."""
+        from Xlib import display as xdisplay
+        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        x = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            selection = x.intern_atom("WM_S0")
+            deadline = time.monotonic() + 10
+            while x.get_selection_owner(selection) == 0:
+                if time.monotonic() > deadline:
+                    raise JourneyFailure("the window manager did not take the display")
+                time.sleep(0.05)
+        finally:
+            x.close()
 
     def _start_session_bus(self):
         read_fd, write_fd = os.pipe()
@@ -337,7 +358,7 @@ class Journey:
     def close_window(self):
         """Closes kova's main window as a window manager does when its close
         button is pressed: a WM_DELETE_WINDOW client message from the X
-        server to the window (the display runs no window manager)."""
+        server to the window."""
         from Xlib import X, Xatom
         from Xlib.protocol import event
         protocols = self.x.intern_atom("WM_PROTOCOLS")
@@ -728,15 +749,23 @@ class Journey:
 
     # ----- acting through the X server -----
 
+    def _refuse_mouse(self, what):
+        """A keys-only journey moves no pointer and presses no button: what
+        asks for one fails it."""
+        if self.keys_only:
+            raise JourneyFailure("%s refused: the journey %s uses the keyboard alone" % (what, self.name))
+
     def _pointer_to(self, point):
         from Xlib import X
         from Xlib.ext import xtest
+        self._refuse_mouse("a pointer move to %s" % (tuple(point),))
         xtest.fake_input(self.x, X.MotionNotify, x=int(point[0]), y=int(point[1]))
         self.x.sync()
 
     def _button(self, pressed):
         from Xlib import X
         from Xlib.ext import xtest
+        self._refuse_mouse("a mouse button")
         xtest.fake_input(self.x, X.ButtonPress if pressed else X.ButtonRelease, 1)
         self.x.sync()
 
@@ -751,6 +780,7 @@ class Journey:
         return control
 
     def click_control(self, control, settle=0.4, point=None, uncovered_within=2.0):
+        self._refuse_mouse("a click on %r" % control.name)
         point = point or control.centre
         deadline = time.monotonic() + uncovered_within
         while True:
@@ -792,6 +822,7 @@ class Journey:
         """Takes the control named `name` at its centre (checked as for a
         click) and drags it `by` (dx, dy) pixels."""
         control = self.find(name, role, exact, timeout)
+        self._refuse_mouse("a drag of %r" % name)
         start = control.centre
         self._check_on_top(control, start)
         self.swipe(start, (start[0] + by[0], start[1] + by[1]))
@@ -799,6 +830,7 @@ class Journey:
 
     def click_at(self, point, settle=0.4):
         """Presses at a point of the screen without any check."""
+        self._refuse_mouse("a click at %s" % (tuple(point),))
         self._pointer_to(point)
         time.sleep(0.05)
         self._button(True)
@@ -808,6 +840,7 @@ class Journey:
 
     def swipe(self, start, end, steps=12, duration=0.3):
         """Drags with the button held from `start` to `end`."""
+        self._refuse_mouse("a drag from %s" % (tuple(start),))
         self._pointer_to(start)
         self._button(True)
         for i in range(1, steps + 1):
@@ -819,6 +852,7 @@ class Journey:
 
     def wheel(self, point, clicks):
         """Turns the mouse wheel at `point`: positive clicks scroll down."""
+        self._refuse_mouse("a wheel turn at %s" % (tuple(point),))
         from Xlib import X
         from Xlib.ext import xtest
         self._pointer_to(point)
@@ -886,6 +920,157 @@ class Journey:
         self.x.sync()
         time.sleep(0.2)
 
+    def hold_key(self, keysym_name, seconds):
+        """Holds one key down for `seconds` of the wall clock, then lets it go."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+        keycode = self.x.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+        xtest.fake_input(self.x, X.KeyPress, keycode)
+        self.x.sync()
+        try:
+            self.sleep(seconds)
+        finally:
+            xtest.fake_input(self.x, X.KeyRelease, keycode)
+            self.x.sync()
+        time.sleep(0.2)
+
+    # ----- the keyboard's focus -----
+
+    def focused(self):
+        """The control holding the keyboard focus, as the accessibility tree
+        says (its focused state), in the active window of the program; None
+        when none does."""
+        def walk(node):
+            for child in self._children(node):
+                try:
+                    state = child.getState()
+                except Exception:
+                    continue
+                if not state.contains(self.pyatspi.STATE_SHOWING):
+                    continue
+                if state.contains(self.pyatspi.STATE_FOCUSED):
+                    return child
+                found = walk(child)
+                if found is not None:
+                    return found
+            return None
+
+        windows = self._windows()
+        active = [w for w in windows if w.getState().contains(self.pyatspi.STATE_ACTIVE)]
+        for window in active:
+            node = walk(window)
+            if node is not None:
+                try:
+                    return Control(node, node.name or "", node.getRoleName(), _rect(node))
+                except Exception:
+                    return None
+        return None
+
+    def wait_for_focus(self, name, role=None, timeout=5):
+        """Waits until the control named `name` holds the focus; returns it."""
+        def there():
+            control = self.focused()
+            if control and control.name.strip() == name and (role is None or control.role == role):
+                return control
+            return None
+        try:
+            return self.wait_until(there, "the focus on %r" % name, timeout)
+        except JourneyFailure:
+            raise JourneyFailure("the focus is on %s, not on %r" % (self.focused(), name))
+
+    def tab_to(self, name, role=None, backwards=False, presses=40):
+        """Presses Tab (Shift+Tab when `backwards`) until the control named
+        `name` holds the focus, as the accessibility tree says; answers it.
+        Fails when it is not met within `presses`, listing where the focus
+        went on the way."""
+        held = ("Shift_L",) if backwards else ()
+        met = []
+        for _ in range(presses):
+            self.key("Tab", held=held)
+            control = self.focused()
+            met.append("%s %r" % (control.role, control.name) if control else "nothing")
+            if control and control.name.strip() == name and (role is None or control.role == role):
+                return control
+        self.shot("unreached-" + _slug(name), check_names=False)
+        # What stood in the way: whether the control takes input, and what
+        # is on top at its centre.
+        states = ["%s %s, on top at its centre %s"
+                  % (c, "enabled" if self.is_enabled(c) else "disabled", _describe(self.top_at(c.centre)))
+                  for c in self._match(name, role, True)]
+        raise JourneyFailure("%s did not reach %r in %d presses; the focus went: %s; %s"
+                             % ("Shift+Tab" if backwards else "Tab", name, presses, ", ".join(met),
+                                "; ".join(states) or "no such control shows"))
+
+    def keyboard_row(self, list_control):
+        """The texts of the list's row the keyboard is on, read from the
+        screen: the row whose cell shows the focus ring on its left edge (a
+        near-black line with a white one inside it), else the one row drawn
+        in a fill of its own (the selection's) while the others in sight
+        share one; [] when the screen shows none."""
+        from PIL import ImageGrab
+        lx, ly, lw, lh = list_control.rect
+        cells = []
+        for content in self._children(list_control.accessible):
+            for cell in self._children(content):
+                try:
+                    rect = _rect(cell)
+                except Exception:
+                    continue
+                inner = _intersect(rect, list_control.rect)
+                # Rows show some text (a footer of buttons is none).
+                if self._showing(cell) and inner and inner[3] >= 8 and rect[2] >= lw // 2 and self._has_label(cell):
+                    cells.append((cell, inner))
+        screen = ImageGrab.grab(bbox=(lx, ly, lx + lw, ly + lh), xdisplay=self.env["DISPLAY"]).convert("RGB")
+
+        def pixel(x, y):
+            return screen.getpixel((x - lx, y - ly))
+
+        ringed, fills = [], {}
+        for cell, (x, y, w, h) in cells:
+            mid = y + h // 2
+            edge = [pixel(x + i, mid) for i in range(6)]
+            if any(_is_ring_dark(edge[i]) and any(min(p) >= 235 for p in edge[i + 1:i + 4]) for i in range(3)):
+                ringed.append(cell)
+            fills.setdefault(pixel(x + 6, mid), []).append(cell)
+        row = ringed[0] if len(ringed) == 1 else None
+        if row is None and len(cells) >= 3:
+            lone = [group[0] for group in fills.values() if len(group) == 1]
+            row = lone[0] if len(lone) == 1 and len(fills) == 2 else None
+        return [text for text in self._texts_in(row) if text.strip()] if row is not None else []
+
+    def _has_label(self, node):
+        for child in self._children(node):
+            try:
+                if child.getRoleName() == "label" and child.name:
+                    return True
+            except Exception:
+                continue
+            if self._has_label(child):
+                return True
+        return False
+
+    def arrow_to(self, list_control, name, key="Down", presses=30):
+        """Moves the list's keyboard row with the arrow `key` until the row
+        drawn as the keyboard's on screen shows the text `name` (the row it
+        is on may already); answers the row's texts."""
+        seen = []
+        for press in range(presses + 1):
+            if press:
+                self.key(key)
+            texts = self.keyboard_row(list_control)
+            seen.append("/".join(t.replace("\n", " ") for t in texts) or "-")
+            if name in texts:
+                return texts
+        self.shot("unreached-row-" + _slug(name), check_names=False)
+        raise JourneyFailure("%s did not bring the row %r; the rows ringed: %s" % (key, name, ", ".join(seen)))
+
+    def press(self, name, role=None, backwards=False, key="Return"):
+        """Tabs to the control named `name`, checks it holds the focus and
+        presses Return (or `key`) on it."""
+        control = self.tab_to(name, role, backwards)
+        self.key(key)
+        return control
+
     # ----- screenshots and checks -----
 
     def shot(self, label, check_names=True):
@@ -902,6 +1087,13 @@ class Journey:
         if check_names and self.kova is not None and self.kova.poll() is None:
             self.check_controls_named(label)
         return path
+
+    def grab(self, rect):
+        """The pixels of `rect` (x, y, width, height) of the screen, as bytes
+        to compare."""
+        from PIL import ImageGrab
+        x, y, w, h = rect
+        return ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=self.env["DISPLAY"]).tobytes()
 
     def wait_settled(self, what, rect=None, quiet=1.0, timeout=DEFAULT_TIMEOUT):
         """Waits until the program's window (or `rect` of the screen) has
@@ -972,6 +1164,11 @@ class Journey:
         while time.monotonic() < deadline:
             self._check_alive()
             time.sleep(min(0.2, deadline - time.monotonic()))
+
+
+def _is_ring_dark(pixel):
+    """The focus ring's near-black line (20, 28, 48), as drawn with smoothing."""
+    return abs(pixel[0] - 20) <= 24 and abs(pixel[1] - 28) <= 24 and abs(pixel[2] - 48) <= 24
 
 
 def _is_glyph_only(text):

@@ -357,6 +357,66 @@ TEST_F(TableKeysTest, AFocusedControlOfTheFooterScrollsIntoView)
     EXPECT_TRUE(table->visibleContentRect().contains(place)) << "at y " << place.y();
 }
 
+TEST_F(TableKeysTest, AFooterTakenAwayWithTheFocusLeavesItOnTheList)
+{
+    // Signing out takes away the footer with Sign Out: the focus stays in
+    // the list, on its row, not on a row's switch that space would flip.
+    QPushButton *signOut = footerWithSignOutUnderASwitchRow();
+    ASSERT_TRUE(tabTo(table));
+    ASSERT_TRUE(tabTo(signOut));
+    const std::optional<IndexPath> row = table->keyboardRow();
+    table->setTableFooterView(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), table)
+        << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    EXPECT_EQ(table->keyboardRow(), row);
+}
+
+TEST_F(TableKeysTest, AFooterTakenAwayWhileAnAlertIsActiveLeavesTheFocusOnTheList)
+{
+    // Signed out from the alert's button: the window is not the active one
+    // as the footer goes, and gets the focus back as the alert closes.
+    QPushButton *signOut = footerWithSignOutUnderASwitchRow();
+    ASSERT_TRUE(tabTo(table));
+    ASSERT_TRUE(tabTo(signOut));
+    QWidget alert;
+    alert.resize(200, 100);
+    alert.show();
+    alert.activateWindow();
+    QApplication::setActiveWindow(&alert);
+    QCoreApplication::processEvents();
+    table->setTableFooterView(nullptr);
+    alert.close();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), table)
+        << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
+TEST_F(TableKeysTest, TabFromAControlAfterTheListPassesARowMadeLaterAndLeavesTheList)
+{
+    // A row's control made after the controls that follow the list (a cell
+    // built as the list grew) sits at the end of Qt's chain, after them:
+    // Tab from the last of them goes on out, not back to the list's top
+    // (which would trap the keyboard between the list and those controls).
+    auto *after = new QPushButton(QStringLiteral("After"), &window);
+    after->setFocusPolicy(Qt::TabFocus);
+    after->setGeometry(0, 0, 100, 40);
+    after->show();
+    before->setGeometry(100, 0, 220, 40);
+    rows.switchRow = 1;
+    table->reloadData();
+    QCoreApplication::processEvents();
+    ASSERT_NE(rows.rowSwitch, nullptr);
+    ASSERT_TRUE(tabTo(after));
+
+    pressKey(&window, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before)
+        << "Tab went to " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
 // The three carousels of the kit, each with three pages holding one button.
 enum class Carousel { Paging, NarrowPages, Collection };
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using platform::ui::Button;
 
 namespace {
@@ -171,5 +173,65 @@ TEST(CoveredFocusTest, ASlidingPanelTakesTheFocusAndGivesItBack)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), page.close);
 }
+
+// Closing, the overlay lets its focus go rather than handing it along the
+// chain: no control beneath takes it before it goes back (a list's row
+// control taking it moves the list's keyboard row there).
+struct ClosingCase
+{
+    const char *name;
+    // Opens the overlay over the page; answers how to close it.
+    std::function<std::function<void()>(SheetOverPage &, QWidget &panel, platform::ScopedManualClock &)> open;
+};
+
+void PrintTo(const ClosingCase &c, std::ostream *os) { *os << c.name; }
+
+class OverlayClosing : public testing::TestWithParam<ClosingCase>
+{
+};
+
+TEST_P(OverlayClosing, NoControlBeneathTakesTheFocusOnTheWayBack)
+{
+    platform::ScopedManualClock clock;
+    SheetOverPage page;
+    QWidget panel;
+    panel.resize(320, 200);
+    makeButton(QStringLiteral("Done"), QRect(240, 0, 80, 40), &panel);
+    // The opener comes after another control in the chain.
+    ASSERT_TRUE(kova::test::tabTo(page.close));
+    const std::function<void()> close = GetParam().open(page, panel, clock);
+    ASSERT_NE(QApplication::focusWidget(), page.close);
+
+    QList<QWidget *> focused;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QApplication::focusChanged, &page.window, [&focused](QWidget *, QWidget *now) { focused << now; });
+    close();
+    QCoreApplication::processEvents();
+    QObject::disconnect(watch);
+    EXPECT_FALSE(focused.contains(page.share)) << "a control beneath had the focus on the way back";
+    EXPECT_EQ(QApplication::focusWidget(), page.close)
+        << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+}
+
+const ClosingCase kClosingCases[] = {
+    {"ActionSheet",
+     [](SheetOverPage &page, QWidget &, platform::ScopedManualClock &) -> std::function<void()> {
+         page.open();
+         QWidget *cancel = page.sheet->buttonAtIndex(page.sheet->cancelButtonIndex());
+         while (QApplication::focusWidget() != cancel)
+             kova::test::pressKey(&page.window, Qt::Key_Tab);
+         return [&page] { kova::test::pressKey(&page.window, Qt::Key_Return); };
+     }},
+    {"SlidingPanel",
+     [](SheetOverPage &page, QWidget &panel, platform::ScopedManualClock &clock) -> std::function<void()> {
+         platform::ui::SlidingPanel::show(&panel, &page.window);
+         QCoreApplication::processEvents();
+         clock.clock.advance(platform::ui::SlidingPanel::kSlideDuration + 0.01);
+         return [&panel] { platform::ui::SlidingPanel::hide(&panel); };
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverlayClosing, testing::ValuesIn(kClosingCases),
+                         [](const testing::TestParamInfo<ClosingCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -195,6 +195,7 @@ void DXShareView::closeThen(std::function<void()> then)
                                          [self, then = std::move(then)](bool) {
                                              if (!self)
                                                  return;
+                                             platform::ui::CoveredFocus::letGo(self);
                                              ViewGlobal::removeFromSuperview(self);
                                              platform::ui::CoveredFocus::giveBack(self);
                                              if (then)

@@ -120,11 +120,18 @@ void alertOk(const QString &title, const QString &message, std::function<void()>
 }
 
 // An alert with "No" and "Yes"; `yes` runs after "Yes".
-void askYesNo(const QString &title, const QString &message, std::function<void()> yes)
+// `answered` runs after either answer (after `yes` on Yes).
+void askYesNo(const QString &title, const QString &message, std::function<void()> yes,
+              std::function<void()> answered = {})
 {
     auto *alert = new platform::ui::AlertController(title, message);
-    alert->addAction({QStringLiteral("No"), platform::ui::AlertActionStyle::Cancel, {}});
-    alert->addAction({QStringLiteral("Yes"), platform::ui::AlertActionStyle::Default, std::move(yes)});
+    alert->addAction({QStringLiteral("No"), platform::ui::AlertActionStyle::Cancel, answered});
+    alert->addAction({QStringLiteral("Yes"), platform::ui::AlertActionStyle::Default,
+                      [yes = std::move(yes), answered] {
+                          yes();
+                          if (answered)
+                              answered();
+                      }});
     alert->show();
 }
 
@@ -678,9 +685,16 @@ void SettingsView::deleteAccount()
 
 void SettingsView::viewProfile()
 {
+    // The row comes back unselected whatever the answer, as the other rows
+    // do once what they opened is over.
+    const std::weak_ptr<bool> alive = m_alive;
     askYesNo(QStringLiteral("View profile"),
              QStringLiteral("You are about to redirect to a browser and view your profile."),
-             [] { UrlOpener::current()->openURL(makerPage(QStringLiteral("/my_profile"))); });
+             [] { UrlOpener::current()->openURL(makerPage(QStringLiteral("/my_profile"))); },
+             [this, alive] {
+                 if (!alive.expired())
+                     deselectSelectedRow();
+             });
 }
 
 void SettingsView::signIn()

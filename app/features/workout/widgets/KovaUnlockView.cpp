@@ -1,9 +1,11 @@
 #include "app/features/workout/widgets/KovaUnlockView.h"
 
 #include "app/services/coaching/TrainerManager.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/KeyRepeat.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
@@ -136,10 +138,19 @@ bool KovaUnlockView::handleKey(QKeyEvent *event)
     if (event->isAutoRepeat())
         return true;
     if (event->type() == QEvent::KeyPress) {
-        if (!m_heldKey)
+        if (key == m_heldKey && m_releaseEnds && platform::ui::KeyRepeat::isRepeat(*event)) {
+            // The release just before was a repeat's: the hold goes on.
+            m_releaseEnds->invalidate();
+            m_releaseEnds.reset();
+        } else if (!m_heldKey && !platform::ui::KeyRepeat::isRepeat(*event)) {
             startKeyHold(key);
-    } else if (key == m_heldKey) {
-        endKeyHold();
+        }
+    } else if (key == m_heldKey && !m_releaseEnds) {
+        const QPointer<KovaUnlockView> self(this);
+        m_releaseEnds = platform::Clock::current().scheduleTimer(kRepeatGap, false, [self] {
+            if (self)
+                self->endKeyHold();
+        });
     }
     return true;
 }
@@ -157,6 +168,11 @@ void KovaUnlockView::startKeyHold(int key)
         // Let go sooner, the handle was sent back.
         if (!self || !finished || self->m_heldKey != key)
             return;
+        // (A release waiting for its repeat's press is moot now.)
+        if (self->m_releaseEnds) {
+            self->m_releaseEnds->invalidate();
+            self->m_releaseEnds.reset();
+        }
         self->m_heldKey = 0;
         if (self->m_unlockBlock)
             self->m_unlockBlock();
@@ -167,6 +183,10 @@ void KovaUnlockView::startKeyHold(int key)
 
 void KovaUnlockView::endKeyHold()
 {
+    if (m_releaseEnds) {
+        m_releaseEnds->invalidate();
+        m_releaseEnds.reset();
+    }
     if (!m_heldKey)
         return;
     m_heldKey = 0;

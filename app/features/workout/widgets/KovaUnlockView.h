@@ -7,8 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
+
+namespace platform {
+class Timer;
+} // namespace platform
 
 namespace platform::ui {
 class Button;
@@ -26,6 +31,9 @@ class ImageView;
 // space is held down for kKeyHoldDuration: the handle slides to the right
 // end meanwhile, and a key let go sooner sends it back without unlocking,
 // so a short press (a pocket's) never unlocks. Other keys do nothing here.
+// A held key's repeats keep the hold, as do those an X desktop sends as a
+// release and a press at one timestamp: a release ends the hold only when
+// no such press follows it within kRepeatGap.
 class KovaUnlockView : public QWidget
 {
     Q_OBJECT
@@ -35,6 +43,9 @@ public:
     static constexpr double kPressAnimationDuration = 0.25;
     // How long a key is held to unlock, on the platform clock.
     static constexpr double kKeyHoldDuration = 1.0;
+    // How long a release waits for the press of a repeat (the two come
+    // together, at one timestamp), on the platform clock.
+    static constexpr double kRepeatGap = 0.1;
     // What the lock screen says about the keys.
     static inline const QString kKeyHint = QStringLiteral("Hold Return or Space to unlock");
 
@@ -78,4 +89,6 @@ private:
     QColor m_color;
     std::function<void()> m_unlockBlock;
     int m_heldKey = 0; // the unlock key held down; 0 when none
+    // The held key's release, ending the hold unless a repeat's press follows.
+    std::shared_ptr<platform::Timer> m_releaseEnds;
 };

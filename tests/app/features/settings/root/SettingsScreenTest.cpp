@@ -440,6 +440,26 @@ TEST_F(SettingsScreenTest, DeleteAccountOpensTheClaimPageWithoutWaitingAndViewPr
     }));
 }
 
+// The View Profile row asks first; answered either way, the row comes back
+// unselected, as every row does once what it opened is over (a row left
+// selected reads as a second current row beside the keyboard's).
+class ViewProfileAnswer : public SettingsScreenTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ViewProfileAnswer, LeavesTheRowUnselected)
+{
+    signInAndLoad();
+    open();
+    ui.tapRow(table(), 0, 3);
+    ASSERT_EQ(ui.alertTexts().size(), 1);
+    ui.tapAlertButton(QString::fromUtf8(GetParam()));
+    ui.settle();
+    EXPECT_FALSE(table()->indexPathForSelectedRow().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ViewProfileAnswer, ::testing::Values("No", "Yes"));
+
 // --- Contacts access ---
 
 // The desktop has no system settings page for the app: the answer to the

@@ -102,6 +102,37 @@ TEST_F(LockKeys, ShortPressesDoNotAddUp)
     EXPECT_TRUE(screen->isLocked());
 }
 
+// A key held down on an X desktop repeats as a release and a press with one
+// timestamp, which Qt does not always mark as repeats: they neither end the
+// hold (a person holding Return could never unlock) nor, once unlocked,
+// press Lock again.
+TEST_F(LockKeys, AHeldKeysRepeatsAsX11SendsThemKeepTheHoldAndPressNothing)
+{
+    lockByKeyboard();
+    ulong time = 5000;
+    const auto send = [&time](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    send(QEvent::KeyPress);
+    run(0.66);
+    time += 660;
+    // Repeats every 40 ms, the autorepeat's pace, for 1.2 s.
+    for (int i = 0; i < 30; ++i) {
+        time += 40;
+        send(QEvent::KeyRelease);
+        send(QEvent::KeyPress);
+        run(0.04);
+    }
+    EXPECT_FALSE(screen->isLocked()) << "the repeats ended the hold";
+    time += 40;
+    send(QEvent::KeyRelease);
+    settle();
+    EXPECT_FALSE(screen->isLocked()) << "a repeat pressed Lock again";
+    EXPECT_FALSE(screen->pauseButton()->isSelected()) << "a repeat pressed another button";
+}
+
 TEST_F(LockKeys, ScreenshotLockedByTheKeyboard)
 {
     lockByKeyboard();

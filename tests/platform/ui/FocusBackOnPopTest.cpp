@@ -1,0 +1,149 @@
+// A screen that comes back from under a popped one gives the keyboard's
+// focus back to the control that held it when the other was pushed, so a
+// keyboard user goes on where they left (not on whichever control Qt's
+// chain offers next, such as a switch that space would flip).
+#include "tests/platform/ui/RecordingViewController.h"
+#include "tests/platform/tables/TableTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
+
+#include "platform/dispatch/ManualClock.h"
+#include "platform/tables/TableView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/views/Button.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using kova::test::RecordingViewController;
+using platform::ui::NavigationController;
+
+namespace {
+
+struct PopCase
+{
+    const char *name;
+    std::function<void(NavigationController &, QWidget &window)> pop;
+};
+
+void PrintTo(const PopCase &c, std::ostream *os) { *os << c.name; }
+
+class FocusBackOnPop : public testing::TestWithParam<PopCase>
+{
+};
+
+platform::ui::Button *buttonOn(QWidget *view, const QString &title, int y)
+{
+    auto *button = new platform::ui::Button(view);
+    button->setTitle(title);
+    button->setGeometry(20, y, 200, 44);
+    button->show();
+    return button;
+}
+
+std::string describe(QWidget *widget)
+{
+    if (!widget)
+        return "nothing";
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return std::string(widget->metaObject()->className()) + " "
+           + (accessible ? accessible->text(QAccessible::Name).toStdString() : std::string());
+}
+
+TEST_P(FocusBackOnPop, TheControlThatOpenedTheScreenHasTheFocusAgain)
+{
+    platform::ScopedManualClock clock;
+    auto log = std::make_shared<QStringList>();
+    platform::ui::Window window;
+    auto a = RecordingViewController::make(QStringLiteral("A"), log);
+    auto nav = std::make_shared<NavigationController>(a);
+    window.setRootViewController(nav);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Two controls before the one the keyboard is on, as a switch row above
+    // a list's row.
+    auto *first = buttonOn(a->view(), QStringLiteral("First"), 80);
+    auto *second = buttonOn(a->view(), QStringLiteral("Second"), 140);
+    auto *opener = buttonOn(a->view(), QStringLiteral("Weight"), 200);
+    const auto settle = [&clock] {
+        for (int i = 0; i < 4; ++i) {
+            clock.clock.advance(0.5);
+            QCoreApplication::processEvents();
+        }
+    };
+    ASSERT_TRUE(kova::test::tabTo(opener));
+
+    auto b = RecordingViewController::make(QStringLiteral("B"), log);
+    nav->pushViewController(b, true);
+    settle();
+    auto *field = buttonOn(b->view(), QStringLiteral("Save"), 200);
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(opener->hasFocus());
+
+    // Nothing else of A takes the focus on the way: a list's row control
+    // taking it would move the list's keyboard row there.
+    QList<QWidget *> focusedOnTheWay;
+    QObject::connect(qApp, &QApplication::focusChanged, &window,
+                     [&focusedOnTheWay](QWidget *, QWidget *now) { focusedOnTheWay << now; });
+    GetParam().pop(*nav, window);
+    settle();
+    EXPECT_FALSE(focusedOnTheWay.contains(first) || focusedOnTheWay.contains(second))
+        << "another control of the screen had the focus on the way back";
+    ASSERT_EQ(nav->topViewController(), a.get());
+    EXPECT_EQ(QApplication::focusWidget(), opener) << "the focus is on " << describe(QApplication::focusWidget());
+}
+
+const PopCase kPopCases[] = {
+    {"EscapeGoesBack", [](NavigationController &, QWidget &window) { kova::test::pressKey(&window, Qt::Key_Escape); }},
+    {"PoppedWithoutAnimation", [](NavigationController &nav, QWidget &) { nav.popViewControllerAnimated(false); }},
+    {"PoppedToTheRoot", [](NavigationController &nav, QWidget &) { nav.popToRootViewControllerAnimated(true); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusBackOnPop, testing::ValuesIn(kPopCases),
+                         [](const testing::TestParamInfo<PopCase> &info) { return std::string(info.param.name); });
+
+// A mouse user's list stays as it was left: the focus is not handed back to
+// it (which would scroll it to the row the keyboard was last on).
+TEST(FocusBackOnPopByMouse, TheListStaysScrolledWhereItWasLeft)
+{
+    platform::ScopedManualClock clock;
+    auto log = std::make_shared<QStringList>();
+    platform::ui::Window window;
+    auto a = RecordingViewController::make(QStringLiteral("A"), log);
+    auto nav = std::make_shared<NavigationController>(a);
+    window.setRootViewController(nav);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::ui::test::FakeTableSource rows({30});
+    auto *table = new platform::ui::TableView(platform::ui::TableViewStyle::Plain, a->view());
+    table->setGeometry(a->view()->rect());
+    table->setDataSource(&rows);
+    table->show();
+    QCoreApplication::processEvents();
+    // The keyboard was on the list's first row; then the mouse scrolled it
+    // and tapped a row far down.
+    ASSERT_TRUE(kova::test::tabTo(table));
+    table->setContentOffset(table->maximumContentOffset(), false);
+    QCoreApplication::processEvents();
+    const QPointF left = table->contentOffset();
+    QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(100, 100));
+    nav->pushViewController(RecordingViewController::make(QStringLiteral("B"), log), false);
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) {
+        clock.clock.advance(0.5);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(nav->topViewController(), a.get());
+    EXPECT_EQ(table->contentOffset(), left);
+    table->setDataSource(nullptr);
+}
+
+} // namespace
