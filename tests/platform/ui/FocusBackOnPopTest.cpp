@@ -89,10 +89,13 @@ TEST_P(FocusBackOnPop, TheControlThatOpenedTheScreenHasTheFocusAgain)
     // Nothing else of A takes the focus on the way: a list's row control
     // taking it would move the list's keyboard row there.
     QList<QWidget *> focusedOnTheWay;
-    QObject::connect(qApp, &QApplication::focusChanged, &window,
-                     [&focusedOnTheWay](QWidget *, QWidget *now) { focusedOnTheWay << now; });
+    // Watched only on the way back: the window's own end moves the focus
+    // again, after the list has gone.
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QApplication::focusChanged, &window, [&focusedOnTheWay](QWidget *, QWidget *now) { focusedOnTheWay << now; });
     GetParam().pop(*nav, window);
     settle();
+    QObject::disconnect(watch);
     EXPECT_FALSE(focusedOnTheWay.contains(first) || focusedOnTheWay.contains(second))
         << "another control of the screen had the focus on the way back";
     ASSERT_EQ(nav->topViewController(), a.get());
