@@ -461,5 +461,32 @@ TEST_F(SyncEndAndDateTest, ARunImportedWithoutADateOrNeighboursTakesNoEndOfAnUns
     EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
 }
 
+// The server may come to list a run the device sent with a date the device
+// cannot read (in a zone it does not know): the run under the log's own id
+// is still the log's copy. Nothing is offered, sent again or held.
+TEST_F(SyncEndAndDateTest, ARunTheDeviceSentListedWithoutAReadableDateIsStillItsCopy)
+{
+    signIn();
+    auto own = makeLog(0, 1000);
+    ASSERT_TRUE(runPass(helper));
+    ASSERT_TRUE(own->uploaded());
+    QVariantMap listed = listedUnder(own->workoutGuid());
+    ASSERT_FALSE(listed.isEmpty());
+    listed.insert("completionDate", "Tue Nov 14 22:13:20 XYZ 2023");
+    workouts.seedLog(kUser, listed);
+    ASSERT_EQ(listedUnder(own->workoutGuid()).value("completionDate").toString(),
+              QStringLiteral("Tue Nov 14 22:13:20 XYZ 2023"));
+    const qsizetype uploadsBefore = uploads().size();
+
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(passAsked(1)) << "the user's own run is offered in pass " << pass;
+        EXPECT_EQ(problemsShown(), 0) << "pass " << pass;
+    }
+    EXPECT_EQ(m_logs->getAllWorkoutLogs().size(), 1);
+    EXPECT_EQ(uploads().size(), uploadsBefore) << "sent again";
+    EXPECT_TRUE(own->uploaded());
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 1);
+}
+
 } // namespace
 } // namespace kova::test
