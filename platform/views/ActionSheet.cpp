@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QApplication>
 #include <QPushButton>
 
 namespace platform::ui {
@@ -165,6 +166,12 @@ void ActionSheet::showInView(QWidget *view)
     show();
     raise();
     CoveredFocus::takeInto(this);
+    // A sheet that offers to destroy something takes the keys on its
+    // Cancel: Return at once destroys nothing.
+    if (destructiveButtonIndex() >= 0 && QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())) {
+        if (QPushButton *cancel = buttonAtIndex(cancelButtonIndex()))
+            cancel->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void ActionSheet::placePanel()

@@ -1,4 +1,5 @@
 #include "platform/views/ActionSheet.h"
+#include "platform/views/KeyboardControl.h"
 #include "tests/support/PressAtPlace.h"
 #include "platform/views/AlertView.h"
 #include "tests/support/Screenshot.h"
@@ -340,8 +341,16 @@ TEST(ActionSheetTest, ChoicesFormOneBlockWithOnlyANarrowGapBeforeCancel)
     const int top = sheet->findChild<QLabel *>(QStringLiteral("title"))->mapTo(&window, QPoint()).y();
     QPushButton *cancel = sheet->buttonAtIndex(sheet->cancelButtonIndex());
     const int bottom = cancel->mapTo(&window, QPoint(0, cancel->height() - 1)).y();
+    // The sheet opens with the keys on Cancel (it offers to delete): the
+    // dark outer line of its focus ring is no page showing through.
+    const int cancelTop = cancel->mapTo(&window, QPoint()).y();
+    const auto ringRow = [&](int y) {
+        return cancel->hasFocus() && y >= cancelTop && y < cancelTop + platform::ui::KeyboardControl::kFocusRingWidth;
+    };
     int band = 0, tallest = 0;
     for (int y = top; y <= bottom; ++y) {
+        if (ringRow(y))
+            continue;
         band = lightness(shot, QPoint(160, y)) < 100 ? band + 1 : 0;
         tallest = std::max(tallest, band);
     }

@@ -131,6 +131,25 @@ struct SheetOverPage : platform::ui::ActionSheetDelegate
     int closes = 0;
 };
 
+// A sheet that offers to destroy something (Clear Workout History, Reset
+// App) opens with the keys on its Cancel: Return at once destroys nothing.
+TEST(CoveredFocusTest, ASheetWithADestructiveChoiceOpensWithTheFocusOnCancel)
+{
+    SheetOverPage page;
+    ASSERT_TRUE(kova::test::tabTo(page.share));
+    page.sheet = new platform::ui::ActionSheet(QStringLiteral("Clear your history?"), &page, QStringLiteral("Cancel"),
+                                               QStringLiteral("Clear"), {});
+    page.sheet->showInView(&page.window);
+    QCoreApplication::processEvents();
+    const int cancelIndex = page.sheet->cancelButtonIndex();
+    QWidget *cancel = page.sheet->buttonAtIndex(cancelIndex);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), cancel)
+        << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    kova::test::pressKey(&page.window, Qt::Key_Return);
+    EXPECT_EQ(page.chosen, QList<int>{cancelIndex}) << "Return chose another button";
+}
+
 TEST(CoveredFocusTest, ASheetTakesTheFocusKeepsTabAndGivesItBackWhenItCloses)
 {
     SheetOverPage page;
