@@ -5,6 +5,7 @@
 #include "tests/platform/ui/RecordingViewController.h"
 #include "tests/platform/tables/TableTestSupport.h"
 #include "tests/support/KeysAtWindow.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/tables/TableView.h"
@@ -135,11 +136,11 @@ TEST(FocusBackOnPopByMouse, TheListStaysScrolledWhereItWasLeft)
     table->setContentOffset(table->maximumContentOffset(), false);
     QCoreApplication::processEvents();
     const QPointF left = table->contentOffset();
-    QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, table->mapTo(&window, QPoint(100, 100)));
     nav->pushViewController(RecordingViewController::make(QStringLiteral("B"), log), false);
     QCoreApplication::processEvents();
 
-    QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(nav->navigationBar()->backButton()));
     for (int i = 0; i < 4; ++i) {
         clock.clock.advance(0.5);
         QCoreApplication::processEvents();
