@@ -17,11 +17,11 @@ struct ModelChange
     };
 
     Kind kind = Kind::AddAttribute;
-    QString entity;       // as the entity is named at the step's version
-    QString attribute;    // the added attribute, or the old name of a renamed one
+    QString entity;                            // as the entity is named at the step's version
+    QString attribute;                         // the added attribute, or the old name of a renamed one
     AttributeType type = AttributeType::Int32; // AddAttribute
-    QVariant value;       // AddAttribute: invalid for the type's default (defaultValue())
-    QString newName;      // RenameAttribute
+    QVariant value;                            // AddAttribute: invalid for the type's default (defaultValue())
+    QString newName;                           // RenameAttribute
 
     static ModelChange addAttribute(const QString &entity, const AttributeDescription &attribute,
                                     const QVariant &value = {});

@@ -36,8 +36,8 @@ std::optional<Error> apply(sqlite3 *db, const ModelChange &change)
     case ModelChange::Kind::AddAttribute:
         return addAttribute(db, change);
     case ModelChange::Kind::RenameAttribute:
-        return exec(db, "ALTER TABLE " + quoted(change.entity) + " RENAME COLUMN " + quoted(change.attribute) + " TO "
-                            + quoted(change.newName));
+        return exec(db, "ALTER TABLE " + quoted(change.entity) + " RENAME COLUMN " + quoted(change.attribute) + " TO " +
+                            quoted(change.newName));
     }
     return std::nullopt;
 }
@@ -57,9 +57,8 @@ std::optional<Error> migrate(sqlite3 *db, const ObjectModel &model, int fromVers
                                          .arg(version));
         for (const ModelChange &change : step->changes) {
             if (auto reason = apply(db, change)) {
-                reason->description = QStringLiteral("migrating from layout version %1: %2")
-                                          .arg(version)
-                                          .arg(reason->description);
+                reason->description =
+                    QStringLiteral("migrating from layout version %1: %2").arg(version).arg(reason->description);
                 return reason;
             }
         }

@@ -19,11 +19,11 @@ struct Keyring
 {
     QMap<QString, QByteArray> items;
     std::optional<QByteArray> deviceKey;
-    bool answers = true;        // false: every call fails (a service that does not start)
+    bool answers = true;          // false: every call fails (a service that does not start)
     int writesBeforeFailure = -1; // item writes that succeed before they fail; -1 never
-    bool garblesReads = false;  // item reads answer other bytes
-    int itemWrites = 0;         // items stored (added or replaced)
-    int itemRemovals = 0;       // removals asked for, whether or not the item was there
+    bool garblesReads = false;    // item reads answer other bytes
+    int itemWrites = 0;           // items stored (added or replaced)
+    int itemRemovals = 0;         // removals asked for, whether or not the item was there
 };
 
 class KeyringBackend final : public platform::KeychainBackend
@@ -85,7 +85,10 @@ public:
     }
 
 private:
-    static platform::Error down() { return platform::keychainError(platform::KeychainStorageFailed, QStringLiteral("down")); }
+    static platform::Error down()
+    {
+        return platform::keychainError(platform::KeychainStorageFailed, QStringLiteral("down"));
+    }
     std::shared_ptr<Keyring> m_keyring;
 };
 

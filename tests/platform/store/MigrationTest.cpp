@@ -50,10 +50,12 @@ void renameAttribute(EntityDescription &entity, const QString &from, const QStri
 // Version 2 calls Log.status "state" and adds "rating" (3 in the logs there
 // were); version 3 adds "comment" ("none" in the logs there were).
 const QList<MigrationStep> kSteps{
-    {2, {ModelChange::addAttribute(QStringLiteral("Log"), {QStringLiteral("comment"), AttributeType::String},
-                                   QStringLiteral("none"))}},
-    {1, {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("status"), QStringLiteral("state")),
-         ModelChange::addAttribute(QStringLiteral("Log"), {QStringLiteral("rating"), AttributeType::Int32}, 3)}},
+    {2,
+     {ModelChange::addAttribute(QStringLiteral("Log"), {QStringLiteral("comment"), AttributeType::String},
+                                QStringLiteral("none"))}},
+    {1,
+     {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("status"), QStringLiteral("state")),
+      ModelChange::addAttribute(QStringLiteral("Log"), {QStringLiteral("rating"), AttributeType::Int32}, 3)}},
 };
 
 void version3Log(EntityDescription &log)
@@ -95,7 +97,12 @@ protected:
         return context.executeFetchRequest(request).value_or(QList<std::shared_ptr<ManagedObject>>{});
     }
 
-    QString logColumns() { return SqlProbe(m_path).value(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('Log')")).toString(); }
+    QString logColumns()
+    {
+        return SqlProbe(m_path)
+            .value(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('Log')"))
+            .toString();
+    }
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -172,14 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailedMigrations,
     testing::Values(
         // The first step runs, the second fails: neither stays.
-        FailedMigration{"ALaterStepFails", version3Log,
+        FailedMigration{"ALaterStepFails",
+                        version3Log,
                         {kSteps[1],
-                         {2, {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("missing"),
-                                                           QStringLiteral("comment"))}}},
+                         {2,
+                          {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("missing"),
+                                                        QStringLiteral("comment"))}}},
                         1 /* SQLITE_ERROR */},
-        FailedMigration{"TheStepsLeaveTablesUnlikeTheModel", version3Log, {kSteps[1], {2, {}}},
+        FailedMigration{"TheStepsLeaveTablesUnlikeTheModel",
+                        version3Log,
+                        {kSteps[1], {2, {}}},
                         platform::StoreErrors::IncompatibleStore},
-        FailedMigration{"NoStepFromTheStoresVersion", version3Log, {kSteps[0]}, platform::StoreErrors::IncompatibleStore}),
+        FailedMigration{
+            "NoStepFromTheStoresVersion", version3Log, {kSteps[0]}, platform::StoreErrors::IncompatibleStore}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MigrationSteps, AModelRefusesStepsThatLeadNowhere)
@@ -196,7 +208,8 @@ TEST(MigrationSteps, AModelRefusesStepsThatLeadNowhere)
         {"TwoFromOneVersion", {{1, {add}}, {1, {}}}},
         {"ANameThatIsNoIdentifier",
          {{1, {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("status"), QStringLiteral("a b"))}}}},
-        {"ThePrimaryKey", {{1, {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("pk"), QStringLiteral("key"))}}}},
+        {"ThePrimaryKey",
+         {{1, {ModelChange::renameAttribute(QStringLiteral("Log"), QStringLiteral("pk"), QStringLiteral("key"))}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
