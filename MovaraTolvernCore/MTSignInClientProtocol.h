@@ -15,7 +15,8 @@ namespace movaratolvern {
 class MTSignInClientProtocol
 {
 public:
-    // (token, error): a token on success; an error otherwise.
+    // (token, error): a token on success; an error otherwise. The client
+    // only hands the token over: the facade installs and stores it.
     using SignInCompletion = std::function<void(const MTTokenPtr &token, const std::optional<platform::Error> &error)>;
     using SignOutCompletion = std::function<void(const std::optional<platform::Error> &error)>;
 

@@ -150,8 +150,10 @@ void MovaraTolvern::signIn(Completion completion)
     }
     client->signIn([completion = std::move(completion)](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
         std::optional<platform::Error> outcome = error;
+        // The client only hands the token over: the account is made and the
+        // token stored here, once.
         if (token)
-            replaceAccount(MTAccount::create(token));
+            cacheToken(token);
         else if (!error)
             // A client that hands back nothing has not signed anyone in.
             outcome = MTError::error(MTErrorCode::notLoggedIn, QStringLiteral("Not logged in"));
@@ -228,16 +230,16 @@ void MovaraTolvern::cacheToken(const MTTokenPtr &token)
     if (!token)
         return;
     QMutexLocker change(&detail::accountChangeMutex());
-    const MTAccountPtr created = MTAccount::create(token);
-    replaceAccount(created);
-    created->setToken(token);
+    replaceAccount(MTAccount::create(token));
     const auto json = token->encode();
     if (!json)
         return;
     // The new account has no user yet; a cached user record belongs to the
     // session just replaced and would be restored next to this token at the
-    // next launch.
-    MTKeyChain::remove(MTKeyChain::kUserKey);
+    // next launch. After a sign-out there is none, and the keychain is left
+    // alone.
+    if (MTKeyChain::isKeyExisted(MTKeyChain::kUserKey))
+        MTKeyChain::remove(MTKeyChain::kUserKey);
     MTKeyChain::save(*json, MTKeyChain::kTokenKey);
     detail::markLoggedIn();
 }

@@ -56,6 +56,8 @@ public:
     static void setupWithConfigure(const MovaraTolvernConfigurePtr &configure,
                                    const MTSignInClientFactoryPtr &signInClientFactory);
 
+    // Asks the sign-in client for a token; the token it hands back is
+    // installed and stored as by cacheToken.
     static void signIn(Completion completion);
     // Signs out locally at once and asks the sign-in client to revoke the
     // refresh token on the server; success does not wait for the server.
@@ -65,8 +67,9 @@ public:
     // refresh refused with 10001 or 10010 signs out locally first.
     static void refreshToken(Completion completion);
 
-    // For the sign-in clients: installs `token` as the signed-in account and
-    // stores it in the keychain.
+    // Installs `token` as the signed-in account and stores it in the
+    // keychain. signIn does this with its client's token; a sign-in client
+    // does not call it.
     static void cacheToken(const MTTokenPtr &token);
 
     // Read by the account, its REST client and the sign-in clients.

@@ -2,7 +2,6 @@
 
 #include "MovaraMFA/MovaraMFAError.h"
 #include "MovaraTolvernCore/MTError.h"
-#include "MovaraTolvernCore/MovaraTolvern.h"
 #include "MovaraTolvernMFA/MTMFAAuthCodeParamsCreater.h"
 #include "platform/codec/Json.h"
 #include "platform/ui/NavigationBar.h"
@@ -89,7 +88,6 @@ void MTMFAManager::authenticate(const std::function<void(const MTTokenPtr &, con
                 outcome(nullptr, decodeError);
                 return;
             }
-            MovaraTolvern::cacheToken(token);
             outcome(token, std::nullopt);
             return;
         }

@@ -11,10 +11,10 @@ namespace movaratolvern {
 
 // Runs the sign-ins of the clients, one at a time, on the main thread:
 // builds the MFA manager for the current configuration, presents the web
-// sign-in screen over the top screen, turns the token answer into a cached
-// MTToken and dismisses the screen. Each sign-in's completion runs exactly
-// once; a sign-in whose callback has been taken ignores every later
-// outcome, so a code is exchanged at most once.
+// sign-in screen over the top screen, turns the token answer into an
+// MTToken for the facade (which stores it) and dismisses the screen. Each
+// sign-in's completion runs exactly once; a sign-in whose callback has been
+// taken ignores every later outcome, so a code is exchanged at most once.
 class MTMFAManager
 {
 public:

@@ -4,6 +4,8 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Logging.h"
 #include "platform/store/StoreErrors.h"
+#include "platform/store/internal/Migration.h"
+#include "platform/store/internal/SchemaSql.h"
 #include "platform/store/internal/SqliteStatement.h"
 
 #include <QFile>
@@ -46,25 +48,8 @@ struct ObjectContext::Table
 
 namespace {
 
-QByteArray quoted(const QString &identifier)
-{
-    return '"' + identifier.toUtf8() + '"';
-}
-
-const char *columnType(AttributeType type)
-{
-    switch (type) {
-    case AttributeType::Float:
-    case AttributeType::Double:
-        return "REAL NOT NULL DEFAULT 0";
-    case AttributeType::String:
-        return "TEXT";
-    case AttributeType::Binary:
-        return "BLOB";
-    default:
-        return "INTEGER NOT NULL DEFAULT 0";
-    }
-}
+using sqlite::columnType;
+using sqlite::quoted;
 
 // Creates the file with owner-only access before SQLite sees it, so the
 // database and its -wal and -shm companions (which SQLite creates with the
@@ -173,14 +158,35 @@ std::optional<Error> ObjectContext::prepareSchema()
     if (version == 0 && objects == 0) {
         if (auto reason = createSchema())
             return reason;
+    } else if (version >= 1 && version < m_model->version()) {
+        // An older store is brought up to the model in one transaction,
+        // which also holds the check that its tables now match: a step that
+        // fails, or tables the steps leave unlike the model, leave the file
+        // as it was.
+        if (auto reason = sqlite::exec(m_db, "BEGIN IMMEDIATE"))
+            return reason;
+        std::optional<Error> reason = sqlite::migrate(m_db, *m_model, version);
+        if (!reason)
+            reason = prepareTables();
+        if (!reason)
+            reason = sqlite::exec(m_db, "COMMIT");
+        if (reason) {
+            m_tables.clear();
+            sqlite::exec(m_db, "ROLLBACK");
+        }
+        return reason;
     } else if (version != m_model->version()) {
-        // Later versions migrate here, from the layout of `version`.
+        // A newer store (or not one of ours) is not touched.
         return StoreErrors::make(StoreErrors::IncompatibleStore,
                                  QStringLiteral("the store has layout version %1, this app reads version %2")
                                      .arg(version)
                                      .arg(m_model->version()));
     }
+    return prepareTables();
+}
 
+std::optional<Error> ObjectContext::prepareTables()
+{
     {
         sqlite::Statement uuid(m_db, "SELECT value FROM store_metadata WHERE key = 'uuid'");
         if (!uuid.isValid() || uuid.step() != SQLITE_ROW)

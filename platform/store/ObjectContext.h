@@ -32,14 +32,17 @@ class Statement;
 //
 // The file is created with mode 0600, runs in WAL mode with full syncs, and
 // records the model version in PRAGMA user_version so a later version of the
-// app can tell which layout it holds.
+// app can tell which layout it holds. A store of an older version is brought
+// up to the model by the model's migration steps when it opens.
 class ObjectContext : public std::enable_shared_from_this<ObjectContext>
 {
 public:
     // Opens (creating when missing) the store at `path` for `model`, which
-    // must be finalized. nullptr and *error when the file cannot be used: not
-    // a database, a store of another model or of a newer version, or no
-    // access. A file that cannot be used is left as it is.
+    // must be finalized. A store of an older version is migrated first, all
+    // steps in one transaction. nullptr and *error when the file cannot be
+    // used: not a database, a store of another model or of a newer version,
+    // an older one the steps do not lead up to the model (a step missing or
+    // failing), or no access. A file that cannot be used is left as it is.
     static std::shared_ptr<ObjectContext> open(const QString &path, std::shared_ptr<const ObjectModel> model,
                                                Error *error);
     ~ObjectContext();
@@ -82,6 +85,9 @@ private:
 
     ObjectContext() = default;
     std::optional<Error> prepareSchema();
+    // Reads the store's identifier and prepares every entity's statements;
+    // an error when the tables do not match the model.
+    std::optional<Error> prepareTables();
     std::optional<Error> createSchema();
     bool onOwnThread() const;
 

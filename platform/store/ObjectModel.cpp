@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -18,6 +20,24 @@ bool isIdentifier(const QString &name)
 Error modelError(const QString &what)
 {
     return StoreErrors::make(StoreErrors::IncompatibleStore, QStringLiteral("invalid model: ") + what);
+}
+
+std::optional<Error> checkStep(const MigrationStep &step, int version)
+{
+    if (step.fromVersion < 1 || step.fromVersion >= version)
+        return modelError(QStringLiteral("a step from version %1 of a model of version %2")
+                              .arg(step.fromVersion)
+                              .arg(version));
+    for (const ModelChange &change : step.changes) {
+        const bool renamed = change.kind == ModelChange::Kind::RenameAttribute;
+        // The names go into the step's SQL as they are.
+        if (!isIdentifier(change.entity) || !isIdentifier(change.attribute) || change.attribute == QLatin1String("pk")
+            || (renamed && (!isIdentifier(change.newName) || change.newName == QLatin1String("pk"))))
+            return modelError(QStringLiteral("the step from version %1 changes %2.%3")
+                                  .arg(step.fromVersion)
+                                  .arg(change.entity, change.attribute));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -35,8 +55,31 @@ void ObjectModel::addEntity(EntityDescription entity, Factory factory)
     m_finalized = false;
 }
 
+void ObjectModel::addMigrationStep(MigrationStep step)
+{
+    const auto later = std::find_if(m_steps.begin(), m_steps.end(),
+                                    [&](const MigrationStep &added) { return added.fromVersion > step.fromVersion; });
+    m_steps.insert(later, std::move(step));
+    m_finalized = false;
+}
+
+const MigrationStep *ObjectModel::migrationStep(int fromVersion) const
+{
+    for (const MigrationStep &step : m_steps) {
+        if (step.fromVersion == fromVersion)
+            return &step;
+    }
+    return nullptr;
+}
+
 std::optional<Error> ObjectModel::finalize()
 {
+    for (int s = 0; s < m_steps.size(); ++s) {
+        if (auto fault = checkStep(m_steps[s], m_version))
+            return fault;
+        if (s > 0 && m_steps[s - 1].fromVersion == m_steps[s].fromVersion)
+            return modelError(QStringLiteral("two steps from version %1").arg(m_steps[s].fromVersion));
+    }
     for (int e = 0; e < m_entities.size(); ++e) {
         Entry &entry = m_entities[e];
         const EntityDescription &entity = entry.description;

@@ -4,6 +4,7 @@
 #include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/MigrationStep.h"
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,10 @@ class ManagedObject;
 // The set of entities a store holds, each with the factory that makes objects
 // of its record class, and the schema version kept in the store file. Owned
 // by a shared_ptr (objects keep their model alive).
+//
+// The model also carries the steps from each earlier version to the next, so
+// a store of an older version is brought up to this one when it opens
+// (ObjectContext::open).
 class ObjectModel : public std::enable_shared_from_this<ObjectModel>
 {
 public:
@@ -31,9 +36,15 @@ public:
     // (a plain ManagedObject when not given).
     void addEntity(EntityDescription entity, Factory factory = {});
 
+    // Adds the step from step.fromVersion to the version after it; steps
+    // may be added in any order.
+    void addMigrationStep(MigrationStep step);
+
     // Checks names, destinations and inverses and works out which side of
-    // each relationship keeps the link in its row. Call once after adding
-    // every entity; an error names the first fault.
+    // each relationship keeps the link in its row; checks that every step
+    // leads from an earlier version to the next, one per version, and names
+    // plain identifiers. Call once after adding every entity and step; an
+    // error names the first fault.
     std::optional<Error> finalize();
     bool isFinalized() const { return m_finalized; }
 
@@ -41,6 +52,10 @@ public:
     int entityCount() const { return m_entities.size(); }
     const EntityDescription &entity(int index) const { return m_entities[index].description; }
     int entityIndex(const QString &name) const { return m_byName.value(name, -1); }
+    // The steps, oldest first.
+    const QList<MigrationStep> &migrationSteps() const { return m_steps; }
+    // The step from `fromVersion`, or nullptr when there is none.
+    const MigrationStep *migrationStep(int fromVersion) const;
 
     // A new object of the entity's record class, not in any context; nullptr
     // for an unknown entity or a model not owned by a shared_ptr.
@@ -78,6 +93,7 @@ private:
     bool m_finalized = false;
     QList<Entry> m_entities;
     QHash<QString, int> m_byName;
+    QList<MigrationStep> m_steps;
 };
 
 } // namespace platform

@@ -16,7 +16,7 @@ enum Code {
     UnknownEntity = 1002,     // the entity is not part of the model
     UnknownAttribute = 1003,  // a condition or sort names an attribute the entity lacks
     InvalidValue = 1004,      // a condition's value cannot be compared with the attribute
-    IncompatibleStore = 1005, // the file is not a store of this model (or of a newer version)
+    IncompatibleStore = 1005, // the file is not a store of this model (or of a newer version, or of an older one no step leads up from)
     ForeignObject = 1006,     // an object of another context, or of none, was involved in a save
     WrongThread = 1007,       // the context was used off the thread that made it
 };

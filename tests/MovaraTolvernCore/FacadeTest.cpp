@@ -126,7 +126,6 @@ TEST_F(FacadeTest, SignInFromAnotherThreadInstallsTheAccountAndCompletesOnMain)
     client().onSignIn = [&](auto completion) {
         std::thread([&, completion] {
             issued = MTToken::fromJsonObject(endpoints.issueToken("second@example.com"));
-            MovaraTolvern::cacheToken(issued);
             completion(issued, std::nullopt);
         }).detach();
     };

@@ -1,6 +1,7 @@
 #include "tests/MovaraTolvernMFA/SignInTestSupport.h"
 
 #include "platform/keychain/Keychain.h"
+#include "tests/platform/keychain/KeyringStandIn.h"
 #include "tests/support/ColorNear.h"
 
 #include <QUrlQuery>
@@ -84,6 +85,27 @@ TEST_F(WebSignInTest, SignsInWithSecondFactorAndExchangesTheCodeOnce)
     ASSERT_TRUE(waitForDismissal());
     drainEvents();
     EXPECT_EQ(outcome.calls, 1);
+}
+
+// A sign-in stores its token once: the keychain of a fresh install is
+// changed by one write and nothing else.
+TEST_F(WebSignInTest, SignInStoresTheTokenWithOneKeychainWrite)
+{
+    const auto keyring = std::make_shared<Keyring>();
+    platform::Keychain::useStoresForTests(keyringStores(keyring, keychainDir.path()));
+
+    signIn();
+    ASSERT_TRUE(waitForSignInPage());
+    fillSignInForm(kUser, kPassword);
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_FALSE(outcome.error) << outcome.error->description.toStdString();
+    ASSERT_TRUE(waitForDismissal());
+    drainEvents();
+
+    EXPECT_EQ(movaratolvern::MovaraTolvern::userName(), kUser);
+    EXPECT_EQ(QStringList(keyring->items.keys()), QStringList{movaratolvern::MTKeyChain::kTokenKey});
+    EXPECT_EQ(keyring->itemWrites, 1);
+    EXPECT_EQ(keyring->itemRemovals, 0);
 }
 
 TEST_F(WebSignInTest, CancelTapEndsWithLoginCanceledAndDismisses)

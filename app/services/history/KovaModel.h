@@ -4,14 +4,16 @@
 
 #include <memory>
 
-// The log database's model: the five record entities. Its version is kept in
-// the store file, and the store opens only a file of exactly this version
-// (or a new one): any other version, or tables that differ from the model,
-// fails with StoreErrors::IncompatibleStore and the history stays closed.
-// So any change of an entity (an attribute added to a record's list
-// included) needs, together: a migration step from the old layout in
-// ObjectContext::open, this number raised, and a test that opens a store of
-// the old version and reads every record back (docs/howto.md).
+// The log database's model: the five record entities and the migration
+// steps from each earlier version (KovaModel.cpp). Its version is kept in
+// the store file; a file of an older version is brought up to this one by
+// the steps when it opens. A newer file, an older one no step chain leads up
+// from, or tables that differ from the model fail with
+// StoreErrors::IncompatibleStore and the history stays closed. So any change
+// of an entity (an attribute added to a record's list included) needs,
+// together: this number raised, the step from the old version, and a test
+// that opens a store of the old version and reads every record back
+// (docs/howto.md).
 namespace KovaModel {
 
 constexpr int kVersion = 1;

@@ -6,6 +6,7 @@
 #include "platform/keychain/KeychainErrors.h"
 #include "platform/keychain/KeychainStoreChoice.h"
 #include "platform/keychain/SealedItems.h"
+#include "tests/platform/keychain/KeyringStandIn.h"
 
 #include <QFile>
 #include <QMap>
@@ -20,82 +21,13 @@ using platform::Keychain;
 using platform::KeychainRead;
 using platform::KeychainStoreRecord;
 using platform::SecretServicePresence;
+using kova::test::Keyring;
+using kova::test::KeyringBackend;
 
 namespace {
 
 const QString kToken = QStringLiteral("MTTokenKey");
 const QString kUser = QStringLiteral("MTUserKey");
-
-// What the stand-in Secret Service keeps, and the faults it can be told to
-// have. It outlives the backends opened on it, as a keyring outlives a launch.
-struct Keyring
-{
-    QMap<QString, QByteArray> items;
-    std::optional<QByteArray> deviceKey;
-    bool answers = true;        // false: every call fails (a service that does not start)
-    int writesBeforeFailure = -1; // item writes that succeed before they fail; -1 never
-    bool garblesReads = false;  // item reads answer other bytes
-};
-
-class KeyringBackend final : public platform::KeychainBackend
-{
-public:
-    explicit KeyringBackend(std::shared_ptr<Keyring> keyring) : m_keyring(std::move(keyring)) {}
-
-    KeychainRead readItem(const QString &name) override
-    {
-        if (!m_keyring->answers)
-            return KeychainRead::failed(down());
-        if (!m_keyring->items.contains(name))
-            return KeychainRead::missing();
-        QByteArray bytes = m_keyring->items.value(name);
-        if (m_keyring->garblesReads)
-            bytes[bytes.size() - 1] = char(bytes.back() ^ 1);
-        return KeychainRead::found(bytes);
-    }
-    std::optional<Error> writeItem(const QString &name, const QByteArray &sealed) override
-    {
-        if (!m_keyring->answers || m_keyring->writesBeforeFailure == 0)
-            return down();
-        if (m_keyring->writesBeforeFailure > 0)
-            --m_keyring->writesBeforeFailure;
-        m_keyring->items.insert(name, sealed);
-        return std::nullopt;
-    }
-    std::optional<Error> removeItem(const QString &name) override
-    {
-        if (!m_keyring->answers)
-            return down();
-        m_keyring->items.remove(name);
-        return std::nullopt;
-    }
-    std::optional<Error> removeAllItems() override
-    {
-        m_keyring->items.clear();
-        return std::nullopt;
-    }
-    KeychainRead readDeviceKey() override
-    {
-        if (!m_keyring->answers)
-            return KeychainRead::failed(down());
-        return m_keyring->deviceKey ? KeychainRead::found(*m_keyring->deviceKey) : KeychainRead::missing();
-    }
-    AddResult addDeviceKey(const QByteArray &pkcs8, Error *error) override
-    {
-        if (!m_keyring->answers) {
-            *error = down();
-            return AddResult::Failed;
-        }
-        if (m_keyring->deviceKey)
-            return AddResult::AlreadyPresent;
-        m_keyring->deviceKey = pkcs8;
-        return AddResult::Added;
-    }
-
-private:
-    static Error down() { return platform::keychainError(platform::KeychainStorageFailed, QStringLiteral("down")); }
-    std::shared_ptr<Keyring> m_keyring;
-};
 
 class KeychainStoreChoice : public testing::Test
 {

@@ -126,11 +126,10 @@ protected:
     }
 
     // What the web sign-in does once the user has signed in: a token of the
-    // service, cached, then reported on the main thread.
+    // service, handed to the facade on the main thread.
     void signInAtService(movaratolvern::MTSignInClientProtocol::SignInCompletion completion)
     {
         const MTTokenPtr token = MTToken::fromJsonObject(signOn.issueToken());
-        MovaraTolvern::cacheToken(token);
         platform::Dispatch::runOnMainThread([token, completion] { completion(token, std::nullopt); });
     }
 

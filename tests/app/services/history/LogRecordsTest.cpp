@@ -174,6 +174,83 @@ TEST_F(LogRecords, ALogKeepsItsIntervalsPausesAndRouteAndTakesThemWhenDeleted)
     EXPECT_EQ(all<BadgeRecord>().size(), 1);
 }
 
+// The next version of the model as a release that adds a field to the runs
+// would declare it: today's entities and steps, the runs with "cadence",
+// and the step that adds it (170 in the runs there were).
+std::shared_ptr<const platform::ObjectModel> modelWithCadence()
+{
+    const auto today = KovaModel::model();
+    auto next = std::make_shared<platform::ObjectModel>(KovaModel::kVersion + 1);
+    for (int e = 0; e < today->entityCount(); ++e) {
+        platform::EntityDescription entity = today->entity(e);
+        if (entity.name == QLatin1String("WorkoutLogRecord"))
+            entity.attributes.append({QStringLiteral("cadence"), platform::AttributeType::Int32});
+        next->addEntity(entity);
+    }
+    for (const platform::MigrationStep &step : today->migrationSteps())
+        next->addMigrationStep(step);
+    next->addMigrationStep({KovaModel::kVersion,
+                            {platform::ModelChange::addAttribute(
+                                QStringLiteral("WorkoutLogRecord"),
+                                {QStringLiteral("cadence"), platform::AttributeType::Int32}, 170)}});
+    EXPECT_FALSE(next->finalize());
+    return next;
+}
+
+TEST_F(LogRecords, AStoreOfThePreviousVersionOpensWithItsRunsAfterAFieldIsAdded)
+{
+    for (int index : {1, 2}) {
+        auto log = create<WorkoutLogRecord>();
+        log->setWorkoutIndex(index);
+        log->setMessage(QStringLiteral("run %1").arg(index));
+        log->setDistance(index * 1.5f);
+        log->setUploaded(index == 2);
+        for (int i = 0; i < index; ++i) {
+            auto exercise = create<ExerciseLogRecord>();
+            exercise->setExerciseIndex(i);
+            log->addExerciseLogObject(exercise);
+        }
+        auto pause = create<PauseEventRecord>();
+        pause->setIsPause(true);
+        log->addPauseEventObject(pause);
+        auto route = create<GpsRouteDataRecord>();
+        route->setGpsRouteData(QByteArray("route ") + QByteArray::number(index));
+        log->setRouteData(route);
+    }
+    create<BadgeRecord>()->setBadgeId(QStringLiteral("b-1"));
+    ASSERT_FALSE(m_provider->saveContext());
+    m_provider.reset();
+
+    platform::Error error;
+    const auto context = platform::ObjectContext::open(
+        m_dir.filePath(CoreDataDBProvider::storeFileName()), modelWithCadence(), &error);
+    ASSERT_TRUE(context) << error.description.toStdString();
+    platform::FetchRequest request = platform::FetchRequest::fetchRequestWithEntityName(QStringLiteral("WorkoutLogRecord"));
+    request.sortDescriptors = {platform::SortDescriptor(QStringLiteral("workoutIndex"), true)};
+    const auto runs = context->executeFetchRequest(request, &error).value_or(QList<DbProvider::ObjectPtr>{});
+    ASSERT_EQ(runs.size(), 2) << error.description.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const int index = i + 1;
+        SCOPED_TRACE(index);
+        const auto &run = runs[i];
+        EXPECT_EQ(run->integerValue(QStringLiteral("workoutIndex")), index);
+        EXPECT_EQ(run->stringValue(QStringLiteral("message")), QStringLiteral("run %1").arg(index));
+        EXPECT_EQ(run->floatValue(QStringLiteral("distance")), index * 1.5f);
+        EXPECT_EQ(run->boolValue(QStringLiteral("uploaded")), index == 2);
+        EXPECT_EQ(run->integerValue(QStringLiteral("cadence")), 170);
+        EXPECT_EQ(run->toMany(QStringLiteral("exerciseLog")).size(), index);
+        ASSERT_EQ(run->toMany(QStringLiteral("pauseEvent")).size(), 1);
+        EXPECT_TRUE(run->toMany(QStringLiteral("pauseEvent")).first()->boolValue(QStringLiteral("isPause")));
+        const auto route = run->toOne(QStringLiteral("routeData"));
+        ASSERT_TRUE(route);
+        EXPECT_EQ(route->value(QStringLiteral("gpsRouteData")).toByteArray(), QByteArray("route ") + QByteArray::number(index));
+    }
+    const auto badges = context->executeFetchRequest(platform::FetchRequest::fetchRequestWithEntityName(QStringLiteral("BadgeRecord")), &error);
+    ASSERT_TRUE(badges);
+    ASSERT_EQ(badges->size(), 1);
+    EXPECT_EQ(badges->first()->stringValue(QStringLiteral("badgeId")), QStringLiteral("b-1"));
+}
+
 TEST_F(LogRecords, QueriesOfTheLogLayerWork)
 {
     struct Row { int index; int status; bool uploaded; const char *guid; };
