@@ -29,6 +29,7 @@
 #include "app/features/settings/forms/SwitchFieldTableViewCell.h"
 #include "app/features/settings/forms/kovaSwitch.h"
 #include "app/features/settings/root/SettingsCells.h"
+#include "app/features/settings/root/SettingsRow.h"
 #include "app/features/settings/root/SettingsScreenLinks.h"
 #include "app/features/settings/root/WorkoutSettingsViewController.h"
 #include "app/screenkit/shell/ImageGlobal.h"
@@ -72,18 +73,6 @@ const QString kUserHeaderIdentifier = QStringLiteral("UserHeaderCell");
 const QString kWeightIdentifier = QStringLiteral("EditWeightTableViewCell");
 const QString kUnitIdentifier = QStringLiteral("KovaUnitTableViewCell");
 
-enum AccountRow { HeaderRow = 0, SignInRow = 1, WeightRow = 2, ViewProfileRow = 3, BadgesRow = 4, PrivateRow = 5 };
-enum OptionsRow {
-    WorkoutOptionsRow = 1,
-    UnitsRow = 2,
-    ClearHistoryRow = 3,
-    ResetAppRow = 4,
-    ContactsRow = 5,
-    LocationRow = 6,
-    NotificationsRow = 7,
-};
-constexpr int kOptionsRowCount = 8;
-
 // The footer: Sign Out, and under it the way to delete the account.
 constexpr int kFooterHeight = 130;
 constexpr int kSignOutTop = 25;
@@ -92,7 +81,6 @@ constexpr int kDeleteAccountTop = 75;
 constexpr int kDeleteAccountHeight = 36;
 // Deeper than the phone's red, so that it reads on the pale grey footer.
 const QColor kDestructiveColour(215, 0, 21);
-enum SupportRow { AboutRow = 1, TermsRow = 2, OtherAppsRow = 3, FeedbackRow = 4 };
 
 QFont rowFont()
 {
@@ -176,15 +164,91 @@ bool SettingsView::openForPermission(int deniedPermissionType)
 
 std::optional<IndexPath> SettingsView::rowForPermission(int deniedPermissionType)
 {
-    switch (deniedPermissionType) {
-    case DeniedPermissionTypeContacts:
-        return IndexPath{OptionsSection, ContactsRow};
-    case DeniedPermissionTypeLocation:
-        return IndexPath{OptionsSection, LocationRow};
-    case DeniedPermissionTypeNotifications:
-        return IndexPath{OptionsSection, NotificationsRow};
-    default:
+    if (deniedPermissionType < 0)
         return std::nullopt;
+    for (int section = AccountSection; section <= SupportSection; ++section) {
+        const QList<SettingsRow> &rows = rowsOf(section);
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.at(row).permission == deniedPermissionType)
+                return IndexPath{section, row};
+        }
+    }
+    return std::nullopt;
+}
+
+const QList<SettingsRow> &SettingsView::rowsOf(int section)
+{
+    using Kind = SettingsRow::Kind;
+    static const QList<SettingsRow> signedOut{
+        {.kind = Kind::Header, .title = QStringLiteral("Account"), .separator = SettingsRow::Hidden},
+        {.kind = Kind::Account, .separator = SettingsRow::Hidden},
+        {.kind = Kind::Weight, .tapped = &SettingsView::openWeightEditor, .separator = SettingsRow::FullWidth},
+    };
+    static const QList<SettingsRow> signedIn{
+        {.kind = Kind::Header, .title = QStringLiteral("Account"), .separator = SettingsRow::Hidden},
+        {.kind = Kind::Account},
+        {.kind = Kind::Weight, .tapped = &SettingsView::openWeightEditor},
+        {.title = QStringLiteral("View Profile"), .tapped = &SettingsView::viewProfile},
+        {.title = QStringLiteral("My Badges"), .tapped = &SettingsView::openBadges},
+        {.kind = Kind::Switch,
+         .title = QStringLiteral("Private Account"),
+         .switchName = QStringLiteral("privateSwitch"),
+         .isOn = [] { return !UserDefaultsExtension::isPublicAccount(); },
+         .switched = [](SettingsView &view, bool on) { view.setProfilePublicOrPrivate(!on); }},
+    };
+    static const QList<SettingsRow> options{
+        {.kind = Kind::Header, .title = QStringLiteral("APP OPTIONS"), .separator = SettingsRow::Hidden},
+        {.title = QStringLiteral("Workout Options"), .tapped = &SettingsView::openWorkoutOptions},
+        {.kind = Kind::Units, .title = QStringLiteral("Units"), .separator = SettingsRow::KeepsOwn},
+        {.kind = Kind::Action, .title = QStringLiteral("Clear Workout History"), .tapped = &SettingsView::askToClearHistory},
+        {.kind = Kind::Action, .title = QStringLiteral("Reset App"), .tapped = &SettingsView::askToResetApp},
+        // The answer to the app's contacts prompt, kept in the preferences;
+        // a refusal is undone here.
+        {.kind = Kind::Switch,
+         .title = QStringLiteral("Contacts"),
+         .switchName = QStringLiteral("contactsSwitch"),
+         .isOn = [] { return platform::contacts::AddressBook::accessState() == platform::contacts::AccessState::Granted; },
+         .switched = [](SettingsView &, bool on) { platform::contacts::AddressBook::setAccessGranted(on); },
+         .permission = DeniedPermissionTypeContacts},
+        // The location permission the platform reports; the app's location
+        // features hear a change at once.
+        {.kind = Kind::Switch,
+         .title = QStringLiteral("Location"),
+         .switchName = QStringLiteral("locationSwitch"),
+         .isOn = &PermissionSettings::isLocationOn,
+         .switched = [](SettingsView &, bool on) { PermissionSettings::setLocationOn(on); },
+         .permission = DeniedPermissionTypeLocation},
+        {.kind = Kind::Switch,
+         .title = QStringLiteral("Notifications"),
+         .separator = SettingsRow::FullWidth,
+         .switchName = QStringLiteral("notificationsSwitch"),
+         .isOn = &PermissionSettings::areNotificationsOn,
+         .switched = [](SettingsView &, bool on) { PermissionSettings::setNotificationsOn(on); },
+         .permission = DeniedPermissionTypeNotifications},
+    };
+    static const QList<SettingsRow> support{
+        {.kind = Kind::Header, .title = QStringLiteral("SUPPORT"), .separator = SettingsRow::Hidden},
+        {.title = QStringLiteral("About Movara Network"),
+         .tapped = [](SettingsView &view) { view.push(SettingsScreenLinks::makeAbout(SettingsScreenLinks::AboutMode::About)); }},
+        {.title = QStringLiteral("Terms and Conditions"),
+         .tapped = [](SettingsView &view) {
+             view.push(SettingsScreenLinks::makeAbout(SettingsScreenLinks::AboutMode::TermsConditions));
+         }},
+        {.title = QStringLiteral("Get Other MOVARA Apps"),
+         .tapped = [](SettingsView &view) { view.push(SettingsScreenLinks::makeOtherApps()); }},
+        {.title = QStringLiteral("Share Your Feedback"), .tapped = &SettingsView::showFeedbackMail,
+         .separator = SettingsRow::FullWidth},
+    };
+    static const QList<SettingsRow> none;
+    switch (section) {
+    case AccountSection:
+        return isLoggedIn() ? signedIn : signedOut;
+    case OptionsSection:
+        return options;
+    case SupportSection:
+        return support;
+    default:
+        return none;
     }
 }
 
@@ -303,24 +367,28 @@ void SettingsView::updateFooter()
 
 int SettingsView::numberOfRowsInSection(TableView *, int section)
 {
-    if (section == AccountSection)
-        return isLoggedIn() ? 6 : 3;
-    if (section == OptionsSection)
-        return kOptionsRowCount;
-    return 5;
+    return int(rowsOf(section).size());
+}
+
+const SettingsRow *SettingsView::rowAt(const IndexPath &indexPath)
+{
+    const QList<SettingsRow> &rows = rowsOf(indexPath.section);
+    return indexPath.row >= 0 && indexPath.row < rows.size() ? &rows.at(indexPath.row) : nullptr;
 }
 
 double SettingsView::heightForRowAtIndexPath(TableView *, const IndexPath &indexPath)
 {
-    if (indexPath.row == HeaderRow)
+    const SettingsRow *row = rowAt(indexPath);
+    switch (row ? row->kind : SettingsRow::Kind::Link) {
+    case SettingsRow::Kind::Header:
         return 65;
-    if (indexPath.section == AccountSection) {
-        if (indexPath.row == SignInRow)
-            return isLoggedIn() ? 80 : 60;
-        if (indexPath.row == WeightRow)
-            return 94;
+    case SettingsRow::Kind::Account:
+        return isLoggedIn() ? 80 : 60;
+    case SettingsRow::Kind::Weight:
+        return 94;
+    default:
+        return 52;
     }
-    return 52;
 }
 
 TableViewCell *SettingsView::plainCell(TableView *tableView, const QString &title, bool arrow)
@@ -337,64 +405,74 @@ TableViewCell *SettingsView::plainCell(TableView *tableView, const QString &titl
     cell->setAccessoryView(nullptr);
     if (arrow)
         TableViewCellUITabeViewCell_kova::configkovaTrainerAccessoryView(cell);
-    updateSeperoterInsetWithType(cell, 1);
     return cell;
 }
 
 TableViewCell *SettingsView::accountCell(TableView *tableView, const IndexPath &indexPath)
 {
-    const bool signedIn = isLoggedIn();
-    switch (indexPath.row) {
-    case SignInRow: {
-        if (!signedIn) {
-            auto *cell = static_cast<SignInTableViewCell *>(tableView->dequeueReusableCell(kSignInIdentifier, indexPath));
-            const std::weak_ptr<bool> alive = m_alive;
-            cell->signIn = [this, alive] {
-                if (!alive.expired())
-                    signIn();
-            };
-            cell->updateUIForCurrentTrainer();
-            cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-            updateSeperoterInsetWithType(cell, 2);
-            return cell;
-        }
-        auto *cell = static_cast<UserHeaderCell *>(tableView->dequeueReusableCell(kUserHeaderIdentifier, indexPath));
-        LoginManager &login = LoginManager::sharedInstance();
-        const auto user = login.loggedInUser();
-        cell->userNameLabel()->setText(user ? user->displayName() : QString());
-        cell->emailLabel()->setText(login.userName());
-        // The photo through the image cache, over the placeholder, only for
-        // an address that makes a URL.
-        const platform::ui::Image placeholder = platform::ui::Image::named(QStringLiteral("img_avatar"));
-        const QUrl picture(user ? user->pictureURLStr() : QString());
-        if (!picture.isEmpty() && picture.isValid())
-            cell->userHeaderPhotoImgView()->setImageWithURL(picture, placeholder);
-        else
-            cell->userHeaderPhotoImgView()->setImage(placeholder);
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-        updateSeperoterInsetWithType(cell, 1);
-        return cell;
-    }
-    case WeightRow: {
-        auto *cell = static_cast<EditWeightTableViewCell *>(tableView->dequeueReusableCell(kWeightIdentifier, indexPath));
-        cell->weightLabel()->setText(weightText());
+    if (!isLoggedIn()) {
+        auto *cell = static_cast<SignInTableViewCell *>(tableView->dequeueReusableCell(kSignInIdentifier, indexPath));
+        const std::weak_ptr<bool> alive = m_alive;
+        cell->signIn = [this, alive] {
+            if (!alive.expired())
+                signIn();
+        };
         cell->updateUIForCurrentTrainer();
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
-        updateSeperoterInsetWithType(cell, signedIn ? 1 : 3);
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
         return cell;
     }
-    case ViewProfileRow:
-        return plainCell(tableView, QStringLiteral("View Profile"), true);
-    case BadgesRow:
-        return plainCell(tableView, QStringLiteral("My Badges"), true);
-    default: {
-        TableViewCell *cell = switchCell(tableView, QStringLiteral("Private Account"),
-                                         !UserDefaultsExtension::isPublicAccount(),
-                                         [this](bool on) { setProfilePublicOrPrivate(!on); });
-        cell->accessoryView()->setObjectName(QStringLiteral("privateSwitch"));
-        return cell;
-    }
-    }
+    auto *cell = static_cast<UserHeaderCell *>(tableView->dequeueReusableCell(kUserHeaderIdentifier, indexPath));
+    LoginManager &login = LoginManager::sharedInstance();
+    const auto user = login.loggedInUser();
+    cell->userNameLabel()->setText(user ? user->displayName() : QString());
+    cell->emailLabel()->setText(login.userName());
+    // The photo through the image cache, over the placeholder, only for
+    // an address that makes a URL.
+    const platform::ui::Image placeholder = platform::ui::Image::named(QStringLiteral("img_avatar"));
+    const QUrl picture(user ? user->pictureURLStr() : QString());
+    if (!picture.isEmpty() && picture.isValid())
+        cell->userHeaderPhotoImgView()->setImageWithURL(picture, placeholder);
+    else
+        cell->userHeaderPhotoImgView()->setImage(placeholder);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    return cell;
+}
+
+TableViewCell *SettingsView::weightCell(TableView *tableView, const IndexPath &indexPath)
+{
+    auto *cell = static_cast<EditWeightTableViewCell *>(tableView->dequeueReusableCell(kWeightIdentifier, indexPath));
+    cell->weightLabel()->setText(weightText());
+    cell->updateUIForCurrentTrainer();
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
+    return cell;
+}
+
+TableViewCell *SettingsView::unitsCell(TableView *tableView, const IndexPath &indexPath, const QString &title)
+{
+    auto *cell = static_cast<KovaUnitTableViewCell *>(tableView->dequeueReusableCell(kUnitIdentifier, indexPath));
+    cell->textLabel()->setFont(rowFont());
+    cell->textLabel()->setText(title);
+    kovaSwitch *units = cell->unitSwitch();
+    if (units->titles() != QStringList{QStringLiteral("lbs,mi"), QStringLiteral("kg,km")})
+        units->setupWithTitles({QStringLiteral("lbs,mi"), QStringLiteral("kg,km")});
+    units->setSelectedIndex(UserDefaultsExtension::isUseMeters() ? 1 : 0);
+    const std::weak_ptr<bool> alive = m_alive;
+    units->selectBlock = [this, alive](int index) {
+        if (alive.expired())
+            return;
+        UserDefaultsExtension::saveIsUseMeters(index == 1);
+        m_tableView->reloadData();
+    };
+    return cell;
+}
+
+TableViewCell *SettingsView::headerCell(TableView *tableView, const IndexPath &indexPath, const QString &title)
+{
+    auto *cell = static_cast<SettingsHeaderTableViewCell *>(tableView->dequeueReusableCell(kHeaderIdentifier, indexPath));
+    // The line above the title only between sections.
+    cell->showTitle(title, indexPath.section != AccountSection);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
+    return cell;
 }
 
 TableViewCell *SettingsView::switchCell(TableView *tableView, const QString &title, bool on,
@@ -407,84 +485,45 @@ TableViewCell *SettingsView::switchCell(TableView *tableView, const QString &tit
     cell->textLabel()->setText(title);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
     cell->setAccessoryView(settingsRowSwitch(this, title, on, std::move(changed)));
-    updateSeperoterInsetWithType(cell, 1);
     return cell;
 }
 
 TableViewCell *SettingsView::cellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
-    if (indexPath.row == HeaderRow) {
-        static const QStringList titles{QStringLiteral("Account"), QStringLiteral("APP OPTIONS"),
-                                        QStringLiteral("SUPPORT")};
-        auto *cell = static_cast<SettingsHeaderTableViewCell *>(tableView->dequeueReusableCell(kHeaderIdentifier, indexPath));
-        cell->showTitle(titles.value(indexPath.section), indexPath.section == OptionsSection
-                                                             || indexPath.section == SupportSection);
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
-        updateSeperoterInsetWithType(cell, 2);
-        return cell;
+    const SettingsRow *row = rowAt(indexPath);
+    if (!row)
+        return plainCell(tableView, QString(), false);
+    TableViewCell *cell = nullptr;
+    switch (row->kind) {
+    case SettingsRow::Kind::Header:
+        cell = headerCell(tableView, indexPath, row->title);
+        break;
+    case SettingsRow::Kind::Account:
+        cell = accountCell(tableView, indexPath);
+        break;
+    case SettingsRow::Kind::Weight:
+        cell = weightCell(tableView, indexPath);
+        break;
+    case SettingsRow::Kind::Link:
+    case SettingsRow::Kind::Action:
+        cell = plainCell(tableView, row->title, row->kind == SettingsRow::Kind::Link);
+        break;
+    case SettingsRow::Kind::Units:
+        cell = unitsCell(tableView, indexPath, row->title);
+        break;
+    case SettingsRow::Kind::Switch: {
+        const std::weak_ptr<bool> alive = m_alive;
+        cell = switchCell(tableView, row->title, row->isOn && row->isOn(),
+                          [this, alive, switched = row->switched](bool on) {
+                              if (!alive.expired() && switched)
+                                  switched(*this, on);
+                          });
+        cell->accessoryView()->setObjectName(row->switchName);
+        break;
     }
-    if (indexPath.section == AccountSection)
-        return accountCell(tableView, indexPath);
-    if (indexPath.section == OptionsSection) {
-        switch (indexPath.row) {
-        case WorkoutOptionsRow:
-            return plainCell(tableView, QStringLiteral("Workout Options"), true);
-        case UnitsRow: {
-            auto *cell = static_cast<KovaUnitTableViewCell *>(tableView->dequeueReusableCell(kUnitIdentifier, indexPath));
-            cell->textLabel()->setFont(rowFont());
-            cell->textLabel()->setText(QStringLiteral("Units"));
-            kovaSwitch *units = cell->unitSwitch();
-            if (units->titles() != QStringList{QStringLiteral("lbs,mi"), QStringLiteral("kg,km")})
-                units->setupWithTitles({QStringLiteral("lbs,mi"), QStringLiteral("kg,km")});
-            units->setSelectedIndex(UserDefaultsExtension::isUseMeters() ? 1 : 0);
-            const std::weak_ptr<bool> alive = m_alive;
-            units->selectBlock = [this, alive](int index) {
-                if (alive.expired())
-                    return;
-                UserDefaultsExtension::saveIsUseMeters(index == 1);
-                m_tableView->reloadData();
-            };
-            return cell;
-        }
-        case ClearHistoryRow:
-            return plainCell(tableView, QStringLiteral("Clear Workout History"), false);
-        case ResetAppRow:
-            return plainCell(tableView, QStringLiteral("Reset App"), false);
-        case LocationRow: {
-            // The location permission the platform reports; the app's
-            // location features hear a change at once.
-            TableViewCell *cell = switchCell(tableView, QStringLiteral("Location"), PermissionSettings::isLocationOn(),
-                                             [](bool on) { PermissionSettings::setLocationOn(on); });
-            cell->accessoryView()->setObjectName(QStringLiteral("locationSwitch"));
-            return cell;
-        }
-        case NotificationsRow: {
-            TableViewCell *cell =
-                switchCell(tableView, QStringLiteral("Notifications"), PermissionSettings::areNotificationsOn(),
-                           [](bool on) { PermissionSettings::setNotificationsOn(on); });
-            cell->accessoryView()->setObjectName(QStringLiteral("notificationsSwitch"));
-            updateSeperoterInsetWithType(cell, 3);
-            return cell;
-        }
-        default: {
-            // The answer to the app's contacts prompt, kept in the
-            // preferences; a refusal is undone here.
-            const bool granted =
-                platform::contacts::AddressBook::accessState() == platform::contacts::AccessState::Granted;
-            TableViewCell *cell = switchCell(tableView, QStringLiteral("Contacts"), granted, [](bool on) {
-                platform::contacts::AddressBook::setAccessGranted(on);
-            });
-            cell->accessoryView()->setObjectName(QStringLiteral("contactsSwitch"));
-            return cell;
-        }
-        }
     }
-    static const QStringList support{QString(), QStringLiteral("About Movara Network"),
-                                     QStringLiteral("Terms and Conditions"), QStringLiteral("Get Other MOVARA Apps"),
-                                     QStringLiteral("Share Your Feedback")};
-    TableViewCell *cell = plainCell(tableView, support.value(indexPath.row), true);
-    if (indexPath.row == FeedbackRow)
-        updateSeperoterInsetWithType(cell, 3);
+    if (row->separator != SettingsRow::KeepsOwn)
+        updateSeperoterInsetWithType(cell, row->separator);
     return cell;
 }
 
@@ -499,49 +538,43 @@ void SettingsView::push(std::shared_ptr<platform::ui::ViewController> screen)
 
 void SettingsView::didSelectRowAtIndexPath(TableView *, const IndexPath &indexPath)
 {
-    const int row = indexPath.row;
-    switch (indexPath.section) {
-    case AccountSection:
-        if (row == WeightRow) {
-            push(SettingsScreenLinks::makeWeightEditor(1));
-        } else if (row == ViewProfileRow && isLoggedIn()) {
-            viewProfile();
-        } else if (row == BadgesRow && isLoggedIn()) {
-            // The history's badge list, from the registry.
-            if (auto list = BadgeListOpening::make(LoginManager::sharedInstance().loggedInUser()))
-                push(list);
-        }
-        break;
-    case OptionsSection:
-        if (row == WorkoutOptionsRow) {
-            auto &registry = platform::ui::StoryboardRegistry::shared();
-            std::shared_ptr<platform::ui::ViewController> options;
-            if (registry.contains(WorkoutSettingsViewController::kNibName, WorkoutSettingsViewController::kNibName))
-                options = registry.instantiate(WorkoutSettingsViewController::kNibName,
-                                               WorkoutSettingsViewController::kNibName);
-            push(options ? options : std::make_shared<WorkoutSettingsViewController>());
-        } else if (row == ClearHistoryRow) {
-            showSheet(isLoggedIn() ? QStringLiteral("Clear workout history? Just so you know, by doing this, workouts "
-                                                    "stored in the cloud will be deleted too.")
-                                   : QStringLiteral("Clear workout history?"),
-                      QStringLiteral("Clear history"), kClearHistoryTag);
-        } else if (row == ResetAppRow) {
-            showSheet(QStringLiteral("Resetting the app?"), QStringLiteral("Reset app"), kResetAppTag);
-        }
-        break;
-    case SupportSection:
-        if (row == AboutRow)
-            push(SettingsScreenLinks::makeAbout(SettingsScreenLinks::AboutMode::About));
-        else if (row == TermsRow)
-            push(SettingsScreenLinks::makeAbout(SettingsScreenLinks::AboutMode::TermsConditions));
-        else if (row == OtherAppsRow)
-            push(SettingsScreenLinks::makeOtherApps());
-        else if (row == FeedbackRow)
-            showFeedbackMail();
-        break;
-    default:
-        break;
-    }
+    const SettingsRow *row = rowAt(indexPath);
+    if (row && row->tapped)
+        row->tapped(*this);
+}
+
+void SettingsView::openWeightEditor()
+{
+    push(SettingsScreenLinks::makeWeightEditor(1));
+}
+
+void SettingsView::openBadges()
+{
+    // The history's badge list, from the registry.
+    if (auto list = BadgeListOpening::make(LoginManager::sharedInstance().loggedInUser()))
+        push(list);
+}
+
+void SettingsView::openWorkoutOptions()
+{
+    auto &registry = platform::ui::StoryboardRegistry::shared();
+    std::shared_ptr<platform::ui::ViewController> options;
+    if (registry.contains(WorkoutSettingsViewController::kNibName, WorkoutSettingsViewController::kNibName))
+        options = registry.instantiate(WorkoutSettingsViewController::kNibName, WorkoutSettingsViewController::kNibName);
+    push(options ? options : std::make_shared<WorkoutSettingsViewController>());
+}
+
+void SettingsView::askToClearHistory()
+{
+    showSheet(isLoggedIn() ? QStringLiteral("Clear workout history? Just so you know, by doing this, workouts "
+                                            "stored in the cloud will be deleted too.")
+                           : QStringLiteral("Clear workout history?"),
+              QStringLiteral("Clear history"), kClearHistoryTag);
+}
+
+void SettingsView::askToResetApp()
+{
+    showSheet(QStringLiteral("Resetting the app?"), QStringLiteral("Reset app"), kResetAppTag);
 }
 
 void SettingsView::showSheet(const QString &title, const QString &destructive, int tag)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class NotificationManagerNetworkHelper;
+struct SettingsRow;
 class UserNetworkHelper;
 
 // The root of the settings tab: "Account", "APP OPTIONS" and "SUPPORT" in a
@@ -105,7 +106,21 @@ private:
                                platform::mail::MailComposeResult result,
                                const std::optional<platform::Error> &error) override;
 
+    // The rows of `section` in order: the account section's by the sign-in
+    // state. A row's kind gives its cell and height; its tap, its action.
+    static const QList<SettingsRow> &rowsOf(int section);
+    static const SettingsRow *rowAt(const platform::ui::IndexPath &indexPath);
+    platform::ui::TableViewCell *headerCell(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath,
+                                            const QString &title);
     platform::ui::TableViewCell *accountCell(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath);
+    platform::ui::TableViewCell *weightCell(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath);
+    platform::ui::TableViewCell *unitsCell(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath,
+                                           const QString &title);
+    void openWeightEditor();
+    void openBadges();
+    void openWorkoutOptions();
+    void askToClearHistory();
+    void askToResetApp();
     platform::ui::TableViewCell *plainCell(platform::ui::TableView *tableView, const QString &title, bool arrow);
     void showSheet(const QString &title, const QString &destructive, int tag);
     void clearHistory();
