@@ -169,8 +169,8 @@ TEST_F(RunEngineTest, PacesFollowTheSpeedsOfWalkAndJogAndCaloriesTheirTimes)
     const double started = m_clock.clock.now();
     const auto fixAfter = [&](double elapsed) {
         platform::Location fix;
-        const double metres = kWalkSpeed * std::min(elapsed, kWalkSeconds)
-            + kJogSpeed * std::max(0.0, elapsed - kWalkSeconds);
+        const double metres =
+            kWalkSpeed * std::min(elapsed, kWalkSeconds) + kJogSpeed * std::max(0.0, elapsed - kWalkSeconds);
         fix.longitude = metres / kMetresPerDegree;
         fix.horizontalAccuracy = 5;
         fix.speed = elapsed < kWalkSeconds ? kWalkSpeed : kJogSpeed;
