@@ -4,8 +4,6 @@
 #include "app/services/device/DeviceHardware.h"
 #include "app/services/history/UserData.h"
 #include "platform/foundation/AppFolders.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 
 AppContext &AppContext::shared()
 {
@@ -74,12 +72,27 @@ bool AppContext::gpsEnabledDevice()
     return DeviceHardware::modelName().contains(QStringLiteral("iPhone"));
 }
 
+namespace {
+
+AppContext::PresentingRootSource &presentingRootSource()
+{
+    static AppContext::PresentingRootSource source;
+    return source;
+}
+
+} // namespace
+
 platform::ui::ViewController *AppContext::tabBarController() const
 {
     if (auto controller = m_tabBarController.lock())
         return controller.get();
-    platform::ui::Window *window = platform::ui::Window::keyWindow();
-    return window ? window->rootViewController().get() : nullptr;
+    const PresentingRootSource &source = presentingRootSource();
+    return source ? source() : nullptr;
+}
+
+void AppContext::setPresentingRootSource(PresentingRootSource source)
+{
+    presentingRootSource() = std::move(source);
 }
 
 void AppContext::setTabBarController(std::weak_ptr<platform::ui::ViewController> controller)

@@ -61,9 +61,15 @@ public:
     static bool gpsEnabledDevice();
 
     // The controller the app's screens are presented over: the one set
-    // here, else the key window's root (the tab bar controller).
+    // here, else what the installed source answers (the key window's root,
+    // the tab bar controller); nullptr when neither gives one.
     platform::ui::ViewController *tabBarController() const;
     void setTabBarController(std::weak_ptr<platform::ui::ViewController> controller);
+    // Where that controller comes from when none is set: the program's
+    // launch installs the screen kit's (ServiceScreens::keyWindowRoot);
+    // until something is installed there is none.
+    using PresentingRootSource = std::function<platform::ui::ViewController *()>;
+    static void setPresentingRootSource(PresentingRootSource source);
 
 private:
     AppContext() = default;

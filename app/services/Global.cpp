@@ -13,7 +13,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/Reachability.h"
 #include "platform/ui/SocialSession.h"
-#include "platform/ui/ViewController.h"
 
 
 namespace {
@@ -209,6 +208,12 @@ Global::SignedInUserSource &signedInUserSource()
     return source;
 }
 
+Global::ScreenPresenter &screenPresenter()
+{
+    static Global::ScreenPresenter presenter;
+    return presenter;
+}
+
 kovaAppDelegate *g_appDelegate = nullptr;
 
 } // namespace
@@ -221,6 +226,11 @@ void Global::setCommunityBadgeCongratulation(CommunityBadgeCongratulation factor
 void Global::setSignedInUserSource(SignedInUserSource source)
 {
     signedInUserSource() = std::move(source);
+}
+
+void Global::setScreenPresenter(ScreenPresenter presenter)
+{
+    screenPresenter() = std::move(presenter);
 }
 
 kovaAppDelegate *Global::appDelegate()
@@ -236,9 +246,10 @@ void Global::setAppDelegate(kovaAppDelegate *delegate)
 void Global::popUpCommunityBadgeForCheerCount(int cheerCount, platform::ui::ViewController *from)
 {
     const CommunityBadgeCongratulation &factory = communityBadgeCongratulation();
-    if (!from || !factory)
+    const ScreenPresenter &present = screenPresenter();
+    if (!from || !factory || !present)
         return;
     const SignedInUserSource &user = signedInUserSource();
     if (auto congratulation = factory(cheerCount, user ? user() : nullptr))
-        from->presentViewController(congratulation, true);
+        present(std::move(congratulation), from);
 }

@@ -29,9 +29,10 @@ enum DeniedPermissionType {
 
 // App-wide helpers every feature uses: app names, the online and
 // service-success tests, the failure of a web request and a few shared
-// colours. What builds widgets is the screen kit's: the alerts
+// colours. What builds or shows widgets is the screen kit's: the alerts
 // (GlobalAlerts), the way to the settings (SettingsLink), the bars' looks
-// (NavigationBarAppearance).
+// (NavigationBarAppearance), the presentation of a badge's congratulation
+// (installed as the ScreenPresenter).
 class Global
 {
 public:
@@ -111,9 +112,15 @@ public:
     // something is installed there is no user.
     using SignedInUserSource = std::function<std::shared_ptr<MobileUser>()>;
     static void setSignedInUserSource(SignedInUserSource source);
-    // After a high five: presents, animated over `from`, the congratulation
-    // on a community badge earned at `cheerCount`, made for the signed-in
-    // user; nothing when the count earns none or there is no screen to
-    // present from. Main thread.
+    // How the congratulation is put on screen over `from`. The program's
+    // launch installs the screen kit's (ServiceScreens::presentAnimated);
+    // until something is installed nothing is presented.
+    using ScreenPresenter =
+        std::function<void(std::shared_ptr<platform::ui::ViewController> screen, platform::ui::ViewController *from)>;
+    static void setScreenPresenter(ScreenPresenter presenter);
+    // After a high five: has the installed presenter show, over `from`, the
+    // congratulation on a community badge earned at `cheerCount`, made for
+    // the signed-in user; nothing when the count earns none or there is no
+    // screen to present from or nothing to present with. Main thread.
     static void popUpCommunityBadgeForCheerCount(int cheerCount, platform::ui::ViewController *from);
 };

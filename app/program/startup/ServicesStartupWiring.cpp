@@ -1,6 +1,7 @@
 #include "app/program/startup/ServicesStartupWiring.h"
 
 #include "app/screenkit/global/GlobalAlertPresenter.h"
+#include "app/screenkit/shell/ServiceScreens.h"
 #include "app/services/AppContext.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
@@ -35,6 +36,12 @@ void install(kovaAppDelegate &delegate)
     // What the services show (the web clients' failures, the sync's import
     // prompt and its problems) are the app's own alerts.
     AlertPresenter::setDefault(std::make_shared<GlobalAlertPresenter>());
+    // The services put no screen up themselves: the screen kit presents a
+    // community badge's congratulation and finds the controller the app's
+    // screens are presented over (the key window's root) until the launch
+    // sets the tab bar controller.
+    Global::setScreenPresenter(&ServiceScreens::presentAnimated);
+    AppContext::setPresentingRootSource(&ServiceScreens::keyWindowRoot);
     Global::setAppDelegate(&delegate);
 }
 

@@ -86,7 +86,8 @@ public:
     static bool gpsEnabledDevice();
 
     // The controller the app's screens are presented over: the one set
-    // here, else the key window's root (the tab bar controller).
+    // here, else, once the services' wiring is installed, the key window's
+    // root (the tab bar controller).
     platform::ui::ViewController *tabBarController() const;
     void setTabBarController(std::weak_ptr<platform::ui::ViewController> controller);
 

@@ -42,7 +42,10 @@ FEATURES = {
 SERVICES_LIST = 'app/services/libraries.txt'
 ORDER = [name for name, _ in LAYERS]
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
-SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.inl')
+# Every name a C or C++ compiler reads as a header or a source, in any case
+# (".H" and ".C" are C++ too): an upward include hides in none of them.
+SOURCE_SUFFIXES = ('.h', '.hh', '.hpp', '.hxx', '.h++', '.c', '.cc', '.cpp', '.cxx', '.c++', '.inl', '.ipp',
+                   '.tpp', '.tcc', '.ixx', '.cppm', '.mpp')
 # Top-level folders that are not below app/: app itself and what builds on it.
 ABOVE_OR_BESIDE_APP = {'app', 'tests', 'bench', 'fuzz'}
 
@@ -91,7 +94,7 @@ def source_files(top):
     for folder, dirs, names in os.walk(top):
         dirs.sort()
         for name in sorted(names):
-            if name.endswith(SOURCE_SUFFIXES):
+            if name.lower().endswith(SOURCE_SUFFIXES):
                 absolute = os.path.join(folder, name)
                 yield absolute, os.path.relpath(absolute, top).replace(os.sep, '/')
 

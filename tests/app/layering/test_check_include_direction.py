@@ -96,6 +96,16 @@ class IncludeCheckerTest(unittest.TestCase):
                 files[path] = text
                 self.assertEqual(self.findings(files), [(path, 1)])
 
+    def test_every_c_and_cpp_suffix_is_read(self):
+        # A header or source under any of the usual names is compiled like
+        # the rest, so an upward include in it counts the same.
+        for suffix in ('.hxx', '.hh', '.h++', '.H', '.cxx', '.c++', '.c', '.ipp', '.tpp', '.ixx', '.cppm'):
+            with self.subTest(suffix):
+                path = 'app/base/Bad' + suffix
+                files = dict(CLEAN)
+                files[path] = '#include "app/features/workout/Screen.h"\n'
+                self.assertEqual(self.findings(files), [(path, 1)])
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -12,8 +12,12 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/Button.h"
+#include "tests/support/PressAtPlace.h"
+#include "tests/support/Screenshot.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
 
 using kova::test::OnboardingTest;
 using platform::ui::NavigationController;
@@ -101,12 +105,34 @@ TEST_F(WelcomeFlowTest, SkipThenCloseEndsTheOnboardingWithTheWeightQuestion)
         << "the weight question comes up over the tab bar controller";
 }
 
+// Without a registered weight editor, Skip and the panel's close, clicked
+// where they show, end on the placeholder: the question's title alone on
+// the trainer's background, with nothing over it.
 TEST_F(WelcomeFlowTest, WithoutARegisteredWeightEditorAPlaceholderAsksTheQuestion)
 {
     StoryboardRegistry::shared().unregisterController(WeightQuestion::kStoryboard, WeightQuestion::kIdentifier);
-    kovaAppDelegate::shared().onbardNavigationControllerDismissed();
+    WelcomeViewController *welcome = presentWelcome();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(welcome->navigationController()->navigationBar()->rightButton()));
     settle();
-    EXPECT_NE(qobject_cast<KovaTabPlaceholderViewController *>(presentedRoot()), nullptr);
+    auto *panel =
+        qobject_cast<KovaEducationalPanelViewController *>(welcome->navigationController()->topViewController());
+    ASSERT_NE(panel, nullptr) << "Skip did not open the sign-in panel";
+    ASSERT_TRUE(kova::test::pressAtItsPlace(panel->dismissButton()));
+    settle();
+
+    auto *placeholder = qobject_cast<KovaTabPlaceholderViewController *>(presentedRoot());
+    ASSERT_NE(placeholder, nullptr);
+    QLabel *title = placeholder->titleLabel();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Weight"));
+    EXPECT_TRUE(title->isVisible());
+    QWidget &window = shell().window();
+    const QPoint centre = title->mapTo(&window, title->rect().center());
+    EXPECT_EQ(window.childAt(centre), title)
+        << "at the title's place the window shows " << qPrintable(kova::test::describeWidget(window.childAt(centre)));
+    kova::test::saveScreenshot(window,
+                               QStringLiteral(KOVA_ONBOARDING_SCREENSHOT_DIR "/weight-question-placeholder.png"));
 }
 
 struct SignInCase

@@ -114,13 +114,16 @@ TEST_F(LaunchTest, SignedOutLaunchAsksForNoBadges)
 
 // The launch plugs into the services what only the layers above them give:
 // the web API's upload of a finished run, the signed-in account of new logs,
-// the trainer's textures, the app's alerts and the delegate itself.
+// the trainer's textures, the app's alerts, the screen kit's presentation
+// and key window, and the delegate itself.
 TEST_F(LaunchTest, TheLaunchWiresTheServices)
 {
     WorkoutLogUploader::setDefaultFactory({});
     WorkoutLogAccounts::setSignedInAccountSource({});
     Global::setSignedInUserSource({});
     AppContext::setTrainerTextureSource({});
+    AppContext::setPresentingRootSource({});
+    Global::setScreenPresenter({});
     AlertPresenter::setDefault(nullptr);
     Global::setAppDelegate(nullptr);
     WorkoutLogUploader::setCurrent(nullptr);
@@ -138,6 +141,27 @@ TEST_F(LaunchTest, TheLaunchWiresTheServices)
     EXPECT_FALSE(app.getTexNameByTrainerTexType(0).isEmpty());
     EXPECT_EQ(Global::appDelegate(), &app);
     EXPECT_NE(dynamic_cast<GlobalAlertPresenter *>(AlertPresenter::current().get()), nullptr);
+
+    // Without the tab bar controller the launch set, screens are presented
+    // over the key window's root.
+    platform::ui::ViewController *tabs = app.tabBarController();
+    ASSERT_NE(tabs, nullptr);
+    app.setTabBarController({});
+    EXPECT_EQ(AppContext::shared().tabBarController(), tabs);
+    // A community badge's congratulation comes up over the screen that asked
+    // (the top one: the first launch's welcome may be up).
+    platform::ui::ViewController *asking = tabs;
+    while (asking->presentedViewController())
+        asking = asking->presentedViewController();
+    const auto congratulation = std::make_shared<platform::ui::ViewController>();
+    Global::setCommunityBadgeCongratulation(
+        [congratulation](int, const std::shared_ptr<MobileUser> &) { return congratulation; });
+    Global::popUpCommunityBadgeForCheerCount(10, asking);
+    drainEvents();
+    EXPECT_EQ(asking->presentedViewController(), congratulation.get());
+    Global::setCommunityBadgeCongratulation(nullptr);
+    asking->dismissViewControllerAnimated(false);
+    drainEvents();
 }
 
 // The rate prompt is offered again for every new version, and only then.

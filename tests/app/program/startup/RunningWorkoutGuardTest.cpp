@@ -220,6 +220,43 @@ TEST_F(RunningWorkoutGuardTest, ACloseWhileTheQuitControlsPromptShowsKeepsThatOn
     EXPECT_FALSE(appWindow().isVisible());
 }
 
+// Workout Options, opened from the running workout's gear, lies over the
+// workout screen in its navigation controller: the workout is no longer the
+// top screen, and a close still asks first and keeps the run on Cancel.
+TEST_F(RunningWorkoutGuardTest, ACloseWithWorkoutOptionsOverTheRunningWorkoutStillAsks)
+{
+    openInShell(2);
+    startThroughTheVideo();
+    runFor(150);
+    WorkoutScreenLinks::setSettingsScreenMaker({}); // the app's own Workout Options
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->settingButton()));
+    settle();
+    platform::ui::ViewController *options = navigation->topViewController();
+    ASSERT_NE(options, screen.get()) << "the gear opened nothing";
+    EXPECT_EQ(options->title(), QStringLiteral("Workout Options"));
+    EXPECT_TRUE(options->view()->isVisible());
+
+    EXPECT_FALSE(closeAsTheWindowManagerDoes()) << "the run would end unasked";
+    EXPECT_TRUE(appWindow().isVisible());
+    platform::ui::AlertController *alert = prompt();
+    ASSERT_NE(alert, nullptr) << "one prompt";
+    EXPECT_EQ(alert->title(), QStringLiteral("Quit workout?"));
+    EXPECT_EQ(alertActions(), kSaveOffer);
+    shoot(QStringLiteral("close-over-workout-options.png"));
+
+    press(QStringLiteral("Cancel"));
+    EXPECT_TRUE(appWindow().isVisible());
+    EXPECT_EQ(navigation->topViewController(), options) << "Workout Options stays where it was";
+    EXPECT_TRUE(workoutGoesOn());
+    EXPECT_EQ(log()->workoutStatus(), 1);
+
+    ASSERT_FALSE(closeAsTheWindowManagerDoes());
+    press(QStringLiteral("Save"));
+    EXPECT_FALSE(appWindow().isVisible());
+    EXPECT_EQ(log()->workoutStatus(), 2);
+    EXPECT_GE(log()->workoutTime(), 150);
+}
+
 TEST_F(RunningWorkoutGuardTest, WithoutARunningWorkoutTheWindowClosesAtOnce)
 {
     // The Workout tab alone.

@@ -20,7 +20,10 @@ namespace kova::test {
 // textures the current trainer's. Call it before the first use of the
 // sign-in manager, which takes its sync when it is made. The app's alerts
 // (AlertPresenter's default) are the screen kit's: a test that shows the
-// services' alerts installs GlobalAlertPresenter or one that records.
+// services' alerts installs GlobalAlertPresenter or one that records; so
+// are the badge congratulation's presentation and the key window's root
+// (Global::setScreenPresenter, AppContext::setPresentingRootSource), which
+// a test that needs them installs from ServiceScreens.
 inline void installServicesWiring()
 {
     LoginManager::setWorkoutSynchronizerFactory([] { return std::make_shared<SyncWorkoutHelper>(); });

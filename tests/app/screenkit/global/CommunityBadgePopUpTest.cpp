@@ -1,5 +1,6 @@
 #include "app/services/Global.h"
 #include "tests/app/screenkit/global/GlobalTestSupport.h"
+#include "tests/app/screenkit/shell/ServiceScreensWiring.h"
 
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -9,7 +10,8 @@
 namespace {
 
 // The congratulation after a high five: whatever the installed badge source
-// makes for the count is presented over the screen that asked.
+// makes for the count is presented over the screen that asked, by the screen
+// kit's presentation as the program's launch installs it.
 class CommunityBadgePopUpTest : public ::testing::Test
 {
 protected:
@@ -19,11 +21,16 @@ protected:
 
     void SetUp() override
     {
+        kova::test::installServiceScreens();
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         kova::test::drainEvents();
     }
-    void TearDown() override { Global::setCommunityBadgeCongratulation(nullptr); }
+    void TearDown() override
+    {
+        Global::setCommunityBadgeCongratulation(nullptr);
+        kova::test::uninstallServiceScreens();
+    }
 
     void earnBadgeAt(int earningCount)
     {
@@ -53,7 +60,7 @@ TEST_F(CommunityBadgePopUpTest, PresentsTheCongratulationOnlyAtAnEarningCount)
     EXPECT_EQ(askedCounts, QList<int>({9, 10}));
 }
 
-TEST_F(CommunityBadgePopUpTest, WithoutABadgeSourceOrAScreenNothingHappens)
+TEST_F(CommunityBadgePopUpTest, WithoutABadgeSourceAScreenOrAPresenterNothingHappens)
 {
     Global::popUpCommunityBadgeForCheerCount(10, root.get());
     kova::test::drainEvents();
@@ -62,6 +69,12 @@ TEST_F(CommunityBadgePopUpTest, WithoutABadgeSourceOrAScreenNothingHappens)
     earnBadgeAt(10);
     Global::popUpCommunityBadgeForCheerCount(10, nullptr);
     EXPECT_TRUE(askedCounts.isEmpty()) << "no screen to present from: the source is not asked";
+
+    Global::setScreenPresenter(nullptr);
+    Global::popUpCommunityBadgeForCheerCount(10, root.get());
+    kova::test::drainEvents();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(askedCounts.isEmpty()) << "nothing to present with: the source is not asked";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "tests/app/services/coaching/RunEngineSupport.h"
 
 #include "app/services/plan/ExerciseType.h"
+#include "app/services/coaching/GPSProviderHelper.h"
+#include "app/services/coaching/GpsProvider.h"
+#include "app/services/coaching/WorkoutDataHelper.h"
 #include "app/services/coaching/WorkoutRunTimerProvider.h"
 #include "app/services/history/ExerciseLogRecord.h"
 #include "app/services/history/PauseEventRecord.h"
@@ -136,6 +139,72 @@ TEST_F(RunEngineTest, CaloriesFollowWalkAndJogTimesWithoutGps)
     EXPECT_EQ(log->walkPace(), 0.0f);
     EXPECT_EQ(log->jogPace(), 0.0f);
     EXPECT_EQ(log->walkDistance(), 0.0f);
+}
+
+// A walk at 1.5 m/s and a jog at 3 m/s along the equator, one fix in the
+// middle of every second: the paces are those speeds in seconds per mile
+// (1609.344 m / speed), the live one while each step runs and the log's per
+// step and overall at the end; calories still go by time alone.
+TEST_F(RunEngineTest, PacesFollowTheSpeedsOfWalkAndJogAndCaloriesTheirTimes)
+{
+    constexpr double kWalkSpeed = 1.5;
+    constexpr double kJogSpeed = 3.0;
+    constexpr double kWalkSeconds = 90;
+    constexpr double kJogSeconds = 150;
+    constexpr double kMetresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0; // on the equator
+    kovaUserDefaultStorage::updateUserWeight(160);
+    UserDefaultsExtension::saveIsUseGPS(true);
+    GPSProviderHelper::setUsesMockProvider(true);
+    open(makeWorkout(QStringLiteral("W"), {{"LEAD", ExerciseType::GetReady, 5},
+                                           {"WALK", Walk, qint64(kWalkSeconds)},
+                                           {"JOG", Jog, qint64(kJogSeconds)}}));
+    engine->startGPSWithdelegate({});
+    engine->startWorkout();
+    GPSProviderHelper::setUsesMockProvider(false);
+    const auto route = engine->workoutDataHelper()->gpsRoute();
+    ASSERT_TRUE(route);
+    // Only the fixes below: the replay is stopped before its first.
+    engine->workoutDataHelper()->gpsProvider()->stopGpsTracking();
+
+    const double started = m_clock.clock.now();
+    const auto fixAfter = [&](double elapsed) {
+        platform::Location fix;
+        const double metres =
+            kWalkSpeed * std::min(elapsed, kWalkSeconds) + kJogSpeed * std::max(0.0, elapsed - kWalkSeconds);
+        fix.longitude = metres / kMetresPerDegree;
+        fix.horizontalAccuracy = 5;
+        fix.speed = elapsed < kWalkSeconds ? kWalkSpeed : kJogSpeed;
+        fix.timestamp = started + elapsed;
+        return fix;
+    };
+    double livePaceWalking = 0;
+    double livePaceJogging = 0;
+    for (int second = 0; second < int(kWalkSeconds + kJogSeconds); ++second) {
+        run(0.5);
+        route->didGetGpsData(fixAfter(second + 0.5));
+        if (second == 80)
+            livePaceWalking = engine->currentPace();
+        if (second == 220)
+            livePaceJogging = engine->currentPace();
+        run(0.5);
+    }
+    ASSERT_TRUE(engine->workoutIsFinished());
+
+    constexpr double kMetresPerMile = 1609.344;
+    EXPECT_NEAR(livePaceWalking, kMetresPerMile / kWalkSpeed, 0.5);
+    EXPECT_NEAR(livePaceJogging, kMetresPerMile / kJogSpeed, 0.5);
+    // The log's paces: the legs into each step's first fix and the half
+    // seconds before the first fix and after the last move them by about 1%.
+    const auto log = engine->workoutLog();
+    EXPECT_EQ(log->walkTime(), kWalkSeconds);
+    EXPECT_EQ(log->jogTime(), kJogSeconds);
+    EXPECT_NEAR(log->walkPace(), kMetresPerMile / kWalkSpeed, 15);
+    EXPECT_NEAR(log->jogPace(), kMetresPerMile / kJogSpeed, 2);
+    const double metres = kWalkSpeed * kWalkSeconds + kJogSpeed * kJogSeconds;
+    EXPECT_NEAR(log->distance(), metres / kMetresPerMile, 0.01);
+    EXPECT_NEAR(log->pace(), (kWalkSeconds + kJogSeconds) / (metres / kMetresPerMile), 4);
+    // 160 lb: 6 kcal per kilogram and hour walking, 8 jogging.
+    EXPECT_NEAR(log->calories(), 10.886f + 24.192f, 0.01f);
 }
 
 TEST_F(RunEngineTest, SkipEndsTheStepAtOnceWithoutAStepNotification)

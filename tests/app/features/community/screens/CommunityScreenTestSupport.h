@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/app/screenkit/shell/AppBarTheme.h"
+#include "tests/app/screenkit/shell/ServiceScreensWiring.h"
 #include "tests/app/services/community/CommunityTestSupport.h"
 #include "tests/app/services/badges/BadgeTestSupport.h"
 
@@ -170,6 +171,9 @@ protected:
         appBars.emplace();
         openStore();
         platform::Reachability::setOverride(platform::Reachability::ReachableViaWiFi);
+        // The screen kit's presentation and key window, as the launch
+        // installs them into the services.
+        kova::test::installServiceScreens();
         UrlOpener::setCurrent(opener);
         factory->lastClient->onSignIn = [this](auto) { ++signInStarts; };
         platform::ui::StoryboardRegistry::shared().registerController(
@@ -211,6 +215,7 @@ protected:
                                                                         CommunityProfileOpening::kIdentifier);
         UrlOpener::setCurrent(nullptr);
         Global::setCommunityBadgeCongratulation(nullptr);
+        kova::test::uninstallServiceScreens();
         platform::Reachability::setOverride(std::nullopt);
         appBars.reset();
         closeStore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/account/MobileUser.h"
+#include "tests/app/screenkit/shell/ServiceScreensWiring.h"
 #include "app/screenkit/global/WaitView.h"
 #include "app/services/badges/BadgeManager.h"
 #include "app/features/history/badgescreens/BadgeScreens.h"
@@ -111,6 +112,9 @@ protected:
         });
         // The web sign-in only counts: the tests look at whether it started.
         factory->lastClient->onSignIn = [this](auto) { ++signInsStarted; };
+        // The screen kit's presentation and key window, as the launch
+        // installs them into the services.
+        kova::test::installServiceScreens();
         openStore();
         BadgeScreens::registerInStoryboard();
         window.resize(platform::ui::Window::designSize());
@@ -124,6 +128,7 @@ protected:
             alert->dismissWithClickedButtonIndex(0, false);
         ShareSheetProvider::setCurrent(nullptr);
         platform::ui::PhotoShareDialog::setHandlerForTesting({});
+        kova::test::uninstallServiceScreens();
         WaitView::hideAll();
         window.setRootViewController(nullptr);
         drainEvents();

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -126,14 +127,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, PagerLocalDelete,
                                            LocalDeleteCase{"PageOneGivesPageZero", 3, 1, false, 0, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Delete, then No on its question, both clicked where they show: the
+// question goes and the pager still shows the same log among all three.
 TEST_F(Pager, NoKeepsTheLog)
 {
-    makeLogs(3, 2);
-    openPager(3, 0);
-    pager->deleteBtnClicked();
-    alertsTitled(WorkoutLogsViewController::kDeleteTitle).first()->dismissWithClickedButtonIndex(0, false);
+    const auto logs = makeLogs(3, 3);
+    openPager(3, 1);
+    ASSERT_TRUE(shownPage());
+    const QString shownTime = shownPage()->totaltimeLabel()->text();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(pager->deleteLogBtn()));
     settle();
-    EXPECT_EQ(storedLogs(), 2);
+    const auto questions = alertsTitled(WorkoutLogsViewController::kDeleteTitle);
+    ASSERT_EQ(questions.size(), 1);
+    QPushButton *no = nullptr;
+    for (int index = 0; index < questions.first()->numberOfButtons() && !no; ++index) {
+        QPushButton *button = questions.first()->buttonAtIndex(index);
+        if (button && button->text() == QStringLiteral("No"))
+            no = button;
+    }
+    ASSERT_NE(no, nullptr) << "the question offers no No";
+    ASSERT_TRUE(kova::test::pressAtItsPlace(no));
+    settle();
+
+    EXPECT_TRUE(alertsTitled(WorkoutLogsViewController::kDeleteTitle).isEmpty()) << "the question stayed up";
+    ASSERT_TRUE(pagerOnTop());
+    EXPECT_EQ(pager->pageControl()->numberOfPages(), 3);
+    EXPECT_EQ(pager->pageControl()->currentPage(), 1);
+    EXPECT_EQ(pageLogDate(), WorkoutLogsViewController::logDateForWorkout(logs[1]));
+    ASSERT_TRUE(shownPage());
+    EXPECT_TRUE(shownPage()->totaltimeLabel()->isVisible());
+    EXPECT_EQ(shownPage()->totaltimeLabel()->text(), shownTime);
+    saveShot(QStringLiteral("pager-delete-answered-no.png"));
+    EXPECT_EQ(storedLogs(), 3);
+    EXPECT_TRUE(deletes().isEmpty());
 }
 
 // Escape is the keyboard's No to "Delete Workout?": the question goes and
