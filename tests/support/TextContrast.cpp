@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
@@ -56,27 +57,10 @@ constexpr StillUnreadable kStillUnreadable[] = {
                                                         "on its letters (1.0)"},
     // Over pictures the text cannot be kept off yet.
     {"events/detail-full", "1 of 3", "the photo counter's white on the event's own photos (1.7 to 2.2)"},
-    {"history/badges-list.png", "3/23", "the count's white on the light badge art (1.0)"},
     {"contrast/LogTab-Tessaly.png", "mi", "the unit's small white over the lightest of Tessaly's art under its "
                                           "scrim (4.4)"},
     // Colours still to mend.
-    {"community/share-sheet", "Community", "the share buttons name each network in its own colour (2.2, 2.7)"},
-    {"community/share-sheet", "Facebook", "the share buttons name each network in its own colour (2.2, 2.7)"},
-    {"settings/help-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/help-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/settings-feedback-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/settings-feedback-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/date-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
-    {"settings/month-year-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
-    {"settings/form-every-kind.png", "mi", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
-    {"settings/form-every-kind.png", "km", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
-    {"settings/settings-footer.png", "Sign Out", "the trainer's header tone reads on white, not on the footer's grey "
-                                                 "(4.07)"},
     {"events/location.png", "Current:", "the current place in the header tone on the chosen row's grey (2.7)"},
-    {"history/badges-list.png", "10 miles", "a locked badge's name in pale grey (2.2)"},
-    {"history/badges-list.png", "50 miles", "a locked badge's name in pale grey (2.2)"},
-    {"history/badges-list.png", "100 miles", "a locked badge's name in pale grey (2.2)"},
-    {"history/badges-list.png", "Marathon distance", "a locked badge's name in pale grey (2.2)"},
 };
 
 // One text a widget draws: in the widget's coordinates, in the font it is
@@ -96,12 +80,30 @@ bool hasLetterOrDigit(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+bool isRichText(const QLabel *label)
+{
+    return label->textFormat() == Qt::RichText
+           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
 QString plainTextOf(const QLabel *label)
 {
-    const QString text = label->text();
-    const bool rich = label->textFormat() == Qt::RichText
-                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    return isRichText(label) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+}
+
+// Where a label lays out its text in `area`: rich text as a document (its
+// spans may be larger than the label's font), plain text by the font.
+QRect labelTextBox(const QLabel *label, const QRect &area, const QString &plain)
+{
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    if (!isRichText(label))
+        return QFontMetrics(label->font()).boundingRect(area, flags, plain);
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setHtml(label->text());
+    document.setTextWidth(label->wordWrap() ? area.width() : document.idealWidth());
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), document.size().toSize(), area);
 }
 
 void labelText(QLabel *label, QList<DrawnText> &out)
@@ -113,29 +115,19 @@ void labelText(QLabel *label, QList<DrawnText> &out)
     QRect area = label->contentsRect();
     const int margin = label->margin();
     area.adjust(margin, margin, -margin, -margin);
-    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    out.append({label, text, QFontMetrics(label->font()).boundingRect(area, flags, text), label->font()});
+    out.append({label, text, labelTextBox(label, area, text), label->font()});
 }
 
-// As Button::paintEvent places the title: after the image, the pair
-// centred when it fits, else from the left edge.
+// Where the button draws its title (titleRectForContentRect), the text
+// centred there.
 void buttonTitle(platform::ui::Button *button, QList<DrawnText> &out)
 {
     const QString title = button->currentTitle();
-    if (title.isEmpty())
+    const QRect place = button->titleRectForContentRect(button->rect());
+    if (title.isEmpty() || place.isEmpty())
         return;
-    const QFontMetrics metrics(button->titleFont());
-    const platform::ui::Image image = button->currentImage();
-    const int imageWidth = image.isNull() ? 0 : int(std::ceil(image.size().width()));
-    const int spacing = image.isNull() ? 0 : int(button->imageTitleSpacing());
-    const int titleWidth = metrics.horizontalAdvance(title);
-    const int content = imageWidth + spacing + titleWidth;
-    const int left = content <= button->width() ? (button->width() - content) / 2 : 0;
-    const int x = left + imageWidth + spacing;
-    const int height = metrics.height();
-    out.append({button, title,
-                QRect(x, (button->height() - height) / 2, std::min(titleWidth, button->width() - x), height),
-                button->titleFont()});
+    const QRect box = QFontMetrics(button->titleFont()).boundingRect(place, Qt::AlignCenter | Qt::TextSingleLine, title);
+    out.append({button, title, box & place, button->titleFont()});
 }
 
 // A push button's text centred, after its icon when it has one.
@@ -205,7 +197,7 @@ void drawnPartTitles(QWidget *control, QList<DrawnText> &out)
         if (!part)
             continue;
         // A segment showing an image has no title to read.
-        if (segments && segments->titleForSegment(i).isEmpty())
+        if (segments && (segments->titleForSegment(i).isEmpty() || !segments->imageForSegment(i).isNull()))
             continue;
         const QString title = part->text(QAccessible::Name);
         const QRect rect = part->rect();
