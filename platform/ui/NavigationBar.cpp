@@ -45,9 +45,12 @@ constexpr int kTitleGap = 4;
 // takes it: a narrower fit on one bar does not shrink it for the next.
 constexpr char kTitleViewSize[] = "kovaTitleViewSize";
 
+// No outline: the bar's buttons show the keyboard's focus by the ring
+// KeyboardControl draws; the style's own focus frame would tint the bar
+// under the title.
 QString buttonStyle(const QColor &color, bool bold)
 {
-    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; %2 }"
+    return QStringLiteral("QPushButton { border: none; outline: none; background: transparent; color: %1; %2 }"
                           "QPushButton:disabled { color: rgba(%3, %4, %5, 90); }")
                .arg(color.name(QColor::HexArgb), bold ? QStringLiteral("font-weight: bold;") : QString())
                .arg(color.red())

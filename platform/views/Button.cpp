@@ -7,6 +7,7 @@
 #include "platform/views/KeyboardControl.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -275,6 +276,24 @@ QSize Button::sizeHint() const
     const double width = (title.isEmpty() ? 0 : metrics.horizontalAdvance(title)) + spacing + imageSize.width();
     const double height = std::max(title.isEmpty() ? 0.0 : metrics.height(), imageSize.height());
     return QSizeF(width, height).toSize();
+}
+
+QRect Button::titleRectForContentRect(const QRect &contentRect) const
+{
+    const QString title = currentTitle();
+    if (title.isEmpty())
+        return {};
+    const QFontMetrics metrics(m_titleFont);
+    const Image image = currentImage();
+    const int imageWidth = image.isNull() ? 0 : int(std::ceil(image.size().width()));
+    const int spacing = image.isNull() ? 0 : int(m_imageTitleSpacing);
+    const int titleWidth = metrics.horizontalAdvance(title);
+    const int content = imageWidth + spacing + titleWidth;
+    const int left = content <= contentRect.width() ? (contentRect.width() - content) / 2 : 0;
+    const int x = contentRect.left() + left + imageWidth + spacing;
+    const int height = metrics.height();
+    return QRect(x, contentRect.top() + (contentRect.height() - height) / 2,
+                 std::min(titleWidth, contentRect.right() + 1 - x), height);
 }
 
 bool Button::hitButton(const QPoint &pos) const

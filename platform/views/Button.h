@@ -73,6 +73,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // The box the title is drawn in, centred, within `contentRect` (the
+    // button's rect): as paintEvent draws it, after the image, the pair
+    // centred when it fits, else from the left edge. A button that draws
+    // its title elsewhere says where by overriding it.
+    virtual QRect titleRectForContentRect(const QRect &contentRect) const;
+
 protected:
     bool hitButton(const QPoint &pos) const override;
     void paintEvent(QPaintEvent *event) override;

@@ -63,6 +63,11 @@ void SegmentedControl::setImage(const QImage &image, int index)
     update();
 }
 
+QImage SegmentedControl::imageForSegment(int index) const
+{
+    return index >= 0 && index < numberOfSegments() ? m_segments.at(index).image : QImage();
+}
+
 void SegmentedControl::setWidth(double width, int index)
 {
     if (index < 0 || index >= numberOfSegments())

@@ -30,6 +30,8 @@ public:
     void removeAllSegments();
     QString titleForSegment(int index) const;
     void setImage(const QImage &image, int index);
+    // A segment with an image shows it in place of its title.
+    QImage imageForSegment(int index) const;
     // 0 (the default) shares the width left over by sized segments equally.
     void setWidth(double width, int index);
     double widthForSegment(int index) const;

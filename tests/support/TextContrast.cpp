@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
@@ -47,36 +48,6 @@ constexpr StillUnreadable kStillUnreadable[] = {
     // draw their titles in their own or a pale colour on purpose.
     {"views/focus-at-opening.png", "", "a made-up bar and pill to show where the focus starts"},
     {"views/focus-own-colour-", "", "titles in the very colour the ring must stand out from"},
-    // Limits of the reading: inside the focus ring of a small button the
-    // title leaves no rim of background to read; a row the tab bar cuts
-    // has its rim taken at the cut, on the letters.
-    {"events/keys-race-page.png", "5K Events", "the focused Back's 13 px title within its ring (it reads unfocused "
-                                               "on every other pushed page)"},
-    {"history/logtab-keys-distance-chart.png", "DAY 1", "the row half under the tab bar: the reading's rim falls "
-                                                        "on its letters (1.0)"},
-    // Over pictures the text cannot be kept off yet.
-    {"events/detail-full", "1 of 3", "the photo counter's white on the event's own photos (1.7 to 2.2)"},
-    {"history/badges-list.png", "3/23", "the count's white on the light badge art (1.0)"},
-    {"contrast/LogTab-Tessaly.png", "mi", "the unit's small white over the lightest of Tessaly's art under its "
-                                          "scrim (4.4)"},
-    // Colours still to mend.
-    {"community/share-sheet", "Community", "the share buttons name each network in its own colour (2.2, 2.7)"},
-    {"community/share-sheet", "Facebook", "the share buttons name each network in its own colour (2.2, 2.7)"},
-    {"settings/help-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/help-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/settings-feedback-composer.png", "Cancel", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/settings-feedback-composer.png", "Send", "the mail composer's bar buttons in the system tint its tests hold (3.75)"},
-    {"settings/date-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
-    {"settings/month-year-panel.png", "Done", "the field bar's Done in amber under the picker panel's dimming (1.8)"},
-    {"settings/form-every-kind.png", "mi", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
-    {"settings/form-every-kind.png", "km", "the units switch's titles in the form's grey on its own tint (1.2, 2.3)"},
-    {"settings/settings-footer.png", "Sign Out", "the trainer's header tone reads on white, not on the footer's grey "
-                                                 "(4.07)"},
-    {"events/location.png", "Current:", "the current place in the header tone on the chosen row's grey (2.7)"},
-    {"history/badges-list.png", "10 miles", "a locked badge's name in pale grey (2.2)"},
-    {"history/badges-list.png", "50 miles", "a locked badge's name in pale grey (2.2)"},
-    {"history/badges-list.png", "100 miles", "a locked badge's name in pale grey (2.2)"},
-    {"history/badges-list.png", "Marathon distance", "a locked badge's name in pale grey (2.2)"},
 };
 
 // One text a widget draws: in the widget's coordinates, in the font it is
@@ -96,12 +67,30 @@ bool hasLetterOrDigit(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+bool isRichText(const QLabel *label)
+{
+    return label->textFormat() == Qt::RichText
+           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
 QString plainTextOf(const QLabel *label)
 {
-    const QString text = label->text();
-    const bool rich = label->textFormat() == Qt::RichText
-                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    return isRichText(label) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+}
+
+// Where a label lays out its text in `area`: rich text as a document (its
+// spans may be larger than the label's font), plain text by the font.
+QRect labelTextBox(const QLabel *label, const QRect &area, const QString &plain)
+{
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    if (!isRichText(label))
+        return QFontMetrics(label->font()).boundingRect(area, flags, plain);
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setHtml(label->text());
+    document.setTextWidth(label->wordWrap() ? area.width() : document.idealWidth());
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), document.size().toSize(), area);
 }
 
 void labelText(QLabel *label, QList<DrawnText> &out)
@@ -113,29 +102,19 @@ void labelText(QLabel *label, QList<DrawnText> &out)
     QRect area = label->contentsRect();
     const int margin = label->margin();
     area.adjust(margin, margin, -margin, -margin);
-    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    out.append({label, text, QFontMetrics(label->font()).boundingRect(area, flags, text), label->font()});
+    out.append({label, text, labelTextBox(label, area, text), label->font()});
 }
 
-// As Button::paintEvent places the title: after the image, the pair
-// centred when it fits, else from the left edge.
+// Where the button draws its title (titleRectForContentRect), the text
+// centred there.
 void buttonTitle(platform::ui::Button *button, QList<DrawnText> &out)
 {
     const QString title = button->currentTitle();
-    if (title.isEmpty())
+    const QRect place = button->titleRectForContentRect(button->rect());
+    if (title.isEmpty() || place.isEmpty())
         return;
-    const QFontMetrics metrics(button->titleFont());
-    const platform::ui::Image image = button->currentImage();
-    const int imageWidth = image.isNull() ? 0 : int(std::ceil(image.size().width()));
-    const int spacing = image.isNull() ? 0 : int(button->imageTitleSpacing());
-    const int titleWidth = metrics.horizontalAdvance(title);
-    const int content = imageWidth + spacing + titleWidth;
-    const int left = content <= button->width() ? (button->width() - content) / 2 : 0;
-    const int x = left + imageWidth + spacing;
-    const int height = metrics.height();
-    out.append({button, title,
-                QRect(x, (button->height() - height) / 2, std::min(titleWidth, button->width() - x), height),
-                button->titleFont()});
+    const QRect box = QFontMetrics(button->titleFont()).boundingRect(place, Qt::AlignCenter | Qt::TextSingleLine, title);
+    out.append({button, title, box & place, button->titleFont()});
 }
 
 // A push button's text centred, after its icon when it has one.
@@ -205,7 +184,7 @@ void drawnPartTitles(QWidget *control, QList<DrawnText> &out)
         if (!part)
             continue;
         // A segment showing an image has no title to read.
-        if (segments && segments->titleForSegment(i).isEmpty())
+        if (segments && (segments->titleForSegment(i).isEmpty() || !segments->imageForSegment(i).isNull()))
             continue;
         const QString title = part->text(QAccessible::Name);
         const QRect rect = part->rect();
@@ -262,6 +241,44 @@ QWidget *drawnOnTopAt(QWidget *widget, const QPoint &point)
     return widget;
 }
 
+// The part of `rect` (in `top`'s coordinates) where `widget` or a child of
+// it is drawn on top, sampled every three points: the share of the samples
+// in sight, and the bounding rect of their cells.
+struct InSight
+{
+    double share = 0;
+    QRect rect;
+};
+
+InSight inSight(QWidget *top, const QWidget *widget, const QRect &rect)
+{
+    constexpr int kStep = 3;
+    int samples = 0, seen = 0;
+    QRect cells;
+    for (int y = rect.top(); y <= rect.bottom(); y += kStep) {
+        for (int x = rect.left(); x <= rect.right(); x += kStep) {
+            ++samples;
+            const QWidget *onTop = drawnOnTopAt(top, QPoint(x, y));
+            if (onTop == widget || widget->isAncestorOf(onTop)) {
+                ++seen;
+                cells |= QRect(x, y, kStep, kStep);
+            }
+        }
+    }
+    return {samples ? double(seen) / samples : 0.0, seen == samples ? rect : cells & rect};
+}
+
+// A table row draws its separator along its bottom pixel: a line under
+// its texts, not what they stand on.
+QRect aboveSeparator(const QWidget *widget, const QWidget *top)
+{
+    for (const QWidget *w = widget; w && w != top; w = w->parentWidget()) {
+        if (w->inherits("platform::ui::TableViewCell"))
+            return QRect(w->mapTo(top, QPoint()), QSize(w->width(), w->height() - 1));
+    }
+    return {};
+}
+
 // Faded out to nothing by an opacity effect on it or around it.
 bool fadedOut(const QWidget *widget)
 {
@@ -306,7 +323,7 @@ double neededContrast(const QFont &font)
     return large ? 3.0 : 4.5;
 }
 
-TextReading readingIn(const QImage &shot, const QRect &area)
+TextReading readingIn(const QImage &shot, const QRect &area, Qt::Edges cut)
 {
     const int scale = std::max(1, int(std::lround(shot.devicePixelRatio())));
     const QRect pixels = QRect(area.topLeft() * scale, area.size() * scale).intersected(shot.rect());
@@ -314,11 +331,16 @@ TextReading readingIn(const QImage &shot, const QRect &area)
     std::vector<QColor> rim, inside;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const bool onRim = x < pixels.left() + kRim || x > pixels.right() - kRim || y < pixels.top() + kRim
-                               || y > pixels.bottom() - kRim;
+            const bool onRim = (x < pixels.left() + kRim && !cut.testFlag(Qt::LeftEdge))
+                               || (x > pixels.right() - kRim && !cut.testFlag(Qt::RightEdge))
+                               || (y < pixels.top() + kRim && !cut.testFlag(Qt::TopEdge))
+                               || (y > pixels.bottom() - kRim && !cut.testFlag(Qt::BottomEdge));
             (onRim ? rim : inside).push_back(shot.pixelColor(x, y));
         }
     }
+    // Cut on every side: the whole rim is all there is to read.
+    if (rim.empty() && cut)
+        return readingIn(shot, area, {});
     TextReading reading;
     reading.place = area;
     if (rim.empty() || inside.empty())
@@ -363,12 +385,14 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 continue;
             const QRect box(drawn.widget->mapTo(top, drawn.box.topLeft()), drawn.box.size());
             const QRect part = visiblePart(drawn.widget, top);
-            // Scrolled or cut more than a quarter out of sight: no longer a
+            // Scrolled, cut or covered (by a widget drawn over it, a bar
+            // over a list) more than a quarter out of sight: no longer a
             // text to read (whether it should be cut is another matter).
             const QRect shown = box & part;
-            if (shown.width() * shown.height() * 4 < box.width() * box.height() * 3)
+            if (shown.isEmpty() || hidden.intersects(shown.translated(offset)))
                 continue;
-            if (hidden.intersects(shown.translated(offset)))
+            const double inSightShare = inSight(top, drawn.widget, shown).share;
+            if (inSightShare * shown.width() * shown.height() * 4 < double(box.width()) * box.height() * 3)
                 continue;
             QWidget *onTop = drawnOnTopAt(top, shown.center());
             if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop))
@@ -386,6 +410,12 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                                                   & visiblePart(parent, top)
                                             : part;
             QRect area = box.adjusted(-margin, -margin, margin, margin) & around;
+            // What covers a part of it is no background: its surroundings
+            // are read where it is in sight.
+            if (inSightShare < 1)
+                area = inSight(top, drawn.widget, area).rect;
+            if (const QRect row = aboveSeparator(drawn.widget, top); !row.isEmpty())
+                area &= row;
             // A control with the keyboard focus draws its ring round its
             // outer four pixels: the background is taken inside it.
             QRect within = drawn.within;
@@ -393,8 +423,18 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 within = drawn.widget->rect().adjusted(4, 4, -4, -4);
             if (!within.isEmpty())
                 area &= QRect(drawn.widget->mapTo(top, within.topLeft()), within.size());
+            // Where the text itself is cut, its area's edge lies on letters.
+            Qt::Edges cut;
+            if (box.left() < area.left())
+                cut |= Qt::LeftEdge;
+            if (box.right() > area.right())
+                cut |= Qt::RightEdge;
+            if (box.top() < area.top())
+                cut |= Qt::TopEdge;
+            if (box.bottom() > area.bottom())
+                cut |= Qt::BottomEdge;
             area.translate(offset);
-            TextReading reading = readingIn(shot, area);
+            TextReading reading = readingIn(shot, area, cut);
             reading.text = drawn.text;
             reading.who = describeWidget(drawn.widget);
             reading.needed = neededContrast(drawn.font);

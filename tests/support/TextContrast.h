@@ -39,8 +39,10 @@ struct TextReading
 // stands out most from the rim (the top 2 %, so a stray pixel does not
 // count); the background the rim's colour that stands out least from the
 // ink (past the lowest tenth, where a glyph may touch the rim). Over art or
-// a gradient the background is thus where the text reads worst.
-TextReading readingIn(const QImage &shot, const QRect &area);
+// a gradient the background is thus where the text reads worst. Along the
+// `cut` edges the text itself is cut off (scrolled under a bar): no rim is
+// taken there, on its letters.
+TextReading readingIn(const QImage &shot, const QRect &area, Qt::Edges cut = {});
 
 // Every text `window` shows in `shot` (screenImage(window)), read from the
 // drawn pixels: labels, buttons' titles, fields' text or placeholders,

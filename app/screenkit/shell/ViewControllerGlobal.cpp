@@ -1,5 +1,7 @@
 #include "app/screenkit/shell/ViewControllerGlobal.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 
@@ -27,7 +29,10 @@ void presentComposeViewController(platform::ui::ViewController *presenter,
 {
     if (!presenter || !composer)
         return;
-    composer->navigationBar()->setTintColor(kSystemBlue);
+    // The system's blue, in the darker tone that reads on the composer's
+    // own pale bar.
+    platform::ui::NavigationBar *bar = composer->navigationBar();
+    bar->setTintColor(ReadableColor::darkenedToRead(kSystemBlue, bar->standardAppearance().backgroundColor));
     presenter->presentViewController(composer, true, [] { setStatusBarStyle(1); });
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/TextContrast.h"
 
 #include "platform/views/Button.h"
+#include "platform/views/SegmentedControl.h"
 #include "platform/views/TextField.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"LighterGreyAt24", QColor(0x88, 0x88, 0x88), Qt::white, 24, false, 3.54, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A button that draws its title under a black icon, where a centred title
+// would stand.
+class TitleUnderIconButton : public platform::ui::Button
+{
+public:
+    using Button::Button;
+
+    QRect titleRectForContentRect(const QRect &contentRect) const override
+    {
+        return QRect(0, contentRect.height() - 30, contentRect.width(), 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kTeal);
+        painter.fillRect(QRect(width() / 2 - 30, 10, 60, 60), Qt::black);
+        painter.setPen(Qt::white);
+        painter.setFont(titleFont());
+        painter.drawText(titleRectForContentRect(rect()), Qt::AlignCenter, currentTitle());
+    }
+};
+
 struct KindCase
 {
     const char *name;
@@ -167,6 +192,21 @@ INSTANTIATE_TEST_SUITE_P(
                      button->setBackgroundColor(kTeal);
                      button->setGeometry(20, 40, 200, 44);
                  }},
+        KindCase{"RichTextOfTwoSizes",
+                 [](QWidget *w) {
+                     QLabel *label = labelOn(w, QString(), Qt::white, pixelFont(13, false));
+                     label->setTextFormat(Qt::RichText);
+                     label->setText(QStringLiteral("<span style=\"font-size:40px\">Register</span>"
+                                                   "<span style=\"font-size:13px\"> Now</span>"));
+                     label->setStyleSheet(colourSheet(Qt::white, kTeal));
+                     label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+                 }},
+        KindCase{"ButtonTitleUnderItsIcon",
+                 [](QWidget *w) {
+                     auto *button = new TitleUnderIconButton(w);
+                     button->setTitle(QStringLiteral("Register Now"));
+                     button->setGeometry(20, 20, 150, 110);
+                 }},
         KindCase{"FieldPlaceholder", [](QWidget *w) {
                      auto *field = new platform::ui::TextField(w);
                      field->setPlaceholderText(QStringLiteral("Register Now"));
@@ -179,12 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A text nobody can see is not read (covered, disabled, hidden, or out of
-// its parent's sight); the one in sight is.
+// A text nobody can see is not read (covered whole or half, disabled,
+// hidden, out of its parent's sight, or not drawn for an image); the one in
+// sight is.
 TEST(TextContrast, LeavesAloneTextsNobodySees)
 {
     auto window = filled(kTeal);
-    window->resize(320, 320);
+    window->resize(320, 380);
     labelOn(window.get(), QStringLiteral("Under a panel"), Qt::white, pixelFont(15, false));
     auto *panel = new QWidget(window.get());
     panel->setAutoFillBackground(true);
@@ -199,6 +240,15 @@ TEST(TextContrast, LeavesAloneTextsNobodySees)
     clip->setGeometry(0, 220, 320, 30);
     labelOn(clip, QStringLiteral("Scrolled away"), Qt::white, pixelFont(15, false))->move(0, 40);
     labelOn(window.get(), QStringLiteral("In sight"), Qt::white, pixelFont(15, false))->setGeometry(20, 270, 280, 40);
+    // Half under a bar drawn over it.
+    labelOn(window.get(), QStringLiteral("Under the bar"), Qt::white, pixelFont(15, false))->setGeometry(20, 330, 280, 24);
+    auto *bar = new QWidget(window.get());
+    bar->setAutoFillBackground(true);
+    bar->setGeometry(0, 345, 320, 15);
+    // A segment that shows an image in place of its title.
+    auto *radios = new platform::ui::SegmentedControl({QStringLiteral("mi")}, window.get());
+    radios->setImage(QImage(20, 20, QImage::Format_ARGB32_Premultiplied), 0);
+    radios->setGeometry(240, 250, 60, 20);
     const QList<TextReading> readings = readingsOf(*window);
     ASSERT_EQ(readings.size(), 1);
     EXPECT_EQ(readings.at(0).text, QStringLiteral("In sight"));

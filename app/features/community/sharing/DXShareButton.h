@@ -15,7 +15,7 @@ public:
     explicit DXShareButton(const QRect &frame, QWidget *parent = nullptr);
 
     QRect imageRectForContentRect(const QRect &contentRect) const;
-    QRect titleRectForContentRect(const QRect &contentRect) const;
+    QRect titleRectForContentRect(const QRect &contentRect) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

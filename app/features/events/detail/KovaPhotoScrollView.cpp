@@ -16,6 +16,7 @@
 namespace {
 constexpr int kPageControlHeight = 20;
 constexpr int kIndexLabelHeight = 18;
+constexpr int kIndexLabelPadding = 5;
 } // namespace
 
 KovaPhotoScrollView::KovaPhotoScrollView(QWidget *parent) : platform::ui::View(parent)
@@ -28,11 +29,13 @@ KovaPhotoScrollView::KovaPhotoScrollView(QWidget *parent) : platform::ui::View(p
 
     m_indexLabel = new QLabel(this);
     m_indexLabel->setTextFormat(Qt::PlainText);
-    m_indexLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_indexLabel->setAlignment(Qt::AlignCenter);
     m_indexLabel->setFont(platform::ui::BundledFont::systemFont(12));
-    QPalette palette = m_indexLabel->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_indexLabel->setPalette(palette);
+    // White on a dark backing that fits the count: it reads over any photo,
+    // the lightest too (5.9:1).
+    m_indexLabel->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(0, 0, 0, 153); border-radius: 4px; padding: 0 %1px; }")
+                                    .arg(kIndexLabelPadding));
 
     m_pageControl = new platform::ui::PageControl(this);
     m_pageControl->addTarget(this, platform::ui::ControlEventValueChanged,
@@ -113,6 +116,16 @@ void KovaPhotoScrollView::didClickPageControl()
 void KovaPhotoScrollView::setIndexLabelWithIndex(int index)
 {
     m_indexLabel->setText(QStringLiteral("%1 of %2").arg(index + 1).arg(m_pageControl->numberOfPages()));
+    placeIndexLabel();
+}
+
+// At the right, 10 points in, above the page dots; as wide as its count.
+void KovaPhotoScrollView::placeIndexLabel()
+{
+    const int labelWidth =
+        m_indexLabel->fontMetrics().horizontalAdvance(m_indexLabel->text()) + 2 * kIndexLabelPadding;
+    m_indexLabel->setGeometry(width() - 10 - labelWidth, height() - kPageControlHeight - 4 - kIndexLabelHeight,
+                              labelWidth, kIndexLabelHeight);
 }
 
 void KovaPhotoScrollView::resizeEvent(QResizeEvent *event)
@@ -135,7 +148,7 @@ void KovaPhotoScrollView::layoutPages()
     }
     m_scrollView->setContentSize(QSizeF(std::max<double>(w, double(w) * m_photoViews.size()), 0));
     m_pageControl->setGeometry(0, h - kPageControlHeight - 4, w, kPageControlHeight);
-    m_indexLabel->setGeometry(w - 110, h - kPageControlHeight - 4 - kIndexLabelHeight, 100, kIndexLabelHeight);
+    placeIndexLabel();
     m_pageControl->raise();
     m_indexLabel->raise();
 }

@@ -46,6 +46,7 @@ protected:
 
 private:
     void layoutPages();
+    void placeIndexLabel();
 
     QList<std::shared_ptr<KovaAssetImages>> m_assetImages;
     platform::ui::ScrollView *m_scrollView = nullptr;

@@ -111,9 +111,11 @@ void KovaBadgeListViewController::setupViewsWithBadgesList(const std::optional<G
     auto &manager = BadgeManager::sharedInstance();
     const qint64 earned = manager.countOfEarnedBadgeInBadges(badges);
     const qint64 all = manager.countOfAllKindsBadge();
+    // The total is fainter than the count, yet reads on the head's navy
+    // (5.8:1 at 55 % white).
     m_numberLabel->setText(
         QStringLiteral("<span style=\"font-size:48px; font-weight:600; color:#ffffff\">%1</span>"
-                       "<span style=\"font-size:16px; color:rgba(255,255,255,40%)\">/%2</span>")
+                       "<span style=\"font-size:16px; color:rgba(255,255,255,55%)\">/%2</span>")
             .arg(earned)
             .arg(all));
 

@@ -1,5 +1,7 @@
 #include "app/features/history/badgescreens/KovaBadgeView.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "platform/views/ImageView.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/ViewLayer.h"
@@ -11,6 +13,9 @@
 namespace {
 const QColor kNameColor(49, 55, 74);
 const QColor kNumberColor(235, 64, 52);
+// The name's slate at 40 % on white, darkened until it reads there.
+const QColor kNotEarnedNameColor = ReadableColor::darkenedToRead(
+    QColor(kNameColor.red() * 2 / 5 + 153, kNameColor.green() * 2 / 5 + 153, kNameColor.blue() * 2 / 5 + 153), Qt::white);
 constexpr int kNumberHeight = 18;
 constexpr int kNumberMinWidth = 24;
 
@@ -66,7 +71,14 @@ void KovaBadgeView::setBadge(const BadgePtr &badge)
     m_badge = badge;
     m_nameLabel->setText(badge ? badge->name() : QString());
     m_imageView->setImage(badge ? badge->badgeImage() : platform::ui::Image());
-    platform::ui::ViewLayer::setAlpha(this, badge && badge->isEarn() ? 1.0 : kNotEarnedAlpha);
+    // A badge not earned shows a faded medal; its name is paler too, yet
+    // reads on the white list.
+    const bool earned = badge && badge->isEarn();
+    platform::ui::ViewLayer::setAlpha(m_imageView, earned ? 1.0 : kNotEarnedAlpha);
+    platform::ui::ViewLayer::setAlpha(m_numberLabel, earned ? 1.0 : kNotEarnedAlpha);
+    QPalette palette = m_nameLabel->palette();
+    palette.setColor(QPalette::WindowText, earned ? kNameColor : kNotEarnedNameColor);
+    m_nameLabel->setPalette(palette);
     const QString number = numberText(m_count);
     m_numberLabel->setText(number);
     m_numberLabel->setHidden(number.isEmpty());

@@ -15,7 +15,8 @@ class ImageView;
 
 // One badge tile ("KovaBadgeView"): the medal, its name and, for a badge
 // earned more than once, the count in a round red label. A badge not earned
-// is drawn at 40 % opacity. A click anywhere on the tile calls selectBlock
+// shows its medal at 40 % opacity and its name in a paler grey that still
+// reads. A click anywhere on the tile calls selectBlock
 // with the tile's badge.
 class KovaBadgeView : public platform::ui::View
 {

@@ -110,7 +110,9 @@ KovaPlotView::KovaPlotView(const QRect &frame, QWidget *parent)
 
     m_unitLabel = new QLabel(this);
     m_unitLabel->setTextFormat(Qt::PlainText);
-    m_unitLabel->setFont(platform::ui::BundledFont::systemFont(12, QFont::Medium));
+    // Semi-bold: the small unit's strokes come out in full white, which
+    // reads over the lightest art under its scrim.
+    m_unitLabel->setFont(platform::ui::BundledFont::systemFont(12, QFont::DemiBold));
     paintLabel(m_unitLabel, white());
     m_unitLabel->setGeometry(37, 10, width, 13);
 

@@ -2,6 +2,8 @@
 
 #include "app/features/settings/forms/FormColors.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "platform/views/SegmentedControl.h"
 
 #include <QPainter>
@@ -29,7 +31,12 @@ FieldNavigationBar::FieldNavigationBar(const QColor &tint, bool showsNavigation,
     m_done = new SegmentedControl({QStringLiteral("Done")}, this);
     m_done->setMomentary(true);
     m_done->setAccessibleName(QStringLiteral("Done"));
-    m_done->setTintColor(FormColors::doneTint());
+    // The form's amber, in the darker tone that reads on the bar (a
+    // see-through tint over the white panel under it).
+    const double alpha = tint.alphaF();
+    const QColor bar = QColor::fromRgbF(float(tint.redF() * alpha + 1 - alpha), float(tint.greenF() * alpha + 1 - alpha),
+                                        float(tint.blueF() * alpha + 1 - alpha));
+    m_done->setTintColor(ReadableColor::darkenedToRead(FormColors::doneTint(), bar));
     m_done->addTarget(this, platform::ui::ControlEventValueChanged, [this](Control &) {
         if (onDone)
             onDone();

@@ -11,7 +11,8 @@ class SegmentedControl;
 
 // The bar above a form's keyboard and on top of its picker panels: a
 // momentary "Previous" / "Next" control in black, a flexible space and a
-// momentary "Done" in the form's yellow, on a background of the bar's tint.
+// momentary "Done" in the form's amber (a darker tone where the tint
+// needs it to read), on a background of the bar's tint.
 // Without navigation the bar shows only "Done".
 class FieldNavigationBar : public QWidget
 {

@@ -1,6 +1,7 @@
 #include "app/features/settings/root/SettingsView.h"
 
 #include "app/base/AppSettings.h"
+#include "app/base/foundation/ReadableColor.h"
 #include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/screenkit/links/SettingsLink.h"
@@ -323,8 +324,11 @@ void SettingsView::viewWillAppear(bool animated)
         m_tableView->deselectRowAtIndexPath(*selected, animated);
     m_tableView->reloadData();
     updateFooter();
-    m_signOutButton->setBorder(1, trainerBarColor(Qt::darkGray));
-    m_signOutButton->setTitleColor(trainerBarColor(Qt::darkGray));
+    // The trainer's header tone, darker where it needs to be to read on the
+    // footer's grey.
+    const QColor signOut = ReadableColor::darkenedToRead(trainerBarColor(Qt::darkGray), m_tableView->backgroundColor());
+    m_signOutButton->setBorder(1, signOut);
+    m_signOutButton->setTitleColor(signOut);
 }
 
 void SettingsView::viewDidAppear(bool animated)

@@ -1,3 +1,4 @@
+#include "app/base/foundation/ReadableColor.h"
 #include "app/features/history/badgescreens/KovaBadgeListView.h"
 #include "app/features/history/badgescreens/KovaBadgeView.h"
 #include "platform/views/ImageView.h"
@@ -27,8 +28,9 @@ class BadgeTile : public ::testing::TestWithParam<TileCase>
 {
 };
 
-// The count label and the opacity of a tile, as the count and the earn
-// state decide them; the count is read when the badge is set.
+// The count label and the opacity of a tile's medal, as the count and the
+// earn state decide them; the count is read when the badge is set. The
+// name is never faded with the medal: it reads on the white list.
 TEST_P(BadgeTile, ShowsItsCountAndEarnState)
 {
     const TileCase &c = GetParam();
@@ -39,8 +41,11 @@ TEST_P(BadgeTile, ShowsItsCountAndEarnState)
     EXPECT_EQ(tile.numberLabel()->isHidden(), c.number.isEmpty());
     if (!c.number.isEmpty())
         EXPECT_EQ(tile.numberLabel()->text(), c.number);
-    EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(&tile), c.alpha);
+    EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(tile.imageView()), c.alpha);
+    EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(&tile), 1.0);
     EXPECT_EQ(tile.nameLabel()->text(), tile.badge()->name());
+    EXPECT_GE(ReadableColor::contrastRatio(tile.nameLabel()->palette().color(QPalette::WindowText), Qt::white),
+              ReadableColor::kReadableContrast);
     EXPECT_FALSE(tile.imageView()->image().isNull());
 }
 
@@ -91,7 +96,7 @@ TEST(BadgeGroupGrid, FrequencyGroupShowsTheWeeklyCountAndTheLastBadge)
     never.setBadgesList({placeholder(kWeekly, kFrequency)});
     ASSERT_EQ(never.tiles().size(), 1);
     EXPECT_TRUE(never.tiles()[0]->numberLabel()->isHidden());
-    EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(never.tiles()[0]), 0.4);
+    EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(never.tiles()[0]->imageView()), 0.4);
 }
 
 struct GridCase

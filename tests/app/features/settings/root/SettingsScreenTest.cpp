@@ -997,12 +997,13 @@ TEST_P(FeedbackMail, TheComposerCarriesTheReportAndItsEndIsAnnounced)
     ASSERT_NE(composer, nullptr);
     if (c.result == platform::mail::MailComposeResult::Cancelled) {
         const QImage shot = ui.saveScreenshot(QStringLiteral("settings-feedback-composer"));
-        // Cancel and Send in blue on the composer's own light bar.
+        // Cancel and Send in the system's blue on the composer's own light
+        // bar (the saved screen's check holds them to their contrast).
         QPushButton *cancel = composer->navigationBar()->leftButton();
         ASSERT_TRUE(cancel && cancel->isVisible());
         const QPoint corner = cancel->mapTo(cancel->window(), QPoint(1, 1)) * shot.devicePixelRatio();
         EXPECT_GT(shot.pixelColor(corner).lightness(), 200) << "a light bar";
-        EXPECT_EQ(composer->navigationBar()->tintColor(), QColor(0, 122, 255));
+        EXPECT_EQ(composer->navigationBar()->tintColor().hue(), QColor(0, 122, 255).hue());
     }
     const platform::mail::MailMessage message = composer->message();
     EXPECT_EQ(message.toRecipients, QStringList{QStringLiteral("mobile-support@kova.example")});
