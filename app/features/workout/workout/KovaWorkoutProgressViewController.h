@@ -41,6 +41,12 @@ class View;
 //
 // Without an engine (the log store gave no log) every control does nothing
 // and only quitting works. Main thread only.
+//
+// Its definitions are spread by purpose over files of its name: the screen
+// and its life cycle (.cpp), the layout (Layout.cpp), the start and the
+// trainer videos (Start.cpp), what every tick shows and the coaching cues
+// (Cues.cpp), the controls and the lock (Controls.cpp), the quit prompt
+// (Quit.cpp), the completed workout (Finish.cpp), the music bar (Music.cpp).
 class KovaWorkoutProgressViewController : public KovaTrainerBackgroundViewController,
                                           public GpsStatusDelegate,
                                           public TrainerSelectorProtocol,
@@ -190,6 +196,11 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // The unlock slide's size in design points: made with the elements,
+    // placed by the layout.
+    static constexpr int kUnlockHeight = 60;
+    static constexpr int kUnlockWidth = 260;
+
     std::shared_ptr<KovaWorkoutProgressViewController> self();
     void initGPSStatusView();
     void setupTrainerSelectorView();

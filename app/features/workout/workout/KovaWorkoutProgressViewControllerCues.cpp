@@ -1,11 +1,12 @@
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
 
-// What the workout screen shows on every tick of the run engine (step name,
-// step clock, time left, ring, distance, pace, next step) and the coaching
-// cues it plays: the step clip, and the halfway and encouragement cues with
-// their once-only rules.
+// The run engine's tick and step reports: what the workout screen shows on
+// every tick (step name, step clock, time left, ring, distance, pace, next
+// step) and the coaching cues it plays: the step clip, and the halfway and
+// encouragement cues with their once-only rules.
 
 #include "app/services/coaching/AudioController.h"
+#include "app/services/coaching/CoachingLogging.h"
 #include "app/services/plan/ExerciseItem.h"
 #include "app/services/coaching/LocalNotificationManager.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -37,6 +38,27 @@ TrainerManager::TrainerPtr currentTrainer()
 }
 
 } // namespace
+
+void KovaWorkoutProgressViewController::didTimerUpdate(quint64 totalSecondsLeft, quint64 currentTimeExercised,
+                                                       quint64 currentExerciseTotalTime, quint64 totalExercisedTime)
+{
+    showTimerInUIWithLeftSecond(totalSecondsLeft, currentTimeExercised, currentExerciseTotalTime);
+    showDistanceAndPace();
+    if (m_workoutRunHelper && !m_workoutRunHelper->isFreeRun())
+        updateAudioCuesWithTotalExercisedTime(totalExercisedTime, quint64(m_workoutRunHelper->workoutTotalTime()));
+    m_totalExercisedTime = totalExercisedTime;
+}
+
+void KovaWorkoutProgressViewController::didCompletedExercise()
+{
+    qCInfo(lcCoaching) << "workout screen: step" << (m_workoutRunHelper ? m_workoutRunHelper->currentStep() : 0);
+    showCurrenStepInfo();
+    if (!m_workoutRunHelper || m_workoutRunHelper->workoutIsFinished())
+        return;
+    const auto &log = m_workoutRunHelper->workoutLog();
+    if (!log || !log->isForceQuitWorkout())
+        playCurrentExerciseAudio();
+}
 
 void KovaWorkoutProgressViewController::showTimerInUIWithLeftSecond(quint64, quint64 currentTimeExercised,
                                                                     quint64 totalTime)
