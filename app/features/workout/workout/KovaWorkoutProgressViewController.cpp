@@ -61,11 +61,6 @@ QList<QObject *> makeWorkoutProgressElements(QObject *owner)
     return {};
 }
 
-TrainerManager::TrainerPtr currentTrainer()
-{
-    return TrainerManager::sharedManager().currentTrainer();
-}
-
 } // namespace
 
 std::shared_ptr<KovaWorkoutProgressViewController> KovaWorkoutProgressViewController::fromNib()
@@ -311,7 +306,7 @@ void KovaWorkoutProgressViewController::viewDidAppear(bool animated)
         && m_workoutRunHelper->totalSecondsLeft() == m_workoutRunHelper->workoutTotalTime()) {
         if (!isOnSelectTrainerPage()) {
             const auto audio = AppContext::shared().audCtrl();
-            if (const TrainerManager::TrainerPtr trainer = currentTrainer(); trainer && audio)
+            if (const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer(); trainer && audio)
                 trainer->playClipOfTrainerType(kAudioTypeGetReady, audio.get(), false);
         }
         UserDefaultsExtension::saveIsChangeTrainer(false);
@@ -334,7 +329,7 @@ void KovaWorkoutProgressViewController::viewWillDisappear(bool animated)
 
 void KovaWorkoutProgressViewController::changeCurrentTrainerColor()
 {
-    const TrainerManager::TrainerPtr trainer = currentTrainer();
+    const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer();
     if (!trainer)
         return;
     updateBgImageForTrainer(trainer);

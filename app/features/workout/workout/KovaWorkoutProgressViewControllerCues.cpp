@@ -32,11 +32,6 @@ constexpr qint64 kExerciseTypeGetReady = -1;
 constexpr int kVideoTypeHalfway = 2;
 constexpr int kVideoTypeEncourage = 3;
 
-TrainerManager::TrainerPtr currentTrainer()
-{
-    return TrainerManager::sharedManager().currentTrainer();
-}
-
 } // namespace
 
 void KovaWorkoutProgressViewController::didTimerUpdate(quint64 totalSecondsLeft, quint64 currentTimeExercised,
@@ -112,7 +107,7 @@ void KovaWorkoutProgressViewController::showCurrenStepInfo()
 void KovaWorkoutProgressViewController::playCurrentExerciseAudio()
 {
     const auto audio = AppContext::shared().audCtrl();
-    const TrainerManager::TrainerPtr trainer = currentTrainer();
+    const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer();
     if (!audio || !trainer || !m_workoutRunHelper || !m_workoutRunHelper->currentExercise())
         return;
     const bool vibration = TrainerManager::sharedManager().vibration();
@@ -132,7 +127,7 @@ void KovaWorkoutProgressViewController::updateAudioCuesWithTotalExercisedTime(qu
     const bool clipPlaying = audio && audio->isSoundPlaying();
     const bool audioMode = isAppBackgroundMode() || !VideoPlayer::enbleTrainerVideo();
     auto &trainers = TrainerManager::sharedManager();
-    const TrainerManager::TrainerPtr trainer = currentTrainer();
+    const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer();
 
     if (left < 0.5f && !m_workoutRunHelper->audioHalfwayOnce && trainers.halfwayAudio() && !clipPlaying) {
         m_workoutRunHelper->audioHalfwayOnce = true;

@@ -19,11 +19,6 @@ namespace {
 // Audio type of the trainer's complete clip (trainer content).
 constexpr int kAudioTypeComplete = 12;
 
-TrainerManager::TrainerPtr currentTrainer()
-{
-    return TrainerManager::sharedManager().currentTrainer();
-}
-
 } // namespace
 
 void KovaWorkoutProgressViewController::didCompletedWorkout()
@@ -31,7 +26,7 @@ void KovaWorkoutProgressViewController::didCompletedWorkout()
     const auto log = m_workoutRunHelper ? m_workoutRunHelper->workoutLog() : nullptr;
     if ((!log || !log->isForceQuitWorkout()) && isAppBackgroundMode()) {
         const auto audio = AppContext::shared().audCtrl();
-        if (const TrainerManager::TrainerPtr trainer = currentTrainer(); trainer && audio)
+        if (const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer(); trainer && audio)
             trainer->playClipOfTrainerType(kAudioTypeComplete, audio.get(), TrainerManager::sharedManager().vibration());
     }
     setButtonsForState(Complete);

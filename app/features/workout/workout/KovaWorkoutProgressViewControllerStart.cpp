@@ -17,11 +17,6 @@ namespace {
 // Video types of the trainer videos.
 constexpr int kVideoTypeGetReady = 0;
 
-TrainerManager::TrainerPtr currentTrainer()
-{
-    return TrainerManager::sharedManager().currentTrainer();
-}
-
 } // namespace
 
 void KovaWorkoutProgressViewController::startWorkout()
@@ -88,7 +83,7 @@ void KovaWorkoutProgressViewController::bringTrainerBgViewToFront(bool front)
 
 void KovaWorkoutProgressViewController::showVideoWithType(int videoType, bool)
 {
-    const TrainerManager::TrainerPtr trainer = currentTrainer();
+    const TrainerManager::TrainerPtr trainer = TrainerManager::sharedManager().currentTrainer();
     const QUrl url = trainer ? trainer->videoUrlWithType(videoType) : QUrl();
     if (url.isEmpty())
         return;
