@@ -656,13 +656,17 @@ protected:
     // A log on the device imported from a run listed without a date (under
     // its id, or as the device recorded it), whose end names no run: the
     // device's end for that run names it too, on the server as well once
-    // the log goes up with it.
+    // the log goes up with it. A run deleted everywhere names nothing any
+    // more: the device, which may never have held it, can make up its
+    // second for a run listed without a date (another device deleted it
+    // while the import prompt was open, and it was the midpoint of the
+    // runs on either side).
     void learnNames()
     {
         for (const auto &log : localLogs()) {
             const QString raw = QString::number(log->workoutIndex()) + "@"
                                 + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()));
-            if (fates.contains(raw) || otherNames.contains(raw))
+            if ((fates.contains(raw) && fates.value(raw) != Fate::Gone) || otherNames.contains(raw))
                 continue;
             const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
             for (const QString &id : ids) {
