@@ -458,19 +458,15 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
     if (endedByAccountChange())
         return;
     const bool accepted = buttonIndex == 1;
-    if (accepted && HistoryReset::isClearingHistory()) {
-        // "Clear history" was tapped while the prompt was open and waits for
-        // this pass: what the prompt offers is about to go from the server.
-        uploadWorkoutsToServer();
-        return;
-    }
     // The prompt may have been open for long. The history may have been
     // reset meanwhile, an upload or a delete may have reported, and another
     // device of the user may have sent or deleted runs, moving the places
     // of the later ones: the list may hold what is gone, or an older copy
     // of a run than the server now has, and miss a run now sitting at the
     // place of a run waiting here (routes are fetched, and uploads sent,
-    // by the places it shows). Whatever the answer, ask the server again.
+    // by the places it shows). Whatever the answer, ask the server again,
+    // also when "Clear history" or "Reset app" waits for this pass (it
+    // imports nothing then, but the waiting runs still go up first).
     if (!Global::isOnline() || !LoginManager::sharedInstance().isLoggedIn()) {
         endPass();
         return;

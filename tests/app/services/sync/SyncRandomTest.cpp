@@ -656,13 +656,17 @@ protected:
     // A log on the device imported from a run listed without a date (under
     // its id, or as the device recorded it), whose end names no run: the
     // device's end for that run names it too, on the server as well once
-    // the log goes up with it.
+    // the log goes up with it. A run deleted everywhere names nothing any
+    // more: the device, which may never have held it, can make up its
+    // second for a run listed without a date (another device deleted it
+    // while the import prompt was open, and it was the midpoint of the
+    // runs on either side).
     void learnNames()
     {
         for (const auto &log : localLogs()) {
             const QString raw = QString::number(log->workoutIndex()) + "@"
                                 + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()));
-            if (fates.contains(raw) || otherNames.contains(raw))
+            if ((fates.contains(raw) && fates.value(raw) != Fate::Gone) || otherNames.contains(raw))
                 continue;
             const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
             for (const QString &id : ids) {
@@ -2095,7 +2099,10 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 // case, with KOVA_SYNC_CHILD set), which reports each seed as it starts and
 // ends. A seed that crashes the child, or makes no progress for
 // KOVA_SYNC_SEED_TIMEOUT seconds (90 unless set), fails with its number;
-// the child is then started again at the next seed.
+// the child is then started again at the next seed. The harness's own test
+// gives its planted hang (KOVA_SYNC_HANG_SEED) a shorter bound,
+// KOVA_SYNC_HANG_TIMEOUT, so that its real seeds keep theirs on a busy
+// machine.
 class SyncRandomRun : public SyncRandomTest
 {
 protected:
@@ -2131,6 +2138,8 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
     const int seedTimeout = int(envNumber("KOVA_SYNC_SEED_TIMEOUT", 90));
+    const std::uint64_t plantedHang = envNumber("KOVA_SYNC_HANG_SEED", 0);
+    const int plantedHangTimeout = int(envNumber("KOVA_SYNC_HANG_TIMEOUT", std::uint64_t(seedTimeout)));
     QStringList failures;
     std::uint64_t ran = 0;
     std::uint64_t next = first;
@@ -2198,7 +2207,8 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
                 child.waitForFinished(10000);
                 return failures;
             }
-            if (progress.elapsed() > qint64(seedTimeout) * 1000) {
+            const int bound = running && *running == plantedHang ? plantedHangTimeout : seedTimeout;
+            if (progress.elapsed() > qint64(bound) * 1000) {
                 hung = true;
                 child.kill();
                 child.waitForFinished(10000);
@@ -2213,7 +2223,8 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
                 return failures << "the child program stopped before seed " + QString::number(next);
             break;
         }
-        const QString how = hung ? QString("hung (no progress in %1 s)").arg(seedTimeout)
+        const int bound = *running == plantedHang ? plantedHangTimeout : seedTimeout;
+        const QString how = hung ? QString("hung (no progress in %1 s)").arg(bound)
                                  : child.exitStatus() == QProcess::CrashExit ? QString("crashed")
                                                                            : QString("ended the program (exit code %1)").arg(child.exitCode());
         failures << QString("seed %1 %2; the child's last lines:\n  %3").arg(*running).arg(how, tail.join("\n  "));
@@ -2305,7 +2316,8 @@ TEST(SyncRandomHarness, ACrashOrAHangFailsItsSeedAndTheRunGoesOn)
     environment.insert("KOVA_SYNC_SEEDS", "4");
     environment.insert("KOVA_SYNC_CRASH_SEED", "2");
     environment.insert("KOVA_SYNC_HANG_SEED", "3");
-    environment.insert("KOVA_SYNC_SEED_TIMEOUT", "3");
+    environment.insert("KOVA_SYNC_HANG_TIMEOUT", "3");
+    environment.remove("KOVA_SYNC_SEED_TIMEOUT");
     environment.remove("KOVA_SYNC_SEED");
     environment.remove("KOVA_SYNC_CHILD");
     run.setProcessEnvironment(environment);

@@ -811,6 +811,39 @@ TEST_F(SyncRoutesAndDeletesTest, OkWhoseListComesAfterAResetWasTappedSendsNothin
     EXPECT_EQ(held.first().toMap().value("completionDate").toString(), othersEnd) << "the other device's run is kept";
 }
 
+// "Reset app" is tapped while the import prompt is open, and waits for the
+// pass; meanwhile another device of the user sends a run of the workout a
+// run waiting on the device belongs to. "OK" takes no run in (the reset is
+// about to empty the history) but the waiting run still goes up first: by
+// a list taken after the prompt, not over the other device's run at its
+// place.
+TEST_F(SyncRoutesAndDeletesTest, OkWithAResetWaitingSendsByAFreshListNotOverARunSentMeanwhile)
+{
+    expectSyncProblems(1);   // the run held back
+    signIn();
+    workouts.seedLog(kUser, serverLog(3, "1", "Tue Nov 14 20:00:00 UTC 2023"));   // offered by the prompt
+    auto waiting = makeLog(0, 100);
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil([] { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }));
+    bool reset = false;
+    HistoryReset::resetAppWhenSyncQuiet([&] { reset = true; });
+    const QString othersEnd = "Tue Nov 14 23:00:00 UTC 2023";
+    workouts.seedLog(kUser, serverLog(0, "1", othersEnd));
+
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil(
+        [&] { return reset && !SyncWorkoutHelper::syncInProgress() && WorkoutUploadsInFlight::shared().isEmpty(); }));
+    drainEvents();
+
+    QStringList ends;
+    for (const QVariant &run : workouts.logsOf(kUser)) {
+        if (run.toMap().value("workoutName") == serverLog(0, "1", othersEnd).value("workoutName"))
+            ends << run.toMap().value("completionDate").toString();
+    }
+    EXPECT_EQ(ends, QStringList{othersEnd}) << "the other device's run is kept";
+    EXPECT_FALSE(waiting->uploaded());
+}
+
 // "Clear history" deletes what the history held when it was tapped: a run
 // finished while the server's delete is on its way stays, and goes up with
 // the next pass.
