@@ -53,8 +53,8 @@
 // an idle machine), and seeds 1 to 60 of the aimed mix in two blocks (KOVA_SYNC_AIMED=1),
 // where each seed takes one family of steps aimed at a narrow interleaving
 // (see aimedStep). More seeds, or one seed again:
-//   KOVA_SYNC_SEEDS=2000 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
-//   KOVA_SYNC_SEED=1234 build/bin/app_history_sync_tests --gtest_filter='*SyncRandom*'
+//   KOVA_SYNC_SEEDS=2000 build/bin/app_services_sync_tests --gtest_filter='*SyncRandom*'
+//   KOVA_SYNC_SEED=1234 build/bin/app_services_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; with KOVA_SYNC_AIMED=1,
 // KOVA_SYNC_FAMILY=N runs only the seeds of family N.) The families: 0
