@@ -3,6 +3,7 @@
 #include "app/base/AppSettings.h"
 #include "app/services/network/UrlOpener.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -28,9 +29,12 @@ void Kova10KViewController::viewDidLoad()
 
     // The sibling edition's name as the store lists it ("Kova-10K").
     const QString sibling = AppSettings::stringValue(AppSettings::kSiblingEditionTitle).replace('-', ' ');
-    m_titleLabel = OnboardingStyle::makeLabel(root, BundledFont::boldSystemFont(30));
+    m_titleLabel = ScreenLabel::make(
+        root,
+        {.font = BundledFont::boldSystemFont(30), .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true});
     m_titleLabel->setText(QStringLiteral("Ready for 10K?"));
-    m_messageLabel = OnboardingStyle::makeLabel(root, BundledFont::systemFont(17));
+    m_messageLabel = ScreenLabel::make(
+        root, {.font = BundledFont::systemFont(17), .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true});
     m_messageLabel->setText(
         QStringLiteral("You have come a long way. Keep going with %1 and train for your first 10K.").arg(sibling));
     m_downloadButton = OnboardingStyle::makeActionButton(root, QStringLiteral("Get %1").arg(sibling),

@@ -11,6 +11,7 @@
 #include "app/screenkit/shell/FontGlobal.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
 #include "app/screenkit/widgets/TapLinkLabel.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/views/AlertView.h"
@@ -46,9 +47,12 @@ void KovaRatePromptViewController::viewDidLoad()
     QWidget *root = view();
     OnboardingStyle::fillBackground(root);
 
-    m_loveLabel = OnboardingStyle::makeLabel(root, BundledFont::boldSystemFont(28));
+    m_loveLabel = ScreenLabel::make(
+        root,
+        {.font = BundledFont::boldSystemFont(28), .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true});
     m_loveLabel->setText(QStringLiteral("Loving %1?").arg(Global::appDisplayName()));
-    m_rateLabel = OnboardingStyle::makeLabel(root, BundledFont::systemFont(16));
+    m_rateLabel = ScreenLabel::make(
+        root, {.font = BundledFont::systemFont(16), .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true});
     m_rateLabel->setText(QStringLiteral("Help other runners find us: rate the app in the store."));
     m_starView = new platform::ui::ImageView(platform::ui::Image::named(QStringLiteral("imgRateStars")), root);
     m_starView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);

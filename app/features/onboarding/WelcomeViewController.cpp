@@ -6,6 +6,7 @@
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"
 #include "app/screenkit/shell/NavigationBarAppearance.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -49,7 +50,8 @@ void WelcomeViewController::viewDidLoad()
     m_logoImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_logoImageView->setImage(platform::ui::Image::named(QStringLiteral("welcomeLogo")));
 
-    m_messageLabel = OnboardingStyle::makeLabel(root, BundledFont::systemFont(17), Qt::AlignBottom);
+    m_messageLabel = ScreenLabel::make(
+        root, {.font = BundledFont::systemFont(17), .alignment = Qt::AlignHCenter | Qt::AlignBottom, .wordWrap = true});
     m_messageLabel->setText(QStringLiteral("Sign in to save your workouts and follow your friends."));
 
     m_signInButton = OnboardingStyle::makeActionButton(root, QStringLiteral("Sign In"), kSignInButtonHeight);

@@ -2,6 +2,7 @@
 
 #include "app/screenkit/global/Shared.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -47,8 +48,10 @@ void KovaEducationalPanelViewController::viewDidLoad()
     m_bgImageView = new platform::ui::ImageView(root);
     m_bgImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
     const Content content = contentForType(m_educationalType);
-    m_titleLabel = OnboardingStyle::makeLabel(root, content.titleFont);
-    m_subTitleLabel = OnboardingStyle::makeLabel(root, BundledFont::systemFont(17));
+    m_titleLabel = ScreenLabel::make(
+        root, {.font = content.titleFont, .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true});
+    m_subTitleLabel = ScreenLabel::make(
+        root, {.font = BundledFont::systemFont(17), .alignment = Qt::AlignHCenter | Qt::AlignTop, .wordWrap = true});
     m_subTitleLabel->hide();
     m_dismissButton = OnboardingStyle::makeActionButton(root, QStringLiteral("Got it"), kDismissButtonHeight);
     QObject::connect(m_dismissButton, &QAbstractButton::clicked, this, [this] { didClickCloseButton(); });

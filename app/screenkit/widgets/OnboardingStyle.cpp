@@ -5,7 +5,6 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
-#include <QLabel>
 #include <QPalette>
 
 #include <algorithm>
@@ -18,19 +17,6 @@ void fillBackground(QWidget *view)
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, kNavy);
     view->setPalette(palette);
-}
-
-QLabel *makeLabel(QWidget *parent, const QFont &font, Qt::Alignment vertical)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | vertical);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
 }
 
 platform::ui::Button *makeActionButton(QWidget *parent, const QString &title, int height)

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace platform::ui {
@@ -21,8 +20,6 @@ inline const QColor kLime(177, 250, 0);
 
 // Fills `view` with navy where nothing else is drawn.
 void fillBackground(QWidget *view);
-// White, word-wrapped, plain text, centred horizontally.
-QLabel *makeLabel(QWidget *parent, const QFont &font, Qt::Alignment vertical = Qt::AlignTop);
 // A rounded lime button with a navy title.
 platform::ui::Button *makeActionButton(QWidget *parent, const QString &title, int height);
 // The "×" in the top-right corner of a prompt.

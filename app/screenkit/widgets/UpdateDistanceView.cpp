@@ -5,6 +5,7 @@
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/screenkit/shell/ButtonBadge.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -15,20 +16,6 @@ using platform::ui::BundledFont;
 
 namespace {
 constexpr double kKmPerMile = 1.609344;
-
-QLabel *makeLabel(QWidget *parent, const QFont &font, Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->show();
-    return label;
-}
 
 platform::ui::Button *makeTextButton(QWidget *parent, const QString &title, double size)
 {
@@ -60,25 +47,26 @@ void UpdateDistanceView::viewDidLoad()
     if (auto *navigation = navigationController())
         navigation->setNavigationBarHidden(true);
 
-    m_titleLabel = makeLabel(root, BundledFont::boldSystemFont(20));
+    m_titleLabel = ScreenLabel::make(
+        root, {.font = BundledFont::boldSystemFont(20), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_titleLabel->setText(QStringLiteral("Total Distance"));
     m_backBtn = makeTextButton(root, QStringLiteral("Back"), 16);
     QObject::connect(m_backBtn, &QAbstractButton::clicked, this, [this] { cancelEntry(); });
     m_skipBtn = makeTextButton(root, QStringLiteral("Skip"), 16);
     m_skipBtn->hide();
-    m_noGpsTintLabel = makeLabel(root, BundledFont::systemFont(15));
+    m_noGpsTintLabel =
+        ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_noGpsTintLabel->setText(
         QStringLiteral("No GPS distance was recorded for this workout. Enter the distance you covered."));
     m_noGpsTintLabel->hide();
 
-    m_distanceLabel = makeLabel(root, BundledFont::boldSystemFont(56));
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
-    if (trainer) {
-        QPalette palette = m_distanceLabel->palette();
-        palette.setColor(QPalette::WindowText, trainer->highlightColor());
-        m_distanceLabel->setPalette(palette);
-    }
-    m_distanceUnits = makeLabel(root, BundledFont::systemFont(18));
+    m_distanceLabel = ScreenLabel::make(root, {.font = BundledFont::boldSystemFont(56),
+                                               .colour = trainer ? trainer->highlightColor() : QColor(Qt::white),
+                                               .alignment = Qt::AlignCenter,
+                                               .wordWrap = true});
+    m_distanceUnits =
+        ScreenLabel::make(root, {.font = BundledFont::systemFont(18), .alignment = Qt::AlignCenter, .wordWrap = true});
 
     m_distancePicker = new platform::ui::PickerView(root);
     m_distancePicker->setAccessibleName(QStringLiteral("Distance"));

@@ -1,6 +1,7 @@
 #include "app/features/events/signup/KovaEventNameView.h"
 
 #include "app/base/foundation/DateHelper.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/text/AttributedTextRendering.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/views/FontMetrics.h"
@@ -41,26 +42,17 @@ private:
     QTextDocument m_document;
 };
 
-QLabel *makeLabel(QWidget *parent, double size, bool bold)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = bold ? platform::ui::BundledFont::boldSystemFont(size) : platform::ui::BundledFont::systemFont(size);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 KovaEventNameView::KovaEventNameView(QWidget *parent) : QWidget(parent)
 {
     m_contentView = new QWidget(this);
     m_dateLabel = new AttributedLabel(m_contentView);
-    m_nameLabel = makeLabel(m_contentView, 18, true);
+    m_nameLabel =
+        ScreenLabel::make(m_contentView, {.font = platform::ui::BundledFont::boldSystemFont(18), .wordWrap = true});
     m_nameLabel->setMaximumHeight(QWIDGETSIZE_MAX);
-    m_locationLabel = makeLabel(m_contentView, 14, false);
+    m_locationLabel =
+        ScreenLabel::make(m_contentView, {.font = platform::ui::BundledFont::systemFont(14), .wordWrap = true});
 }
 
 void KovaEventNameView::setEvent(const MovaraEventPtr &event)

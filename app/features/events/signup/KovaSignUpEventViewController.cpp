@@ -14,6 +14,7 @@
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 #include "app/features/events/detail/EventDetailStyle.h"
 #include "app/screenkit/shell/TrainerBarColor.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/ui/NavigationController.h"
@@ -44,17 +45,6 @@ constexpr int kSideMargin = 20;
 constexpr int kNameViewHeight = 100;
 constexpr int kButtonWidth = 240;
 constexpr int kButtonHeight = 44;
-
-QLabel *makeTextLabel(QWidget *parent, const QFont &font)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
-}
 
 } // namespace
 
@@ -90,9 +80,12 @@ void KovaSignUpEventViewController::viewDidLoad()
     m_eventSearchNetworkRegular->setIsFromW4D1(true);
     m_eventSearchNetworkRegular->setSearchType(KovaEventSearchNetwork::Regular);
 
-    m_signUpLabel = makeTextLabel(view(), platform::ui::BundledFont::boldSystemFont(24));
+    m_signUpLabel = ScreenLabel::make(
+        view(),
+        {.font = platform::ui::BundledFont::boldSystemFont(24), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_signUpLabel->setText(QStringLiteral("Sign up for a race!"));
-    m_subTitleLabel = makeTextLabel(view(), platform::ui::BundledFont::systemFont(16));
+    m_subTitleLabel = ScreenLabel::make(
+        view(), {.font = platform::ui::BundledFont::systemFont(16), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_subTitleLabel->setText(
         QStringLiteral("This %1 takes place after you finish your training. Make the commitment to yourself!")
             .arg(Shared::string5Kor10K()));

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <QColor>
-#include <QLabel>
+#include <QFont>
 
-// Label looks the badge screens share.
+// The type the badge screens share.
 namespace BadgeScreenStyle {
 
-inline QLabel *makeLabel(QWidget *parent, int pixelSize, QFont::Weight weight, const QColor &color,
-                         Qt::Alignment alignment = Qt::AlignCenter, bool wraps = false)
+// A font of `pixelSize` and `weight` that leaves everything else to the
+// widget it is set on, so the family stays the one the label would have.
+inline QFont font(int pixelSize, QFont::Weight weight)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
+    QFont font;
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAlignment(alignment);
-    label->setWordWrap(wraps);
-    return label;
+    return font;
 }
 
 } // namespace BadgeScreenStyle

@@ -1,6 +1,7 @@
 #include "app/features/history/badgescreens/KovaBadgeCongratulationViewController.h"
 
 #include "app/features/history/badgescreens/BadgeScreenStyle.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 
@@ -39,10 +40,13 @@ void KovaBadgeCongratulationViewController::viewDidLoad()
 
     m_closeButton = addCloseButton([this] { didClickCloseButton(); });
 
-    m_titleLabel = BadgeScreenStyle::makeLabel(root, 28, QFont::Bold, Qt::white);
-    m_earnedDetailLabel = BadgeScreenStyle::makeLabel(root, 16, QFont::Normal, Qt::white);
+    m_titleLabel =
+        ScreenLabel::make(root, {.font = BadgeScreenStyle::font(28, QFont::Bold), .alignment = Qt::AlignCenter});
+    m_earnedDetailLabel =
+        ScreenLabel::make(root, {.font = BadgeScreenStyle::font(16, QFont::Normal), .alignment = Qt::AlignCenter});
     m_badgeImageView = addBadgeImageView();
-    m_nameLabel = BadgeScreenStyle::makeLabel(root, 20, QFont::DemiBold, Qt::white);
+    m_nameLabel =
+        ScreenLabel::make(root, {.font = BadgeScreenStyle::font(20, QFont::DemiBold), .alignment = Qt::AlignCenter});
     m_messageLabel = addMessageLabel();
     m_shareButton = addShareButton();
 

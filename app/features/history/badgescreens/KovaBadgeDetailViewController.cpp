@@ -2,6 +2,7 @@
 
 #include "app/base/foundation/DateHelper.h"
 #include "app/features/history/badgescreens/BadgeScreenStyle.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 
@@ -26,11 +27,14 @@ void KovaBadgeDetailViewController::viewDidLoad()
     addBackgroundVeil();
     m_closeButton = addCloseButton([this] { didClickCloseButton(); });
 
-    m_nameLabel = BadgeScreenStyle::makeLabel(root, 22, QFont::DemiBold, Qt::white);
+    m_nameLabel =
+        ScreenLabel::make(root, {.font = BadgeScreenStyle::font(22, QFont::DemiBold), .alignment = Qt::AlignCenter});
     m_badgeImageView = addBadgeImageView();
     m_messageLabel = addMessageLabel();
-    m_earnedDateLabel = BadgeScreenStyle::makeLabel(root, 14, QFont::Medium, Qt::white);
-    m_earnedNumberLabel = BadgeScreenStyle::makeLabel(root, 13, QFont::Normal, kDimWhite);
+    m_earnedDateLabel =
+        ScreenLabel::make(root, {.font = BadgeScreenStyle::font(14, QFont::Medium), .alignment = Qt::AlignCenter});
+    m_earnedNumberLabel = ScreenLabel::make(
+        root, {.font = BadgeScreenStyle::font(13, QFont::Normal), .colour = kDimWhite, .alignment = Qt::AlignCenter});
     m_shareButton = addShareButton();
 
     const BadgePtr shown = badge();

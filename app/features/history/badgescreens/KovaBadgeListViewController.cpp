@@ -4,6 +4,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/global/WaitView.h"
 #include "app/features/history/badgescreens/BadgeScreenStyle.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "app/features/history/badgescreens/KovaBadgeDetailViewController.h"
 #include "app/features/history/badgescreens/KovaBadgeListView.h"
 #include "app/screenkit/shell/ViewGlobal.h"
@@ -42,7 +43,8 @@ void KovaBadgeListViewController::viewDidLoad()
     m_backButton->setImage(platform::ui::Image::named(QStringLiteral("icBack")));
     m_backButton->setAccessibleName(QStringLiteral("Back"));
     QObject::connect(m_backButton, &QAbstractButton::clicked, this, [this] { didClickBackButton(); });
-    m_titleLabel = BadgeScreenStyle::makeLabel(m_headView, 18, QFont::DemiBold, Qt::white);
+    m_titleLabel = ScreenLabel::make(
+        m_headView, {.font = BadgeScreenStyle::font(18, QFont::DemiBold), .alignment = Qt::AlignCenter});
     m_titleLabel->setText(isOwnList() ? kOwnTitle : kOtherTitle);
     m_numberLabel = new QLabel(m_headView);
     m_numberLabel->setTextFormat(Qt::RichText);
@@ -50,10 +52,15 @@ void KovaBadgeListViewController::viewDidLoad()
     QColor highlight = Qt::white;
     if (const auto trainer = TrainerManager::sharedManager().currentTrainer())
         highlight = trainer->highlightColor();
-    m_totalBadgesLabel = BadgeScreenStyle::makeLabel(m_headView, 14, QFont::Medium, highlight);
+    m_totalBadgesLabel = ScreenLabel::make(
+        m_headView,
+        {.font = BadgeScreenStyle::font(14, QFont::Medium), .colour = highlight, .alignment = Qt::AlignCenter});
     m_totalBadgesLabel->setText(kTotalText);
 
-    m_emptyLabel = BadgeScreenStyle::makeLabel(content, 15, QFont::Normal, kEmptyColor, Qt::AlignCenter, true);
+    m_emptyLabel = ScreenLabel::make(content, {.font = BadgeScreenStyle::font(15, QFont::Normal),
+                                               .colour = kEmptyColor,
+                                               .alignment = Qt::AlignCenter,
+                                               .wordWrap = true});
     m_emptyLabel->hide();
 
     fetchBadges();

@@ -7,6 +7,7 @@
 #include "app/screenkit/global/SocialShareManager.h"
 #include "app/screenkit/shell/KovaSuccessView.h"
 #include "app/features/history/badgescreens/BadgeScreenStyle.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
@@ -81,7 +82,9 @@ platform::ui::ImageView *KovaBadgeShareScreen::addBadgeImageView()
 
 QLabel *KovaBadgeShareScreen::addMessageLabel()
 {
-    return BadgeScreenStyle::makeLabel(view(), 14, QFont::Normal, Qt::white, Qt::AlignHCenter | Qt::AlignTop, true);
+    return ScreenLabel::make(view(), {.font = BadgeScreenStyle::font(14, QFont::Normal),
+                                      .alignment = Qt::AlignHCenter | Qt::AlignTop,
+                                      .wordWrap = true});
 }
 
 void KovaBadgeShareScreen::layOutOnDesign(const QList<std::pair<QWidget *, QRect>> &frames,

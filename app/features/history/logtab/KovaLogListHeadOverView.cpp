@@ -5,6 +5,7 @@
 #include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/base/preferences/kovaUserDefaultStorage.h"
 #include "app/screenkit/shell/GradientProgressView.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/Window.h"
 #include "platform/views/FontMetrics.h"
 
@@ -18,18 +19,6 @@ using platform::ui::BundledFont;
 namespace {
 constexpr quint32 kPlanDays = 27;
 constexpr quint32 kFreeRunIndex = 27;
-
-QLabel *makeLabel(QWidget *parent, const QString &text, double size, Qt::Alignment alignment,
-                  QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(BundledFont::systemFont(size, weight));
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
 } // namespace
 
 KovaLogListHeadOverView::KovaLogListHeadOverView(QWidget *parent) : platform::ui::View(parent)
@@ -37,17 +26,27 @@ KovaLogListHeadOverView::KovaLogListHeadOverView(QWidget *parent) : platform::ui
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto centre = Qt::AlignCenter;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    m_totalDistanceDescLabel = makeLabel(this, QStringLiteral("Total Distance"), 12, centre);
-    m_totalDistanceLabel = makeLabel(this, QStringLiteral("0.0"), 40, right, QFont::Light);
-    m_totalDistanceUnitLabel = makeLabel(this, QStringLiteral("mi"), 16, left);
-    m_totalTimeDescLabel = makeLabel(this, QStringLiteral("Total Time"), 11, centre);
-    m_totalTimeLabel = makeLabel(this, QStringLiteral("00:00:00"), 16, centre, QFont::Medium);
-    m_caloriesDescLabel = makeLabel(this, QStringLiteral("Calories Burned"), 11, centre);
-    m_caloriesLabel = makeLabel(this, QStringLiteral("--"), 16, right, QFont::Medium);
-    m_caloriesUnitLabel = makeLabel(this, QStringLiteral("kcal"), 12, left);
-    m_progressLabel = makeLabel(this, QString(), 11, left);
-    m_maxDistanceLabel = makeLabel(this, QStringLiteral("5K"), 11, right);
-    m_minDistanceLabel = makeLabel(this, QStringLiteral("0M"), 11, left);
+    m_totalDistanceDescLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(12), .alignment = centre},
+                                                 QStringLiteral("Total Distance"));
+    m_totalDistanceLabel = ScreenLabel::make(
+        this, {.font = BundledFont::systemFont(40, QFont::Light), .alignment = right}, QStringLiteral("0.0"));
+    m_totalDistanceUnitLabel =
+        ScreenLabel::make(this, {.font = BundledFont::systemFont(16), .alignment = left}, QStringLiteral("mi"));
+    m_totalTimeDescLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .alignment = centre},
+                                             QStringLiteral("Total Time"));
+    m_totalTimeLabel = ScreenLabel::make(
+        this, {.font = BundledFont::systemFont(16, QFont::Medium), .alignment = centre}, QStringLiteral("00:00:00"));
+    m_caloriesDescLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .alignment = centre},
+                                            QStringLiteral("Calories Burned"));
+    m_caloriesLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(16, QFont::Medium), .alignment = right},
+                                        QStringLiteral("--"));
+    m_caloriesUnitLabel =
+        ScreenLabel::make(this, {.font = BundledFont::systemFont(12), .alignment = left}, QStringLiteral("kcal"));
+    m_progressLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .alignment = left});
+    m_maxDistanceLabel =
+        ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .alignment = right}, QStringLiteral("5K"));
+    m_minDistanceLabel =
+        ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .alignment = left}, QStringLiteral("0M"));
     m_progressView = new GradientProgressView(this);
     m_progressView->setCornerRadius(2); // half the bar's height of 4
     m_progressView->setClipsToBounds(true);

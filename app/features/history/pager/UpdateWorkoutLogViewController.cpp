@@ -6,6 +6,7 @@
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
 #include "app/screenkit/widgets/ShareTypeButton.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/Button.h"
@@ -19,18 +20,6 @@
 using platform::ui::BundledFont;
 
 namespace {
-
-QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -52,9 +41,10 @@ void UpdateWorkoutLogViewController::viewDidLoad()
             self->cancelUpdateLog();
     }));
 
-    m_workoutNameLabel = makeWhiteLabel(root, BundledFont::boldSystemFont(20));
+    m_workoutNameLabel =
+        ScreenLabel::make(root, {.font = BundledFont::boldSystemFont(20), .alignment = Qt::AlignCenter});
     m_workoutNameLabel->setText(m_workoutName);
-    m_logDateLabel = makeWhiteLabel(root, BundledFont::systemFont(14));
+    m_logDateLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(14), .alignment = Qt::AlignCenter});
     m_logDateLabel->setText(m_logDate);
     m_messageTextView = new kovaPlaceHolderTextView(root);
     m_messageTextView->setPlaceholder(QStringLiteral("How did it go?"));

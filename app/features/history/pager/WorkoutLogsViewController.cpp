@@ -24,6 +24,7 @@
 #include "app/services/sync/SyncWorkoutHelper.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
 #include "app/services/AppContext.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemShareSheet.h"
@@ -47,19 +48,6 @@ namespace {
 constexpr int kBarHeight = 64;
 constexpr int kPageControlHeight = 20;
 constexpr int kPageControlBottom = 12;
-
-QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 platform::ui::Button *makeBarButton(QWidget *parent, const QString &title, const QString &accessibleName)
 {
@@ -145,13 +133,18 @@ void WorkoutLogsViewController::viewDidLoad()
     m_backBtn->setImage(platform::ui::Image::named(QStringLiteral("icBack")));
     m_backBtn->setAccessibleName(QStringLiteral("Back"));
     connect(m_backBtn, &QAbstractButton::clicked, this, [this] { back(); });
-    m_titleLabel = makeWhiteLabel(m_customNavigationBar, BundledFont::boldSystemFont(17));
+    m_titleLabel = ScreenLabel::make(m_customNavigationBar,
+                                     {.font = BundledFont::boldSystemFont(17), .alignment = Qt::AlignCenter});
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_deleteLogBtn = makeBarButton(root, QStringLiteral("Delete"), QStringLiteral("Delete"));
     connect(m_deleteLogBtn, &QAbstractButton::clicked, this, [this] { deleteBtnClicked(); });
     m_shareLogBtn = makeBarButton(root, QStringLiteral("Share"), QStringLiteral("Share"));
     connect(m_shareLogBtn, &QAbstractButton::clicked, this, [this] { shareBtnClicked(); });
-    m_workoutNameLabel = makeWhiteLabel(root, BundledFont::boldSystemFont(18));
-    m_logDateLabel = makeWhiteLabel(root, BundledFont::systemFont(13));
+    m_workoutNameLabel =
+        ScreenLabel::make(root, {.font = BundledFont::boldSystemFont(18), .alignment = Qt::AlignCenter});
+    m_logDateLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(13), .alignment = Qt::AlignCenter});
+    m_workoutNameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_logDateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_syncFlagImgView = new platform::ui::ImageView(root);
     m_syncFlagImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_pageControl = new platform::ui::PageControl(root);

@@ -1,6 +1,7 @@
 #include "app/features/history/statistics/ExerciseStatisticBaseView.h"
 
 #include "app/screenkit/shell/kovaPlaceHolderTextView.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
@@ -43,29 +44,18 @@ ExerciseStatisticBaseView::ExerciseStatisticBaseView(QWidget *parent)
 
 ExerciseStatisticBaseView::~ExerciseStatisticBaseView() = default;
 
-QLabel *ExerciseStatisticBaseView::makeLabel(const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(this);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 void ExerciseStatisticBaseView::buildStatistics()
 {
-    m_distanceCaption = makeLabel(BundledFont::systemFont(11), kCaption);
+    m_distanceCaption = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .colour = kCaption});
     m_distanceCaption->setText(QStringLiteral("DISTANCE"));
-    m_timeCaption = makeLabel(BundledFont::systemFont(11), kCaption);
+    m_timeCaption = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .colour = kCaption});
     m_timeCaption->setText(QStringLiteral("TIME"));
-    m_caloriesCaption = makeLabel(BundledFont::systemFont(11), kCaption);
+    m_caloriesCaption = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .colour = kCaption});
     m_caloriesCaption->setText(QStringLiteral("CALORIES"));
 
-    m_totalDistanceLabel = makeLabel(BundledFont::boldSystemFont(34), kText);
+    m_totalDistanceLabel = ScreenLabel::make(this, {.font = BundledFont::boldSystemFont(34), .colour = kText});
     m_totalDistanceLabel->setText(QStringLiteral("0.00"));
-    m_distanceUnitLabel = makeLabel(BundledFont::systemFont(16), kText);
+    m_distanceUnitLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(16), .colour = kText});
     m_distanceUnitLabel->setText(QStringLiteral("mi"));
     m_editDistanceImageView = new platform::ui::ImageView(this);
     m_editDistanceImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
@@ -73,14 +63,14 @@ void ExerciseStatisticBaseView::buildStatistics()
     m_editDistanceButton->setAccessibleName(QStringLiteral("Edit distance"));
     connect(m_editDistanceButton, &QAbstractButton::clicked, this, [this] { editTotalDistanceBtnClicked(); });
 
-    m_totaltimeLabel = makeLabel(BundledFont::boldSystemFont(24), kText);
+    m_totaltimeLabel = ScreenLabel::make(this, {.font = BundledFont::boldSystemFont(24), .colour = kText});
     m_totaltimeLabel->setText(QStringLiteral("00:00"));
-    m_caloriesLabel = makeLabel(BundledFont::boldSystemFont(24), kText);
+    m_caloriesLabel = ScreenLabel::make(this, {.font = BundledFont::boldSystemFont(24), .colour = kText});
     m_caloriesLabel->setText(QStringLiteral("0"));
-    m_caloriesUnitLabel = makeLabel(BundledFont::systemFont(14), kText);
+    m_caloriesUnitLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(14), .colour = kText});
     m_caloriesUnitLabel->setText(QStringLiteral("cal"));
 
-    m_requiredWeightLabel = makeLabel(BundledFont::systemFont(11), kText);
+    m_requiredWeightLabel = ScreenLabel::make(this, {.font = BundledFont::systemFont(11), .colour = kText});
     m_requiredWeightLabel->setText(QStringLiteral("Weight needed"));
     m_requiredWeightBtn = new platform::ui::Button(this);
     m_requiredWeightBtn->setTitle(QStringLiteral("Add weight"));

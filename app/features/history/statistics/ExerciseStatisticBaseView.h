@@ -67,7 +67,6 @@ protected:
 
 private:
     void buildStatistics();
-    QLabel *makeLabel(const QFont &font, const QColor &color);
 
     QPointer<kovaPlaceHolderTextView> m_messageTextView;
     // The message last shown from the log.

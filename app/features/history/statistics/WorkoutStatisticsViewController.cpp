@@ -28,6 +28,7 @@
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NibRegistry.h"
 #include "app/screenkit/widgets/ShareTypeButton.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/KeyboardNotifications.h"
 #include "platform/ui/NavigationController.h"
@@ -49,18 +50,6 @@ constexpr int kWeightEditorType = 2;
 constexpr std::int32_t kBackgroundTextureType = 27;
 constexpr double kKeyboardAnimation = 0.2;
 
-QLabel *makeWhiteLabel(QWidget *parent, const QFont &font)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->show();
-    return label;
-}
 } // namespace
 
 WorkoutStatisticsViewController::WorkoutStatisticsViewController() = default;
@@ -100,7 +89,8 @@ void WorkoutStatisticsViewController::viewDidLoad()
     }
     m_backgroundImgView->setVisible(!m_backgroundImgView->image().isNull());
 
-    m_workoutNameLabel = makeWhiteLabel(root, BundledFont::boldSystemFont(20));
+    m_workoutNameLabel =
+        ScreenLabel::make(root, {.font = BundledFont::boldSystemFont(20), .alignment = Qt::AlignCenter});
     const auto appData = AppContext::shared().appData();
     const auto plan = appData ? appData->workoutData() : nullptr;
     const qint32 index = workoutLog() ? workoutLog()->workoutIndex() : -1;

@@ -9,6 +9,7 @@
 #include "app/features/settings/options/WeightText.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/NavigationBarAppearance.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
@@ -20,20 +21,6 @@
 using platform::ui::BundledFont;
 
 namespace {
-
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->show();
-    return label;
-}
 
 QPixmap backArrow()
 {
@@ -78,21 +65,27 @@ void EditWeightViewcontroller::viewDidLoad()
     m_ownBarItem.setTitle(QStringLiteral("Edit Your Weight"));
     m_customNavgationbar->setItems({&m_ownBarItem});
 
-    m_onboardTintLabel = makeLabel(root, BundledFont::systemFont(15), Qt::white);
+    m_onboardTintLabel =
+        ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_onboardTintLabel->setText(QStringLiteral(
         "Your weight helps us work out the calories you burn on every run. You can change it any time in Settings."));
-    m_settingsTintLabel = makeLabel(root, BundledFont::systemFont(15), Qt::white);
+    m_settingsTintLabel =
+        ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_settingsTintLabel->setText(
         QStringLiteral("Your weight is used to work out the calories you burn in each workout."));
 
     // The figure in the highlight, paled where it must be to read on the
     // art (large type: 3:1, with room for its anti-aliased edges).
-    m_weightNumberLabel = makeLabel(root, BundledFont::boldSystemFont(56),
-                                    trainer ? ArtBehindText::readableOnArt(trainer->highlightColor(), 3.5)
-                                            : QColor(Qt::white));
-    m_weightNumberLabel->setObjectName(QStringLiteral("weightNumberLabel"));
-    m_unitTextLabel = makeLabel(root, BundledFont::systemFont(18), Qt::white);
-    m_unitTextLabel->setObjectName(QStringLiteral("unitTextLabel"));
+    m_weightNumberLabel = ScreenLabel::make(
+        root, {.font = BundledFont::boldSystemFont(56),
+               .colour = trainer ? ArtBehindText::readableOnArt(trainer->highlightColor(), 3.5) : QColor(Qt::white),
+               .alignment = Qt::AlignCenter,
+               .wordWrap = true,
+               .objectName = QStringLiteral("weightNumberLabel")});
+    m_unitTextLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(18),
+                                               .alignment = Qt::AlignCenter,
+                                               .wordWrap = true,
+                                               .objectName = QStringLiteral("unitTextLabel")});
     m_unitTextLabel->setText(QStringLiteral("lbs"));
 
     m_weightPickerView = new platform::ui::PickerView(root);

@@ -21,6 +21,7 @@
 #include "app/screenkit/widgets/OnboardingStyle.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/KovaSuccessView.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
@@ -45,20 +46,6 @@ constexpr int kPostKindWorkout = 1;
 constexpr int kPostKindProgramme = 2;
 constexpr double kGreetingMaxHeight = 40;
 constexpr int kCongratulationParagraphSpacing = 3; // points between the whole-plan lines
-
-QLabel *makeLabel(QWidget *parent, const QFont &font)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->show();
-    return label;
-}
 
 platform::ui::Button *makeButton(QWidget *parent, const QString &title)
 {
@@ -127,7 +114,8 @@ void WorkoutCompleteViewController::viewDidLoad()
     KovaWorkoutBasePopModalViewController::viewDidLoad();
     QWidget *root = view();
 
-    m_bannerHeaderLabel = makeLabel(root, BundledFont::boldSystemFont(18));
+    m_bannerHeaderLabel = ScreenLabel::make(
+        root, {.font = BundledFont::boldSystemFont(18), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_bannerHeaderLabel->hide();
 
     // The whole-plan panel lies lowest: the trainer's backgrounds are moved
@@ -136,7 +124,8 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_badgeImageView = new platform::ui::ImageView(m_entireCover);
     m_badgeImageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_badgeImageView->show();
-    m_congratulationLabel = makeLabel(m_entireCover, BundledFont::systemFont(15));
+    m_congratulationLabel = ScreenLabel::make(
+        m_entireCover, {.font = BundledFont::systemFont(15), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_entireShareButton = makeButton(m_entireCover, QStringLiteral("Share"));
     QObject::connect(m_entireShareButton, &QAbstractButton::clicked, this, [this] { shareScreenshot(); });
 
@@ -144,7 +133,8 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_appIconImgView = new platform::ui::ImageView(m_completeCommonView);
     m_appIconImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     m_appIconImgView->show();
-    m_appNameLabel = makeLabel(m_completeCommonView, BundledFont::systemFont(17));
+    m_appNameLabel = ScreenLabel::make(
+        m_completeCommonView, {.font = BundledFont::systemFont(17), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_appNameLabel->setTextFormat(Qt::RichText); // built here from fixed texts only
     // The title's bright green must read on every trainer's art, the
     // default trainer's green included: a soft dark shadow lifts it off.
@@ -154,11 +144,16 @@ void WorkoutCompleteViewController::viewDidLoad()
     m_individualCover = new QWidget(root);
     m_progressView = new KovaCircleProgressView(QRect(0, 0, 200, 200), m_individualCover);
     m_progressView->show();
-    m_weekTitleLabel = makeLabel(m_progressView, BundledFont::boldSystemFont(22));
-    m_trophyDayLabel = makeLabel(m_progressView, BundledFont::boldSystemFont(44));
-    m_greatJobLabel = makeLabel(m_individualCover, BundledFont::boldSystemFont(24));
-    m_greatJobUserNameLabel = makeLabel(m_individualCover, BundledFont::boldSystemFont(24));
-    m_individualDesLabel = makeLabel(m_individualCover, BundledFont::systemFont(16));
+    m_weekTitleLabel = ScreenLabel::make(
+        m_progressView, {.font = BundledFont::boldSystemFont(22), .alignment = Qt::AlignCenter, .wordWrap = true});
+    m_trophyDayLabel = ScreenLabel::make(
+        m_progressView, {.font = BundledFont::boldSystemFont(44), .alignment = Qt::AlignCenter, .wordWrap = true});
+    m_greatJobLabel = ScreenLabel::make(
+        m_individualCover, {.font = BundledFont::boldSystemFont(24), .alignment = Qt::AlignCenter, .wordWrap = true});
+    m_greatJobUserNameLabel = ScreenLabel::make(
+        m_individualCover, {.font = BundledFont::boldSystemFont(24), .alignment = Qt::AlignCenter, .wordWrap = true});
+    m_individualDesLabel = ScreenLabel::make(
+        m_individualCover, {.font = BundledFont::systemFont(16), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_individualShareButton = makeButton(m_individualCover, QStringLiteral("Share"));
     QObject::connect(m_individualShareButton, &QAbstractButton::clicked, this, [this] { shareScreenshot(); });
 

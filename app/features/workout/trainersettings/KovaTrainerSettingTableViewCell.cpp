@@ -3,6 +3,7 @@
 #include "app/services/coaching/TrainerManager.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NibRegistry.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
@@ -21,18 +22,6 @@ constexpr int kTextLeft = kMargin + kHeaderSide + 12;
 constexpr int kTickSide = 22;
 constexpr int kTickRightMargin = 15;
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QFont &font, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
 QList<QObject *> makeTrainerSettingCell(QObject *)
 {
     auto *cell = new KovaTrainerSettingTableViewCell;
@@ -42,13 +31,14 @@ QList<QObject *> makeTrainerSettingCell(QObject *)
     header->setObjectName(QStringLiteral("headerImageView"));
     header->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     cell->setHeaderImageView(header);
-    cell->setNameLabel(
-        makeLabel(content, "nameLabel", platform::ui::BundledFont::boldSystemFont(17), QColor(49, 55, 65)));
-    QLabel *description =
-        makeLabel(content, "descriptionLabel", platform::ui::BundledFont::systemFont(12), QColor(110, 118, 130));
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cell->setDescriptionLabel(description);
+    cell->setNameLabel(ScreenLabel::make(content, {.font = platform::ui::BundledFont::boldSystemFont(17),
+                                                   .colour = QColor(49, 55, 65),
+                                                   .objectName = QStringLiteral("nameLabel")}));
+    cell->setDescriptionLabel(ScreenLabel::make(content, {.font = platform::ui::BundledFont::systemFont(12),
+                                                          .colour = QColor(110, 118, 130),
+                                                          .alignment = Qt::AlignLeft | Qt::AlignTop,
+                                                          .wordWrap = true,
+                                                          .objectName = QStringLiteral("descriptionLabel")}));
     auto *tick = new ImageView(content);
     tick->setObjectName(QStringLiteral("tickImageView"));
     tick->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
