@@ -244,6 +244,20 @@ void KovaWorkoutProgressViewController::buildElements()
     connect(m_quitButton, &QAbstractButton::clicked, this, [this] { didClickQuitButton(); });
 }
 
+void KovaWorkoutProgressViewController::orderTabStops()
+{
+    // Reading order: the top row (Quit, the GPS badge's button, Lock,
+    // Settings), then Previous, Pause, Next. The badge comes after the
+    // buttons it sits between, and Previous after Pause.
+    QList<QWidget *> stops{m_quitButton};
+    for (QWidget *w : m_gpsStatusPlaceholderView->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            stops << w;
+    stops << m_lockButton << m_settingButton << m_preButton << m_pauseButton << m_nextButton;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
+}
+
 void KovaWorkoutProgressViewController::viewDidLoad()
 {
     // The trainer's backgrounds are the view's first two subviews.
@@ -270,6 +284,7 @@ void KovaWorkoutProgressViewController::viewDidLoad()
     PermissionManager().getNotificationPermission();
 
     initGPSStatusView();
+    orderTabStops();
     setupTrainerSelectorView();
     initMusicUI();
     if (m_musicControlView.view)
@@ -608,8 +623,14 @@ void KovaWorkoutProgressViewController::stopAudCtrl()
 
 void KovaWorkoutProgressViewController::startWorkout()
 {
+    // START came from the selector, which has left the window by now and
+    // handed the keys along the chain to Quit, where a stray Return would
+    // ask to quit: they go to the workout's main control.
+    const bool fromSelector = bool(m_trainerSelector.screen);
     if (m_trainerSelector.screen && m_trainerSelector.screen->parentViewController() == this)
         m_trainerSelector.screen->removeFromParentViewController();
+    if (fromSelector)
+        m_pauseButton->setFocus(Qt::OtherFocusReason);
     // The selector never comes back: its cards and their pictures go (on a
     // later turn, as it leaves its parent, not inside its own button).
     m_trainerSelector = {};

@@ -192,6 +192,7 @@ protected:
 private:
     std::shared_ptr<KovaWorkoutProgressViewController> self();
     void initGPSStatusView();
+    void orderTabStops();
     void setupTrainerSelectorView();
     void initMusicUI();
     void setMusicBarBackgroundAlpha(double alpha);

@@ -164,7 +164,7 @@ protected:
     QImage shellShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(shell->window(), path);
+        return kova::test::saveScreenshot(shell->window(), path);
     }
     static QColor pixelAt(const QImage &shot, QPoint point)
     {

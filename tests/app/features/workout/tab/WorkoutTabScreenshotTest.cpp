@@ -22,7 +22,7 @@ namespace {
 QImage saveTabShot(QWidget &window, const QString &name)
 {
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    return kova::test::saveScreenImage(window, path);
+    return kova::test::saveScreenshot(window, path);
 }
 
 QColor shotPixel(const QImage &shot, QPoint point)
