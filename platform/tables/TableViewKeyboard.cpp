@@ -7,6 +7,7 @@
 #include "platform/tables/TableViewDelegate.h"
 #include "platform/views/CoveredFocus.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -397,7 +398,8 @@ void TableView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (event->isAutoRepeat())
+        // A held key selects once, not again at every repeat.
+        if (KeyRepeat::isRepeat(*event))
             break;
         if (m_editingRow) {
             // As a tap: the open row closes first.

@@ -7,6 +7,7 @@
 #include "platform/text/TextMatch.h"
 #include "platform/text/WebAddressDetector.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -506,6 +507,11 @@ void TapLinkLabel::keyPressEvent(QKeyEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
+            // A held key presses the link once, not again at every repeat.
+            if (platform::ui::KeyRepeat::isRepeat(*event) && m_keyboardLink >= 0) {
+                event->accept();
+                return;
+            }
             if (pressKeyboardLink()) {
                 event->accept();
                 return;
