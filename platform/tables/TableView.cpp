@@ -1,5 +1,6 @@
 #include "platform/tables/TableView.h"
 
+#include "platform/tables/TableRowAccessible.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
@@ -43,6 +44,7 @@ TableView::TableView(TableViewStyle style, QWidget *parent)
     setAlwaysBounceVertical(true);
     // Return and space on the keyboard's row tell a held key's repeats apart.
     KeyRepeat::install();
+    TableRowAccessible::install();
     // Reached by Tab (a click leaves the focus where it is).
     setFocusPolicy(Qt::TabFocus);
     if (style == TableViewStyle::Grouped)

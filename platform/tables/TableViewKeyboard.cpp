@@ -3,6 +3,7 @@
 
 #include "platform/tables/TableView.h"
 
+#include "platform/tables/TableRowAccessible.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
 #include "platform/views/CoveredFocus.h"
@@ -131,6 +132,9 @@ void TableView::setKeyboardRow(const std::optional<IndexPath> &indexPath)
     if (indexPath)
         scrollToRowAtIndexPath(*indexPath, TableViewScrollPosition::None, false);
     showKeyboardRow();
+    // A screen reader follows the row, as it follows the focus elsewhere.
+    if (indexPath && hasFocus())
+        TableRowAccessible::announce(cellForRowAtIndexPath(*indexPath));
 }
 
 void TableView::showKeyboardRow()

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -165,6 +166,31 @@ TEST_F(TableKeysTest, SpaceSelectsAsReturnDoes)
     press(Qt::Key_Down);
     press(Qt::Key_Space);
     EXPECT_EQ(selections(), QStringList{QStringLiteral("didSelect 0.1")});
+}
+
+// What a screen reader learns as the arrows move the row: the row the
+// keyboard is on is a list item read by its text and focused; the row it
+// left is no longer. (Qt tells a reader's bridge of the move as a focus
+// event; the offscreen platform has no bridge to hear it, so the test asks
+// the rows as a reader does.)
+TEST_F(TableKeysTest, TheArrowsTellScreenReadersTheCurrentRow)
+{
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down); // past the spacers
+    const auto reader = [this](int row) {
+        TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
+        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+    };
+    QAccessibleInterface *current = reader(4);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->role(), QAccessible::ListItem);
+    EXPECT_EQ(current->text(QAccessible::Name), QStringLiteral("0.4"));
+    EXPECT_TRUE(current->state().focused) << "the current row is not read as focused";
+    ASSERT_NE(reader(1), nullptr);
+    EXPECT_FALSE(reader(1)->state().focused) << "the row left behind is still read as focused";
+    press(Qt::Key_Tab); // on past the list
+    EXPECT_FALSE(current->state().focused) << "a list without the focus has no focused row";
 }
 
 TEST_F(TableKeysTest, TheRowIsDrawnOnlyWhileTheTableHasTheFocus)
