@@ -1,5 +1,6 @@
 #include "app/features/history/badgescreens/KovaBadgeView.h"
 
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/ViewLayer.h"
@@ -48,6 +49,12 @@ KovaBadgeView::KovaBadgeView(QWidget *parent) : platform::ui::View(parent)
         if (m_selectBlock)
             m_selectBlock(m_badge);
     }));
+    // A tap opens the badge: a screen reader reads the tile as a button
+    // named by the badge, which it can press.
+    TapTargetAccessible::readAs(this, QAccessible::Button, [this] {
+        if (m_selectBlock)
+            m_selectBlock(m_badge);
+    });
 }
 
 QString KovaBadgeView::numberText(quint64 count)
@@ -65,6 +72,7 @@ void KovaBadgeView::setBadge(const BadgePtr &badge)
         return;
     m_badge = badge;
     m_nameLabel->setText(badge ? badge->name() : QString());
+    setAccessibleName(badge ? badge->name() : QString());
     m_imageView->setImage(badge ? badge->badgeImage() : platform::ui::Image());
     platform::ui::ViewLayer::setAlpha(this, badge && badge->isEarn() ? 1.0 : kNotEarnedAlpha);
     const QString number = numberText(m_count);
