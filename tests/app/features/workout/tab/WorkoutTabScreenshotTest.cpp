@@ -9,12 +9,17 @@
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 
 #include <algorithm>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {
