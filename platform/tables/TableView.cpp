@@ -1,10 +1,12 @@
 #include "platform/tables/TableView.h"
 
+#include "platform/tables/TableRowAccessible.h"
 #include "platform/tables/TableViewCell.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
 #include "platform/tables/TableViewHeaderFooterView.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -40,6 +42,9 @@ TableView::TableView(TableViewStyle style, QWidget *parent)
 {
     // Lists bounce even when their rows fit, so pulling down always works.
     setAlwaysBounceVertical(true);
+    // Return and space on the keyboard's row tell a held key's repeats apart.
+    KeyRepeat::install();
+    TableRowAccessible::install();
     // Reached by Tab (a click leaves the focus where it is).
     setFocusPolicy(Qt::TabFocus);
     if (style == TableViewStyle::Grouped)

@@ -107,6 +107,7 @@ void TableViewCell::refreshAccessory()
 void TableViewCell::setSelectionStyle(SelectionStyle style)
 {
     m_selectionStyle = style;
+    showKeyboardRing();
     update();
 }
 
@@ -116,10 +117,48 @@ void TableViewCell::setSelected(bool selected, bool)
     update();
 }
 
+namespace {
+
+// The keyboard's ring round a row that shows no selection, over the row's
+// own views: a row drawn as a card (or a title row on the list's backdrop)
+// covers what the cell itself paints.
+class KeyboardRowRing : public QWidget
+{
+public:
+    explicit KeyboardRowRing(QWidget *cell) : QWidget(cell)
+    {
+        setObjectName(QStringLiteral("keyboardRowRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        KeyboardControl::paintFocusRing(painter, QRectF(rect()), 0.0);
+    }
+};
+
+} // namespace
+
 void TableViewCell::setHighlighted(bool highlighted, bool)
 {
     m_highlighted = highlighted;
+    showKeyboardRing();
     update();
+}
+
+void TableViewCell::showKeyboardRing()
+{
+    const bool ring = m_highlighted && m_selectionStyle == SelectionStyle::None;
+    if (ring && !m_keyboardRing)
+        m_keyboardRing = new KeyboardRowRing(this);
+    if (!m_keyboardRing)
+        return;
+    m_keyboardRing->setGeometry(rect());
+    m_keyboardRing->setVisible(ring);
+    if (ring)
+        m_keyboardRing->raise();
 }
 
 void TableViewCell::setBackgroundColor(const QColor &color)
@@ -235,6 +274,8 @@ void TableViewCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutSubviews();
+    if (m_keyboardRing)
+        m_keyboardRing->setGeometry(rect());
 }
 
 void TableViewCell::paintEvent(QPaintEvent *)
@@ -244,10 +285,6 @@ void TableViewCell::paintEvent(QPaintEvent *)
     const QColor fill = showsSelection ? m_selectedBackgroundColor : m_backgroundColor;
     if (fill.alpha() > 0)
         painter.fillRect(rect(), fill);
-    if (m_highlighted && m_selectionStyle == SelectionStyle::None) {
-        // A row that shows no selection: the keyboard's row is outlined.
-        KeyboardControl::paintFocusRing(painter, QRectF(rect()), 0.0);
-    }
     if (m_separatorVisible) {
         const EdgeInsets inset = m_separatorInset.value_or(m_tableSeparatorInset);
         const int left = static_cast<int>(inset.left);

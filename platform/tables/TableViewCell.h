@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -81,6 +82,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showKeyboardRing();
     friend class TableView;
     // Set by the table each time it places the cell.
     void setSeparator(bool visible, const QColor &color, const EdgeInsets &tableInset);
@@ -100,6 +102,8 @@ private:
     SelectionStyle m_selectionStyle = SelectionStyle::Default;
     bool m_selected = false;
     bool m_highlighted = false;
+    // Shown round the keyboard's row when it shows no selection.
+    QPointer<QWidget> m_keyboardRing;
     QColor m_backgroundColor = Qt::white;
     QColor m_selectedBackgroundColor = QColor(217, 217, 217);
     std::optional<EdgeInsets> m_separatorInset;

@@ -3,10 +3,12 @@
 
 #include "platform/tables/TableView.h"
 
+#include "platform/tables/TableRowAccessible.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
 #include "platform/views/CoveredFocus.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -130,6 +132,9 @@ void TableView::setKeyboardRow(const std::optional<IndexPath> &indexPath)
     if (indexPath)
         scrollToRowAtIndexPath(*indexPath, TableViewScrollPosition::None, false);
     showKeyboardRow();
+    // A screen reader follows the row, as it follows the focus elsewhere.
+    if (indexPath && hasFocus())
+        TableRowAccessible::announce(cellForRowAtIndexPath(*indexPath));
 }
 
 void TableView::showKeyboardRow()
@@ -397,7 +402,8 @@ void TableView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (event->isAutoRepeat())
+        // A held key selects once, not again at every repeat.
+        if (KeyRepeat::isRepeat(*event))
             break;
         if (m_editingRow) {
             // As a tap: the open row closes first.

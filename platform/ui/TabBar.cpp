@@ -2,6 +2,7 @@
 
 #include "platform/ui/TabBarItem.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -132,7 +133,8 @@ protected:
             QWidget::keyPressEvent(event);
             return;
         }
-        if (!event->isAutoRepeat() && m_bar->m_tapHandler)
+        // A held key chooses once, not again at every repeat.
+        if (!KeyRepeat::isRepeat(*event) && m_bar->m_tapHandler)
             m_bar->m_tapHandler(m_index);
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/views/ControlAccessible.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QAccessible>
 
@@ -95,7 +96,8 @@ void Switch::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (isEnabled() && !event->isAutoRepeat())
+    // A held key flips once, not again at every repeat.
+    if (isEnabled() && !KeyRepeat::isRepeat(*event))
         flipByTheUser();
 }
 

@@ -277,11 +277,16 @@ QStringList accessFaults(QWidget &window)
         }
         if (to == from && from) {
             // Alone in the window Tab has nowhere else to go; with other
-            // controls about, the control keeps Tab to itself.
+            // controls about, the control keeps Tab to itself. Controls
+            // covered by what lies over them (a popup's dimming) are not
+            // about: Tab must not reach them.
             const auto others = top->findChildren<QWidget *>();
             if (std::any_of(others.begin(), others.end(), [top, from](QWidget *w) {
-                    return w != from && w->isVisible() && w->isEnabled() && w->window() == top
-                           && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+                    if (w == from || !w->isVisible() || !w->isEnabled() || w->window() != top
+                        || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy())
+                        return false;
+                    const QRect part = visiblePart(w, top);
+                    return !part.isEmpty() && !coveredBy(w, top, part);
                 })) {
                 faults << QStringLiteral("Tab stays in %1").arg(describeWidget(from));
                 break;

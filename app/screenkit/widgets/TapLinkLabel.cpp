@@ -7,6 +7,7 @@
 #include "platform/text/TextMatch.h"
 #include "platform/text/WebAddressDetector.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/KeyRepeat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -71,7 +72,7 @@ void TapLinkLabel::setUp()
     m_selectedLinkBackgroundColor = QColor::fromRgbF(0.95f, 0.95f, 0.95f, 1.0f);
     QWidget::setFont(platform::ui::systemFontOfSize(17));
     m_layout.setWordBreakFilter(shouldBreakLineByWordBeforeCharacter);
-    m_layout.setContainer(containerFor(size(), m_numberOfLines));
+    m_layout.setContainer(containerFor(contentsRect().size(), m_numberOfLines));
     reloadText();
 }
 
@@ -143,7 +144,7 @@ void TapLinkLabel::setNumberOfLines(int lines)
 void TapLinkLabel::setLineBreakMode(platform::ui::LineBreakMode mode)
 {
     m_lineBreakMode = mode;
-    m_layout.setContainer(containerFor(size(), m_numberOfLines));
+    m_layout.setContainer(containerFor(contentsRect().size(), m_numberOfLines));
     update();
 }
 
@@ -328,16 +329,19 @@ platform::ui::TextContainer TapLinkLabel::containerFor(const QSizeF &size, int l
     return {size, lines, m_lineBreakMode};
 }
 
+// The text lies within the contents margins (room a row gives round the
+// text for the focus ring, which is drawn along the label's edge).
 const platform::ui::TextLayout &TapLinkLabel::textLayout() const
 {
-    m_layout.setContainerSize(size());
+    m_layout.setContainerSize(contentsRect().size());
     return m_layout;
 }
 
 QPointF TapLinkLabel::glyphOrigin() const
 {
+    const QRect box = contentsRect();
     const double usedHeight = std::ceil(textLayout().usedRect().height());
-    return {0.0, height() > usedHeight ? (height() - usedHeight) / 2 : 0.0};
+    return {double(box.left()), box.top() + (box.height() > usedHeight ? (box.height() - usedHeight) / 2 : 0.0)};
 }
 
 QRectF TapLinkLabel::textRectForBounds(const QRectF &bounds, int lines) const
@@ -355,8 +359,11 @@ QRectF TapLinkLabel::textRectForBounds(const QRectF &bounds, int lines) const
 
 QSizeF TapLinkLabel::intrinsicContentSize() const
 {
-    const double width = this->width() > 0 ? this->width() : kUnlimitedWidth;
-    return textRectForBounds(QRectF(0, 0, width, kIntrinsicHeightLimit), m_numberOfLines).size();
+    const QMargins margins = contentsMargins();
+    const double width = this->width() > 0 ? std::max(0, this->width() - margins.left() - margins.right())
+                                           : kUnlimitedWidth;
+    return textRectForBounds(QRectF(0, 0, width, kIntrinsicHeightLimit), m_numberOfLines).size()
+           + QSizeF(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 QSize TapLinkLabel::sizeHint() const
@@ -506,6 +513,11 @@ void TapLinkLabel::keyPressEvent(QKeyEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
+            // A held key presses the link once, not again at every repeat.
+            if (platform::ui::KeyRepeat::isRepeat(*event) && m_keyboardLink >= 0) {
+                event->accept();
+                return;
+            }
             if (pressKeyboardLink()) {
                 event->accept();
                 return;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -165,6 +166,73 @@ TEST_F(TableKeysTest, SpaceSelectsAsReturnDoes)
     press(Qt::Key_Down);
     press(Qt::Key_Space);
     EXPECT_EQ(selections(), QStringList{QStringLiteral("didSelect 0.1")});
+}
+
+// What a screen reader learns as the arrows move the row: the row the
+// keyboard is on is a list item read by its text and focused; the row it
+// left is no longer. (Qt tells a reader's bridge of the move as a focus
+// event; the offscreen platform has no bridge to hear it, so the test asks
+// the rows as a reader does.)
+TEST_F(TableKeysTest, TheArrowsTellScreenReadersTheCurrentRow)
+{
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down); // past the spacers
+    const auto reader = [this](int row) {
+        TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
+        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+    };
+    QAccessibleInterface *current = reader(4);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->role(), QAccessible::ListItem);
+    EXPECT_EQ(current->text(QAccessible::Name), QStringLiteral("0.4"));
+    EXPECT_TRUE(current->state().focused) << "the current row is not read as focused";
+    ASSERT_NE(reader(1), nullptr);
+    EXPECT_FALSE(reader(1)->state().focused) << "the row left behind is still read as focused";
+    press(Qt::Key_Tab); // on past the list
+    EXPECT_FALSE(current->state().focused) << "a list without the focus has no focused row";
+}
+
+// Rows that show no selection (a section's title row, a card drawn by its
+// row's own views) still show which one the keyboard is on: its ring is
+// drawn over what the row's views paint.
+class CardRows : public FakeTableSource
+{
+public:
+    CardRows() : FakeTableSource({3}) {}
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        TableViewCell *cell = FakeTableSource::cellForRowAtIndexPath(table, path);
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        if (!cell->contentView()->findChild<QWidget *>(QStringLiteral("card"))) {
+            auto *card = new QWidget(cell->contentView());
+            card->setObjectName(QStringLiteral("card"));
+            card->setAutoFillBackground(true);
+            card->setPalette(QPalette(Qt::white));
+            card->setGeometry(0, 0, 320, 44);
+            card->lower();
+            card->show();
+        }
+        return cell;
+    }
+};
+
+TEST_F(TableKeysTest, TheKeyboardsRowShowsOverItsOwnViews)
+{
+    CardRows cards;
+    table->setDataSource(&cards);
+    ASSERT_TRUE(tabTo(table));
+    press(Qt::Key_Down);
+    TableViewCell *row = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->isHighlighted());
+    const QImage shot = window.grab().toImage();
+    const QPoint edge = row->mapTo(&window, QPoint(0, row->height() / 2));
+    const QColor atEdge = shot.pixelColor(edge * shot.devicePixelRatio());
+    EXPECT_LT(atEdge.lightness(), 80) << "no ring at the row's edge: " << qPrintable(atEdge.name());
+    const QPoint other = table->cellForRowAtIndexPath({0, 2})->mapTo(&window, QPoint(0, 22));
+    EXPECT_EQ(shot.pixelColor(other * shot.devicePixelRatio()), QColor(Qt::white)) << "a ring on the next row";
+    table->setDataSource(&rows);
 }
 
 TEST_F(TableKeysTest, TheRowIsDrawnOnlyWhileTheTableHasTheFocus)

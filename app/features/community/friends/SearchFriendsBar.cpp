@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolButton>
 
 SearchFriendsBar::SearchFriendsBar(QWidget *parent)
     : QWidget(parent)
@@ -13,6 +14,9 @@ SearchFriendsBar::SearchFriendsBar(QWidget *parent)
     m_field->setAccessibleName(QStringLiteral("Search friends"));
     m_field->setFont(platform::ui::BundledFont::systemFont(13));
     m_field->setClearButtonEnabled(true);
+    // The field's clear button, read out by what it does.
+    for (QToolButton *clear : m_field->findChildren<QToolButton *>())
+        clear->setAccessibleName(QStringLiteral("Clear search"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px; padding: 0 6px; }"));
     // A placeholder grey that reads on the white field (the style's own is
     // lighter); set after the style sheet, which would reset it.

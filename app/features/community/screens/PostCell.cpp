@@ -12,6 +12,7 @@
 #include "app/screenkit/shell/FontGlobal.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/TrainerBarColor.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/tables/TableView.h"
 #include "platform/text/SystemFont.h"
 #include "platform/text/TextAttributes.h"
@@ -24,6 +25,9 @@
 using namespace platform::ui;
 
 namespace {
+
+// The room round the author's name its focus ring takes.
+constexpr int kNameRingRoom = 2 * platform::ui::KeyboardControl::kFocusRingWidth;
 
 constexpr int kCardInsetX = 8;
 constexpr int kCardInsetY = 5;
@@ -102,6 +106,9 @@ PostCell::PostCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     m_displayNameLbl = new PostTapLinkLabel(m_topView);
     setUpLinkLabel(m_displayNameLbl);
     m_displayNameLbl->setNumberOfLines(1);
+    // Room round the name for the focus ring, which would cover its first
+    // letter at the label's tight edge: the frame grows by as much.
+    m_displayNameLbl->setContentsMargins(kNameRingRoom, kNameRingRoom, kNameRingRoom, kNameRingRoom);
     m_postTimeLbl = new QLabel(m_topView);
     m_postTimeLbl->setTextFormat(Qt::PlainText);
     m_postTimeLbl->setFont(systemFontOfSize(11));
@@ -386,7 +393,8 @@ PostCell::Frames PostCell::framesForWidth(double width) const
 
     f.avatar = QRect(kPadding, kPadding, kAvatarSize, kAvatarSize);
     const int textX = kPadding + kAvatarSize + 10;
-    f.name = QRect(textX, kPadding + 2, std::max(0, cardWidth - textX - kPadding), 18);
+    f.name = QRect(textX, kPadding + 2, std::max(0, cardWidth - textX - kPadding), 18)
+                 .adjusted(-kNameRingRoom, -kNameRingRoom, kNameRingRoom, kNameRingRoom);
     f.time = QRect(textX, kPadding + 21, std::max(0, cardWidth - textX - kPadding), 16);
     int topHeight = kPadding + kAvatarSize;
     if (!m_captionLbl->isHidden()) {

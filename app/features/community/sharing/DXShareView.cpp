@@ -2,6 +2,7 @@
 
 #include "app/features/community/sharing/DXShareButton.h"
 #include "app/screenkit/shell/ViewGlobal.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 #include "platform/ui/SocialSession.h"
 #include "platform/ui/Window.h"
 #include "platform/views/CoveredFocus.h"
@@ -112,6 +113,10 @@ void DXShareView::setupUI()
             closeShareView();
     });
     platform::ui::addGestureRecognizer(this, tap);
+    // The dimmed backdrop closes the sheet as a tap on it does: a screen
+    // reader reads it as a Close button it can press.
+    TapTargetAccessible::readAs(this, QAccessible::Button, [this] { closeShareView(); });
+    setAccessibleName(QStringLiteral("Close"));
 
     const int width = screenSize().width();
     const double gap = (width - 2.0 * kButtonWidth) / 3.0;

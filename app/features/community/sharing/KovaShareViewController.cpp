@@ -106,6 +106,7 @@ void KovaShareViewController::viewDidLoad()
     m_contentView->setPlaceholder(placeholderForPostType(m_sharePostType));
     m_contentView->setPlaceholderColor(QColor::fromRgbF(175 / 255.0, 175 / 255.0, 175 / 255.0, 1.0));
     m_contentView->installEventFilter(this);
+    m_contentView->setAccessibleName(QStringLiteral("Message"));
 
     auto *row = new platform::ui::View(root);
     row->setBackgroundColor(Qt::white);
@@ -128,6 +129,9 @@ void KovaShareViewController::viewDidLoad()
     m_arrowImageView->setImage(ImageGlobal::imageWithImageName(QStringLiteral("btnArrow.png"),
                                                                trainer ? trainer->highlightColor() : kRowTextColor));
     ViewGlobal::addTapAction(row, [this](platform::ui::GestureRecognizer &) { didTapGesture(m_shareWithView); });
+    // Read as the button it stands in for, named by its title.
+    TapTargetAccessible::readAs(row, QAccessible::Button, [this] { didTapGesture(m_shareWithView); });
+    row->setAccessibleName(kShareWithTitle);
     chooseShareType(m_shareType);
 
     m_indicatorView = IndicatorView::laxIndicatorViewInParent(root, false);

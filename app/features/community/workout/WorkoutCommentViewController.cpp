@@ -61,6 +61,8 @@ void WorkoutCommentViewController::viewDidLoad()
     view()->setPalette(palette);
 
     m_commentTableView = new TableView(TableViewStyle::Plain, view());
+    // The screen has no title to name its list by.
+    m_commentTableView->setAccessibleName(QStringLiteral("Comments"));
     m_commentTableView->registerCellClass<BuddyCommentTableCell>(BuddyCommentTableCell::kIdentifier);
     m_commentTableView->setDataSource(this);
     m_commentTableView->setDelegate(this);

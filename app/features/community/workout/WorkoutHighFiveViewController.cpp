@@ -35,6 +35,8 @@ void WorkoutHighFiveViewController::viewDidLoad()
     view()->setPalette(palette);
 
     m_highFiveTableView = new TableView(TableViewStyle::Plain, view());
+    // The screen has no title to name its list by.
+    m_highFiveTableView->setAccessibleName(QStringLiteral("High fives"));
     m_highFiveTableView->registerCellClass<BuddyCommentTableCell>(BuddyCommentTableCell::kIdentifier);
     m_highFiveTableView->setDataSource(this);
     m_highFiveTableView->setDelegate(this);

@@ -1,6 +1,7 @@
 #include "app/features/history/badgescreens/KovaBadgeView.h"
 
 #include "app/base/foundation/ReadableColor.h"
+#include "app/screenkit/widgets/TapTargetAccessible.h"
 
 #include "platform/views/ImageView.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -53,6 +54,12 @@ KovaBadgeView::KovaBadgeView(QWidget *parent) : platform::ui::View(parent)
         if (m_selectBlock)
             m_selectBlock(m_badge);
     }));
+    // A tap opens the badge: a screen reader reads the tile as a button
+    // named by the badge, which it can press.
+    TapTargetAccessible::readAs(this, QAccessible::Button, [this] {
+        if (m_selectBlock)
+            m_selectBlock(m_badge);
+    });
 }
 
 QString KovaBadgeView::numberText(quint64 count)
@@ -70,6 +77,7 @@ void KovaBadgeView::setBadge(const BadgePtr &badge)
         return;
     m_badge = badge;
     m_nameLabel->setText(badge ? badge->name() : QString());
+    setAccessibleName(badge ? badge->name() : QString());
     m_imageView->setImage(badge ? badge->badgeImage() : platform::ui::Image());
     // A badge not earned shows a faded medal; its name is paler too, yet
     // reads on the white list.

@@ -122,6 +122,20 @@ void WorkoutLogBaseView::build()
     m_bestTintView->setCornerRadius(4);
     m_bestTintLabel = makeLabel(m_bestTintView, BundledFont::boldSystemFont(13), Qt::white);
     m_bestTintView->hide();
+    orderTabStops(nullptr);
+}
+
+void WorkoutLogBaseView::orderTabStops(QWidget *aboveTheFigures)
+{
+    // Reading order: what a page shows above the figures, then the best
+    // log's trophy left of the distance's edit button on their line, then
+    // the bottom area.
+    QList<QWidget *> stops;
+    if (aboveTheFigures)
+        stops << aboveTheFigures;
+    stops << m_bestBadgeBtn << m_editDistanceBtn << m_likeBtn << m_commentBtn << m_editMessageBtn;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
 }
 
 QRect WorkoutLogBaseView::mapAreaFrame() const

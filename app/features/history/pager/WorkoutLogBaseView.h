@@ -88,6 +88,9 @@ protected:
     double paceDetailOffset() const { return m_paceDetailOffset; }
     void setPaceDetailOffset(double offset) { m_paceDetailOffset = offset; }
     QRect mapAreaFrame() const;
+    // Tab in reading order, from `aboveTheFigures` (a page's own control
+    // over the figures) when there is one.
+    void orderTabStops(QWidget *aboveTheFigures);
 
 private:
     void build();

@@ -27,6 +27,8 @@ WorkoutLogGPSView::WorkoutLogGPSView(QWidget *parent)
     m_zoomBtn->setAccessibleName(QStringLiteral("Enlarge map"));
     m_zoomBtn->setImage(platform::ui::Image::named(kZoomInImage));
     connect(m_zoomBtn, &QAbstractButton::clicked, this, [this] { shrinkOrExpandMap(); });
+    // The map's button lies above the figures: Tab reaches it first.
+    orderTabStops(m_zoomBtn);
 
     const auto trainer = TrainerManager::sharedManager().currentTrainer();
     const QColor highlight = trainer ? trainer->highlightColor() : QColor(Qt::white);

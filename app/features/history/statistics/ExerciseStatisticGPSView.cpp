@@ -53,6 +53,23 @@ void ExerciseStatisticGPSView::buildMap()
     // Over the statistics, so the grown map covers them.
     m_routeMap->mapView()->raise();
     m_mapShinkBtn->raise();
+    orderTabStops();
+}
+
+void ExerciseStatisticGPSView::orderTabStops()
+{
+    // The map's button lies above the figures: Tab reaches it before them.
+    QWidget::setTabOrder(m_mapShinkBtn, editDistanceButton());
+    QWidget::setTabOrder(editDistanceButton(), requiredWeightBtn());
+    QWidget::setTabOrder(requiredWeightBtn(), messageTextView());
+}
+
+void ExerciseStatisticGPSView::showEvent(QShowEvent *event)
+{
+    ExerciseStatisticBaseView::showEvent(event);
+    // Moved into its screen, the view's controls joined the window's chain
+    // in the order they were made: the order is put back.
+    orderTabStops();
 }
 
 void ExerciseStatisticGPSView::awakeFromNib()

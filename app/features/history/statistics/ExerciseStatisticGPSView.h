@@ -68,9 +68,11 @@ public:
 
 protected:
     void layoutPanel() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMap();
+    void orderTabStops();
     // Notes whether the route was fitted: the padding depends on the map's
     // size, so a map without one is fitted once it has one.
     void noteRouteFit(bool fitted);

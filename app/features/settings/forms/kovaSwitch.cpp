@@ -4,10 +4,13 @@
 #include "app/features/settings/forms/FormColors.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 
+#include "platform/tables/TableView.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -112,6 +115,7 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
         button->setTitleColor(Qt::white, platform::ui::ControlStateSelected);
         button->setTitleColor(FormColors::rgbF(49 / 255.0, 55 / 255.0, 65 / 225.0));
         connect(button, &Button::clicked, this, [this, button] { didClickButton(button); });
+        button->installEventFilter(this);
         button->show();
         m_buttons.append(button);
     }
@@ -161,6 +165,43 @@ void kovaSwitch::setSelectedIndex(unsigned index)
     if (m_buttons.isEmpty() || m_titles.isEmpty() || index >= unsigned(m_titles.size()))
         return;
     selectButton(int(index));
+}
+
+bool kovaSwitch::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *button = qobject_cast<Button *>(watched);
+    const int index = int(m_buttons.indexOf(button));
+    if (index < 0 || event->type() != QEvent::KeyPress)
+        return View::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Within the pill; at its ends the focus stays.
+        const int next = index + (key->key() == Qt::Key_Right ? 1 : -1);
+        if (next >= 0 && next < m_buttons.size())
+            m_buttons.at(next)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // A button's own arrows would go along the focus chain, to a
+        // control rows away: in a list they move its row, as on any row.
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *table = qobject_cast<platform::ui::TableView *>(w)) {
+                table->setFocus(Qt::OtherFocusReason);
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                QCoreApplication::sendEvent(table, &again);
+                return true;
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void kovaSwitch::setSelectedColor(const QColor &color)

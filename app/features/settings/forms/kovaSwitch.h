@@ -45,6 +45,9 @@ protected:
     // Rows lay the switch out after setting it up: the buttons and the
     // outline follow its size.
     void resizeEvent(QResizeEvent *event) override;
+    // The arrows on a button: Left and Right go along the pill, Up and Down
+    // leave it for the list's rows about it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectButton(int index);

@@ -25,6 +25,7 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
 
@@ -162,6 +163,14 @@ void TrainerSelectorViewController::viewDidLoad()
             m_titleLabel->setText(QStringLiteral("Trainer"));
         if (m_settingsBtn)
             m_settingsBtn->hide();
+        // The centred card is the trainer chosen and offers nothing to
+        // press: Tab reaches the carousel itself, whose arrows turn to the
+        // other trainers' Select.
+        if (m_trainerCollectionView) {
+            m_trainerCollectionView->setFocusPolicy(Qt::TabFocus);
+            m_trainerCollectionView->setAccessibleName(QStringLiteral("Trainers"));
+            platform::ui::KeyboardControl::trackKeyboardFocus(m_trainerCollectionView);
+        }
     }
     auto &center = platform::NotificationCenter::defaultCenter();
     // Only a selector on show refreshes its cards on the return to the

@@ -201,6 +201,20 @@ void KovaWorkoutProgressViewController::buildElements()
     connect(m_quitButton, &QAbstractButton::clicked, this, [this] { didClickQuitButton(); });
 }
 
+void KovaWorkoutProgressViewController::orderTabStops()
+{
+    // Reading order: the top row (Quit, the GPS badge's button, Lock,
+    // Settings), then Previous, Pause, Next. The badge comes after the
+    // buttons it sits between, and Previous after Pause.
+    QList<QWidget *> stops{m_quitButton};
+    for (QWidget *w : m_gpsStatusPlaceholderView->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            stops << w;
+    stops << m_lockButton << m_settingButton << m_preButton << m_pauseButton << m_nextButton;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
+}
+
 void KovaWorkoutProgressViewController::viewDidLoad()
 {
     // The trainer's backgrounds are the view's first two subviews.
@@ -227,6 +241,7 @@ void KovaWorkoutProgressViewController::viewDidLoad()
     PermissionManager().getNotificationPermission();
 
     initGPSStatusView();
+    orderTabStops();
     setupTrainerSelectorView();
     initMusicUI();
     if (m_musicControlView.view)

@@ -203,6 +203,7 @@ private:
 
     std::shared_ptr<KovaWorkoutProgressViewController> self();
     void initGPSStatusView();
+    void orderTabStops();
     void setupTrainerSelectorView();
     void initMusicUI();
     void setMusicBarBackgroundAlpha(double alpha);

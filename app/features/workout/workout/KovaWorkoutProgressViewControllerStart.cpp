@@ -21,8 +21,14 @@ constexpr int kVideoTypeGetReady = 0;
 
 void KovaWorkoutProgressViewController::startWorkout()
 {
+    // START came from the selector, which has left the window by now and
+    // handed the keys along the chain to Quit, where a stray Return would
+    // ask to quit: they go to the workout's main control.
+    const bool fromSelector = bool(m_trainerSelector.screen);
     if (m_trainerSelector.screen && m_trainerSelector.screen->parentViewController() == this)
         m_trainerSelector.screen->removeFromParentViewController();
+    if (fromSelector)
+        m_pauseButton->setFocus(Qt::OtherFocusReason);
     // The selector never comes back: its cards and their pictures go (on a
     // later turn, as it leaves its parent, not inside its own button).
     m_trainerSelector = {};

@@ -41,7 +41,7 @@ testing::AssertionResult near(const QColor &actual, const QColor &expected)
 QImage saveShot(QWidget &window, const QString &name)
 {
     const QString path = QStringLiteral(KOVA_ONBOARDING_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    return kova::test::saveScreenImage(window, path);
+    return kova::test::saveScreenshot(window, path);
 }
 
 QColor pixelAt(const QImage &shot, int x, int y)

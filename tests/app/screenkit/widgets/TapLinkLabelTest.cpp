@@ -3,6 +3,7 @@
 #include "app/screenkit/shell/FontGlobal.h"
 #include "platform/text/SystemFont.h"
 
+#include <QKeyEvent>
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -381,6 +382,39 @@ TEST_F(TapLinkLabelTest, ReadsItsTextAsALinkWhenItHoldsOne)
     ASSERT_NE(plainReader, nullptr);
     EXPECT_EQ(plainReader->text(QAccessible::Name), QStringLiteral("Nice run"));
     EXPECT_EQ(plainReader->role(), QAccessible::StaticText);
+}
+
+// Return held on the keyboard's link presses it once: the repeats an X
+// desktop sends as a release and a press sharing a timestamp, unmarked,
+// press nothing again (the screen the link opens would open twice).
+TEST_F(TapLinkLabelTest, ReturnHeldOnALinkPressesItOnce)
+{
+    QWidget window;
+    window.resize(320, 100);
+    label.setParent(&window);
+    label.setText(QStringLiteral("@run and #go"));
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    label.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(label.hasFocus());
+
+    ulong time = 5000;
+    const auto send = [&time](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    send(QEvent::KeyPress);
+    time += 660;
+    for (int i = 0; i < 10; ++i, time += 40) {
+        send(QEvent::KeyRelease);
+        send(QEvent::KeyPress);
+    }
+    send(QEvent::KeyRelease);
+    EXPECT_EQ(taps.calls, 1);
+    label.setParent(nullptr);
 }
 
 } // namespace

@@ -5,9 +5,14 @@
 #include "app/features/community/friends/SearchFriendsBar.h"
 #include "platform/ui/SocialSession.h"
 #include "platform/ui/NavigationItem.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QLineEdit>
 #include <QUrlQuery>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

@@ -27,6 +27,7 @@
 #include "app/screenkit/shell/TabRoots.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TabBarController.h"
@@ -164,7 +165,7 @@ protected:
     QImage shellShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(shell->window(), path);
+        return kova::test::saveScreenshot(shell->window(), path);
     }
     static QColor pixelAt(const QImage &shot, QPoint point)
     {
@@ -659,6 +660,15 @@ TEST_F(CommunityTabTest, TheKeysOpenAPostAndItsAuthor)
     first = qobject_cast<PostCell *>(table->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(first);
     TapLinkLabel *name = first->displayNameLbl();
+    // The name's letters lie clear of the band its focus ring takes.
+    const QImage plain = name->grab().toImage();
+    int firstInk = plain.width();
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < firstInk; ++x)
+            if (plain.pixelColor(x, y).alpha() > 128 && plain.pixelColor(x, y).lightness() < 128)
+                firstInk = x;
+    EXPECT_GE(firstInk / plain.devicePixelRatio(), 2 * platform::ui::KeyboardControl::kFocusRingWidth)
+        << "the ring covers the name's first letter";
     ASSERT_TRUE(tabTo(name));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->role(), QAccessible::Link);
     shellShot(QStringLiteral("keys_author_name.png"));

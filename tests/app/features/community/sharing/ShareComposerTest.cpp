@@ -5,8 +5,13 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QPushButton>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

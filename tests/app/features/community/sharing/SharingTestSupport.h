@@ -172,7 +172,7 @@ protected:
     QImage saveShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(window, path);
+        return kova::test::saveScreenshot(window, path);
     }
 };
 

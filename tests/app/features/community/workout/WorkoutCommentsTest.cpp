@@ -1,6 +1,11 @@
 #include "tests/app/features/community/workout/WorkoutSocialTestSupport.h"
 
 #include "platform/ui/KeyboardNotifications.h"
+#include "tests/support/AccessCheck.h"
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 using namespace kova::test;
 

@@ -146,7 +146,7 @@ protected:
     QImage saveCommunityShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_COMMUNITY_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(window, path);
+        return kova::test::saveScreenshot(window, path);
     }
 };
 

@@ -188,7 +188,7 @@ protected:
     QImage saveEventsShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_EVENTS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(window, path);
+        return kova::test::saveScreenshot(window, path);
     }
 };
 

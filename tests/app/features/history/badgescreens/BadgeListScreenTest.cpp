@@ -6,10 +6,15 @@
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/Button.h"
 #include "tests/app/features/history/badgescreens/BadgeScreensTestSupport.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

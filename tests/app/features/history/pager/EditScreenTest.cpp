@@ -4,11 +4,16 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/ui/KeyboardNotifications.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/Button.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -27,6 +28,10 @@
 #include <QTest>
 
 #include <cmath>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace {
 

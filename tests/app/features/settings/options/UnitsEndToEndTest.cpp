@@ -3,6 +3,11 @@
 // and the statistics after the run, with no restart, to metric and back.
 
 #include "tests/app/features/settings/options/UnitsEndToEndTestSupport.h"
+#include "tests/support/AccessCheck.h"
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

@@ -335,7 +335,7 @@ protected:
     QImage saveShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_SETTINGS_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(shell->window(), path);
+        return kova::test::saveScreenshot(shell->window(), path);
     }
 
     FakePlayerFactory players;

@@ -185,5 +185,46 @@ const std::vector<SettingsKeyCase> kSettingsKeyCases{
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsKeysTest, testing::ValuesIn(kSettingsKeyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The Units pill by the arrows: Left and Right go between its two buttons;
+// Up and Down leave it for the list, a row up or down, as they do on any
+// row, and never for a control further away.
+class UnitsPillKeys : public SettingsKeysTest
+{
+};
+
+TEST_F(UnitsPillKeys, MoveWithinThePillOrToTheRowsAboutIt)
+{
+    open();
+    ASSERT_TRUE(tabTo(table()));
+    SettingsKeysTest &rows = *this;
+    for (int i = 0; i < 30 && !rows.keyboardRowShows(QStringLiteral("Units")); ++i)
+        pressKey(&ui.window, Qt::Key_Down);
+    ASSERT_TRUE(rows.keyboardRowShows(QStringLiteral("Units")));
+    pressKey(&ui.window, Qt::Key_Tab);
+    auto *lbs = qobject_cast<platform::ui::Button *>(QApplication::focusWidget());
+    ASSERT_NE(lbs, nullptr);
+    ASSERT_EQ(lbs->titleForState(platform::ui::ControlStateNormal), QStringLiteral("lbs,mi"));
+
+    const auto focusedTitle = [] {
+        auto *button = qobject_cast<platform::ui::Button *>(QApplication::focusWidget());
+        return button ? button->titleForState(platform::ui::ControlStateNormal) : kova::test::describeWidget(QApplication::focusWidget());
+    };
+    pressKey(&ui.window, Qt::Key_Right);
+    EXPECT_EQ(focusedTitle(), QStringLiteral("kg,km"));
+    pressKey(&ui.window, Qt::Key_Left);
+    EXPECT_EQ(focusedTitle(), QStringLiteral("lbs,mi"));
+
+    pressKey(&ui.window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), table()) << "the focus went to " << qPrintable(focusedTitle());
+    EXPECT_TRUE(rows.keyboardRowShows(QStringLiteral("Clear Workout History")));
+
+    pressKey(&ui.window, Qt::Key_Up);
+    pressKey(&ui.window, Qt::Key_Tab);
+    pressKey(&ui.window, Qt::Key_Right);
+    pressKey(&ui.window, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), table()) << "the focus went to " << qPrintable(focusedTitle());
+    EXPECT_TRUE(rows.keyboardRowShows(QStringLiteral("Workout Options")));
+}
+
 } // namespace
 } // namespace settings_root_test

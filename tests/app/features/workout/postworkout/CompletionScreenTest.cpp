@@ -8,6 +8,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,6 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace {
 

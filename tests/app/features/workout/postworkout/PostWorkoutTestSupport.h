@@ -197,7 +197,7 @@ protected:
     QImage saveShot(const QString &name)
     {
         const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-        return kova::test::saveScreenImage(window(), path);
+        return kova::test::saveScreenshot(window(), path);
     }
 
     platform::ScopedManualClock clock;

@@ -12,6 +12,7 @@
 #include "platform/views/Button.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/views/ViewLayer.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,6 +21,10 @@
 #include <QWindow>
 
 #include <cmath>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace ViewLayer = platform::ui::ViewLayer;
 using selector_test::SelectorTest;
@@ -401,6 +406,28 @@ TEST_F(SelectorTest, TheArrowsOnStartTurnToTheNextTrainer)
     kova::test::pressKey(&window, Qt::Key_Left);
     settle();
     EXPECT_EQ(currentType(), 3) << "Left did not turn back";
+}
+
+// Without a mouse in the settings: the centred card is the trainer chosen
+// and offers nothing to press, so Tab reaches the carousel itself; Right
+// turns to the next trainer, whose Select Tab reaches and Return presses.
+TEST_F(SelectorTest, InTheSettingsTheKeysTurnToAnotherTrainerAndSelectIt)
+{
+    openForSettings();
+    endCentreVideo();
+    const std::int32_t before = currentType();
+    ASSERT_TRUE(kova::test::tabTo(carousel()));
+    kova::test::pressKey(&window, Qt::Key_Right);
+    settle();
+    endCentreVideo();
+    kova::test::pressKey(&window, Qt::Key_Tab);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("settingActionBtn"))
+        << "Tab went to " << qPrintable(kova::test::describeWidget(focused));
+    kova::test::pressKey(&window, Qt::Key_Return);
+    settle();
+    EXPECT_NE(currentType(), before) << "no other trainer was selected";
 }
 
 // Every trainer's blurb shows whole on its card: wrapped at words, it fits

@@ -9,6 +9,7 @@
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,13 +17,17 @@
 
 #include <algorithm>
 
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
+
 namespace kova::test {
 namespace {
 
 QImage saveTabShot(QWidget &window, const QString &name)
 {
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    return kova::test::saveScreenImage(window, path);
+    return kova::test::saveScreenshot(window, path);
 }
 
 QColor shotPixel(const QImage &shot, QPoint point)

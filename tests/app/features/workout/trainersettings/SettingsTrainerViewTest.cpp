@@ -5,8 +5,13 @@
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/StoryboardRegistry.h"
+#include "tests/support/AccessCheck.h"
 
 #include <vector>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace trainersettings_test {
 namespace {

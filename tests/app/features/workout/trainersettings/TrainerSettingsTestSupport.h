@@ -153,7 +153,7 @@ protected:
 inline QImage saveShot(QWidget &widget, const QString &name)
 {
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    return kova::test::saveScreenImage(widget, path);
+    return kova::test::saveScreenshot(widget, path);
 }
 
 // The colour at a point of a shot, in points.

@@ -6,6 +6,7 @@
 
 #include "tests/app/features/workout/workout/WorkoutScreenTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/base/AppSettings.h"
@@ -184,6 +185,33 @@ protected:
 
     QTemporaryDir music;
 };
+
+// START pressed by the keyboard leaves the keys on the workout's main
+// control, Pause: not on Quit, where a stray Return would ask to quit.
+TEST_F(WholeRunTest, StartByTheKeyboardLeavesTheFocusOnPause)
+{
+    open(6);
+    ASSERT_NE(trainerSelector(), nullptr);
+    if (!movies.empty())
+        movies.back()->finish(); // the card's introduction ends
+    settle();
+    pressKey(&window, Qt::Key_Shift);
+    QWidget *start = nullptr;
+    for (int i = 0; i < 40 && !start; ++i) {
+        pressKey(&window, Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && focused->objectName() == QStringLiteral("actionBtn"))
+            start = focused;
+    }
+    ASSERT_NE(start, nullptr) << "Tab never reached a card's START";
+    pressKey(&window, Qt::Key_Return);
+    ASSERT_TRUE(screen->isShowingGetReadyVideo());
+    movies.back()->finish();
+    settle();
+    ASSERT_EQ(screen->state(), Screen::InProgress);
+    EXPECT_EQ(QApplication::focusWidget(), screen->pauseButton())
+        << "the focus went to " << qPrintable(describeWidget(QApplication::focusWidget()));
+}
 
 TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRatePrompt)
 {

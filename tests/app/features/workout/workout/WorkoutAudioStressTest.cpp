@@ -33,6 +33,7 @@
 #include "platform/media/MediaLibrary.h"
 #include "platform/views/Button.h"
 #include "platform/views/ViewLayer.h"
+#include "tests/support/AccessCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,6 +50,10 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 namespace {

@@ -32,7 +32,7 @@ namespace {
 QImage saveShot(QWidget &window, const QString &name)
 {
     const QString path = QStringLiteral(KOVA_WORKOUT_SCREENSHOT_DIR) + QLatin1Char('/') + name;
-    return kova::test::saveScreenImage(window, path);
+    return kova::test::saveScreenshot(window, path);
 }
 
 QColor pixelAt(const QImage &shot, QPoint point)
