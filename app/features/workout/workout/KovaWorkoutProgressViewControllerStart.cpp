@@ -8,6 +8,7 @@
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
 #include "app/screenkit/shell/ViewGlobal.h"
+#include "platform/views/Button.h"
 #include "platform/views/ViewTag.h"
 
 #include <utility>
