@@ -164,8 +164,16 @@ bool readsBefore(const QRect &b, const QRect &a)
     const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
     const bool oneLine = overlap * 2 >= std::min(a.height(), b.height());
     constexpr int kTolerance = 4;
-    if (oneLine)
-        return b.center().x() + kTolerance < a.center().x();
+    if (oneLine) {
+        if (std::abs(b.center().x() - a.center().x()) > kTolerance)
+            return b.center().x() < a.center().x();
+        // Centred one over the other (a wide control over a list's first
+        // line): the one that starts further left, then higher, is read
+        // first.
+        if (b.left() != a.left())
+            return b.left() < a.left();
+        return b.top() < a.top();
+    }
     return b.center().y() < a.center().y();
 }
 

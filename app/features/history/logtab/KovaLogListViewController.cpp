@@ -186,6 +186,11 @@ void KovaLogListViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(true);
     // reloadLogList() redraws the header with the list it builds.
     reloadLogList();
+    // The charts are made after the list but sit above it: by the keys they
+    // come first and the list follows. Set here, once the screen is in its
+    // window: moving it there puts its widgets back in the order they were
+    // made.
+    QWidget::setTabOrder(m_headView->scrollView(), m_tableView);
     m_customNavBgView->setBackgroundColor(trainerBarColor());
     m_sectionAsistantLeftView->setBackgroundColor(colorForHeaderView());
     m_sectionAsistantRightView->setBackgroundColor(colorForHeaderView());

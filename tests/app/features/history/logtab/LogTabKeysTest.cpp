@@ -120,5 +120,27 @@ TEST_F(LogTabTest, TabReachesTheChartsAndTheArrowsTurnTheirNamedPages)
     EXPECT_EQ(head->pacePlotView()->accessibleName(), expected.at(2));
 }
 
+// The charts sit above the list: Tab goes from the charts to the list, and
+// from the list on to what follows it, never back up to the charts.
+TEST_F(LogTabTest, TabGoesFromTheChartsToTheListAndNeverBackUp)
+{
+    makeLog(4, 10);
+    makeLog(9, 20);
+    m_logs->saveContext();
+    openShell();
+    platform::ui::ScrollView *pages = tab()->headView()->scrollView();
+    ASSERT_TRUE(tabTo(pages));
+    pressKey(&shell->window(), Qt::Key_Tab);
+    EXPECT_TRUE(table()->hasFocus()) << "after the charts: " << qPrintable(describeWidget(QApplication::focusWidget()));
+    pressKey(&shell->window(), Qt::Key_Down);
+    pressKey(&shell->window(), Qt::Key_Tab);
+    EXPECT_FALSE(pages->hasFocus()) << "Tab went from the list back up to the charts";
+    pressKey(&shell->window(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(table()->hasFocus()) << "Shift+Tab: " << qPrintable(describeWidget(QApplication::focusWidget()));
+    pressKey(&shell->window(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(pages->hasFocus()) << "Shift+Tab from the list: "
+                                   << qPrintable(describeWidget(QApplication::focusWidget()));
+}
+
 } // namespace
 } // namespace kova::test
