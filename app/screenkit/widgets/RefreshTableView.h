@@ -33,6 +33,10 @@ public:
                               QWidget *parent = nullptr);
     ~RefreshTableView() override;
 
+    // Whether the list moves now because Tab or Shift+Tab brings a row's
+    // control into sight (what scrolls with the list by hand may stay).
+    using platform::ui::ScrollView::tabKeyInFlight;
+
     bool refreshEnabled() const { return m_refreshEnabled; }
     // NO takes the refresh control off the table (and stops its pulls); YES
     // puts it back.

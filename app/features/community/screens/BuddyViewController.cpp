@@ -23,6 +23,7 @@
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NavigationBarAppearance.h"
 #include "app/screenkit/shell/TabRoots.h"
+#include "app/screenkit/widgets/RefreshTableView.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
 #include "app/screenkit/shell/TrainerBarColor.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::ui;
@@ -240,6 +242,39 @@ void BuddyViewController::customTableHeaderView()
     m_customHeaderView = header;
     placePagerUnderHeader();
     calculateNavigationBarAlpha();
+    orderHeaderTabStops();
+}
+
+void BuddyViewController::orderHeaderTabStops()
+{
+    // The headers (and the counters, made once the summary comes) joined
+    // the window's chain after the pager: their controls are put back
+    // before the page strip, in reading order, as they show above it.
+    if (!m_customHeaderView || !m_segmentViewController || !m_segmentViewController->segmentedControl())
+        return;
+    QWidget *strip = m_segmentViewController->segmentedControl();
+    QList<QWidget *> controls;
+    for (QWidget *child : m_customHeaderView->findChildren<QWidget *>()) {
+        if (child->focusPolicy() & Qt::TabFocus)
+            controls << child;
+    }
+    if (controls.isEmpty())
+        return;
+    std::stable_sort(controls.begin(), controls.end(), [this](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(m_customHeaderView, QPoint()), pb = b->mapTo(m_customHeaderView, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    // The control before the strip in the chain (setTabOrder takes only
+    // controls that take the focus), outside the header.
+    QWidget *before = strip->previousInFocusChain();
+    while (before != strip && (before->focusPolicy() == Qt::NoFocus || m_customHeaderView->isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    if (before == strip)
+        return;
+    for (QWidget *control : std::as_const(controls)) {
+        QWidget::setTabOrder(before, control);
+        before = control;
+    }
 }
 
 void BuddyViewController::placePagerUnderHeader()
@@ -253,6 +288,12 @@ void BuddyViewController::placePagerUnderHeader()
 void BuddyViewController::scrollViewDidScroll(ScrollView *scrollView)
 {
     if (!m_customHeaderView || !scrollView)
+        return;
+    // Tab scrolls the feed to bring a row's control into sight: the header
+    // taking that scroll would move the control elsewhere (or keep the feed
+    // from moving at all), out of sight and out of reading order. The header
+    // follows the hand's scrolls only.
+    if (qobject_cast<RefreshTableView *>(scrollView) && RefreshTableView::tabKeyInFlight())
         return;
     const double navBottom = navigationBarBottom();
     const double minTop = navBottom - m_customHeaderView->height();

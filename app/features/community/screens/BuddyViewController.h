@@ -95,6 +95,7 @@ protected:
 
 private:
     void placePagerUnderHeader();
+    void orderHeaderTabStops();
     bool isVisibleScreen() const;
     void offerEducationalPanel();
 

@@ -118,6 +118,8 @@ void KovaPostDetailViewController::viewDidLoad()
     m_textView->setStyleSheet(QStringLiteral("kovaPlaceHolderTextView { border: 1px solid rgb(210, 210, 210); "
                                              "border-radius: 4px; background: white; }"));
     m_textView->setPlaceholder(kCommentPlaceholder);
+    // The placeholder goes as the user types: screen readers keep a name.
+    m_textView->setAccessibleName(QStringLiteral("Comment"));
     m_textView->setDelegate(this);
 
     m_bottomView = new KovaPostDetailBottomView(view());

@@ -135,6 +135,7 @@ protected:
         table->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
         table->setRowHeight(platform::ui::AutomaticDimension);
         table->setEstimatedRowHeight(400);
+        table->setAccessibleName(QStringLiteral("Posts"));
         PostCell::registerCells(table);
         setBaseTableView(table);
         table->setDataSource(this);

@@ -32,12 +32,17 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QWindow>
+
+// Every screen this program renders (the community screens and the
+// Community tab) is held to the keyboard and screen reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 using namespace kova::test;
 
