@@ -211,6 +211,27 @@ void putScrollBack(const QList<std::pair<QPointer<QWidget>, QVariant>> &offsets)
     }
 }
 
+// The row the keyboard is on in every list of the window: Tab coming round
+// into a list starts it at its first row, and Up and Down go on from the
+// row the test left.
+QList<std::pair<QPointer<QWidget>, QVariant>> keyboardRows(QWidget *top)
+{
+    QList<std::pair<QPointer<QWidget>, QVariant>> rows;
+    for (QWidget *widget : top->findChildren<QWidget *>()) {
+        if (widget->inherits("platform::ui::TableView"))
+            rows.append({widget, widget->property("keyboardRowPlace")});
+    }
+    return rows;
+}
+
+void putKeyboardRowsBack(const QList<std::pair<QPointer<QWidget>, QVariant>> &rows)
+{
+    for (const auto &[list, row] : rows) {
+        if (list && list->property("keyboardRowPlace") != row)
+            list->setProperty("keyboardRowPlace", row);
+    }
+}
+
 void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore, bool keyboardFocusChange)
 {
     if (!ringBefore) {
@@ -247,6 +268,7 @@ QStringList accessFaults(QWidget &window)
     // Before the window is made the active one: the focus it hands out then
     // may scroll a list to its keyboard row.
     const auto offsets = scrollOffsets(top);
+    const auto rows = keyboardRows(top);
     if (QApplication::activeWindow() != top) {
         top->activateWindow();
         QApplication::setActiveWindow(top);
@@ -351,6 +373,7 @@ QStringList accessFaults(QWidget &window)
     }
 
     putFocusBack(top, before, ringBefore, keyboardFocusChange);
+    putKeyboardRowsBack(rows);
     putScrollBack(offsets);
     QCoreApplication::processEvents();
     faults.removeDuplicates();

@@ -1,9 +1,14 @@
 #include "tests/app/features/events/registration/RegistrationTestSupport.h"
 
 #include "platform/ui/NavigationBar.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/PressAtPlace.h"
 
 #include <atomic>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace {
 
