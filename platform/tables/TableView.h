@@ -37,6 +37,10 @@ class TableViewHeaderFooterView;
 class TableView : public ScrollView
 {
     Q_OBJECT
+    // The keyboard's row as QPoint(section, row), invalid when there is
+    // none: tools that press keys on a window (a keyboard check) read it
+    // before and put it back after.
+    Q_PROPERTY(QVariant keyboardRowPlace READ keyboardRowPlace WRITE setKeyboardRowPlace)
 
 public:
     using CellFactory = std::function<TableViewCell *(const QString &reuseIdentifier)>;
@@ -180,6 +184,10 @@ public:
     // focus. Tab goes on to the first control of the row's cell. A control
     // of a row that takes the focus makes that row the keyboard's.
     std::optional<IndexPath> keyboardRow() const { return m_keyboardRow; }
+    QVariant keyboardRowPlace() const;
+    // Moves the keyboard to the row at `place` (as keyboardRowPlace) when the
+    // list has it.
+    void setKeyboardRowPlace(const QVariant &place);
 
 protected:
     void contentOffsetChanged() override;

@@ -137,6 +137,23 @@ void TableView::setKeyboardRow(const std::optional<IndexPath> &indexPath)
         TableRowAccessible::announce(cellForRowAtIndexPath(*indexPath));
 }
 
+QVariant TableView::keyboardRowPlace() const
+{
+    return m_keyboardRow ? QVariant(QPoint(m_keyboardRow->section, m_keyboardRow->row)) : QVariant();
+}
+
+void TableView::setKeyboardRowPlace(const QVariant &place)
+{
+    if (!place.isValid()) {
+        setKeyboardRow(std::nullopt);
+        return;
+    }
+    const QPoint point = place.toPoint();
+    const IndexPath indexPath{point.x(), point.y()};
+    if (m_geometry.contains(indexPath))
+        setKeyboardRow(indexPath);
+}
+
 void TableView::showKeyboardRow()
 {
     const bool shown = hasFocus();

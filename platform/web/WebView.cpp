@@ -168,6 +168,7 @@ void WebView::mainFrameNavigationStarted()
 
 void WebView::mainFrameNavigationEnded(const std::optional<Error> &error)
 {
+    nameSurface();
     if (!m_delegate)
         return;
     if (error)
@@ -223,6 +224,20 @@ void WebView::watchUserInput(QObject *object)
         if (child->isWidgetType())
             watchUserInput(child);
     }
+}
+
+// Screen readers meet the page's surface (the engine's widget the focus
+// goes to) by the page's title, else by the view's own name.
+void WebView::nameSurface()
+{
+    if (!m_engine)
+        return;
+    QWidget *engine = m_engine->widget();
+    const QString title = engine->property("title").toString().trimmed();
+    const QString name = title.isEmpty() ? accessibleName().trimmed() : title;
+    engine->setAccessibleName(name);
+    for (QWidget *part : engine->findChildren<QWidget *>())
+        part->setAccessibleName(name);
 }
 
 bool WebView::takeUserAction(bool isMainFrame)
@@ -288,8 +303,11 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
     if (watched != parentWidget()) {
         switch (event->type()) {
         case QEvent::ChildAdded:
-            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType()) {
                 watchUserInput(child);
+                // Once the new widget is whole.
+                QMetaObject::invokeMethod(this, [this] { nameSurface(); }, Qt::QueuedConnection);
+            }
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -73,6 +73,9 @@ struct WebViewConfiguration
 // userInitiated (and disarms it). As browsers treat a gesture, the arming
 // lasts a few seconds: a slow page must not lose the click that led to it.
 //
+// The page's surface is named for screen readers by the page's title, else
+// by the view's accessibleName.
+//
 // The page engine is loaded with the first WebView (see WebEnginePage.h).
 // Should it be missing, the view stays empty and every load fails
 // (kWebViewErrorEngineUnavailable).
@@ -146,6 +149,7 @@ private:
     void endLoad();
     void followParent();
     void watchUserInput(QObject *object);
+    void nameSurface();
     // Whether the user's last input may count for this action; a main-frame
     // one takes it.
     bool takeUserAction(bool isMainFrame);

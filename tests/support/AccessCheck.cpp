@@ -106,6 +106,48 @@ bool isControlRole(QAccessible::Role role)
     }
 }
 
+// The role a screen reader gives what `face` shows: a web engine's surface
+// is a client area around the page's document, which the reader enters and
+// reads as the page.
+QAccessible::Role shownRole(QAccessibleInterface *face)
+{
+    if (face->role() == QAccessible::Client) {
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *child = face->child(i);
+            if (child && (child->role() == QAccessible::WebDocument || child->role() == QAccessible::Document))
+                return child->role();
+        }
+    }
+    return face->role();
+}
+
+// Whether `widget` is the surface of a web page (or inside it): the page
+// walks its own links and fields with Tab, in the engine's process, and
+// hands the focus on at its ends.
+bool isWebSurface(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->inherits("QWebEngineView"))
+            return true;
+    }
+    return false;
+}
+
+// Presses Tab on through the page `from` shows until the page hands the
+// focus out, waiting for its process each time; answers where the focus
+// went, or `from` when the page kept it.
+QWidget *tabOutOfPage(QWidget *top, QWidget *from)
+{
+    constexpr int kPageStops = 24;
+    constexpr int kPageAnswerMs = 1500;
+    for (int press = 0; press < kPageStops; ++press) {
+        if (QTest::qWaitFor([from] { return QApplication::focusWidget() != from; }, kPageAnswerMs))
+            return QApplication::focusWidget();
+        QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+    }
+    return from;
+}
+
 // What a screen reader learns of `widget` that does not fit a control.
 QStringList readerFaults(QWidget *widget)
 {
@@ -114,7 +156,7 @@ QStringList readerFaults(QWidget *widget)
     if (!face)
         return {QStringLiteral("is not in the accessibility tree")};
     const QString name = face->text(QAccessible::Name);
-    const QAccessible::Role role = face->role();
+    const QAccessible::Role role = shownRole(face);
     const QAccessible::State state = face->state();
     if (name.trimmed().isEmpty())
         faults << QStringLiteral("has no name");
@@ -226,6 +268,27 @@ void putScrollBack(const QList<std::pair<QPointer<QWidget>, QVariant>> &offsets)
     }
 }
 
+// The row the keyboard is on in every list of the window: Tab coming round
+// into a list starts it at its first row, and Up and Down go on from the
+// row the test left.
+QList<std::pair<QPointer<QWidget>, QVariant>> keyboardRows(QWidget *top)
+{
+    QList<std::pair<QPointer<QWidget>, QVariant>> rows;
+    for (QWidget *widget : top->findChildren<QWidget *>()) {
+        if (widget->inherits("platform::ui::TableView"))
+            rows.append({widget, widget->property("keyboardRowPlace")});
+    }
+    return rows;
+}
+
+void putKeyboardRowsBack(const QList<std::pair<QPointer<QWidget>, QVariant>> &rows)
+{
+    for (const auto &[list, row] : rows) {
+        if (list && list->property("keyboardRowPlace") != row)
+            list->setProperty("keyboardRowPlace", row);
+    }
+}
+
 void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore, bool keyboardFocusChange)
 {
     if (!ringBefore) {
@@ -262,6 +325,7 @@ QStringList accessFaults(QWidget &window)
     // Before the window is made the active one: the focus it hands out then
     // may scroll a list to its keyboard row.
     const auto offsets = scrollOffsets(top);
+    const auto rows = keyboardRows(top);
     if (QApplication::activeWindow() != top) {
         top->activateWindow();
         QApplication::setActiveWindow(top);
@@ -284,6 +348,8 @@ QStringList accessFaults(QWidget &window)
         QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
         QCoreApplication::processEvents();
         QWidget *to = QApplication::focusWidget();
+        if (to && to == from && isWebSurface(from))
+            to = tabOutOfPage(top, from);
         if (!to && !from)
             break; // nothing here takes the focus
         if (!to || to->window() != top) {
@@ -366,6 +432,7 @@ QStringList accessFaults(QWidget &window)
     }
 
     putFocusBack(top, before, ringBefore, keyboardFocusChange);
+    putKeyboardRowsBack(rows);
     putScrollBack(offsets);
     QCoreApplication::processEvents();
     faults.removeDuplicates();

@@ -15,8 +15,9 @@ namespace kova::test {
 // (a switch is a check box with a checked state, a tab bar item a page tab
 // with a selected state); the order must follow reading order (top to
 // bottom, then left to right). Every visible, uncovered control outside the
-// Tab order must be named and have a control's role too. The focus is put
-// back where it was afterwards.
+// Tab order must be named and have a control's role too. The focus, the
+// lists' scrolling and the row the keyboard is on in each list are put back
+// as they were afterwards.
 //
 // Answers one line a fault, each naming the control and where it is.
 QStringList accessFaults(QWidget &window);

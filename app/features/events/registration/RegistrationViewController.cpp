@@ -113,6 +113,8 @@ void RegistrationViewController::initWebView()
     configuration.persistentProfileName = kWebProfileName;
     m_registrationWebView = new platform::web::WebView(view(), configuration);
     m_registrationWebView->setNavigationDelegate(this);
+    // Read out while the page has no title of its own.
+    m_registrationWebView->setAccessibleName(QStringLiteral("Registration"));
     // Behind every other view of the screen (the spinner).
     m_registrationWebView->lower();
     m_registrationWebView->show();

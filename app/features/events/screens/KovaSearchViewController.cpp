@@ -23,6 +23,7 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/KeyboardControl.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 
 using platform::ui::IndexPath;
@@ -103,6 +104,7 @@ void KovaSearchViewController::viewDidLoad()
     m_searchBar->setPlaceholderText(QStringLiteral("Events, Location"));
     m_searchBar->setAccessibleName(QStringLiteral("Search events"));
     m_searchBar->setDelegate(this);
+    m_searchBar->installEventFilter(this);
     m_searchBar->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px;"
                                               " padding: 0 8px; selection-background-color: %1; }")
                                    .arg(kSearchGreyText.name()));
@@ -174,6 +176,38 @@ void KovaSearchViewController::viewWillAppear(bool animated)
 void KovaSearchViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
+    orderTabStops();
+}
+
+void KovaSearchViewController::orderTabStops()
+{
+    // The field joined the window's chain when the bar took it, after the
+    // list: Tab reaches it between the bar's buttons, before the list.
+    auto *navigation = navigationController();
+    if (!navigation || !m_searchBar)
+        return;
+    platform::ui::NavigationBar *bar = navigation->navigationBar();
+    if (QWidget *cancel = bar->leftButton(); cancel && cancel->window() == m_searchBar->window())
+        QWidget::setTabOrder(cancel, m_searchBar);
+    if (QWidget *filter = bar->rightButton(); filter && filter->window() == m_searchBar->window())
+        QWidget::setTabOrder(m_searchBar, filter);
+}
+
+bool KovaSearchViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the field begins editing: whether Tab brought the focus.
+    if (watched == m_searchBar && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_focusPassedByTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    }
+    return ViewController::eventFilter(watched, event);
+}
+
+void KovaSearchViewController::nameTable()
+{
+    static const QString names[] = {QStringLiteral("Popular searches"), QStringLiteral("Previous searches"),
+                                    QStringLiteral("Events found")};
+    m_tableView->setAccessibleName(names[m_dataType]);
 }
 
 void KovaSearchViewController::viewDidLayoutSubviews()
@@ -274,6 +308,7 @@ void KovaSearchViewController::renderTableView()
         if (KovaSearchHistory::showCleanAllHistory())
             table->setTableFooterView(clearHistoryButton());
     }
+    nameTable();
     table->reloadData();
 }
 
@@ -337,6 +372,7 @@ void KovaSearchViewController::fetchRegular(bool refresh, quint64 generation, st
                 return;
             }
             m_dataType = Results;
+            nameTable();
             m_tableView->reloadData();
         });
 }
@@ -353,6 +389,29 @@ void KovaSearchViewController::searchWithText(const QString &text)
 
 void KovaSearchViewController::textFieldDidBeginEditing(platform::ui::TextField &)
 {
+    // Tab passing through the field on its way to the list leaves the list
+    // as it is (the recent searches stay within the keyboard's reach); the
+    // popular terms come once something is typed.
+    m_editPending = m_focusPassedByTab;
+    if (!m_editPending)
+        showPopularTerms();
+}
+
+bool KovaSearchViewController::textFieldShouldChangeCharacters(platform::ui::TextField &, int, int, const QString &)
+{
+    if (m_editPending)
+        showPopularTerms();
+    return true;
+}
+
+void KovaSearchViewController::textFieldDidEndEditing(platform::ui::TextField &)
+{
+    m_editPending = false;
+}
+
+void KovaSearchViewController::showPopularTerms()
+{
+    m_editPending = false;
     m_showSearchResult = false;
     m_showPopularItems = true;
     ++m_generation;
@@ -439,6 +498,7 @@ TableViewCell *KovaSearchViewController::cellForRowAtIndexPath(TableView *tableV
     auto *cell = static_cast<KovaHistoryTableViewCell *>(
         tableView->dequeueReusableCell(KovaHistoryTableViewCell::kReuseIdentifier, indexPath));
     cell->historyLabel()->setText(text);
+    cell->deleteButton()->setAccessibleName(QStringLiteral("Delete %1").arg(text));
     QPointer<KovaSearchViewController> weakSelf(this);
     cell->setDeleteBlock([weakSelf, text] {
         if (weakSelf)

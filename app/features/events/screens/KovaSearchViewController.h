@@ -24,7 +24,8 @@ class RefreshTableView;
 //
 // Each search and each start of editing begins a new generation: answers
 // of an older one are dropped, so a search the user has edited away never
-// shows its rows. A blank text is searched but never kept as a recent
+// shows its rows. A field Tab merely passes through begins editing at the
+// first thing typed. A blank text is searched but never kept as a recent
 // search.
 class KovaSearchViewController : public platform::ui::ViewController,
                                  public RefreshTableViewDelegate,
@@ -71,6 +72,9 @@ public:
 
     // Search field.
     void textFieldDidBeginEditing(platform::ui::TextField &field) override;
+    bool textFieldShouldChangeCharacters(platform::ui::TextField &field, int start, int length,
+                                         const QString &replacement) override;
+    void textFieldDidEndEditing(platform::ui::TextField &field) override;
     bool textFieldShouldReturn(platform::ui::TextField &field) override;
 
     // Table.
@@ -91,9 +95,15 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupNavigationBar();
+    void orderTabStops();
+    // Names the list by what it shows.
+    void nameTable();
+    // Editing begun: the popular terms replace the list.
+    void showPopularTerms();
     void searchWithText(const QString &text);
     void deleteHistoryEntry(const QString &entry);
     void fetchRegular(bool refresh, quint64 generation, std::shared_ptr<MovaraEventList> results);
@@ -113,4 +123,7 @@ private:
     bool m_showSearchResult = false;
     bool m_showPopularItems = false;
     quint64 m_generation = 0;
+    bool m_focusPassedByTab = false;
+    // Tab brought the focus to the field: the popular terms wait for typing.
+    bool m_editPending = false;
 };

@@ -1,9 +1,17 @@
 #include "tests/app/features/events/registration/RegistrationTestSupport.h"
 
 #include "platform/ui/NavigationBar.h"
+#include "tests/support/AccessCheck.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include <atomic>
+#include <QAccessible>
+#include <QWebEngineView>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace {
 
@@ -158,6 +166,41 @@ TEST_F(RegistrationPageTest, OpensWithoutTheEarlierVisitsCookiesAndFollowsHistor
     ASSERT_EQ(loggedEvents.size(), 1);
     EXPECT_EQ(loggedEvents.first().first, QStringLiteral("REGISTRATION_COMPLETED"));
     EXPECT_EQ(loggedEvents.first().second.value(QStringLiteral("RegSystem")), QStringLiteral("Palumet"));
+}
+
+// The keyboard walks into the page, through its fields, button and link,
+// and out of it again at either end: the page keeps no Tab. Screen readers
+// meet the page by its title.
+TEST_F(RegistrationPageTest, TabWalksThroughThePageAndLeavesItAtEitherEnd)
+{
+    openRegistration(registrationAddress(QStringLiteral("E1")));
+    ASSERT_TRUE(waitForPage(QStringLiteral("/register/E1")));
+    QWidget *surface = page->registrationWebView()->engineView()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    const auto inPage = [&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && (focused == surface || surface->isAncestorOf(focused));
+    };
+    // Each press moves one stop in the page or hands the focus out; the
+    // page answers from its own process.
+    const auto pressUntilOut = [&](Qt::KeyboardModifiers modifiers) {
+        for (int press = 0; press < 8; ++press) {
+            kova::test::pressKey(&window, Qt::Key_Tab, modifiers);
+            if (QTest::qWaitFor([&] { return !inPage(); }, 1500))
+                return press + 1;
+        }
+        return 0;
+    };
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        ASSERT_TRUE(kova::test::tabTo(surface));
+        const int presses = pressUntilOut(modifiers);
+        EXPECT_GT(presses, 0) << "the page keeps Tab (Shift: " << (modifiers != Qt::NoModifier) << ")";
+        EXPECT_NE(QApplication::focusWidget(), nullptr);
+    }
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(surface);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Race registration"));
 }
 
 // A cookie store that never tells that the old cookies are gone holds the

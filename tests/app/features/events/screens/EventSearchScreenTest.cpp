@@ -2,6 +2,7 @@
 #include "app/features/events/screens/KovaHistoryTableViewCell.h"
 #include "app/features/events/screens/KovaSearchViewController.h"
 #include "tests/app/features/events/screens/EventsTabTestSupport.h"
+#include "tests/support/AccessCheck.h"
 #include "tests/support/KeysAtWindow.h"
 
 #include "platform/ui/NavigationBar.h"
@@ -9,6 +10,10 @@
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
+
+// Every screen this program renders is held to the keyboard and screen
+// reader check.
+const bool kScreensChecked = kova::test::checkEveryScreen();
 
 namespace kova::test {
 
@@ -179,6 +184,24 @@ TEST_F(EventSearchScreenTest, TheKeysChooseASuggestion)
     ASSERT_TRUE(settleUntil([&] { return feedCount() > feedsBefore; })) << "nothing was searched";
     EXPECT_EQ(search->searchBar()->text(), QStringLiteral("Trail 2"));
     EXPECT_EQ(eventRequests(QStringLiteral("/feed")).last().queryValue(QStringLiteral("query")), QStringLiteral("Trail 2"));
+}
+
+// Tab passing through the field on its way to the list keeps the recent
+// searches; typing into it brings the popular terms as a tap does.
+TEST_F(EventSearchScreenTest, TabThroughTheFieldKeepsTheRecentSearchesUntilTyping)
+{
+    seedHistory(2);
+    openSearch();
+    ASSERT_TRUE(tabTo(search->searchBar()));
+    EXPECT_EQ(search->dataType(), KovaSearchViewController::RecentSearches);
+    pressKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(search->dataType(), KovaSearchViewController::RecentSearches);
+
+    ASSERT_TRUE(tabTo(search->searchBar()));
+    QTest::keyClicks(search->searchBar(), QStringLiteral("M"));
+    settle();
+    EXPECT_EQ(search->dataType(), KovaSearchViewController::PopularTerms);
+    EXPECT_EQ(search->searchBar()->text(), QStringLiteral("M"));
 }
 
 // The search field takes the bar's room between Cancel and the filter
