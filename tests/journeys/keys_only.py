@@ -81,8 +81,9 @@ def sign_in_on_the_page(j):
     j.shot("sign-in-page")
     window = j.main_window_rect()
     origin = (window[0], cancel.rect[1] + cancel.rect[3])
-    # Tab goes from the bar into the page; its first field takes what is typed.
-    j.tab_to("", role="filler")
+    # Tab goes from the bar into the page, named by its title; its first
+    # field takes what is typed.
+    j.tab_to("Sign in", role="filler")
     j.key("Tab")
     type_into_page_field(j, origin, "username", ACCOUNT[0])
     j.key("Tab")
