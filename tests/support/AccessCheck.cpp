@@ -42,7 +42,6 @@ struct MendedElsewhere
 };
 
 constexpr MendedElsewhere kFaultsMendedElsewhere[] = {
-    {"", "PLACEHOLDER", "filled in from the first run"},
     {"screenshots/community/tab_signed_in", "named \"Comment\" at (160, 480 152x39) to QWidget \"tabBarItem\"",
      "Tab reaches the controls of a feed row only partly in sight, scrolling the list: its last row is then read "
      "below the tab bar"},

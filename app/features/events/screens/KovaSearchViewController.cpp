@@ -205,9 +205,17 @@ bool KovaSearchViewController::eventFilter(QObject *watched, QEvent *event)
 
 void KovaSearchViewController::nameTable()
 {
-    static const QString names[] = {QStringLiteral("Popular searches"), QStringLiteral("Previous searches"),
-                                    QStringLiteral("Events found")};
-    m_tableView->setAccessibleName(names[m_dataType]);
+    switch (m_dataType) {
+    case PopularTerms:
+        m_tableView->setAccessibleName(QStringLiteral("Popular searches"));
+        break;
+    case RecentSearches:
+        m_tableView->setAccessibleName(QStringLiteral("Previous searches"));
+        break;
+    case Results:
+        m_tableView->setAccessibleName(QStringLiteral("Events found"));
+        break;
+    }
 }
 
 void KovaSearchViewController::viewDidLayoutSubviews()
