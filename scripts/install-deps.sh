@@ -22,6 +22,8 @@ packages=(
   pulseaudio gdb
   # scripts/make-icon-font.py (the icon font is committed; CI never runs it)
   python3-fonttools
+  # the desktop entry's and the AppStream metainfo's validators (make test)
+  desktop-file-utils appstream
   # fuzz targets: clang with the libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # keychain: the Secret Service client; the keyring and bus its integration test starts

@@ -1,16 +1,40 @@
+#include "app/program/startup/CommandLine.h"
 #include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/KovaApplication.h"
+#include "platform/app/SingleInstance.h"
 #include "platform/audio/ClipDecoder.h"
 #include "platform/audio/MediaThread.h"
+#include "platform/foundation/AppFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
 {
+    if (const auto answered = CommandLine::answerBeforeLaunch(argc, argv))
+        return *answered;
     if (!KovaApplication::prepareProcess())
         return KovaApplication::kNoDisplayExitCode;
     KovaApplication app(argc, argv);
+    if (const auto refused = CommandLine::refuseUnknown(QCoreApplication::arguments()))
+        return *refused;
+
+    // One program per home: a later launch brings the first one's window to
+    // the front and ends before it opens anything of the user's.
+    platform::SingleInstance instance(platform::AppFolders::root());
+    switch (instance.claim()) {
+    case platform::SingleInstance::Outcome::First:
+        break;
+    case platform::SingleInstance::Outcome::HandedOver:
+        std::fputs("kova is already running: its window comes to the front.\n", stderr);
+        return 0;
+    case platform::SingleInstance::Outcome::NotAnswered:
+        std::fputs("kova is already running for this user but does not answer; not starting another.\n", stderr);
+        return 1;
+    }
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
+                     [] { kovaAppDelegate::shared().bringWindowToFront(); });
+
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
     const int result = app.exec();
     kovaAppDelegate::shared().tearDown();

@@ -16,13 +16,16 @@ namespace {
 
 QString locateAppPackage()
 {
-    // bin/../resources in the build tree and after install; a few levels up
-    // for test programs that live deeper.
+    // bin/../resources in the build tree, a few levels up for test programs
+    // that live deeper; bin/../share/kova/resources after `cmake --install`.
+    static const QString kPlaces[] = {QStringLiteral("resources"), QStringLiteral("share/kova/resources")};
     QDir dir(QCoreApplication::applicationDirPath());
     for (int level = 0; level < 4; ++level) {
-        const QString candidate = dir.filePath(QStringLiteral("resources"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/Info.plist")))
-            return QFileInfo(candidate).absoluteFilePath();
+        for (const QString &place : kPlaces) {
+            const QString candidate = dir.filePath(place);
+            if (QFileInfo::exists(candidate + QStringLiteral("/Info.plist")))
+                return QFileInfo(candidate).absoluteFilePath();
+        }
         if (!dir.cdUp())
             break;
     }

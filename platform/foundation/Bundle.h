@@ -9,7 +9,8 @@ namespace platform {
 
 // A folder of resources with an Info.plist describing it. The main bundle is
 // the app package: the folder `resources` beside (or above) the program's
-// folder, so build/bin/kova finds build/resources.
+// folder, so build/bin/kova finds build/resources; an installed
+// <prefix>/bin/kova finds <prefix>/share/kova/resources.
 class Bundle
 {
 public:

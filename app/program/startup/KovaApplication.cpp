@@ -3,6 +3,7 @@
 #include "app/services/account/SignOnStartup.h"
 #include "app/screenkit/shell/DisplayCheck.h"
 #include "app/program/startup/UncaughtExceptionLog.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/views/ApplicationFont.h"
 #include "platform/web/WebEngineSandbox.h"
 
@@ -25,13 +26,20 @@ bool KovaApplication::prepareProcess()
     return true;
 }
 
+void KovaApplication::nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("kova"));
+    QCoreApplication::setApplicationVersion(platform::Bundle::main().shortVersion());
+    QGuiApplication::setDesktopFileName(kDesktopId);
+}
+
 // No Qt::AA_ShareOpenGLContexts here: it would load the GL driver at start.
 // The web view sets up GL sharing with its first page.
 KovaApplication::KovaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     DisplayCheck::removeStartupFatalHandler();
-    setApplicationName(QStringLiteral("kova"));
+    nameApplication();
     // Every text of the app measures and draws in the bundled face.
     platform::ui::installApplicationFont();
 }

@@ -18,6 +18,17 @@ public:
     // the platform plug-in's start against a missing display.
     static bool prepareProcess();
 
+    // The desktop's names for the program: its desktop entry, icon and
+    // AppStream component (app.kova.run), and its window class on X11
+    // ("Kova": Qt's class is the application name with a capital).
+    static inline const QString kDesktopId = QStringLiteral("app.kova.run");
+    static inline const QString kWindowClass = QStringLiteral("Kova");
+
+    // Names the application: "kova", the version of its bundle, and its
+    // desktop entry (also the window's app id on Wayland). Before or with
+    // the application object.
+    static void nameApplication();
+
     KovaApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;

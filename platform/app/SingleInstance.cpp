@@ -1,0 +1,179 @@
+#include "platform/app/SingleInstance.h"
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Logging.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+// No request of this protocol is longer; a peer sending more is dropped.
+constexpr qint64 kLongestRequest = 64;
+// Between two tries to reach a holder that has the lock but is not
+// listening yet (it takes the lock a moment before it listens).
+constexpr auto kConnectRetry = std::chrono::milliseconds(50);
+
+QString lockPathFor(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("/instance.lock");
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
+    : QObject(parent)
+    , m_dataFolder(std::move(dataFolder))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close(); // removes the socket file before the lock goes
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+QString SingleInstance::serverNameFor(const QString &dataFolder)
+{
+    // The runtime folder is the user's own (0700); a socket path must stay
+    // short, so the data folder goes in as a digest.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    const QByteArray digest = QCryptographicHash::hash((canonical.isEmpty() ? dataFolder : canonical).toUtf8(),
+                                                       QCryptographicHash::Sha256).toHex().left(16);
+    return folder + QStringLiteral("/kova-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
+}
+
+SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds answerWait)
+{
+    if (m_lockFd >= 0)
+        return Outcome::First;
+    if (!AppFolders::ensureFolder(m_dataFolder)) {
+        qCWarning(lcPlatform).noquote() << "SingleInstance: cannot make" << m_dataFolder << "- running unguarded";
+        return Outcome::First;
+    }
+    switch (takeLock()) {
+    case Lock::Taken:
+        listen();
+        return Outcome::First;
+    case Lock::Unavailable:
+        return Outcome::First;
+    case Lock::Held:
+        break;
+    }
+    return handOver(answerWait);
+}
+
+SingleInstance::Lock SingleInstance::takeLock()
+{
+    const QByteArray path = QFile::encodeName(lockPathFor(m_dataFolder));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcPlatform).noquote() << "SingleInstance: cannot open" << lockPathFor(m_dataFolder)
+                                        << "-" << qt_error_string(errno) << "- running unguarded";
+        return Lock::Unavailable;
+    }
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return Lock::Held;
+        qCWarning(lcPlatform).noquote() << "SingleInstance: cannot lock" << lockPathFor(m_dataFolder)
+                                        << "-" << qt_error_string(error) << "- running unguarded";
+        return Lock::Unavailable;
+    }
+    m_lockFd = fd;
+    return Lock::Taken;
+}
+
+void SingleInstance::listen()
+{
+    const QString name = serverNameFor(m_dataFolder);
+    // Whoever held the folder before is gone (the lock is ours), so a
+    // socket file under this name is a crashed holder's leftover.
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        // The program still runs alone (the lock holds); later launches
+        // find no one to hand over to and end without a window.
+        qCWarning(lcPlatform).noquote() << "SingleInstance: cannot listen on" << name << "-"
+                                        << m_server->errorString();
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (m_server->hasPendingConnections())
+            serveConnection();
+    });
+}
+
+void SingleInstance::serveConnection()
+{
+    QLocalSocket *peer = m_server->nextPendingConnection();
+    if (!peer)
+        return;
+    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+        if (!peer->canReadLine()) {
+            if (peer->bytesAvailable() > kLongestRequest)
+                peer->abort();
+            return;
+        }
+        const QByteArray request = peer->readLine(kLongestRequest + 1);
+        if (request == kActivateRequest) {
+            peer->write(kAnswer);
+            peer->flush();
+            emit activationRequested();
+        }
+        peer->disconnectFromServer();
+    });
+}
+
+SingleInstance::Outcome SingleInstance::handOver(std::chrono::milliseconds answerWait)
+{
+    const QString name = serverNameFor(m_dataFolder);
+    QDeadlineTimer deadline(answerWait);
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(name);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        if (deadline.hasExpired())
+            return Outcome::NotAnswered;
+        QThread::msleep(kConnectRetry.count());
+    }
+    socket.write(kActivateRequest);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return Outcome::NotAnswered;
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return Outcome::NotAnswered;
+    }
+    return socket.readLine(kLongestRequest + 1) == kAnswer ? Outcome::HandedOver : Outcome::NotAnswered;
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+
+class QLocalServer;
+
+namespace platform {
+
+// One program per data folder, as a desktop app is: the first launch on a
+// folder holds it and listens for later launches; a later launch asks the
+// first to come to the front and ends, so two programs never write one store.
+//
+// The hold is an flock on "instance.lock" in the folder, which the system
+// lets go however the holder ends (a crash leaves no stale lock). The first
+// listens on a local socket in the user's runtime folder, named after the
+// data folder (so two homes of one user do not meet) and open to this user
+// only; a socket file left by a crashed holder is replaced. A later launch
+// writes "activate" and waits for "ok". Main thread only.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        First,       // this program holds the folder (and listens, when it can)
+        HandedOver,  // the holder took the request: this program ends
+        NotAnswered, // the folder is held, but its holder did not answer in time
+    };
+
+    explicit SingleInstance(QString dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    // Takes the folder, or hands over to the program that holds it, waiting
+    // at most `answerWait` for it to answer (it may still be launching).
+    // Only First keeps the folder held, for as long as this object lives.
+    // A folder that cannot be locked (not writable) counts as First, with a
+    // warning: the program runs unguarded rather than not at all.
+    Outcome claim(std::chrono::milliseconds answerWait = std::chrono::seconds(20));
+
+    // The socket this folder's holder listens on (a full path).
+    static QString serverNameFor(const QString &dataFolder);
+
+signals:
+    // Another launch on the same folder asked for this program's window.
+    void activationRequested();
+
+private:
+    enum class Lock { Taken, Held, Unavailable };
+    Lock takeLock();
+    void listen();
+    void serveConnection();
+    Outcome handOver(std::chrono::milliseconds answerWait);
+
+    QString m_dataFolder;
+    int m_lockFd = -1;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace platform

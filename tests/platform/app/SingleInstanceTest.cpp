@@ -1,0 +1,124 @@
+#include "platform/app/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::SingleInstance;
+using Outcome = SingleInstance::Outcome;
+using namespace std::chrono_literals;
+
+// A later launch's claim runs on a thread of its own, as in a process of its
+// own: the holder answers from this thread's event loop meanwhile.
+Outcome claimElsewhere(const QString &folder, std::chrono::milliseconds wait = 20s)
+{
+    auto later = std::async(std::launch::async, [folder, wait] { return SingleInstance(folder).claim(wait); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.wait_for(0ms) == std::future_status::ready; }, 30000));
+    return later.get();
+}
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_home;
+    const QString m_folder = m_home.filePath(QStringLiteral("data/kova"));
+};
+
+TEST_F(SingleInstanceTest, TheFirstHoldsTheFolderAndALaterClaimHandsOverToIt)
+{
+    SingleInstance first(m_folder);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    ASSERT_EQ(first.claim(), Outcome::First);
+
+    EXPECT_EQ(claimElsewhere(m_folder), Outcome::HandedOver);
+    EXPECT_TRUE(activations.size() == 1 || activations.wait(5000));
+    EXPECT_EQ(claimElsewhere(m_folder), Outcome::HandedOver);
+    EXPECT_TRUE(activations.size() == 2 || activations.wait(5000));
+}
+
+TEST_F(SingleInstanceTest, OnceTheHolderIsGoneTheNextClaimIsFirst)
+{
+    {
+        SingleInstance first(m_folder);
+        ASSERT_EQ(first.claim(), Outcome::First);
+    }
+    SingleInstance next(m_folder);
+    EXPECT_EQ(next.claim(), Outcome::First);
+    EXPECT_EQ(claimElsewhere(m_folder), Outcome::HandedOver);
+}
+
+TEST_F(SingleInstanceTest, ASocketFileLeftByACrashedHolderIsReplaced)
+{
+    // What a killed holder leaves: the socket file, bound and never removed.
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    const QByteArray path = QFile::encodeName(SingleInstance::serverNameFor(m_folder));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(leftover, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(leftover);
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(path)));
+
+    SingleInstance first(m_folder);
+    ASSERT_EQ(first.claim(), Outcome::First);
+    EXPECT_EQ(claimElsewhere(m_folder), Outcome::HandedOver) << "the new holder listens where the old one did";
+}
+
+TEST_F(SingleInstanceTest, AHolderThatNeverAnswersLeavesTheLaterClaimUnanswered)
+{
+    // Held, but by something that does not listen.
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    const int held = ::open(QFile::encodeName(m_folder + QStringLiteral("/instance.lock")).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(claimElsewhere(m_folder, 300ms), Outcome::NotAnswered);
+    ::close(held);
+}
+
+TEST_F(SingleInstanceTest, ARequestOtherThanActivateIsDroppedUnanswered)
+{
+    SingleInstance first(m_folder);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    ASSERT_EQ(first.claim(), Outcome::First);
+
+    for (const QByteArray &request : {QByteArrayLiteral("open /etc/passwd\n"), QByteArray(200, 'a')}) {
+        QLocalSocket peer;
+        peer.connectToServer(SingleInstance::serverNameFor(m_folder));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::ConnectedState; }, 5000));
+        peer.write(request);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 5000))
+            << request.left(20).constData();
+        EXPECT_TRUE(peer.readAll().isEmpty());
+    }
+    EXPECT_EQ(activations.size(), 0);
+}
+
+TEST_F(SingleInstanceTest, TwoDataFoldersAreHeldApart)
+{
+    const QString other = m_home.filePath(QStringLiteral("other/kova"));
+    EXPECT_NE(SingleInstance::serverNameFor(m_folder), SingleInstance::serverNameFor(other));
+    SingleInstance first(m_folder);
+    SingleInstance second(other);
+    EXPECT_EQ(first.claim(), Outcome::First);
+    EXPECT_EQ(second.claim(), Outcome::First);
+}
+
+} // namespace
