@@ -37,6 +37,9 @@ int main(int argc, char **argv)
 
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
     const int result = app.exec();
+    // A launch from now on waits for this program to end (the folder stays
+    // held while the history is saved) instead of asking for a window.
+    instance.stopListening();
     kovaAppDelegate::shared().tearDown();
     // Everything is saved. A media call that never returned may hold the
     // media framework's locks, which its teardown would wait for for ever:

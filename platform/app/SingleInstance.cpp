@@ -26,9 +26,9 @@ const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 // No request of this protocol is longer; a peer sending more is dropped.
 constexpr qint64 kLongestRequest = 64;
-// Between two tries to reach a holder that has the lock but is not
-// listening yet (it takes the lock a moment before it listens).
-constexpr auto kConnectRetry = std::chrono::milliseconds(50);
+// Between two tries for a folder whose holder does not listen (yet, or any
+// more).
+constexpr auto kRetryAfter = std::chrono::milliseconds(50);
 
 QString lockPathFor(const QString &dataFolder)
 {
@@ -72,16 +72,38 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds answerWa
         qCWarning(lcPlatform).noquote() << "SingleInstance: cannot make" << m_dataFolder << "- running unguarded";
         return Outcome::First;
     }
-    switch (takeLock()) {
-    case Lock::Taken:
-        listen();
-        return Outcome::First;
-    case Lock::Unavailable:
-        return Outcome::First;
-    case Lock::Held:
-        break;
+    const QDeadlineTimer deadline(answerWait);
+    for (;;) {
+        switch (takeLock()) {
+        case Lock::Taken:
+            listen();
+            return Outcome::First;
+        case Lock::Unavailable:
+            return Outcome::First;
+        case Lock::Held:
+            break;
+        }
+        switch (askHolder(deadline)) {
+        case Answer::Ok:
+            return Outcome::HandedOver;
+        case Answer::TimedOut:
+            return Outcome::NotAnswered;
+        case Answer::NoOneListening:
+            // Still launching, or on its way out (it stops listening when
+            // its event loop ends and lets go of the folder when it exits):
+            // try for the folder again.
+            if (deadline.hasExpired())
+                return Outcome::NotAnswered;
+            QThread::msleep(kRetryAfter.count());
+            break;
+        }
     }
-    return handOver(answerWait);
+}
+
+void SingleInstance::stopListening()
+{
+    if (m_server)
+        m_server->close();
 }
 
 SingleInstance::Lock SingleInstance::takeLock()
@@ -153,27 +175,23 @@ void SingleInstance::serveConnection()
     });
 }
 
-SingleInstance::Outcome SingleInstance::handOver(std::chrono::milliseconds answerWait)
+SingleInstance::Answer SingleInstance::askHolder(const QDeadlineTimer &deadline)
 {
-    const QString name = serverNameFor(m_dataFolder);
-    QDeadlineTimer deadline(answerWait);
     QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(name);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            break;
-        if (deadline.hasExpired())
-            return Outcome::NotAnswered;
-        QThread::msleep(kConnectRetry.count());
-    }
+    socket.connectToServer(serverNameFor(m_dataFolder));
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return deadline.hasExpired() ? Answer::TimedOut : Answer::NoOneListening;
     socket.write(kActivateRequest);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return Outcome::NotAnswered;
+        return deadline.hasExpired() ? Answer::TimedOut : Answer::NoOneListening;
     while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return Outcome::NotAnswered;
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return Answer::NoOneListening; // closed unanswered
+        if (deadline.hasExpired())
+            return Answer::TimedOut;
+        socket.waitForReadyRead(int(deadline.remainingTime()));
     }
-    return socket.readLine(kLongestRequest + 1) == kAnswer ? Outcome::HandedOver : Outcome::NotAnswered;
+    return socket.readLine(kLongestRequest + 1) == kAnswer ? Answer::Ok : Answer::NoOneListening;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -18,7 +19,9 @@ namespace platform {
 // listens on a local socket in the user's runtime folder, named after the
 // data folder (so two homes of one user do not meet) and open to this user
 // only; a socket file left by a crashed holder is replaced. A later launch
-// writes "activate" and waits for "ok". Main thread only.
+// writes "activate" and waits for "ok"; while the holder does not listen
+// (launching, or ending) it tries for the folder again until its time is up.
+// The holder serves on the thread it lives on.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -40,7 +43,12 @@ public:
     // Only First keeps the folder held, for as long as this object lives.
     // A folder that cannot be locked (not writable) counts as First, with a
     // warning: the program runs unguarded rather than not at all.
-    Outcome claim(std::chrono::milliseconds answerWait = std::chrono::seconds(20));
+    Outcome claim(std::chrono::milliseconds answerWait = std::chrono::seconds(30));
+
+    // Once the program's event loop has ended: later launches are no longer
+    // answered, they wait for the folder instead, which this object still
+    // holds (the program saves its store before it lets go).
+    void stopListening();
 
     // The socket this folder's holder listens on (a full path).
     static QString serverNameFor(const QString &dataFolder);
@@ -54,7 +62,8 @@ private:
     Lock takeLock();
     void listen();
     void serveConnection();
-    Outcome handOver(std::chrono::milliseconds answerWait);
+    enum class Answer { Ok, NoOneListening, TimedOut };
+    Answer askHolder(const QDeadlineTimer &deadline);
 
     QString m_dataFolder;
     int m_lockFd = -1;

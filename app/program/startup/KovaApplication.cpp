@@ -7,6 +7,8 @@
 #include "platform/views/ApplicationFont.h"
 #include "platform/web/WebEngineSandbox.h"
 
+#include <QIcon>
+
 #include <cstdio>
 
 bool KovaApplication::prepareProcess()
@@ -40,6 +42,10 @@ KovaApplication::KovaApplication(int &argc, char **argv)
 {
     DisplayCheck::removeStartupFatalHandler();
     nameApplication();
+    // The icon the menu entry shows, from the theme when installed there,
+    // for the window and the task bar too.
+    setWindowIcon(QIcon::fromTheme(kDesktopId, QIcon(platform::Bundle::main().pathForResource(
+                                                   QStringLiteral("app_icon_1024@2x"), QStringLiteral("png")))));
     // Every text of the app measures and draws in the bundled face.
     platform::ui::installApplicationFont();
 }

@@ -62,6 +62,20 @@ TEST_F(SingleInstanceTest, OnceTheHolderIsGoneTheNextClaimIsFirst)
     EXPECT_EQ(claimElsewhere(m_folder), Outcome::HandedOver);
 }
 
+TEST_F(SingleInstanceTest, AClaimWhileTheHolderEndsWaitsForTheFolderAndTakesIt)
+{
+    auto ending = std::make_unique<SingleInstance>(m_folder);
+    ASSERT_EQ(ending->claim(), Outcome::First);
+    ending->stopListening(); // its event loop is over; it saves, then goes
+
+    auto later = std::async(std::launch::async, [this] { return SingleInstance(m_folder).claim(20s); });
+    QTest::qWait(300);
+    EXPECT_EQ(later.wait_for(0ms), std::future_status::timeout) << "nothing opens the store while it is held";
+    ending.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.wait_for(0ms) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(later.get(), Outcome::First);
+}
+
 TEST_F(SingleInstanceTest, ASocketFileLeftByACrashedHolderIsReplaced)
 {
     // What a killed holder leaves: the socket file, bound and never removed.
