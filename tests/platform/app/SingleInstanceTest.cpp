@@ -6,11 +6,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <future>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,11 +26,32 @@ using namespace std::chrono_literals;
 
 // A later launch's claim runs on a thread of its own, as in a process of its
 // own: the holder answers from this thread's event loop meanwhile.
-Outcome claimElsewhere(const QString &folder, std::chrono::milliseconds wait = 20s)
+class LaterClaim
 {
-    auto later = std::async(std::launch::async, [folder, wait] { return SingleInstance(folder).claim(wait); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return later.wait_for(0ms) == std::future_status::ready; }, 30000));
-    return later.get();
+public:
+    explicit LaterClaim(const QString &folder, std::chrono::milliseconds wait = 20s)
+        : m_thread(QThread::create([this, folder, wait] { m_outcome = SingleInstance(folder).claim(wait); }))
+    {
+        m_thread->start();
+    }
+    ~LaterClaim() { m_thread->wait(); }
+
+    bool isDone() const { return m_thread->isFinished(); }
+    std::optional<Outcome> outcome()
+    {
+        if (!QTest::qWaitFor([this] { return isDone(); }, 30000))
+            return std::nullopt;
+        return m_outcome;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    Outcome m_outcome = Outcome::NotAnswered;
+};
+
+std::optional<Outcome> claimElsewhere(const QString &folder, std::chrono::milliseconds wait = 20s)
+{
+    return LaterClaim(folder, wait).outcome();
 }
 
 class SingleInstanceTest : public ::testing::Test
@@ -68,12 +90,11 @@ TEST_F(SingleInstanceTest, AClaimWhileTheHolderEndsWaitsForTheFolderAndTakesIt)
     ASSERT_EQ(ending->claim(), Outcome::First);
     ending->stopListening(); // its event loop is over; it saves, then goes
 
-    auto later = std::async(std::launch::async, [this] { return SingleInstance(m_folder).claim(20s); });
+    LaterClaim later(m_folder);
     QTest::qWait(300);
-    EXPECT_EQ(later.wait_for(0ms), std::future_status::timeout) << "nothing opens the store while it is held";
+    EXPECT_FALSE(later.isDone()) << "nothing opens the store while it is held";
     ending.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.wait_for(0ms) == std::future_status::ready; }, 10000));
-    EXPECT_EQ(later.get(), Outcome::First);
+    EXPECT_EQ(later.outcome(), Outcome::First);
 }
 
 TEST_F(SingleInstanceTest, ASocketFileLeftByACrashedHolderIsReplaced)
