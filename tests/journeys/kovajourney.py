@@ -303,6 +303,32 @@ class Journey:
         if self.kova and self.kova.poll() is None:
             raise JourneyFailure("kova is already running")
         self._write_settings()
+        kova_env = self._kova_env(env)
+        self.kova_log = open(os.path.join(self.home, "kova-%d.log" % len(self._procs)), "w+")
+        self.kova = subprocess.Popen([os.path.join(self.bin_dir, "kova")], env=kova_env,
+                                     stdout=self.kova_log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+        self._procs.append(self.kova)
+        self._app = None
+        self.wait_for_app()
+
+    def launch_again(self, timeout=30):
+        """Starts bin/kova once more while it runs, as a person does from the
+        menu; waits for that launch to end and returns its exit status and
+        output."""
+        log = os.path.join(self.home, "kova-again-%d.log" % len(self._procs))
+        with open(log, "w+") as out:
+            again = subprocess.Popen([os.path.join(self.bin_dir, "kova")], env=self._kova_env(None),
+                                     stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+            self._procs.append(again)
+            try:
+                status = again.wait(timeout)
+            except subprocess.TimeoutExpired:
+                raise JourneyFailure("the second launch did not end within %d s" % timeout)
+            out.seek(0)
+            return status, out.read()
+
+    def _kova_env(self, env):
         kova_env = dict(self.env)
         kova_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         kova_env["QT_ACCESSIBILITY"] = "1"
@@ -320,13 +346,7 @@ class Journey:
                     out.write(ca.read())
             kova_env["SSL_CERT_FILE"] = bundle
         kova_env.update(env or {})
-        self.kova_log = open(os.path.join(self.home, "kova-%d.log" % len(self._procs)), "w+")
-        self.kova = subprocess.Popen([os.path.join(self.bin_dir, "kova")], env=kova_env,
-                                     stdout=self.kova_log, stderr=subprocess.STDOUT,
-                                     start_new_session=True)
-        self._procs.append(self.kova)
-        self._app = None
-        self.wait_for_app()
+        return kova_env
 
     def spoken_cues_file(self):
         return os.path.join(self.home, "spoken-cues.txt")
@@ -355,13 +375,11 @@ class Journey:
         self._app = None
         return status
 
-    def close_window(self):
-        """Closes kova's main window as a window manager does when its close
-        button is pressed: a WM_DELETE_WINDOW client message from the X
-        server to the window."""
+    def main_windows(self, any_process=False):
+        """The main windows on the display (not the dialogs standing over
+        them) of this journey's kova, or of any process when any_process,
+        largest first."""
         from Xlib import X, Xatom
-        from Xlib.protocol import event
-        protocols = self.x.intern_atom("WM_PROTOCOLS")
         delete = self.x.intern_atom("WM_DELETE_WINDOW")
         pid_atom = self.x.intern_atom("_NET_WM_PID")
         mains = []
@@ -370,7 +388,7 @@ class Journey:
                 if window.get_attributes().map_state != X.IsViewable:
                     continue
                 pid = window.get_full_property(pid_atom, Xatom.CARDINAL)
-                if not pid or pid.value[0] != self.kova.pid:
+                if not pid or (pid.value[0] != self.kova.pid and not any_process):
                     continue
                 # Dialogs stand over the main window (transient for it).
                 if window.get_wm_transient_for() or delete not in (window.get_wm_protocols() or []):
@@ -379,9 +397,20 @@ class Journey:
                 mains.append((geometry.width * geometry.height, window))
             except Exception:  # the window went away meanwhile
                 continue
+        return [window for _, window in sorted(mains, key=lambda pair: -pair[0])]
+
+    def close_window(self):
+        """Closes kova's main window as a window manager does when its close
+        button is pressed: a WM_DELETE_WINDOW client message from the X
+        server to the window."""
+        from Xlib import X
+        from Xlib.protocol import event
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        mains = self.main_windows()
         if not mains:
             raise JourneyFailure("kova shows no window to close")
-        target = max(mains, key=lambda pair: pair[0])[1]
+        target = mains[0]
         target.send_event(event.ClientMessage(window=target, client_type=protocols,
                                               data=(32, [delete, X.CurrentTime, 0, 0, 0])),
                           event_mask=X.NoEventMask)

@@ -18,14 +18,13 @@ public:
     // the platform plug-in's start against a missing display.
     static bool prepareProcess();
 
-    // The desktop's names for the program: its desktop entry, icon and
-    // AppStream component (app.kova.run), and its window class on X11
-    // ("Kova": Qt's class is the application name with a capital).
+    // The desktop's name for the program: its desktop entry, icon and
+    // AppStream component (desktop/).
     static inline const QString kDesktopId = QStringLiteral("app.kova.run");
-    static inline const QString kWindowClass = QStringLiteral("Kova");
 
-    // Names the application: "kova", the version of its bundle, and its
-    // desktop entry (also the window's app id on Wayland). Before or with
+    // Names the application: "kova" (also the window's class on X11, which
+    // the desktop entry's StartupWMClass names), the version of its bundle,
+    // and its desktop entry (the window's app id on Wayland). Before or with
     // the application object.
     static void nameApplication();
 
