@@ -1,6 +1,7 @@
 #include "app/program/startup/CommandLine.h"
 #include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/KovaApplication.h"
+#include "app/program/startup/WindowToFront.h"
 #include "platform/app/SingleInstance.h"
 #include "platform/audio/ClipDecoder.h"
 #include "platform/audio/MediaThread.h"
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
-                     [] { kovaAppDelegate::shared().bringWindowToFront(); });
+                     [] { WindowToFront::bring(kovaAppDelegate::shared().window()); });
 
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
     const int result = app.exec();

@@ -9,8 +9,7 @@ namespace platform {
 
 // A folder of resources with an Info.plist describing it. The main bundle is
 // the app package: the folder `resources` beside (or above) the program's
-// folder, so build/bin/kova finds build/resources; an installed
-// <prefix>/bin/kova finds <prefix>/share/kova/resources.
+// folder, so build/bin/kova finds build/resources.
 class Bundle
 {
 public:

@@ -189,10 +189,6 @@ public:
     static kovaAppDelegate &appDelegate() { return shared(); }
     // The window the launch made; nullptr before it.
     platform::ui::Window *window() const;
-    // Another launch of the program asked for the window: it comes out of
-    // the task bar and to the front, with the keyboard. Nothing before the
-    // launch made the window.
-    void bringWindowToFront();
     AppShell *shell() const { return m_shell.get(); }
     // The blur view; nullptr until the app first went to the background.
     QWidget *blurView() const;

@@ -13,7 +13,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/LocalNotificationCenter.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/network/Reachability.h"
 
@@ -86,18 +85,6 @@ void kovaAppDelegate::tearDown()
 platform::ui::Window *kovaAppDelegate::window() const
 {
     return m_shell ? &m_shell->window() : nullptr;
-}
-
-void kovaAppDelegate::bringWindowToFront()
-{
-    platform::ui::Window *shown = window();
-    if (!shown)
-        return;
-    shown->setWindowState((shown->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
-    qCInfo(lcPlatform).noquote() << QStringLiteral("Another launch of kova asked for the window: it comes to the front");
 }
 
 QWidget *kovaAppDelegate::blurView() const
