@@ -16,18 +16,18 @@ namespace {
 const QString kBuildFolder = QStringLiteral(KOVA_BUILD_DIR);
 const QString kSourceFolder = QStringLiteral(KOVA_SOURCE_DIR);
 
-struct Run
+struct ToolRun
 {
     int exitCode = -1;
     QString output;
 };
 
-Run run(const QString &program, const QStringList &arguments, int ms = 180000)
+ToolRun run(const QString &program, const QStringList &arguments, int ms = 180000)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    Run result;
+    ToolRun result;
     if (process.waitForFinished(ms) && process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
     result.output = QString::fromLocal8Bit(process.readAll());
@@ -53,7 +53,7 @@ protected:
 
     static inline std::unique_ptr<QTemporaryDir> s_root;
     static inline QString s_prefix;
-    static inline Run s_install;
+    static inline ToolRun s_install;
 };
 
 TEST_F(InstallTest, TheMenuEntryIconsAndMetainfoAreWhereTheDesktopLooksAndValid)
@@ -67,11 +67,11 @@ TEST_F(InstallTest, TheMenuEntryIconsAndMetainfoAreWhereTheDesktopLooksAndValid)
     }
     EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("share/icons/hicolor/scalable/apps/app.kova.run.svg"))));
 
-    const Run entryCheck = run(QStringLiteral("desktop-file-validate"), {entry});
+    const ToolRun entryCheck = run(QStringLiteral("desktop-file-validate"), {entry});
     EXPECT_EQ(entryCheck.exitCode, 0) << qPrintable(entryCheck.output);
     EXPECT_TRUE(entryCheck.output.trimmed().isEmpty()) << qPrintable(entryCheck.output);
     // The whole tree: the metainfo, and the entry and icon it names.
-    const Run treeCheck = run(QStringLiteral("appstreamcli"),
+    const ToolRun treeCheck = run(QStringLiteral("appstreamcli"),
                               {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), s_root->path()});
     EXPECT_EQ(treeCheck.exitCode, 0) << qPrintable(treeCheck.output);
 }
@@ -82,10 +82,10 @@ TEST_F(InstallTest, TheInstalledProgramRunsFromItsPrefixAlone)
     ProgramHome home;
     // Started from a folder outside any checkout, with nothing in the
     // environment pointing at the build.
-    const Run version = [&] {
+    const ToolRun version = [&] {
         ProgramProcess asked(program, home.environment(), {QStringLiteral("--version")}, home.path());
         asked.waitForExit(30000);
-        return Run{asked.exitedWith(0) ? 0 : -1, asked.output()};
+        return ToolRun{asked.exitedWith(0) ? 0 : -1, asked.output()};
     }();
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, QStringLiteral("kova %1\n").arg(platform::Bundle::main().shortVersion()))

@@ -23,10 +23,13 @@ bool holdsTheStore(const ProgramProcess &program)
     return false;
 }
 
-// A later launch hands over and ends; the first comes to the front.
-void expectHandOver(ProgramProcess &first, const ProgramHome &home)
+// Once the first has opened the store (it holds the home by then), a later
+// launch hands over and ends; the first comes to the front.
+void expectHandOver(ProgramProcess &first, const ProgramHome &home, const QString &program = kProgram)
 {
-    ProgramProcess second(kProgram, home.environment());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsTheStore(first) || !first.isRunning(); }, 60000));
+    ASSERT_TRUE(first.isRunning()) << qPrintable(first.output());
+    ProgramProcess second(program, home.environment(), {}, home.path());
     ASSERT_TRUE(second.waitForExit()) << qPrintable(second.output());
     EXPECT_TRUE(second.exitedWith(0)) << qPrintable(second.output());
     ASSERT_TRUE(first.waitForOutput(ProgramProcess::kBroughtToFront)) << qPrintable(first.output());
@@ -38,7 +41,7 @@ TEST(OneInstanceTest, ASecondLaunchBringsTheFirstWindowForwardAndEnds)
     ProgramHome home;
     ProgramProcess first(kProgram, home.environment());
     expectHandOver(first, home);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsTheStore(first); }, 30000)) << "the first is the one writer";
+    EXPECT_TRUE(holdsTheStore(first)) << "the first is the one writer";
     EXPECT_EQ(first.count(ProgramProcess::kBroughtToFront), 1);
     EXPECT_TRUE(first.quitCleanly()) << qPrintable(first.output());
 }

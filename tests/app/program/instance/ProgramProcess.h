@@ -83,6 +83,7 @@ public:
         if (!workingFolder.isEmpty())
             m_process.setWorkingDirectory(workingFolder);
         m_process.start(program, arguments);
+        m_process.waitForStarted(30000);
     }
 
     ~ProgramProcess()
@@ -94,7 +95,7 @@ public:
     }
 
     qint64 pid() const { return m_process.processId(); }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     // Everything it wrote so far, standard output and error together.
     QString output()
