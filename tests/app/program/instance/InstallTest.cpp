@@ -91,13 +91,9 @@ TEST_F(InstallTest, TheInstalledProgramRunsFromItsPrefixAlone)
     EXPECT_EQ(version.output, QStringLiteral("kova %1\n").arg(platform::Bundle::main().shortVersion()))
         << "the version comes from the installed app package";
 
+    // Up with its window and its store, it answers a second launch.
     ProgramProcess first(program, home.environment(), {}, home.path());
-    {
-        ProgramProcess second(program, home.environment(), {}, home.path());
-        ASSERT_TRUE(second.waitForExit()) << qPrintable(second.output());
-        EXPECT_TRUE(second.exitedWith(0)) << qPrintable(second.output());
-    }
-    ASSERT_TRUE(first.waitForOutput(ProgramProcess::kBroughtToFront)) << qPrintable(first.output());
+    expectHandOver(first, home, program);
 
     int fromPrefix = 0;
     for (const QString &file : first.mappedFiles()) {

@@ -12,35 +12,11 @@ namespace kova::test {
 namespace {
 
 const QString kProgram = QStringLiteral(KOVA_PROGRAM);
-const QString kStoreFile = QStringLiteral("/KovaModel.sqlite");
-
-bool holdsTheStore(const ProgramProcess &program)
-{
-    for (const QString &file : program.openFiles()) {
-        if (file.endsWith(kStoreFile))
-            return true;
-    }
-    return false;
-}
-
-// Once the first has opened the store (it holds the home by then), a later
-// launch hands over and ends; the first comes to the front.
-void expectHandOver(ProgramProcess &first, const ProgramHome &home, const QString &program = kProgram)
-{
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsTheStore(first) || !first.isRunning(); }, 60000));
-    ASSERT_TRUE(first.isRunning()) << qPrintable(first.output());
-    ProgramProcess second(program, home.environment(), {}, home.path());
-    ASSERT_TRUE(second.waitForExit()) << qPrintable(second.output());
-    EXPECT_TRUE(second.exitedWith(0)) << qPrintable(second.output());
-    ASSERT_TRUE(first.waitForOutput(ProgramProcess::kBroughtToFront)) << qPrintable(first.output());
-    EXPECT_TRUE(first.isRunning());
-}
-
 TEST(OneInstanceTest, ASecondLaunchBringsTheFirstWindowForwardAndEnds)
 {
     ProgramHome home;
     ProgramProcess first(kProgram, home.environment());
-    expectHandOver(first, home);
+    expectHandOver(first, home, kProgram);
     EXPECT_TRUE(holdsTheStore(first)) << "the first is the one writer";
     EXPECT_EQ(first.count(ProgramProcess::kBroughtToFront), 1);
     EXPECT_TRUE(first.quitCleanly()) << qPrintable(first.output());
@@ -79,7 +55,7 @@ TEST(OneInstanceTest, AfterACrashTheNextLaunchStartsAndTakesLaterOnesOver)
     ProgramHome home;
     {
         ProgramProcess crashed(kProgram, home.environment());
-        expectHandOver(crashed, home);
+        expectHandOver(crashed, home, kProgram);
         crashed.signal(SIGKILL);
         ASSERT_TRUE(crashed.waitForExit());
     }
@@ -90,7 +66,7 @@ TEST(OneInstanceTest, AfterACrashTheNextLaunchStartsAndTakesLaterOnesOver)
     ASSERT_TRUE(QFileInfo::exists(home.dataFolder() + QStringLiteral("/instance.lock")));
 
     ProgramProcess next(kProgram, home.environment());
-    expectHandOver(next, home);
+    expectHandOver(next, home, kProgram);
     EXPECT_TRUE(next.quitCleanly()) << qPrintable(next.output());
 }
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <memory>
 
@@ -164,5 +166,28 @@ private:
     QProcess m_process;
     QString m_output;
 };
+
+// Whether it has the workout history's store open.
+inline bool holdsTheStore(const ProgramProcess &program)
+{
+    for (const QString &file : program.openFiles()) {
+        if (file.endsWith(QLatin1String("/KovaModel.sqlite")))
+            return true;
+    }
+    return false;
+}
+
+// Once `first` has opened the store (it holds the home by then), a later
+// launch of `program` hands over and ends with 0; the first comes to the front.
+inline void expectHandOver(ProgramProcess &first, const ProgramHome &home, const QString &program)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsTheStore(first) || !first.isRunning(); }, 60000));
+    ASSERT_TRUE(first.isRunning()) << qPrintable(first.output());
+    ProgramProcess second(program, home.environment(), {}, home.path());
+    ASSERT_TRUE(second.waitForExit()) << qPrintable(second.output());
+    EXPECT_TRUE(second.exitedWith(0)) << qPrintable(second.output());
+    ASSERT_TRUE(first.waitForOutput(ProgramProcess::kBroughtToFront)) << qPrintable(first.output());
+    EXPECT_TRUE(first.isRunning());
+}
 
 } // namespace kova::test
