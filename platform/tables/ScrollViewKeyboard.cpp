@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -254,11 +255,59 @@ bool ScrollView::turnPage(int direction)
     return true;
 }
 
+bool ScrollView::scrollByKey(const QKeyEvent &event)
+{
+    const QPointF low = minimumContentOffset();
+    const QPointF high = maximumContentOffset();
+    if (isCarousel() || !m_scrollEnabled || high.y() <= low.y())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    if (modifiers != Qt::NoModifier && !(shift && event.key() == Qt::Key_Space))
+        return false;
+    // A line is an arrow's step; a page leaves one line of the last in sight.
+    constexpr double kLine = 40;
+    const double page = std::max(kLine, height() - kLine);
+    const double from = m_animationTimer ? m_animationTo.y() : m_contentOffset.y();
+    double to = from;
+    switch (event.key()) {
+    case Qt::Key_Up:
+        to -= kLine;
+        break;
+    case Qt::Key_Down:
+        to += kLine;
+        break;
+    case Qt::Key_PageUp:
+        to -= page;
+        break;
+    case Qt::Key_PageDown:
+        to += page;
+        break;
+    case Qt::Key_Space:
+        to += shift ? -page : page;
+        break;
+    case Qt::Key_Home:
+        to = low.y();
+        break;
+    case Qt::Key_End:
+        to = high.y();
+        break;
+    default:
+        return false;
+    }
+    setContentOffset(QPointF(m_contentOffset.x(), std::clamp(to, low.y(), high.y())), false);
+    return true;
+}
+
 void ScrollView::keyPressEvent(QKeyEvent *event)
 {
     if (isCarousel() && event->modifiers() == Qt::NoModifier
         && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         turnPage(event->key() == Qt::Key_Right ? 1 : -1);
+        event->accept();
+        return;
+    }
+    if (m_scrollsByKeys && scrollByKey(*event)) {
         event->accept();
         return;
     }

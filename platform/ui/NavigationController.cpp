@@ -159,7 +159,9 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         // Back before the leaving screen hides: hidden with the focus, it
         // would hand it along Qt's chain to a control of this one first (a
         // list's row control, which moves the list's keyboard row there).
-        if (!push)
+        if (push)
+            focusMainFieldOf(arriving);
+        else
             giveFocusBackTo(arriving);
     }
     const bool onScreen = isOnScreen();
@@ -304,6 +306,20 @@ void NavigationController::giveFocusBackTo(ViewController *uncovered)
     if (focused && focused->window() != control->window())
         return;
     control->setFocus(Qt::OtherFocusReason);
+}
+
+void NavigationController::focusMainFieldOf(ViewController *arriving)
+{
+    // Its view is in place and the bar shows its items: the main field
+    // takes the focus before the covered screen hides and hands it along
+    // the chain. Not when the focus is in another window (an alert).
+    QWidget *field = arriving->mainFocusWidget();
+    if (!field || !field->isEnabled() || !field->isVisibleTo(field->window()))
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() != field->window())
+        return;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers,

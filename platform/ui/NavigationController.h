@@ -66,6 +66,7 @@ private:
 
     void rememberFocusIn(ViewController *covered);
     void giveFocusBackTo(ViewController *uncovered);
+    void focusMainFieldOf(ViewController *arriving);
 
     NavigationBar *m_bar = nullptr;
     bool m_barHidden = false;

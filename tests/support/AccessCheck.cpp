@@ -147,6 +147,74 @@ QWidget *tabOutOfPage(QWidget *top, QWidget *from)
     return from;
 }
 
+// Whether a name a reader speaks holds markup (a tag such as <span ...>,
+// </div> or <br/>): the reader would spell it out.
+bool holdsMarkup(const QString &name)
+{
+    static const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?\\s*>"));
+    return tag.match(name).hasMatch();
+}
+
+// The parts of a control a reader can move to (a list's rows, a text's
+// links) that it could not name, or whose names hold markup.
+QStringList partFaults(QAccessibleInterface *face)
+{
+    QStringList faults;
+    const int count = std::min(face->childCount(), 200);
+    for (int i = 0; i < count; ++i) {
+        QAccessibleInterface *part = face->child(i);
+        if (!part)
+            continue;
+        const QAccessible::State state = part->state();
+        if (!state.focusable || state.invisible)
+            continue;
+        const QString name = part->text(QAccessible::Name);
+        const QString where = place(part->rect());
+        if (name.trimmed().isEmpty())
+            faults << QStringLiteral("has a part (%1 at %2) that takes the focus with no name")
+                          .arg(roleName(part->role()), where);
+        else if (holdsMarkup(name))
+            faults << QStringLiteral("has a part (%1 at %2) with markup in its name \"%3\"")
+                          .arg(roleName(part->role()), where, name.left(80));
+    }
+    return faults;
+}
+
+// The part of `widget` that holds the focus inside it (a text's link the
+// keyboard walked to), when one does.
+QAccessibleInterface *focusedPart(QWidget *widget)
+{
+    QAccessibleInterface *face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    QAccessibleInterface *part = face ? face->focusChild() : nullptr;
+    return part && part != face && !part->object() ? part : nullptr;
+}
+
+// Presses Tab on through the parts `from` walks itself (a text's links)
+// until it hands the focus out; each part met must be named and shown in
+// the window. Answers where the focus went, or `from` when it kept it.
+QWidget *tabOutOfParts(QWidget *top, QWidget *from, QStringList &faults)
+{
+    constexpr int kPartStops = 64;
+    for (int press = 0; press < kPartStops; ++press) {
+        QAccessibleInterface *part = focusedPart(from);
+        if (!part)
+            return QApplication::focusWidget();
+        const QString name = part->text(QAccessible::Name);
+        const QRect rect(top->mapFromGlobal(part->rect().topLeft()), part->rect().size());
+        const QString who = QStringLiteral("%1 \"%2\" of %3").arg(roleName(part->role()), name.left(60),
+                                                                  describeWidget(from));
+        if (name.trimmed().isEmpty())
+            faults << QStringLiteral("a %1 takes the focus with no name").arg(who);
+        if ((rect & visiblePart(from, top)).isEmpty())
+            faults << QStringLiteral("%1 takes the focus out of sight at %2").arg(who, place(rect));
+        QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != from)
+            return QApplication::focusWidget();
+    }
+    return from;
+}
+
 // What a screen reader learns of `widget` that does not fit a control.
 QStringList readerFaults(QWidget *widget)
 {
@@ -161,12 +229,17 @@ QStringList readerFaults(QWidget *widget)
         faults << QStringLiteral("has no name");
     else if (name != name.trimmed())
         faults << QStringLiteral("has spaces at the ends of its name \"%1\"").arg(name);
+    if (holdsMarkup(name))
+        faults << QStringLiteral("has markup in its name \"%1\"").arg(name.left(80));
     if (!isControlRole(role))
         faults << QStringLiteral("has no control's role (%1)").arg(roleName(role));
     if ((role == QAccessible::CheckBox || role == QAccessible::RadioButton) && !state.checkable)
         faults << QStringLiteral("is a %1 with no checked state").arg(roleName(role));
     if (role == QAccessible::PageTab && !state.selectable)
         faults << QStringLiteral("is a page tab with no selected state");
+    if ((role == QAccessible::Slider || qobject_cast<QAbstractSlider *>(widget)) && !face->valueInterface())
+        faults << QStringLiteral("is a slider with no value");
+    faults << partFaults(face);
     if (widget->inherits("platform::ui::Switch") && role != QAccessible::CheckBox)
         faults << QStringLiteral("is a switch not read as one (%1)").arg(roleName(role));
     if (widget->parentWidget() && widget->parentWidget()->inherits("platform::ui::TabBar")
@@ -349,6 +422,8 @@ QStringList accessFaults(QWidget &window)
         QWidget *to = QApplication::focusWidget();
         if (to && to == from && isWebSurface(from))
             to = tabOutOfPage(top, from);
+        else if (to && to == from && focusedPart(from))
+            to = tabOutOfParts(top, from, faults);
         if (!to && !from)
             break; // nothing here takes the focus
         if (!to || to->window() != top) {

@@ -13,7 +13,11 @@ namespace kova::test {
 // focus lands on must be in sight, not covered by another widget, named
 // (not by spaces or a placeholder alone), with a role and state that fit it
 // (a switch is a check box with a checked state, a tab bar item a page tab
-// with a selected state); the order must follow reading order (top to
+// with a selected state, a slider has a value); no name may hold markup,
+// and no part of a control that takes the focus (a list's row, a text's
+// link) may go unnamed. A control that walks its own parts with Tab (a
+// text's links) is pressed on through them, each in sight as it takes the
+// focus. The order must follow reading order (top to
 // bottom, then left to right). Every visible, uncovered control outside the
 // Tab order must be named and have a control's role too. The focus, the
 // lists' scrolling and the row the keyboard is on in each list are put back

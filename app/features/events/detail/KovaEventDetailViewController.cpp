@@ -328,6 +328,7 @@ platform::ui::ScrollView *KovaEventDetailViewController::scrollView()
         registerView();
         m_scrollView = new platform::ui::ScrollView(view());
         m_scrollView->setShowsHorizontalScrollIndicator(false);
+        m_scrollView->setScrollsByKeys(true);
         m_scrollView->show();
         m_registerView->raise();
         if (m_indicatorView)

@@ -35,6 +35,7 @@ void KovaBadgeListViewController::viewDidLoad()
     m_scrollView = new platform::ui::ScrollView(root);
     m_scrollView->setDelegate(this);
     m_scrollView->setAlwaysBounceVertical(true);
+    m_scrollView->setScrollsByKeys(true);
     QWidget *content = m_scrollView->contentView();
 
     m_headView = new platform::ui::View(content);

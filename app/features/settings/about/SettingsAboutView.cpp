@@ -93,12 +93,16 @@ void SettingsAboutView::viewDidLoad()
 
     m_helpScrollView = new platform::ui::ScrollView(root);
     m_helpScrollView->setObjectName(QStringLiteral("helpScrollView"));
+    m_helpScrollView->setScrollsByKeys(true);
     buildHelpContent();
 
     // Views made after the screen's view was shown stay hidden until shown.
     const bool showsHelp = !m_displayTermsConditions && m_displayAudioTips;
     m_contentTextView->setHidden(showsHelp);
     m_helpScrollView->setHidden(!showsHelp);
+    // A page of text opens on its reading area: the keys scroll it and
+    // Tab walks its links from there.
+    setMainFocusWidget(showsHelp ? nullptr : m_contentTextView.data());
     if (m_displayTermsConditions) {
         setTitle(QStringLiteral("Terms and Conditions"));
         m_contentTextView->setAttributedText(termsAndConditionsAtrributedStringFor5k());
