@@ -2,11 +2,14 @@
 
 #include "tests/support/PressAtPlace.h"
 
+#include "platform/views/EscapeKey.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -519,11 +522,99 @@ bool &screensChecked()
     static bool checked = false;
     return checked;
 }
+
+// Watches the keyboard close what is on top of a window: Escape where there
+// is something to leave, or Return, Enter or space on the control that
+// leaves it (its Back, Cancel, Close). The next screen saved of that window
+// is then held to the rule that the focus came back to a control of the
+// screen below, in sight: never nowhere, nor on a hidden or covered control.
+class CloseWatch : public QObject
+{
+public:
+    static CloseWatch &instance()
+    {
+        static QPointer<CloseWatch> watch; // main thread; goes with the application
+        if (!watch) {
+            watch = new CloseWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return *watch;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != QApplication::focusWidget() && !widget->isWindow())
+            return false;
+        QWidget *window = widget->window();
+        QAbstractButton *leaving = platform::ui::EscapeKey::leavingControl(window);
+        if (!leaving)
+            return false;
+        const bool escape = key->key() == Qt::Key_Escape;
+        const bool pressesLeaving = widget == leaving
+                                    && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                                        || key->key() == Qt::Key_Space);
+        if (escape || pressesLeaving) {
+            // The window the person comes back to (an alert's own window
+            // closes into the one below it).
+            QWidget *below = window->parentWidget() ? window->parentWidget()->window() : window;
+            m_closes.append({below, QStringLiteral("%1 closing what %2 left")
+                                         .arg(escape ? QStringLiteral("Escape") : QStringLiteral("its button"),
+                                              describeWidget(leaving))});
+        }
+        return false;
+    }
+
+    // Faults of the closes made in `window` since the last look.
+    QStringList faultsIn(QWidget *window)
+    {
+        QStringList faults;
+        for (qsizetype i = m_closes.size() - 1; i >= 0; --i) {
+            const Close close = m_closes.at(i);
+            if (close.window && close.window != window)
+                continue;
+            m_closes.removeAt(i);
+            if (!close.window)
+                continue;
+            QWidget *focused = QApplication::focusWidget();
+            QWidget *top = QApplication::activeModalWidget();
+            if (top && top != window && top->isVisible())
+                continue; // another alert is up: the focus is in it
+            if (!focused || focused->window() != window)
+                faults << QStringLiteral("after %1 the focus is nowhere").arg(close.what);
+            else if (!focused->isVisible() || visiblePart(focused, window).isEmpty())
+                faults << QStringLiteral("after %1 the focus is out of sight on %2").arg(close.what, describeWidget(focused));
+            else if (QWidget *cover = coveredBy(focused, window, visiblePart(focused, window)))
+                faults << QStringLiteral("after %1 the focus is on %2 under %3")
+                              .arg(close.what, describeWidget(focused), describeWidget(cover));
+        }
+        return faults;
+    }
+
+private:
+    using QObject::QObject;
+    struct Close
+    {
+        QPointer<QWidget> window;
+        QString what;
+    };
+    QList<Close> m_closes;
+};
 } // namespace
+
+QStringList closeFaults(QWidget &window)
+{
+    return CloseWatch::instance().faultsIn(&window);
+}
 
 bool checkEveryScreen()
 {
     screensChecked() = true;
+    if (QCoreApplication::instance())
+        CloseWatch::instance();
     return true;
 }
 
@@ -535,7 +626,9 @@ bool everyScreenChecked()
 void expectAccessible(QWidget &window, const QString &screen)
 {
     QStringList unexpected;
-    for (const QString &fault : accessFaults(window)) {
+    QStringList faults = closeFaults(window);
+    faults << accessFaults(window);
+    for (const QString &fault : std::as_const(faults)) {
         const bool expected = std::any_of(std::begin(kFaultsMendedElsewhere), std::end(kFaultsMendedElsewhere),
                                           [&](const MendedElsewhere &row) {
                                               return screen.contains(QLatin1String(row.screen))

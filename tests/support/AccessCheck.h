@@ -26,7 +26,17 @@ namespace kova::test {
 // Answers one line a fault, each naming the control and where it is.
 QStringList accessFaults(QWidget &window);
 
-// Fails the running test on every fault of accessFaults(window) but those
+// Where the keyboard's focus went after each close the keyboard made in
+// `window` since the last look: Escape where something was on top, or
+// Return, Enter or space on the control that leaves it (its Back, Cancel,
+// Close). One line for each that left the focus nowhere, out of sight or
+// under another widget; a close is looked at once. Closes are watched
+// from the first screen a checked program saves (checkEveryScreen), or
+// from the first call.
+QStringList closeFaults(QWidget &window);
+
+// Fails the running test on every fault of accessFaults(window) and
+// closeFaults(window) but those
 // the table of faults mended elsewhere (AccessCheck.cpp) expects on the
 // screen `screen` (the screenshot's path).
 void expectAccessible(QWidget &window, const QString &screen);
