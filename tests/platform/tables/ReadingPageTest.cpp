@@ -88,6 +88,9 @@ protected:
     {
         text->setAttributedText(content);
         text->setLinkHandler([this](const QUrl &url, TextRange) { opened << url; });
+        // Made anew in a window already shown, they show themselves.
+        for (QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
         window.show();
         QCoreApplication::processEvents();
     }
