@@ -95,8 +95,10 @@ class FocusRing : public testing::TestWithParam<RingCase>
 TEST_P(FocusRing, ShowsAfterTabNotAfterTheMouse)
 {
     BarAndPage f(GetParam().styleSheetButton);
-    // The window gave its first control the focus as it opened, ring and all.
-    ASSERT_TRUE(platform::ui::KeyboardControl::hasKeyboardFocus(f.back));
+    // The window gave its first control the focus as it opened, with no
+    // ring before a key.
+    ASSERT_TRUE(f.back->hasFocus());
+    ASSERT_FALSE(platform::ui::KeyboardControl::hasKeyboardFocus(f.back));
     f.back->clearFocus();
     QCoreApplication::processEvents();
     const QImage plain = f.backImage();
@@ -164,7 +166,7 @@ TEST(FocusRingAtOpening, NoRingUntilTheFirstKeyThenOnTheControlHoldingTheFocus)
     QTest::keyClick(window.windowHandle(), Qt::Key_F5); // a key that moves no focus
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), skip);
-    const QImage keyed = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-at-first-key.png").arg(kFocusShots));
+    const QImage keyed = kova::test::screenImage(window);
     EXPECT_TRUE(kova::test::showsFocusRingAround(keyed, plain, skip->geometry()));
 }
 

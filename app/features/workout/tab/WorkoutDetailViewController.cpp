@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/WorkoutDetailViewController.h"
+#include "app/screenkit/widgets/EscapeCloses.h"
 #include "app/screenkit/widgets/TapTargetAccessible.h"
 #include "app/base/foundation/ReadableColor.h"
 
@@ -22,7 +23,6 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -86,7 +86,7 @@ void WorkoutDetailViewController::viewDidLoad()
     // A tap beside the card closes the preview, as OK does.
     TapTargetAccessible::readAs(m_dimView, QAccessible::Button, [this] { tapGestureRecongnized(); });
     m_dimView->setAccessibleName(QStringLiteral("Close preview"));
-    root->installEventFilter(this);
+    EscapeCloses::install(root, [this] { okayBtnClicked(); });
 
     m_cardView = new platform::ui::View(root);
     m_cardView->setBackgroundColor(Qt::white);
@@ -269,15 +269,6 @@ void WorkoutDetailViewController::okayBtnClicked()
     }
 }
 
-bool WorkoutDetailViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == viewIfLoaded() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        okayBtnClicked();
-        return true;
-    }
-    return ViewController::eventFilter(watched, event);
-}
 
 void WorkoutDetailViewController::tapGestureRecongnized()
 {

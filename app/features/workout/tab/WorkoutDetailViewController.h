@@ -68,8 +68,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    // Escape closes the preview, as OK does.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitCard();
