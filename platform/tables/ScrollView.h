@@ -141,13 +141,6 @@ public:
     void setRefreshControl(RefreshControl *control);
     RefreshControl *refreshControl() const;
 
-    // A page that scrolls, not a list (which moves its keyboard row) nor a
-    // carousel: the arrows, Page Up and Page Down, Home and End and space
-    // (Shift+space back) scroll it, pressed on it or on a control inside it
-    // that leaves the key alone. Off by default.
-    bool scrollsByKeys() const { return m_scrollsByKeys; }
-    void setScrollsByKeys(bool value) { m_scrollsByKeys = value; }
-
     // Moves the content the least that brings `contentRect` into sight (its
     // top-left part when it is larger than the view), without animation.
     void scrollRectToVisible(const QRectF &contentRect);
@@ -245,7 +238,6 @@ private:
 
     // updatePageFocus() on the next turn of the event loop.
     void schedulePageFocus();
-    bool scrollByKey(const QKeyEvent &event);
     bool canDragHorizontally() const;
     bool canDragVertically() const;
     QPointF clampedOffset(QPointF offset) const;
@@ -278,7 +270,6 @@ private:
     bool m_alwaysBounceVertical = false;
     bool m_alwaysBounceHorizontal = false;
     bool m_pagingEnabled = false;
-    bool m_scrollsByKeys = false;
     QSizeF m_pageSize;
     DragStartFilter m_dragStartFilter;
     bool m_showsVerticalIndicator = true;

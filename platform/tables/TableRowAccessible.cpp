@@ -1,5 +1,6 @@
 #include "platform/tables/TableRowAccessible.h"
 
+#include "platform/tables/TableKeyboardStop.h"
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewCell.h"
 
@@ -71,7 +72,7 @@ public:
         s.selected = cell->isSelected();
         // A blank spacer is no row the keyboard stops on, nor one a reader
         // is offered.
-        s.focusable = TableView::isKeyboardStop(cell);
+        s.focusable = isKeyboardStop(cell);
         s.focused = s.focusable && table && table->hasFocus() && cell->isHighlighted();
         return s;
     }

@@ -188,9 +188,6 @@ public:
     // Moves the keyboard to the row at `place` (as keyboardRowPlace) when the
     // list has it.
     void setKeyboardRowPlace(const QVariant &place);
-    // Whether the keyboard stops on the row `cell` shows: one that shows a
-    // selection or some text (a blank spacer is none).
-    static bool isKeyboardStop(const TableViewCell *cell);
 
 protected:
     void contentOffsetChanged() override;

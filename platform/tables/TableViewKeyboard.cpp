@@ -3,6 +3,7 @@
 
 #include "platform/tables/TableView.h"
 
+#include "platform/tables/TableKeyboardStop.h"
 #include "platform/tables/TableRowAccessible.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
@@ -97,7 +98,7 @@ const char *const kKeyPressable = "platform.ui.keyPressable";
 
 } // namespace
 
-bool TableView::isKeyboardStop(const TableViewCell *cell)
+bool isKeyboardStop(const TableViewCell *cell)
 {
     if (!cell || cell->height() <= 0)
         return false;
@@ -117,7 +118,7 @@ std::optional<IndexPath> TableView::keyboardStop(std::optional<IndexPath> from, 
         if (m_geometry.rowHeight(row) <= 0)
             return false;
         scrollToRowAtIndexPath(row, TableViewScrollPosition::None, false);
-        return isKeyboardStop(cellForRowAtIndexPath(row));
+        return platform::ui::isKeyboardStop(cellForRowAtIndexPath(row));
     };
     const QPointF offset = contentOffset();
     std::optional<IndexPath> row = from ? neighbour(m_geometry, *from, step) : endRow(m_geometry, step);

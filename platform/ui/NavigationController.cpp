@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/MainFocus.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideTransition.h"
@@ -10,6 +11,24 @@
 #include <QDebug>
 
 namespace platform::ui {
+
+namespace {
+
+// Its view is in place and the bar shows its items: the screen's main field
+// takes the focus before the covered screen hides and hands it along the
+// chain. Not when the focus is in another window (an alert).
+void focusMainFieldOf(ViewController *arriving)
+{
+    QWidget *field = MainFocus::of(*arriving);
+    if (!field || !field->isEnabled() || !field->isVisibleTo(field->window()))
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() != field->window())
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 {
@@ -306,20 +325,6 @@ void NavigationController::giveFocusBackTo(ViewController *uncovered)
     if (focused && focused->window() != control->window())
         return;
     control->setFocus(Qt::OtherFocusReason);
-}
-
-void NavigationController::focusMainFieldOf(ViewController *arriving)
-{
-    // Its view is in place and the bar shows its items: the main field
-    // takes the focus before the covered screen hides and hands it along
-    // the chain. Not when the focus is in another window (an alert).
-    QWidget *field = arriving->mainFocusWidget();
-    if (!field || !field->isEnabled() || !field->isVisibleTo(field->window()))
-        return;
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && focused->window() != field->window())
-        return;
-    field->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers,

@@ -66,7 +66,6 @@ private:
 
     void rememberFocusIn(ViewController *covered);
     void giveFocusBackTo(ViewController *uncovered);
-    void focusMainFieldOf(ViewController *arriving);
 
     NavigationBar *m_bar = nullptr;
     bool m_barHidden = false;

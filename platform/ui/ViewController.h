@@ -111,12 +111,6 @@ public:
     // while any screen of its stack asks for this.
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
-    // The control the keyboard's focus goes to as the screen is pushed,
-    // when it is not the first control Tab meets: the screen's main field
-    // (a search's text field, a page's reading area). Null: the focus goes
-    // on along the window's chain as Qt hands it.
-    QWidget *mainFocusWidget() const { return m_mainFocusWidget; }
-    void setMainFocusWidget(QWidget *widget) { m_mainFocusWidget = widget; }
 
     // --- Layout -------------------------------------------------------
     // Runs viewWillLayoutSubviews / viewDidLayoutSubviews when the view's
@@ -226,7 +220,6 @@ private:
     std::unique_ptr<NavigationItem> m_navigationItem;
     std::unique_ptr<TabBarItem> m_tabBarItem;
     bool m_hidesBottomBarWhenPushed = false;
-    QPointer<QWidget> m_mainFocusWidget;
 
     bool m_needsLayout = true;
     QSize m_lastLayoutSize;

@@ -3,6 +3,7 @@
 // (each scrolled into view) and Return opens.
 #include "platform/tables/AttributedTextView.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/tables/ScrollingPage.h"
 #include "platform/text/SystemFont.h"
 #include "platform/views/Button.h"
 #include "platform/views/KeyboardControl.h"
@@ -67,7 +68,7 @@ protected:
         above = button(QStringLiteral("Back"), &window, QRect(0, 0, 80, 40));
         page = new ScrollView(&window);
         page->setGeometry(0, 40, 320, 200);
-        page->setScrollsByKeys(true);
+        ScrollingPage::make(page);
         text = new AttributedTextView(page->contentView());
         text->setGeometry(0, 0, 320, textHeight);
         below = button(QStringLiteral("Register"), page->contentView(), QRect(0, textHeight + 20, 120, 40));
@@ -258,7 +259,7 @@ TEST(ScrollViewKeys, AScrollViewThatIsNoPageLeavesTheKeysAlone)
     ASSERT_TRUE(kova::test::tabTo(inside));
     kova::test::pressKey(&window, Qt::Key_PageDown);
     EXPECT_EQ(view->contentOffset().y(), 0) << "a list moves its keyboard row, not its offset";
-    view->setScrollsByKeys(true);
+    ScrollingPage::make(view);
     kova::test::pressKey(&window, Qt::Key_PageDown);
     EXPECT_GT(view->contentOffset().y(), 0);
 }

@@ -24,6 +24,7 @@
 
 #include "platform/mail/MailShareActivity.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/tables/ScrollingPage.h"
 #include "platform/text/WebAddressDetector.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -328,7 +329,7 @@ platform::ui::ScrollView *KovaEventDetailViewController::scrollView()
         registerView();
         m_scrollView = new platform::ui::ScrollView(view());
         m_scrollView->setShowsHorizontalScrollIndicator(false);
-        m_scrollView->setScrollsByKeys(true);
+        platform::ui::ScrollingPage::make(m_scrollView);
         m_scrollView->show();
         m_registerView->raise();
         if (m_indicatorView)

@@ -17,6 +17,7 @@
 #include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/MainFocus.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -106,7 +107,7 @@ void KovaSearchViewController::viewDidLoad()
     m_searchBar->setDelegate(this);
     m_searchBar->installEventFilter(this);
     // Typing goes into the field from the moment the screen opens.
-    setMainFocusWidget(m_searchBar);
+    platform::ui::MainFocus::set(*this, m_searchBar);
     m_searchBar->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px;"
                                               " padding: 0 8px; selection-background-color: %1; }")
                                    .arg(kSearchGreyText.name()));
