@@ -1,5 +1,6 @@
 #include "tests/support/AccessCheck.h"
 
+#include "tests/support/CloseCheck.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "platform/views/EscapeKey.h"
@@ -388,6 +389,11 @@ void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore
 
 } // namespace
 
+// Besides what AccessCheck.h tells: a slider must have a value; no name may
+// hold markup; no part of a control that takes the focus (a list's row, a
+// text's link) may go unnamed; and a control that walks its own parts with
+// Tab (a text's links) is pressed on through them, each in sight as it
+// takes the focus.
 QStringList accessFaults(QWidget &window)
 {
     QWidget *top = QApplication::activeModalWidget();

@@ -13,11 +13,7 @@ namespace kova::test {
 // focus lands on must be in sight, not covered by another widget, named
 // (not by spaces or a placeholder alone), with a role and state that fit it
 // (a switch is a check box with a checked state, a tab bar item a page tab
-// with a selected state, a slider has a value); no name may hold markup,
-// and no part of a control that takes the focus (a list's row, a text's
-// link) may go unnamed. A control that walks its own parts with Tab (a
-// text's links) is pressed on through them, each in sight as it takes the
-// focus. The order must follow reading order (top to
+// with a selected state); the order must follow reading order (top to
 // bottom, then left to right). Every visible, uncovered control outside the
 // Tab order must be named and have a control's role too. The focus, the
 // lists' scrolling and the row the keyboard is on in each list are put back
@@ -26,17 +22,7 @@ namespace kova::test {
 // Answers one line a fault, each naming the control and where it is.
 QStringList accessFaults(QWidget &window);
 
-// Where the keyboard's focus went after each close the keyboard made in
-// `window` since the last look: Escape where something was on top, or
-// Return, Enter or space on the control that leaves it (its Back, Cancel,
-// Close). One line for each that left the focus nowhere, out of sight or
-// under another widget; a close is looked at once. Closes are watched
-// from the first screen a checked program saves (checkEveryScreen), or
-// from the first call.
-QStringList closeFaults(QWidget &window);
-
-// Fails the running test on every fault of accessFaults(window) and
-// closeFaults(window) but those
+// Fails the running test on every fault of accessFaults(window) but those
 // the table of faults mended elsewhere (AccessCheck.cpp) expects on the
 // screen `screen` (the screenshot's path).
 void expectAccessible(QWidget &window, const QString &screen);

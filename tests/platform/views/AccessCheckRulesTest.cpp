@@ -2,6 +2,7 @@
 // goes after a close, each on a small window that breaks it and on one
 // that keeps it.
 #include "tests/support/AccessCheck.h"
+#include "tests/support/CloseCheck.h"
 #include "tests/support/KeysAtWindow.h"
 
 #include "platform/views/DrawnPartsAccessible.h"
