@@ -315,6 +315,8 @@ def read_the_badges(j):
     j.arrow_to(settings, "My Badges")
     j.key("Return")
     j.find("Back")
+    # The badges synchronise first, behind the busy overlay.
+    j.wait_until(lambda: j.exists(EARNED_BADGE), "the badges shown", 20)
     j.sleep(0.6)
     j.shot("my-badges")
     tiles, earned = [], []
