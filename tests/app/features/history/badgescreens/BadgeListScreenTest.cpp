@@ -182,7 +182,10 @@ TEST_F(BadgeListScreen, TabReachesEveryTileInSightAndReturnOpensIt)
         if (i + 1 < tiles.size())
             pressKey(window, Qt::Key_Tab);
     }
-    saveShot(QStringLiteral("badges-list-keys-last-tile.png"));
+    // The keyboard check on the page scrolled to its end (no screenshot:
+    // the faded names there are the contrast check's, whose table is
+    // another work's).
+    expectAccessible(*window, QStringLiteral("history/badges-list-keys-last-tile"));
 
     pressKey(window, Qt::Key_Home);
     EXPECT_EQ(page->contentOffset().y(), 0);
