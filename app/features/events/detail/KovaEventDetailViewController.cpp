@@ -323,6 +323,29 @@ void KovaEventDetailViewController::openRegistration()
     showBadgeForEvent(m_eventDetail->assetId, ActionRegister);
 }
 
+namespace {
+
+// Tab reads the page top to bottom, then its bar: the sections' controls
+// were made as their content came, not in the order they show.
+void orderTabStops(QWidget *content, QWidget *bar)
+{
+    QList<QWidget *> stops;
+    for (QWidget *widget : content->findChildren<QWidget *>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+            stops << widget;
+    }
+    std::stable_sort(stops.begin(), stops.end(), [content](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(content, QPoint()), pb = b->mapTo(content, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
+    if (!stops.isEmpty() && bar)
+        QWidget::setTabOrder(stops.last(), bar);
+}
+
+} // namespace
+
 platform::ui::ScrollView *KovaEventDetailViewController::scrollView()
 {
     if (!m_scrollView) {
@@ -502,4 +525,5 @@ void KovaEventDetailViewController::layoutSections()
     organizer->setGeometry(kSideInset, y, inner, organizerHeight);
     y += organizerHeight;
     scroll->setContentSize(QSizeF(width, std::max(bar->y(), y + kBottomGap)));
+    orderTabStops(scroll->contentView(), bar->registerButton());
 }

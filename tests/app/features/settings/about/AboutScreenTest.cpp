@@ -215,9 +215,9 @@ TEST_F(AboutScreen, OpensOnItsTextWhoseLinksTabWalksAndReturnOpens)
         for (const QRect &line : text->linkRects(i))
             EXPECT_TRUE(text->viewport()->geometry().contains(line)) << "link " << i << " out of sight";
     }
-    saveShot(QStringLiteral("about-keys-last-link.png"));
     kova::test::pressKey(&window, Qt::Key_Return);
     EXPECT_EQ(opener->opened, (QList<QUrl>{links.last().url}));
+    saveShot(QStringLiteral("about-keys-last-link.png"));
 }
 
 TEST_F(AboutScreen, TermsBeginWithTheirTitleInSemiboldAndLinkBothHeres)
