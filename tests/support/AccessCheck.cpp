@@ -53,6 +53,9 @@ constexpr MendedElsewhere kFaultsMendedElsewhere[] = {
      "as above"},
     {"screenshots/community/keys_", "named \"Comment\" at (160, 480 152x39) to QWidget \"tabBarItem\"",
      "as above"},
+    {"screenshots/events/", "Tab goes back up from platform::ui::AttributedTextView named \"https://club.example.org\"",
+     "a race's Register bar, fixed below the scrolling page, is read after the page's last link; the check "
+     "reads the bar by its place in the window, above the page's unscrolled end"},
 };
 
 QString roleName(QAccessible::Role role)
