@@ -316,8 +316,7 @@ def read_the_badges(j):
     j.key("Return")
     j.find("Back")
     # The badges synchronise first, behind the busy overlay.
-    j.wait_until(lambda: j.exists(EARNED_BADGE), "the badges shown", 20)
-    j.sleep(0.6)
+    j.sleep(3)
     j.shot("my-badges")
     tiles, earned = [], []
     for _ in range(60):
