@@ -1,6 +1,7 @@
 #include "platform/tables/AttributedTextView.h"
 
 #include "platform/text/AttributedTextRendering.h"
+#include "platform/views/KeyboardControl.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -40,7 +41,10 @@ AttributedTextView::AttributedTextView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
+    KeyboardControl::trackKeyboardFocus(this, KeyboardControl::FocusRingDrawing::ByTheWidget);
+    installAccessible();
     viewport()->setCursor(Qt::ArrowCursor);
     render();
 }
@@ -50,6 +54,7 @@ AttributedTextView::~AttributedTextView() = default;
 void AttributedTextView::setAttributedText(const AttributedString &text)
 {
     m_text = text;
+    collectLinks();
     if (accessibleName().isEmpty() || accessibleName() == m_nameFromText) {
         m_nameFromText = text.string().trimmed();
         setAccessibleName(m_nameFromText);
@@ -189,11 +194,7 @@ void AttributedTextView::mouseReleaseEvent(QMouseEvent *event)
     const QVariant released = linkAt(release, &releaseRange);
     if (!released.isValid() || released != pressed || releaseRange != pressRange)
         return;
-    const QUrl url = urlFromLink(released);
-    if (!url.isValid())
-        return;
-    LinkHandler handler = m_linkHandler; // the handler may replace itself
-    handler(url, releaseRange);
+    openLink(Link{releaseRange, urlFromLink(released)});
 }
 
 void AttributedTextView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -19,8 +19,18 @@ namespace platform::ui {
 // release on the same link without a drag, is reported to the link handler
 // with the link's address and range; the view itself opens nothing.
 // Dragging scrolls, as the mouse wheel does. A screen reader names the view
-// by its text unless the screen gives it another accessible name. Main
-// thread only.
+// by its text unless the screen gives it another accessible name, and reads
+// each link as a link of its own.
+//
+// By the keyboard the view is one stop of Tab, a reading area (a page of
+// text is read out whole from it). Tab then walks its links in reading
+// order, each ringed and scrolled into view (in the view and in the scroll
+// views around it) and opened by Return or Enter, before handing the focus
+// on; Shift+Tab walks them the other way. A text that is one link alone
+// (an address) is that link as Tab comes to it. The arrows, Page Up and Page Down,
+// Home and End and space scroll the text; when it has nothing to scroll
+// (a text laid out at its full height in a scrolling page) they go on to
+// the page around it. Main thread only.
 class AttributedTextView : public QTextEdit
 {
     Q_OBJECT
@@ -47,6 +57,20 @@ public:
     void scrollToTop();
     int contentOffsetY() const;
 
+    struct Link
+    {
+        TextRange range;
+        QUrl url;
+    };
+    // The text's links in reading order.
+    QList<Link> links() const { return m_links; }
+    // The link the keyboard is on: an index into links(), -1 on none.
+    qsizetype focusedLink() const { return m_focusedLink; }
+    // Where a link is drawn, one rectangle a line, in the view's coordinates.
+    QList<QRect> linkRects(qsizetype link) const;
+    // Hands `link` to the link handler, as a tap on it does.
+    void openLink(const Link &link);
+
     // The character under a point of the view; -1 over no character.
     qsizetype characterIndexAtPoint(const QPoint &viewPoint) const;
     // Where a character's box lies in the view's coordinates (empty when it
@@ -58,9 +82,23 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // The keyboard (AttributedTextViewKeyboard.cpp).
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void render();
+    void collectLinks();
+    void focusLink(qsizetype link);
+    void scrollLinkIntoView(qsizetype link);
+    bool scrollByKey(const QKeyEvent &event);
+    static void installAccessible();
+    // Whether the whole text is one link (an address): the view's one stop
+    // is then that link.
+    bool isOneLink() const;
     // The link under the point and its range; an invalid QVariant for none.
     QVariant linkAt(const QPoint &viewPoint, TextRange *range) const;
 
@@ -70,6 +108,8 @@ private:
     EdgeInsets m_inset;
     QColor m_linkColor;
     LinkHandler m_linkHandler;
+    QList<Link> m_links;
+    qsizetype m_focusedLink = -1;
 
     bool m_pressed = false;
     bool m_dragged = false;

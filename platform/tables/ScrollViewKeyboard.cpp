@@ -4,6 +4,8 @@
 
 #include "platform/tables/ScrollView.h"
 
+#include "platform/tables/ScrollingPage.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -12,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -74,7 +77,67 @@ bool takesTabFocus(QWidget *widget, QWidget *window)
            && widget->isVisibleTo(window) && !widget->focusProxy();
 }
 
+// The mark of a scroll view made a page that scrolls by keys.
+const char *const kScrollingPage = "platform.ui.scrollingPage";
+
+// Scrolls `view`, a page, as `event` asks; false for a key that is no
+// scrolling key, or a page with nothing to scroll.
+bool scrollPageByKey(ScrollView *view, const QKeyEvent &event)
+{
+    const QPointF low = view->minimumContentOffset();
+    const QPointF high = view->maximumContentOffset();
+    if (view->isCarousel() || !view->isScrollEnabled() || high.y() <= low.y())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    if (modifiers != Qt::NoModifier && !(shift && event.key() == Qt::Key_Space))
+        return false;
+    // A line is an arrow's step; a page leaves one line of the last in sight.
+    constexpr double kLine = 40;
+    const double page = std::max(kLine, view->height() - kLine);
+    const double from = view->contentOffset().y();
+    double to = from;
+    switch (event.key()) {
+    case Qt::Key_Up:
+        to -= kLine;
+        break;
+    case Qt::Key_Down:
+        to += kLine;
+        break;
+    case Qt::Key_PageUp:
+        to -= page;
+        break;
+    case Qt::Key_PageDown:
+        to += page;
+        break;
+    case Qt::Key_Space:
+        to += shift ? -page : page;
+        break;
+    case Qt::Key_Home:
+        to = low.y();
+        break;
+    case Qt::Key_End:
+        to = high.y();
+        break;
+    default:
+        return false;
+    }
+    view->setContentOffset(QPointF(view->contentOffset().x(), std::clamp(to, low.y(), high.y())), false);
+    return true;
+}
+
 } // namespace
+
+void ScrollingPage::make(ScrollView *view)
+{
+    if (view)
+        view->setProperty(kScrollingPage, true);
+}
+
+bool ScrollingPage::is(const ScrollView *view)
+{
+    return view && view->property(kScrollingPage).toBool();
+}
 
 // Watches the whole application for focus arriving inside a scroll view's
 // content and for arrow keys on the buttons of a carousel.
@@ -259,6 +322,10 @@ void ScrollView::keyPressEvent(QKeyEvent *event)
     if (isCarousel() && event->modifiers() == Qt::NoModifier
         && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         turnPage(event->key() == Qt::Key_Right ? 1 : -1);
+        event->accept();
+        return;
+    }
+    if (ScrollingPage::is(this) && scrollPageByKey(this, *event)) {
         event->accept();
         return;
     }

@@ -1,11 +1,13 @@
 #include "platform/tables/TableRowAccessible.h"
 
+#include "platform/tables/TableKeyboardStop.h"
 #include "platform/tables/TableView.h"
 #include "platform/tables/TableViewCell.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <mutex>
@@ -24,6 +26,18 @@ TableView *tableOf(const QWidget *cell)
     return nullptr;
 }
 
+// What a label of a row says: its accessible name when it has one, else
+// its text, a rich text's without its markup.
+QString spokenText(const QLabel *label)
+{
+    if (!label->accessibleName().isEmpty())
+        return label->accessibleName().trimmed();
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText().simplified() : text.trimmed();
+}
+
 class TableRowReader : public QAccessibleWidget
 {
 public:
@@ -36,7 +50,7 @@ public:
         // The texts it shows, in reading order.
         QList<QLabel *> labels;
         for (QLabel *label : widget()->findChildren<QLabel *>()) {
-            if (label->isVisibleTo(widget()) && !label->text().trimmed().isEmpty())
+            if (label->isVisibleTo(widget()) && !spokenText(label).isEmpty())
                 labels << label;
         }
         std::stable_sort(labels.begin(), labels.end(), [this](QLabel *a, QLabel *b) {
@@ -45,7 +59,7 @@ public:
         });
         QStringList texts;
         for (QLabel *label : std::as_const(labels))
-            texts << label->text().trimmed();
+            texts << spokenText(label);
         return texts.join(QStringLiteral(", "));
     }
 
@@ -56,8 +70,10 @@ public:
         const TableView *table = tableOf(cell);
         s.selectable = true;
         s.selected = cell->isSelected();
-        s.focusable = true;
-        s.focused = table && table->hasFocus() && cell->isHighlighted();
+        // A blank spacer is no row the keyboard stops on, nor one a reader
+        // is offered.
+        s.focusable = isKeyboardStop(cell);
+        s.focused = s.focusable && table && table->hasFocus() && cell->isHighlighted();
         return s;
     }
 };

@@ -3,6 +3,7 @@
 
 #include "platform/tables/TableView.h"
 
+#include "platform/tables/TableKeyboardStop.h"
 #include "platform/tables/TableRowAccessible.h"
 #include "platform/tables/TableViewDataSource.h"
 #include "platform/tables/TableViewDelegate.h"
@@ -97,6 +98,17 @@ const char *const kKeyPressable = "platform.ui.keyPressable";
 
 } // namespace
 
+bool isKeyboardStop(const TableViewCell *cell)
+{
+    if (!cell || cell->height() <= 0)
+        return false;
+    if (cell->selectionStyle() != TableViewCell::SelectionStyle::None)
+        return true;
+    const QList<QLabel *> labels = cell->findChildren<QLabel *>();
+    return std::any_of(labels.begin(), labels.end(),
+                       [cell](QLabel *label) { return label->isVisibleTo(cell) && !label->text().isEmpty(); });
+}
+
 std::optional<IndexPath> TableView::keyboardStop(std::optional<IndexPath> from, int step)
 {
     // A row is a stop when its cell shows a selection or some text (a
@@ -106,14 +118,7 @@ std::optional<IndexPath> TableView::keyboardStop(std::optional<IndexPath> from, 
         if (m_geometry.rowHeight(row) <= 0)
             return false;
         scrollToRowAtIndexPath(row, TableViewScrollPosition::None, false);
-        TableViewCell *cell = cellForRowAtIndexPath(row);
-        if (!cell)
-            return false;
-        if (cell->selectionStyle() != TableViewCell::SelectionStyle::None)
-            return true;
-        const QList<QLabel *> labels = cell->findChildren<QLabel *>();
-        return std::any_of(labels.begin(), labels.end(),
-                           [cell](QLabel *label) { return label->isVisibleTo(cell) && !label->text().isEmpty(); });
+        return platform::ui::isKeyboardStop(cellForRowAtIndexPath(row));
     };
     const QPointF offset = contentOffset();
     std::optional<IndexPath> row = from ? neighbour(m_geometry, *from, step) : endRow(m_geometry, step);

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
+#include "platform/ui/MainFocus.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideTransition.h"
@@ -10,6 +11,24 @@
 #include <QDebug>
 
 namespace platform::ui {
+
+namespace {
+
+// Its view is in place and the bar shows its items: the screen's main field
+// takes the focus before the covered screen hides and hands it along the
+// chain. Not when the focus is in another window (an alert).
+void focusMainFieldOf(ViewController *arriving)
+{
+    QWidget *field = MainFocus::of(*arriving);
+    if (!field || !field->isEnabled() || !field->isVisibleTo(field->window()))
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() != field->window())
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 {
@@ -159,7 +178,9 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         // Back before the leaving screen hides: hidden with the focus, it
         // would hand it along Qt's chain to a control of this one first (a
         // list's row control, which moves the list's keyboard row there).
-        if (!push)
+        if (push)
+            focusMainFieldOf(arriving);
+        else
             giveFocusBackTo(arriving);
     }
     const bool onScreen = isOnScreen();

@@ -8,6 +8,7 @@
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/views/CoveredFocus.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -347,6 +348,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     QWidget *container = hostView->parentWidget() ? hostView->parentWidget() : hostView;
     const QRect frame = container == hostView ? hostView->rect() : hostView->geometry();
     QWidget *presentedView = controller->view();
+    // Where the keyboard was, to come back to as the screen is dismissed.
+    CoveredFocus::remember(presentedView);
     presentedView->setParent(container);
     presentedView->setGeometry(frame);
     presentedView->show();
@@ -443,6 +446,13 @@ void ViewController::dismissPresentedChain(bool animated, std::function<void()> 
             controller->endAppearanceTransition();
         if (returns)
             endAppearanceTransition();
+        // The focus goes back to the control that opened the chain (or its
+        // nearest neighbour), not along the window's chain as the screens
+        // hide with it.
+        for (const auto &entry : chain) {
+            if (QWidget *v = entry->viewIfLoaded())
+                CoveredFocus::letGo(v);
+        }
         for (const auto &entry : chain) {
             if (QWidget *v = entry->viewIfLoaded()) {
                 v->hide();
@@ -450,6 +460,8 @@ void ViewController::dismissPresentedChain(bool animated, std::function<void()> 
             }
             entry->m_presenting = nullptr;
         }
+        if (QWidget *first = chain.front()->viewIfLoaded())
+            CoveredFocus::giveBack(first);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             (*it)->m_presented.reset();
         releaseLater(std::move(m_presented));

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <limits>
+
 namespace platform::ui::CoveredFocus {
 
 namespace {
@@ -13,8 +15,15 @@ namespace {
 class FocusBefore : public QObject
 {
 public:
-    FocusBefore(QWidget *overlay, QWidget *before) : QObject(overlay), widget(before) { setObjectName(kName); }
+    FocusBefore(QWidget *overlay, QWidget *before)
+        : QObject(overlay), widget(before), window(before->window()),
+          place(before->mapTo(before->window(), QPoint()), before->size())
+    {
+        setObjectName(kName);
+    }
     QPointer<QWidget> widget;
+    QPointer<QWidget> window;
+    QRect place; // in the window's coordinates
 
     static inline const QString kName = QStringLiteral("coveredFocusBefore");
     static FocusBefore *of(QWidget *overlay)
@@ -49,6 +58,28 @@ QWidget *nextInSight(QWidget *from, bool forward)
             return w;
     }
     return nullptr;
+}
+
+// The control of `window` that Tab reaches and nothing covers whose middle
+// lies nearest to the middle of `place`; nullptr when there is none.
+QWidget *nearestInSight(QWidget *window, const QRect &place)
+{
+    QWidget *nearest = nullptr;
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!takesTab(w, window) || isCovered(w))
+            continue;
+        const QRect part = visiblePart(w, window);
+        if (part.isEmpty())
+            continue;
+        const QPoint d = part.center() - place.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (distance < best) {
+            best = distance;
+            nearest = w;
+        }
+    }
+    return nearest;
 }
 
 // Hands the focus on from a covered control it came to by Tab, Backtab or
@@ -99,13 +130,18 @@ void install()
     }
 }
 
-void takeInto(QWidget *overlay)
+void remember(QWidget *overlay)
 {
-    QWidget *window = overlay->window();
     QWidget *before = QApplication::focusWidget();
     delete FocusBefore::of(overlay);
     if (before && !overlay->isAncestorOf(before) && before != overlay)
         new FocusBefore(overlay, before);
+}
+
+void takeInto(QWidget *overlay)
+{
+    QWidget *window = overlay->window();
+    remember(overlay);
     for (QWidget *w = overlay->nextInFocusChain(); w && w != overlay; w = w->nextInFocusChain()) {
         if (overlay->isAncestorOf(w) && takesTab(w, window)) {
             w->setFocus(Qt::TabFocusReason);
@@ -127,11 +163,22 @@ void giveBack(QWidget *overlay)
     if (!kept)
         return;
     const QPointer<QWidget> before = kept->widget;
+    const QPointer<QWidget> window = kept->window;
+    const QRect place = kept->place;
     delete kept;
     // Whatever the closing did with the focus (hiding the overlay hands it
     // on along the chain), it goes back where it was while that shows.
-    if (before && before->isVisible() && before->isEnabled() && !isCovered(before))
+    if (before && before->isVisible() && before->isEnabled() && !isCovered(before)) {
         before->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Not while the person is in another window (an alert the closing
+    // opened).
+    QWidget *focused = QApplication::focusWidget();
+    if (!window || !window->isVisible() || (focused && focused->window() != window))
+        return;
+    if (QWidget *neighbour = nearestInSight(window, place))
+        neighbour->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace platform::ui::CoveredFocus

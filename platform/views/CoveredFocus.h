@@ -19,6 +19,9 @@ bool isCovered(const QWidget *widget);
 // safe to call again (KeyboardControl's tracking calls it).
 void install();
 
+// Remembers the widget that has the focus, and where it stands, as
+// `overlay` (a sheet, a presented screen) opens over it.
+void remember(QWidget *overlay);
 // Gives the focus to the first control in `overlay` that Tab reaches,
 // remembering the widget that had it.
 void takeInto(QWidget *overlay);
@@ -27,8 +30,10 @@ void takeInto(QWidget *overlay);
 // chain to a control beneath first (a list's row control, which moves the
 // list's keyboard row there).
 void letGo(QWidget *overlay);
-// Gives the focus back to that widget when it is in sight again; call it
-// once the overlay is hidden. Nothing when nobody had the focus.
+// Gives the focus back to that widget when it is in sight again, else (it
+// went away, or hides now) to the control in sight nearest to where it
+// stood, so the place is never lost; call it once the overlay is hidden.
+// Nothing when nobody had the focus.
 void giveBack(QWidget *overlay);
 
 } // namespace platform::ui::CoveredFocus

@@ -47,6 +47,8 @@ public:
         s.disabled = !m_parent->control()->isEnabled();
         s.selectable = m_parent->partSelectable(m_index);
         s.selected = s.selectable && m_parent->partSelected(m_index);
+        s.focusable = m_parent->partFocusable(m_index);
+        s.focused = s.focusable && m_parent->partFocused(m_index);
         return s;
     }
 
@@ -104,6 +106,15 @@ int DrawnPartsAccessible::indexOfChild(const QAccessibleInterface *child) const
             return it.key() < partCount() ? it.key() : -1;
     }
     return -1;
+}
+
+QAccessibleInterface *DrawnPartsAccessible::focusChild() const
+{
+    for (int i = 0; i < partCount(); ++i) {
+        if (partFocusable(i) && partFocused(i))
+            return child(i);
+    }
+    return QAccessibleWidget::focusChild();
 }
 
 QAccessibleInterface *DrawnPartsAccessible::childAt(int x, int y) const

@@ -33,6 +33,11 @@ public:
     // A part that is one of a choice (a tab), and whether it is the chosen one.
     virtual bool partSelectable(int) const { return false; }
     virtual bool partSelected(int) const { return false; }
+    // A part the keyboard walks to (a link of a text), and whether it holds
+    // the focus now: the control's focus child.
+    virtual bool partFocusable(int) const { return false; }
+    virtual bool partFocused(int) const { return false; }
+    QAccessibleInterface *focusChild() const override;
     virtual void pressPart(int index) = 0;
 
 private:

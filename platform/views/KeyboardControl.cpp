@@ -94,9 +94,12 @@ QWidget *inputOwner(const QWidget *widget)
     return window;
 }
 
+// A window nobody has pressed a key in yet is not the keyboard's: no ring
+// shows until the first key.
 bool pointerInUse(const QWidget *widget)
 {
-    return inputOwner(widget)->property(kPointerInUse).toBool();
+    const QVariant inUse = inputOwner(widget)->property(kPointerInUse);
+    return !inUse.isValid() || inUse.toBool();
 }
 
 // The focus widget of `window`, when it shows where the keyboard is.
@@ -112,7 +115,7 @@ QWidget *trackedFocus(QWidget *window)
 // the control holding the focus there shows its ring), a press of a mouse
 // button or a touch to the pointer, which also puts away the ring shown.
 // A window and those opened over it count as one (inputOwner). A window
-// nobody has used yet counts as the keyboard's.
+// nobody has pressed a key in yet counts as the pointer's.
 class InputWatch : public QObject
 {
 public:
@@ -140,7 +143,7 @@ public:
         if (!widget)
             return false;
         QWidget *owner = inputOwner(widget);
-        if (owner->property(kPointerInUse).toBool() == pointer)
+        if (const QVariant was = owner->property(kPointerInUse); was.isValid() && was.toBool() == pointer)
             return false;
         owner->setProperty(kPointerInUse, pointer);
         QWidget *focused = trackedFocus(widget->window());

@@ -39,10 +39,10 @@ enum class FocusRingDrawing { OverTheWidget, ByTheWidget };
 // Keeps on `widget` whether it shows where the keyboard's focus is: it
 // shows its ring while it has the focus, unless the person's last input in
 // its window was the mouse (or a touch) — so not when the focus moves on by
-// itself after a click, and a click puts a shown ring away. A control that
-// holds the focus when its window opens shows its ring, as does the one
-// holding the focus when the person turns back to the keyboard: Return
-// presses it, so it must be seen. A window and those opened over it count
+// itself after a click, and a click puts a shown ring away. No ring shows in
+// a window until the person first presses a key in it: then the control
+// holding the focus shows its ring, as does the one holding the focus when
+// the person turns back to the keyboard, for Return presses it. A window and those opened over it count
 // as one: an alert opened by a click, and the window the person comes back
 // to from an alert answered by a click, show no ring until a key.
 // Also installs CoveredFocus: Tab never leaves the focus on a covered

@@ -3,7 +3,7 @@
 #include "platform/views/ControlAccessible.h"
 
 #include <QAccessible>
-
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -97,6 +97,17 @@ void PageControl::mouseReleaseEvent(QMouseEvent *event)
         return;
     const int step = event->position().x() > dotCentre(m_currentPage).x() ? 1 : -1;
     turnByTheUser(m_currentPage + step);
+}
+
+void PageControl::keyPressEvent(QKeyEvent *event)
+{
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (!sideways || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !isEnabled()) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    turnByTheUser(m_currentPage + (event->key() == Qt::Key_Right ? 1 : -1));
+    event->accept();
 }
 
 } // namespace platform::ui

@@ -30,6 +30,8 @@ public:
     // enabled, moves to `page` (clamped) and sends ControlEventValueChanged
     // when that is another page.
     void turnByTheUser(int page);
+    // Given the focus (a screen that lets the keyboard turn its pages sets a
+    // focus policy), Left and Right turn one page as the clicks do.
 
     QColor pageIndicatorTintColor() const { return m_pageTint; }
     void setPageIndicatorTintColor(const QColor &color);
@@ -43,6 +45,7 @@ protected:
     void drawContent(QPainter &painter) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_numberOfPages = 0;

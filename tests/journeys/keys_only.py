@@ -2,8 +2,10 @@
 sign in on the stand-in's page and set the weight; a plan workout started,
 paused, locked and unlocked, a step skipped, finished, its distance entered
 and a message with a Tab in it logged; the run opened in the Log, edited and
-deleted; every row of Settings opened and left; an event's page; a community
-post; sign out.
+deleted; every row of Settings opened and left, the About and Terms pages
+read and their links walked; an event's page read, its description and
+organiser's link among it; every badge of My Badges reached and the earned
+ones read; a community post; sign out.
 
 The display runs a window manager (Openbox), which gives the program's
 windows the focus as a desktop does; the journey moves no pointer and
@@ -240,6 +242,105 @@ def the_run_in_the_log(j):
     j.shot("log-after-delete")
 
 
+# Pages of text that open on their reading area, and how many links Tab
+# walks on each.
+TEXT_PAGES = {"About Movara Network": 10, "Terms and Conditions": 2}
+DESCRIPTION = "A friendly race for every pace."
+ORGANISER_LINK = "https://club.example.org"
+# Earned by the first event viewed (an_event).
+EARNED_BADGE = "Viewed 1 race"
+
+
+def in_window(j, control):
+    x, y, w, h = control.rect
+    wx, wy, ww, wh = j.main_window_rect()
+    return w > 0 and h > 0 and x >= wx and y >= wy and x + w <= wx + ww and y + h <= wy + wh
+
+
+def focus_in_sight(j, what):
+    """The focused control, checked to lie in the window (scrolled into
+    view as the focus came to it)."""
+    control = j.focused()
+    j.expect(control is not None, "the focus went nowhere at %s" % what)
+    j.expect(in_window(j, control), "%s took the focus out of sight: %s" % (what, control))
+    return control
+
+
+def walk_links(j, page):
+    """Tab from a page's reading area through its links to what follows
+    them; answers the links' names, each checked in sight as it came."""
+    links = []
+    for _ in range(40):
+        j.key("Tab")
+        control = focus_in_sight(j, "a link of %s" % page)
+        if control.role != "link":
+            return links
+        links.append(control.name)
+    raise JourneyFailure("Tab kept to the links of %s: %s" % (page, links))
+
+
+def read_text_page(j, settings, row):
+    """A page of text from a Settings row: it opens on its reading area,
+    read whole; space scrolls it (and presses no Back); Tab walks its links,
+    each in sight; Escape goes back to the row."""
+    j.arrow_to(settings, row)
+    j.key("Return")
+    page = j.wait_until(lambda: (lambda c: c if c and c.role == "document frame" else None)(j.focused()),
+                        "the reading area of %r taking the focus" % row)
+    j.expect(len(page.name) > 200, "%r reads out only %r" % (row, page.name[:80]))
+    j.sleep(0.6)
+    j.shot("text-page-" + row)
+    before = j.grab(page.rect)
+    j.key("space")
+    j.sleep(0.4)
+    j.expect(j.grab(page.rect) != before, "space did not scroll %r" % row)
+    j.expect(j.exists("Back"), "space left %r" % row)
+    j.key("Home")
+    links = walk_links(j, row)
+    j.expect(len(links) == TEXT_PAGES[row], "Tab walked %d links of %r, not %d: %s"
+             % (len(links), row, TEXT_PAGES[row], links))
+    j.shot("text-page-links-" + row)
+    j.key("Escape")
+    j.wait_for_focus("Settings", role="list")
+    now = j.keyboard_row(settings)
+    j.expect(row in now, "back from %r the list's row is %s" % (row, now))
+
+
+def read_the_badges(j):
+    """My Badges from Settings: Tab reaches every tile in turn, each in sight
+    as it takes the focus (the page scrolls to it), and a reader hears
+    which are earned; the keys scroll the page; Escape goes back."""
+    open_tab(j, "Settings")
+    settings = settings_list(j)
+    j.arrow_to(settings, "My Badges")
+    j.key("Return")
+    j.find("Back")
+    # The badges synchronise first, behind the busy overlay.
+    j.sleep(3)
+    j.shot("my-badges")
+    tiles, earned = [], []
+    for _ in range(60):
+        j.key("Tab")
+        control = focus_in_sight(j, "My Badges")
+        if control.role != "push button" or control.name == "Back":
+            if tiles:
+                break
+            continue
+        if control.name in tiles:
+            break
+        tiles.append(control.name)
+        description = control.accessible.description or ""
+        j.expect(description.startswith("Earned") or description == "Not earned yet",
+                 "the badge %r tells no reader whether it is earned (%r)" % (control.name, description))
+        if description.startswith("Earned"):
+            earned.append(control.name)
+    j.expect(len(tiles) >= 20, "Tab reached only %d badges: %s" % (len(tiles), tiles))
+    j.expect(EARNED_BADGE in earned, "%r is not read as earned; earned: %s" % (EARNED_BADGE, earned))
+    j.shot("my-badges-last")
+    j.key("Escape")
+    j.wait_for_focus("Settings", role="list")
+
+
 # Settings rows that open a screen of their own (left with Escape, as Back),
 # ask with a sheet or an alert (left with Escape, as Cancel or No), or show
 # a word (its OK pressed), signed in, top to bottom.
@@ -330,7 +431,9 @@ def every_settings_row(j):
     settings = settings_list(j)
     leave = dict(OPENING_ROWS)
     for row in ROW_ORDER:
-        if row in leave:
+        if row in TEXT_PAGES:
+            read_text_page(j, settings, row)
+        elif row in leave:
             open_and_leave(j, settings, row, leave[row])
         elif row == "Units":
             switch_units(j, settings)
@@ -356,6 +459,14 @@ def an_event(j):
     j.find("Back")
     j.sleep(0.6)
     j.shot("event")
+    # The page read by Tab: its description and its organiser's link, each
+    # scrolled into sight as it takes the focus.
+    description = j.tab_to(DESCRIPTION, role="document frame")
+    j.expect(in_window(j, description), "the description took the focus out of sight")
+    j.shot("event-description")
+    link = j.tab_to(ORGANISER_LINK, role="link")
+    j.expect(in_window(j, link), "the organiser's link took the focus out of sight")
+    j.shot("event-organiser-link")
     j.key("Escape")
     j.wait_for_focus("All", role="list")
 
@@ -408,6 +519,7 @@ def keys_only(args):
         the_run_in_the_log(j)
         every_settings_row(j)
         an_event(j)
+        read_the_badges(j)
         a_community_post(j)
         sign_out(j)
 

@@ -1,12 +1,16 @@
 #include "tests/support/AccessCheck.h"
 
+#include "tests/support/CloseCheck.h"
 #include "tests/support/PressAtPlace.h"
+
+#include "platform/views/EscapeKey.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QMouseEvent>
@@ -49,6 +53,9 @@ constexpr MendedElsewhere kFaultsMendedElsewhere[] = {
      "as above"},
     {"screenshots/community/keys_", "named \"Comment\" at (160, 480 152x39) to QWidget \"tabBarItem\"",
      "as above"},
+    {"screenshots/events/", "Tab goes back up from platform::ui::AttributedTextView named \"https://club.example.org\"",
+     "a race's Register bar, fixed below the scrolling page, is read after the page's last link; the check "
+     "reads the bar by its place in the window, above the page's unscrolled end"},
 };
 
 QString roleName(QAccessible::Role role)
@@ -147,6 +154,74 @@ QWidget *tabOutOfPage(QWidget *top, QWidget *from)
     return from;
 }
 
+// Whether a name a reader speaks holds markup (a tag such as <span ...>,
+// </div> or <br/>): the reader would spell it out.
+bool holdsMarkup(const QString &name)
+{
+    static const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?\\s*>"));
+    return tag.match(name).hasMatch();
+}
+
+// The parts of a control a reader can move to (a list's rows, a text's
+// links) that it could not name, or whose names hold markup.
+QStringList partFaults(QAccessibleInterface *face)
+{
+    QStringList faults;
+    const int count = std::min(face->childCount(), 200);
+    for (int i = 0; i < count; ++i) {
+        QAccessibleInterface *part = face->child(i);
+        if (!part)
+            continue;
+        const QAccessible::State state = part->state();
+        if (!state.focusable || state.invisible)
+            continue;
+        const QString name = part->text(QAccessible::Name);
+        const QString where = place(part->rect());
+        if (name.trimmed().isEmpty())
+            faults << QStringLiteral("has a part (%1 at %2) that takes the focus with no name")
+                          .arg(roleName(part->role()), where);
+        else if (holdsMarkup(name))
+            faults << QStringLiteral("has a part (%1 at %2) with markup in its name \"%3\"")
+                          .arg(roleName(part->role()), where, name.left(80));
+    }
+    return faults;
+}
+
+// The part of `widget` that holds the focus inside it (a text's link the
+// keyboard walked to), when one does.
+QAccessibleInterface *focusedPart(QWidget *widget)
+{
+    QAccessibleInterface *face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    QAccessibleInterface *part = face ? face->focusChild() : nullptr;
+    return part && part != face && !part->object() ? part : nullptr;
+}
+
+// Presses Tab on through the parts `from` walks itself (a text's links)
+// until it hands the focus out; each part met must be named and shown in
+// the window. Answers where the focus went, or `from` when it kept it.
+QWidget *tabOutOfParts(QWidget *top, QWidget *from, QStringList &faults)
+{
+    constexpr int kPartStops = 64;
+    for (int press = 0; press < kPartStops; ++press) {
+        QAccessibleInterface *part = focusedPart(from);
+        if (!part)
+            return QApplication::focusWidget();
+        const QString name = part->text(QAccessible::Name);
+        const QRect rect(top->mapFromGlobal(part->rect().topLeft()), part->rect().size());
+        const QString who = QStringLiteral("%1 \"%2\" of %3").arg(roleName(part->role()), name.left(60),
+                                                                  describeWidget(from));
+        if (name.trimmed().isEmpty())
+            faults << QStringLiteral("a %1 takes the focus with no name").arg(who);
+        if ((rect & visiblePart(from, top)).isEmpty())
+            faults << QStringLiteral("%1 takes the focus out of sight at %2").arg(who, place(rect));
+        QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != from)
+            return QApplication::focusWidget();
+    }
+    return from;
+}
+
 // What a screen reader learns of `widget` that does not fit a control.
 QStringList readerFaults(QWidget *widget)
 {
@@ -161,12 +236,17 @@ QStringList readerFaults(QWidget *widget)
         faults << QStringLiteral("has no name");
     else if (name != name.trimmed())
         faults << QStringLiteral("has spaces at the ends of its name \"%1\"").arg(name);
+    if (holdsMarkup(name))
+        faults << QStringLiteral("has markup in its name \"%1\"").arg(name.left(80));
     if (!isControlRole(role))
         faults << QStringLiteral("has no control's role (%1)").arg(roleName(role));
     if ((role == QAccessible::CheckBox || role == QAccessible::RadioButton) && !state.checkable)
         faults << QStringLiteral("is a %1 with no checked state").arg(roleName(role));
     if (role == QAccessible::PageTab && !state.selectable)
         faults << QStringLiteral("is a page tab with no selected state");
+    if ((role == QAccessible::Slider || qobject_cast<QAbstractSlider *>(widget)) && !face->valueInterface())
+        faults << QStringLiteral("is a slider with no value");
+    faults << partFaults(face);
     if (widget->inherits("platform::ui::Switch") && role != QAccessible::CheckBox)
         faults << QStringLiteral("is a switch not read as one (%1)").arg(roleName(role));
     if (widget->parentWidget() && widget->parentWidget()->inherits("platform::ui::TabBar")
@@ -312,6 +392,11 @@ void putFocusBack(QWidget *top, const QPointer<QWidget> &before, bool ringBefore
 
 } // namespace
 
+// Besides what AccessCheck.h tells: a slider must have a value; no name may
+// hold markup; no part of a control that takes the focus (a list's row, a
+// text's link) may go unnamed; and a control that walks its own parts with
+// Tab (a text's links) is pressed on through them, each in sight as it
+// takes the focus.
 QStringList accessFaults(QWidget &window)
 {
     QWidget *top = QApplication::activeModalWidget();
@@ -349,6 +434,8 @@ QStringList accessFaults(QWidget &window)
         QWidget *to = QApplication::focusWidget();
         if (to && to == from && isWebSurface(from))
             to = tabOutOfPage(top, from);
+        else if (to && to == from && focusedPart(from))
+            to = tabOutOfParts(top, from, faults);
         if (!to && !from)
             break; // nothing here takes the focus
         if (!to || to->window() != top) {
@@ -444,11 +531,99 @@ bool &screensChecked()
     static bool checked = false;
     return checked;
 }
+
+// Watches the keyboard close what is on top of a window: Escape where there
+// is something to leave, or Return, Enter or space on the control that
+// leaves it (its Back, Cancel, Close). The next screen saved of that window
+// is then held to the rule that the focus came back to a control of the
+// screen below, in sight: never nowhere, nor on a hidden or covered control.
+class CloseWatch : public QObject
+{
+public:
+    static CloseWatch &instance()
+    {
+        static QPointer<CloseWatch> watch; // main thread; goes with the application
+        if (!watch) {
+            watch = new CloseWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return *watch;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != QApplication::focusWidget() && !widget->isWindow())
+            return false;
+        QWidget *window = widget->window();
+        QAbstractButton *leaving = platform::ui::EscapeKey::leavingControl(window);
+        if (!leaving)
+            return false;
+        const bool escape = key->key() == Qt::Key_Escape;
+        const bool pressesLeaving = widget == leaving
+                                    && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                                        || key->key() == Qt::Key_Space);
+        if (escape || pressesLeaving) {
+            // The window the person comes back to (an alert's own window
+            // closes into the one below it).
+            QWidget *below = window->parentWidget() ? window->parentWidget()->window() : window;
+            m_closes.append({below, QStringLiteral("%1 closing what %2 left")
+                                         .arg(escape ? QStringLiteral("Escape") : QStringLiteral("its button"),
+                                              describeWidget(leaving))});
+        }
+        return false;
+    }
+
+    // Faults of the closes made in `window` since the last look.
+    QStringList faultsIn(QWidget *window)
+    {
+        QStringList faults;
+        for (qsizetype i = m_closes.size() - 1; i >= 0; --i) {
+            const Close close = m_closes.at(i);
+            if (close.window && close.window != window)
+                continue;
+            m_closes.removeAt(i);
+            if (!close.window)
+                continue;
+            QWidget *focused = QApplication::focusWidget();
+            QWidget *top = QApplication::activeModalWidget();
+            if (top && top != window && top->isVisible())
+                continue; // another alert is up: the focus is in it
+            if (!focused || focused->window() != window)
+                faults << QStringLiteral("after %1 the focus is nowhere").arg(close.what);
+            else if (!focused->isVisible() || visiblePart(focused, window).isEmpty())
+                faults << QStringLiteral("after %1 the focus is out of sight on %2").arg(close.what, describeWidget(focused));
+            else if (QWidget *cover = coveredBy(focused, window, visiblePart(focused, window)))
+                faults << QStringLiteral("after %1 the focus is on %2 under %3")
+                              .arg(close.what, describeWidget(focused), describeWidget(cover));
+        }
+        return faults;
+    }
+
+private:
+    using QObject::QObject;
+    struct Close
+    {
+        QPointer<QWidget> window;
+        QString what;
+    };
+    QList<Close> m_closes;
+};
 } // namespace
+
+QStringList closeFaults(QWidget &window)
+{
+    return CloseWatch::instance().faultsIn(&window);
+}
 
 bool checkEveryScreen()
 {
     screensChecked() = true;
+    if (QCoreApplication::instance())
+        CloseWatch::instance();
     return true;
 }
 
@@ -460,7 +635,9 @@ bool everyScreenChecked()
 void expectAccessible(QWidget &window, const QString &screen)
 {
     QStringList unexpected;
-    for (const QString &fault : accessFaults(window)) {
+    QStringList faults = closeFaults(window);
+    faults << accessFaults(window);
+    for (const QString &fault : std::as_const(faults)) {
         const bool expected = std::any_of(std::begin(kFaultsMendedElsewhere), std::end(kFaultsMendedElsewhere),
                                           [&](const MendedElsewhere &row) {
                                               return screen.contains(QLatin1String(row.screen))

@@ -1,6 +1,7 @@
 #include "app/screenkit/widgets/KovaEducationalPanelViewController.h"
 
 #include "app/screenkit/global/Shared.h"
+#include "app/screenkit/widgets/EscapeCloses.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"
 #include "app/screenkit/widgets/ScreenLabel.h"
 #include "platform/ui/NavigationController.h"
@@ -55,6 +56,8 @@ void KovaEducationalPanelViewController::viewDidLoad()
     m_subTitleLabel->hide();
     m_dismissButton = OnboardingStyle::makeActionButton(root, QStringLiteral("Got it"), kDismissButtonHeight);
     QObject::connect(m_dismissButton, &QAbstractButton::clicked, this, [this] { didClickCloseButton(); });
+    // Escape closes the panel as its button does.
+    EscapeCloses::install(root, [this] { didClickCloseButton(); });
 
     m_titleLabel->setText(content.title);
     m_bgImageView->setImage(platform::ui::Image::named(content.imageName));

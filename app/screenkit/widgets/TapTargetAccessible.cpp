@@ -1,6 +1,10 @@
 #include "app/screenkit/widgets/TapTargetAccessible.h"
 
+#include "platform/views/KeyRepeat.h"
+#include "platform/views/KeyboardControl.h"
+
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <mutex>
@@ -66,6 +70,30 @@ public:
     }
 };
 
+// Held by the view as a child: Return, Enter and space on it press it.
+class KeysPress : public QObject
+{
+public:
+    explicit KeysPress(QWidget *view) : QObject(view) { view->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *view = static_cast<QWidget *>(watched);
+        const TapTarget *target = TapTarget::of(view);
+        if (target && target->press && view->isEnabled() && !platform::ui::KeyRepeat::isRepeat(*key)) {
+            const auto press = target->press;
+            press();
+        }
+        return true;
+    }
+};
+
 QAccessibleInterface *tapTargetFactory(const QString &, QObject *object)
 {
     auto *view = qobject_cast<QWidget *>(object);
@@ -80,4 +108,15 @@ void TapTargetAccessible::readAs(QWidget *view, QAccessible::Role role, std::fun
     std::call_once(once, [] { QAccessible::installFactory(tapTargetFactory); });
     delete TapTarget::of(view);
     new TapTarget(view, role, std::move(press));
+}
+
+void TapTargetAccessible::pressByKeys(QWidget *view)
+{
+    for (QObject *child : view->children()) {
+        if (dynamic_cast<KeysPress *>(child))
+            return;
+    }
+    view->setFocusPolicy(Qt::TabFocus);
+    platform::ui::KeyboardControl::trackKeyboardFocus(view);
+    new KeysPress(view);
 }

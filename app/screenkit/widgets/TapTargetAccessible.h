@@ -17,4 +17,9 @@ namespace TapTargetAccessible {
 // and the press.
 void readAs(QWidget *view, QAccessible::Role role, std::function<void()> press);
 
+// Makes the view (read as above) a stop of Tab, ringed while the keyboard
+// is on it, that Return, Enter and space press as a tap would; a held
+// key's repeats press nothing. A click leaves the focus where it is.
+void pressByKeys(QWidget *view);
+
 } // namespace TapTargetAccessible

@@ -160,6 +160,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RowKeysCase{"HomeAfterEnd", {Qt::Key_End, Qt::Key_Home}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Across sections: Down from a section's last row goes on to the next
+// section's first, Up from a section's first row to the last row of the
+// section above.
+TEST(TableSectionKeys, TheArrowsCrossFromOneSectionToTheNext)
+{
+    platform::ScopedManualClock clock;
+    QWidget window;
+    window.resize(320, 400);
+    FakeTableSource source({3, 4});
+    source.headerTitles = {{0, QStringLiteral("First")}, {1, QStringLiteral("Second")}};
+    RecordingTableDelegate delegate;
+    auto *table = new TableView(TableViewStyle::Plain, &window);
+    table->setGeometry(window.rect());
+    table->setDelegate(&delegate);
+    table->setDataSource(&source);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tabTo(table));
+    for (int i = 0; i < 3; ++i)
+        pressKey(&window, Qt::Key_Down);
+    EXPECT_EQ(table->keyboardRow(), (IndexPath{1, 0}));
+    pressKey(&window, Qt::Key_Up);
+    EXPECT_EQ(table->keyboardRow(), (IndexPath{0, 2}));
+    pressKey(&window, Qt::Key_Return);
+    EXPECT_EQ(delegate.events.filter(QStringLiteral("didSelect")), QStringList{QStringLiteral("didSelect 0.2")});
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+}
+
 TEST_F(TableKeysTest, SpaceSelectsAsReturnDoes)
 {
     ASSERT_TRUE(tabTo(table));

@@ -1,6 +1,6 @@
 // The focus ring shows where the keyboard's focus is, as on the desktop:
-// after Tab and on the control holding the focus as its window opens, not
-// after a press of the mouse nor when the focus moves on by itself after one,
+// after Tab and on the control holding the focus once a key is pressed, not
+// before the first key in a window, nor after a press of the mouse nor when the focus moves on by itself after one,
 // nor in a window the mouse opened.
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
@@ -95,8 +95,10 @@ class FocusRing : public testing::TestWithParam<RingCase>
 TEST_P(FocusRing, ShowsAfterTabNotAfterTheMouse)
 {
     BarAndPage f(GetParam().styleSheetButton);
-    // The window gave its first control the focus as it opened, ring and all.
-    ASSERT_TRUE(platform::ui::KeyboardControl::hasKeyboardFocus(f.back));
+    // The window gave its first control the focus as it opened, with no
+    // ring before a key.
+    ASSERT_TRUE(f.back->hasFocus());
+    ASSERT_FALSE(platform::ui::KeyboardControl::hasKeyboardFocus(f.back));
     f.back->clearFocus();
     QCoreApplication::processEvents();
     const QImage plain = f.backImage();
@@ -134,9 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FocusRing,
                              return name;
                          });
 
-// A control that holds the focus when its window opens shows its ring from
-// the start: Return would press it, so a person must see it.
-TEST(FocusRingAtOpening, TheControlHoldingTheFocusShowsItsRing)
+// A window shows no ring until the person presses a key in it, not even on
+// the control holding the focus as it opens; the first key shows that one's
+// ring (Return would press it, so a person must see it).
+TEST(FocusRingAtOpening, NoRingUntilTheFirstKeyThenOnTheControlHoldingTheFocus)
 {
     QWidget window;
     window.resize(320, 240);
@@ -153,11 +156,18 @@ TEST(FocusRingAtOpening, TheControlHoldingTheFocusShowsItsRing)
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_EQ(QApplication::focusWidget(), skip) << "the window gave its focus elsewhere";
-    const QImage shot = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-at-opening.png").arg(kFocusShots));
+    const QImage opened = kova::test::saveScreenshot(window, QStringLiteral("%1/focus-at-opening.png").arg(kFocusShots));
     skip->clearFocus();
     QCoreApplication::processEvents();
     const QImage plain = kova::test::screenImage(window);
-    EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, skip->geometry()));
+    EXPECT_FALSE(kova::test::showsFocusRingAround(opened, plain, skip->geometry())) << "a ring with no key pressed";
+
+    skip->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyClick(window.windowHandle(), Qt::Key_F5); // a key that moves no focus
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), skip);
+    const QImage keyed = kova::test::screenImage(window);
+    EXPECT_TRUE(kova::test::showsFocusRingAround(keyed, plain, skip->geometry()));
 }
 
 // A window opened over one the person is using with the mouse (an alert
@@ -201,7 +211,7 @@ TEST(FocusRingOverAWindow, AnAlertAfterAClickShowsNoRingUntilAKey)
     alert->dismissWithClickedButtonIndex(0, false);
 }
 
-// An alert over a window nobody has used yet (one at launch), answered with
+// An alert over a window nobody has pressed a key in (one at launch), answered with
 // the mouse: the window the person comes back to is the mouse's too, and
 // the control it gives the focus back to shows no ring.
 TEST(FocusRingOverAWindow, AWindowBackFromAClickedAlertShowsNoRing)

@@ -24,6 +24,7 @@
 
 #include "platform/mail/MailShareActivity.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/tables/ScrollingPage.h"
 #include "platform/text/WebAddressDetector.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -322,12 +323,36 @@ void KovaEventDetailViewController::openRegistration()
     showBadgeForEvent(m_eventDetail->assetId, ActionRegister);
 }
 
+namespace {
+
+// Tab reads the page top to bottom, then its bar: the sections' controls
+// were made as their content came, not in the order they show.
+void orderTabStops(QWidget *content, QWidget *bar)
+{
+    QList<QWidget *> stops;
+    for (QWidget *widget : content->findChildren<QWidget *>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+            stops << widget;
+    }
+    std::stable_sort(stops.begin(), stops.end(), [content](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(content, QPoint()), pb = b->mapTo(content, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
+    if (!stops.isEmpty() && bar)
+        QWidget::setTabOrder(stops.last(), bar);
+}
+
+} // namespace
+
 platform::ui::ScrollView *KovaEventDetailViewController::scrollView()
 {
     if (!m_scrollView) {
         registerView();
         m_scrollView = new platform::ui::ScrollView(view());
         m_scrollView->setShowsHorizontalScrollIndicator(false);
+        platform::ui::ScrollingPage::make(m_scrollView);
         m_scrollView->show();
         m_registerView->raise();
         if (m_indicatorView)
@@ -500,4 +525,5 @@ void KovaEventDetailViewController::layoutSections()
     organizer->setGeometry(kSideInset, y, inner, organizerHeight);
     y += organizerHeight;
     scroll->setContentSize(QSizeF(width, std::max(bar->y(), y + kBottomGap)));
+    orderTabStops(scroll->contentView(), bar->registerButton());
 }

@@ -5,6 +5,7 @@
 #include "platform/tables/ScrollView.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/KeyboardControl.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/RemoteImageLoader.h"
 
@@ -59,6 +60,11 @@ KovaPhotoScrollView::KovaPhotoScrollView(QWidget *parent) : platform::ui::View(p
     m_pageControl = new platform::ui::PageControl(this);
     m_pageControl->addTarget(this, platform::ui::ControlEventValueChanged,
                              [this](platform::ui::Control &) { didClickPageControl(); });
+    // The keyboard reaches the photos through their dots: Left and Right
+    // turn them, and a reader hears "Photos" and the page it is on.
+    m_pageControl->setFocusPolicy(Qt::TabFocus);
+    m_pageControl->setAccessibleName(QStringLiteral("Photos"));
+    platform::ui::KeyboardControl::trackKeyboardFocus(m_pageControl);
 }
 
 KovaPhotoScrollView::~KovaPhotoScrollView()

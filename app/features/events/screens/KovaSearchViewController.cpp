@@ -17,6 +17,7 @@
 #include "app/screenkit/shell/TrainerBarColor.h"
 #include "platform/location/LocationAuthorization.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/MainFocus.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -105,6 +106,8 @@ void KovaSearchViewController::viewDidLoad()
     m_searchBar->setAccessibleName(QStringLiteral("Search events"));
     m_searchBar->setDelegate(this);
     m_searchBar->installEventFilter(this);
+    // Typing goes into the field from the moment the screen opens.
+    platform::ui::MainFocus::set(*this, m_searchBar);
     m_searchBar->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; border-radius: 5px;"
                                               " padding: 0 8px; selection-background-color: %1; }")
                                    .arg(kSearchGreyText.name()));
@@ -195,10 +198,11 @@ void KovaSearchViewController::orderTabStops()
 
 bool KovaSearchViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // Before the field begins editing: whether Tab brought the focus.
+    // Before the field begins editing: whether the focus came by the
+    // keyboard or with the screen opening, not by a tap on the field.
     if (watched == m_searchBar && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        m_focusPassedByTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        m_focusPassedByTab = reason != Qt::MouseFocusReason;
     }
     return ViewController::eventFilter(watched, event);
 }

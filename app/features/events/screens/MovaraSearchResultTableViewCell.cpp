@@ -93,8 +93,11 @@ void MovaraSearchResultTableViewCell::setEvent(const MovaraEventPtr &event)
                                             "<span style=\"font-size:10px\">%4</span></div>")
                                  .arg(dateColor.name(), parts.at(0).toHtmlEscaped(), parts.at(1).toHtmlEscaped(),
                                       parts.at(2).toHtmlEscaped()));
+        // Read out as a date is said, not as the tile's three lines.
+        m_dateLabel->setAccessibleName(DateHelper::dateStringWithFormatString(event->eventDate, QStringLiteral("d MMMM yyyy")));
     } else {
         m_dateLabel->clear();
+        m_dateLabel->setAccessibleName(QString());
     }
     applyDateBackground();
 

@@ -218,14 +218,19 @@ void StepSliderControl::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (!m_knob || !isEnabled() || m_dragging || m_titles.isEmpty())
-        return;
     if (down ? m_selectedIndex == 0 : m_selectedIndex + 1 >= unsigned(m_titles.size()))
         return;
-    // As a tap on the neighbouring stop, without the wait for the snap.
+    selectByTheUser(down ? m_selectedIndex - 1 : m_selectedIndex + 1);
+}
+
+void StepSliderControl::selectByTheUser(unsigned index)
+{
+    if (!m_knob || !isEnabled() || m_dragging || index >= unsigned(m_titles.size()) || index == m_selectedIndex)
+        return;
+    // As a tap on that stop, without the wait for the snap.
     if (m_tapTimer)
         m_tapTimer->invalidate();
-    setFinalButtonWithPointX(getCenterPointForIndex(down ? m_selectedIndex - 1 : m_selectedIndex + 1).x());
+    setFinalButtonWithPointX(getCenterPointForIndex(index).x());
     update();
 }
 

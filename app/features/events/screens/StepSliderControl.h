@@ -44,6 +44,10 @@ public:
     unsigned selectedIndex() const { return m_selectedIndex; }
     // Selects from code; the knob is placed again at the next layout.
     void setSelectedIndex(unsigned index);
+    // As a tap on the stop at `index` (an arrow key, a screen reader's new
+    // value): the knob goes there and the choice is sent, unless the control
+    // is disabled, being dragged, or there already.
+    void selectByTheUser(unsigned index);
 
     // Geometry (w, h: the control's size; n: the number of stops).
     QPointF getCenterPointForIndex(unsigned index) const;

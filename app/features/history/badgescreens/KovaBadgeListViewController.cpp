@@ -9,6 +9,7 @@
 #include "app/features/history/badgescreens/KovaBadgeListView.h"
 #include "app/screenkit/shell/ViewGlobal.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/tables/ScrollingPage.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StoryboardRegistry.h"
 #include "platform/views/Button.h"
@@ -35,6 +36,7 @@ void KovaBadgeListViewController::viewDidLoad()
     m_scrollView = new platform::ui::ScrollView(root);
     m_scrollView->setDelegate(this);
     m_scrollView->setAlwaysBounceVertical(true);
+    platform::ui::ScrollingPage::make(m_scrollView);
     QWidget *content = m_scrollView->contentView();
 
     m_headView = new platform::ui::View(content);

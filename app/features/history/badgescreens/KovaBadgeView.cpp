@@ -60,6 +60,7 @@ KovaBadgeView::KovaBadgeView(QWidget *parent) : platform::ui::View(parent)
         if (m_selectBlock)
             m_selectBlock(m_badge);
     });
+    TapTargetAccessible::pressByKeys(this);
 }
 
 QString KovaBadgeView::numberText(quint64 count)
@@ -82,6 +83,11 @@ void KovaBadgeView::setBadge(const BadgePtr &badge)
     // A badge not earned shows a faded medal; its name is paler too, yet
     // reads on the white list.
     const bool earned = badge && badge->isEarn();
+    // What the faded medal and the count tell the eye, told to a reader.
+    setAccessibleDescription(!badge    ? QString()
+                             : !earned ? QStringLiteral("Not earned yet")
+                             : m_count > 1 ? QStringLiteral("Earned %1 times").arg(m_count)
+                                           : QStringLiteral("Earned"));
     platform::ui::ViewLayer::setAlpha(m_imageView, earned ? 1.0 : kNotEarnedAlpha);
     platform::ui::ViewLayer::setAlpha(m_numberLabel, earned ? 1.0 : kNotEarnedAlpha);
     QPalette palette = m_nameLabel->palette();

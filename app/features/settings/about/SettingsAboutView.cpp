@@ -7,9 +7,11 @@
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/ViewControllerUIViewController_UI.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/tables/ScrollingPage.h"
 #include "platform/tables/AttributedTextView.h"
 #include "platform/text/SystemFont.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/MainFocus.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -93,12 +95,16 @@ void SettingsAboutView::viewDidLoad()
 
     m_helpScrollView = new platform::ui::ScrollView(root);
     m_helpScrollView->setObjectName(QStringLiteral("helpScrollView"));
+    platform::ui::ScrollingPage::make(m_helpScrollView);
     buildHelpContent();
 
     // Views made after the screen's view was shown stay hidden until shown.
     const bool showsHelp = !m_displayTermsConditions && m_displayAudioTips;
     m_contentTextView->setHidden(showsHelp);
     m_helpScrollView->setHidden(!showsHelp);
+    // A page of text opens on its reading area: the keys scroll it and
+    // Tab walks its links from there.
+    platform::ui::MainFocus::set(*this, showsHelp ? nullptr : m_contentTextView.data());
     if (m_displayTermsConditions) {
         setTitle(QStringLiteral("Terms and Conditions"));
         m_contentTextView->setAttributedText(termsAndConditionsAtrributedStringFor5k());

@@ -430,6 +430,14 @@ TableViewCell *SettingsView::accountCell(TableView *tableView, const IndexPath &
     const auto user = login.loggedInUser();
     cell->userNameLabel()->setText(user ? user->displayName() : QString());
     cell->emailLabel()->setText(login.userName());
+    // Read out as the account it stands for, whatever of it is known.
+    QStringList account;
+    for (const QString &part : {cell->userNameLabel()->text(), cell->emailLabel()->text()}) {
+        if (!part.trimmed().isEmpty())
+            account << part.trimmed();
+    }
+    cell->setAccessibleName(account.isEmpty() ? QStringLiteral("Account")
+                                              : QStringLiteral("Account, %1").arg(account.join(QStringLiteral(", "))));
     // The photo through the image cache, over the placeholder, only for
     // an address that makes a URL.
     const platform::ui::Image placeholder = platform::ui::Image::named(QStringLiteral("img_avatar"));

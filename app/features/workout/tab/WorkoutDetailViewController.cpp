@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/WorkoutDetailViewController.h"
+#include "app/screenkit/widgets/EscapeCloses.h"
 #include "app/screenkit/widgets/TapTargetAccessible.h"
 #include "app/base/foundation/ReadableColor.h"
 
@@ -17,6 +18,7 @@
 #include "platform/tables/TableView.h"
 #include "platform/ui/Window.h"
 #include "platform/views/Button.h"
+#include "platform/views/CoveredFocus.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewTag.h"
@@ -84,6 +86,7 @@ void WorkoutDetailViewController::viewDidLoad()
     // A tap beside the card closes the preview, as OK does.
     TapTargetAccessible::readAs(m_dimView, QAccessible::Button, [this] { tapGestureRecongnized(); });
     m_dimView->setAccessibleName(QStringLiteral("Close preview"));
+    EscapeCloses::install(root, [this] { okayBtnClicked(); });
 
     m_cardView = new platform::ui::View(root);
     m_cardView->setBackgroundColor(Qt::white);
@@ -141,6 +144,10 @@ void WorkoutDetailViewController::showDetailForWorkout(quint64 index, double car
     }
     root->show();
     root->raise();
+    // The card takes the keyboard at its OK, not the card covered below;
+    // the place below is kept for its closing.
+    platform::ui::CoveredFocus::remember(root);
+    m_okayBtn->setFocus(Qt::OtherFocusReason);
     if (index > kLastIndex)
         return;
 
@@ -255,10 +262,13 @@ void WorkoutDetailViewController::drawRepeatBracket()
 void WorkoutDetailViewController::okayBtnClicked()
 {
     if (QWidget *root = viewIfLoaded()) {
+        platform::ui::CoveredFocus::letGo(root);
         root->hide();
         root->setParent(nullptr);
+        platform::ui::CoveredFocus::giveBack(root);
     }
 }
+
 
 void WorkoutDetailViewController::tapGestureRecongnized()
 {

@@ -16,6 +16,9 @@
 #include "platform/tables/ScrollView.h"
 #include "platform/views/ImageView.h"
 #include "tests/support/AccessCheck.h"
+#include "tests/support/KeysAtWindow.h"
+#include "platform/tables/AttributedTextView.h"
+#include "platform/views/PageControl.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -87,6 +90,50 @@ TEST_F(EventDetailTest, TheDetailFillsTheSectionsAndPicturesLoadOnce)
     settle();
     EXPECT_EQ(eventRequests(kDetailPath).size(), 2);
     EXPECT_EQ(imageRequests(), 1 + EventEndpoints::kPhotoCount) << "the pictures come from the cache";
+}
+
+// By the keyboard the page reads through: Tab reaches its photos (Left and
+// Right turn them), its description, read whole, and its organiser's link,
+// each scrolled into sight; Return opens the link; the keys scroll the page.
+TEST_F(EventDetailTest, TabReadsThePhotosTheDescriptionAndTheOrganisersLink)
+{
+    const QString id = QStringLiteral("evt-001");
+    KovaEventDetailViewController &page = openDetail(id);
+    settle();
+    QWidget *window = page.view()->window();
+    platform::ui::ScrollView *scroll = page.scrollView();
+    const auto inSight = [scroll](QWidget *widget) {
+        return scroll->rect().contains(QRect(widget->mapTo(scroll, QPoint()), widget->size()));
+    };
+
+    platform::ui::PageControl *photos = page.photoScrollView()->pageControl();
+    ASSERT_TRUE(kova::test::tabTo(photos));
+    QAccessibleInterface *photosReader = QAccessible::queryAccessibleInterface(photos);
+    ASSERT_NE(photosReader, nullptr);
+    EXPECT_EQ(photosReader->text(QAccessible::Name), QStringLiteral("Photos"));
+    kova::test::pressKey(window, Qt::Key_Right);
+    EXPECT_EQ(photos->currentPage(), 1);
+    EXPECT_EQ(photosReader->text(QAccessible::Value), QStringLiteral("Page 2 of %1").arg(EventEndpoints::kPhotoCount));
+
+    platform::ui::AttributedTextView *description = page.aboutView()->textView();
+    ASSERT_TRUE(kova::test::tabTo(description));
+    EXPECT_TRUE(inSight(description));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(description)->text(QAccessible::Name),
+              QStringLiteral("A friendly race for every pace."));
+
+    platform::ui::AttributedTextView *link = page.organizerView()->textView();
+    ASSERT_TRUE(kova::test::tabTo(link));
+    EXPECT_TRUE(inSight(link)) << "the organiser's link is out of sight";
+    EXPECT_EQ(link->focusedLink(), 0) << "an address alone is its link at once";
+    saveDetailShot(QStringLiteral("event-detail-keys-organiser.png"));
+    kova::test::pressKey(window, Qt::Key_Return);
+    ASSERT_FALSE(opener->opened.isEmpty());
+    EXPECT_EQ(opener->opened.last(), QUrl(QStringLiteral("https://club.example.org")));
+
+    kova::test::pressKey(window, Qt::Key_Home);
+    EXPECT_EQ(scroll->contentOffset().y(), 0);
+    kova::test::pressKey(window, Qt::Key_End);
+    EXPECT_EQ(scroll->contentOffset().y(), scroll->maximumContentOffset().y());
 }
 
 // Signed in, the opening counts a VIEW of the event's asset id, and the

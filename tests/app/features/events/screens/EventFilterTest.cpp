@@ -11,6 +11,8 @@
 #include "platform/views/ViewLayer.h"
 #include "platform/views/Switch.h"
 
+#include <QAccessible>
+
 namespace kova::test {
 namespace {
 
@@ -291,6 +293,19 @@ TEST_F(EventFilterTest, TabReachesBothSlidersAndTheArrowsMoveThemAStop)
         settle();
         EXPECT_EQ(slider.control->selectedIndex(), start == 0 ? 0u : start);
         EXPECT_EQ(slider.label->text(), before);
+
+        // A screen reader reads the stop as the slider's value, and moves it.
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(slider.control);
+        ASSERT_NE(reader, nullptr);
+        QAccessibleValueInterface *value = reader->valueInterface();
+        ASSERT_NE(value, nullptr) << "the slider exposes no value";
+        EXPECT_EQ(value->currentValue().toInt(), int(slider.control->selectedIndex()));
+        EXPECT_EQ(value->maximumValue().toInt(), int(slider.control->titles().size()) - 1);
+        value->setCurrentValue(start == 0 ? 1 : int(start) - 1);
+        settle();
+        EXPECT_EQ(slider.control->selectedIndex(), start == 0 ? 1u : start - 1);
+        EXPECT_NE(slider.label->text(), before);
+        EXPECT_EQ(reader->text(QAccessible::Value), slider.control->titles().value(int(slider.control->selectedIndex())));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "platform/views/Button.h"
 #include "tests/app/features/history/badgescreens/BadgeScreensTestSupport.h"
 #include "tests/support/AccessCheck.h"
+#include "tests/support/KeysAtWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
@@ -148,6 +150,57 @@ TEST_F(BadgeListScreen, OwnListSynchronisesThenShowsEveryGroup)
     settle();
     EXPECT_EQ(navigation->topViewController(), home.get());
     EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
+
+// By the keyboard alone: Tab reaches every tile in reading order, the page
+// scrolling each into sight; a reader hears which are earned; the keys
+// scroll the page; Return on a tile opens its badge.
+TEST_F(BadgeListScreen, TabReachesEveryTileInSightAndReturnOpensIt)
+{
+    signIn();
+    badges.seedBadges(kUser, {QVariantMap{{"id", "badge-distance-1-mile"}, {"type", "badge-distance"},
+                                          {"earnedDate", "2023-01-02T15:04:05.006Z"}}});
+    auto screen = openList(LoginManager::sharedInstance().loggedInUser());
+    ASSERT_TRUE(waitForOverlayToGo());
+    settle();
+    QList<KovaBadgeView *> tiles;
+    for (KovaBadgeListView *group : screen->groupViews())
+        tiles << group->tiles();
+    ASSERT_GT(tiles.size(), 12) << "more tiles than the window shows";
+    QWidget *window = screen->view()->window();
+    platform::ui::ScrollView *page = screen->scrollView();
+
+    ASSERT_TRUE(tabTo(tiles.first()));
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        KovaBadgeView *tile = tiles[i];
+        ASSERT_TRUE(tile->hasFocus()) << "tile " << i << ": the focus is on "
+                                      << qPrintable(describeWidget(QApplication::focusWidget()));
+        const QRect shown(tile->mapTo(page, QPoint()), tile->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << qPrintable(tile->badge()->name()) << " out of sight";
+        EXPECT_EQ(tile->accessibleDescription(),
+                  tile->badge()->isEarn() ? QStringLiteral("Earned") : QStringLiteral("Not earned yet"));
+        if (i + 1 < tiles.size())
+            pressKey(window, Qt::Key_Tab);
+    }
+    // The keyboard check on the page scrolled to its end (no screenshot:
+    // the faded names there are the contrast check's, whose table is
+    // another work's).
+    expectAccessible(*window, QStringLiteral("history/badges-list-keys-last-tile"));
+
+    pressKey(window, Qt::Key_Home);
+    EXPECT_EQ(page->contentOffset().y(), 0);
+    pressKey(window, Qt::Key_PageDown);
+    EXPECT_GT(page->contentOffset().y(), 0);
+    pressKey(window, Qt::Key_End);
+    EXPECT_EQ(page->contentOffset().y(), page->maximumContentOffset().y());
+
+    KovaBadgeView *mile = tileOf(*screen, QStringLiteral("badge-distance-1-mile"));
+    ASSERT_NE(mile, nullptr);
+    EXPECT_EQ(mile->accessibleDescription(), QStringLiteral("Earned"));
+    ASSERT_TRUE(tabTo(mile));
+    pressKey(window, Qt::Key_Return);
+    settle();
+    EXPECT_NE(qobject_cast<KovaBadgeDetailViewController *>(screen->presentedViewController()), nullptr);
 }
 
 struct FriendCase

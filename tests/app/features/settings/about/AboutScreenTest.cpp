@@ -10,7 +10,10 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "tests/support/AccessCheck.h"
+#include "tests/support/KeysAtWindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
@@ -184,6 +187,37 @@ TEST_F(AboutScreen, AllTenAboutLinksResolveAndEachTapOpensItsHttpsPage)
     opener->opened.clear();
     tapCharacter(links.first().range.end() + 5);
     EXPECT_TRUE(opener->opened.isEmpty());
+}
+
+// By the keyboard: the page opens on its text, one reading area a reader
+// reads whole; space scrolls it (Back stays); Tab walks its links in order,
+// each brought into sight, and Return opens the one the keyboard is on.
+TEST_F(AboutScreen, OpensOnItsTextWhoseLinksTabWalksAndReturnOpens)
+{
+    open(false, false);
+    platform::ui::AttributedTextView *text = screen->contentTextView();
+    EXPECT_TRUE(text->hasFocus()) << "the focus is on " << qPrintable(kova::test::describeWidget(QApplication::focusWidget()));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), text->attributedText().string().trimmed());
+
+    kova::test::pressKey(&window, Qt::Key_Space);
+    EXPECT_GT(text->contentOffsetY(), 0) << "space scrolls the text";
+    EXPECT_EQ(navigation->topViewController(), screen.get()) << "space pressed no Back";
+    kova::test::pressKey(&window, Qt::Key_Home);
+    EXPECT_EQ(text->contentOffsetY(), 0);
+
+    const QList<LinkRun> links = linksOf(text->attributedText());
+    ASSERT_EQ(links.size(), 10);
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        kova::test::pressKey(&window, Qt::Key_Tab);
+        ASSERT_EQ(text->focusedLink(), i);
+        for (const QRect &line : text->linkRects(i))
+            EXPECT_TRUE(text->viewport()->geometry().contains(line)) << "link " << i << " out of sight";
+    }
+    kova::test::pressKey(&window, Qt::Key_Return);
+    EXPECT_EQ(opener->opened, (QList<QUrl>{links.last().url}));
+    saveShot(QStringLiteral("about-keys-last-link.png"));
 }
 
 TEST_F(AboutScreen, TermsBeginWithTheirTitleInSemiboldAndLinkBothHeres)

@@ -3,8 +3,10 @@
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "platform/views/ViewTag.h"
+#include "tests/support/KeysAtWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 
 namespace kova::test {
 namespace {
@@ -215,6 +217,25 @@ TEST_F(WorkoutPreviewTest, AScreenReaderPressesTheCloseOutsideTheCard)
     actions->doAction(QAccessibleActionInterface::pressAction());
     settle();
     EXPECT_FALSE(detail->isShowing());
+}
+
+// By the keyboard: the preview opened by the card's information button
+// takes the focus at its OK (not on the button it covers); Escape closes it,
+// as OK does, and the focus comes back to that information button.
+TEST_F(WorkoutPreviewTest, OpensOnItsOkAndEscapeClosesItBackToTheButtonThatOpenedIt)
+{
+    platform::ui::Button *info = tab()->cardScrollView()->cardViewsArray().at(0)->showDetailBtn();
+    ASSERT_TRUE(tabTo(info));
+    pressKey(&shell->window(), Qt::Key_Return);
+    settle();
+    WorkoutDetailViewController *detail = tab()->detailViewController();
+    ASSERT_TRUE(detail && detail->isShowing());
+    EXPECT_TRUE(detail->okayBtn()->hasFocus())
+        << "the focus is on " << qPrintable(describeWidget(QApplication::focusWidget()));
+    pressKey(&shell->window(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(detail->isShowing());
+    EXPECT_TRUE(info->hasFocus()) << "the focus is on " << qPrintable(describeWidget(QApplication::focusWidget()));
 }
 
 } // namespace
