@@ -2,6 +2,7 @@
 #include "app/program/startup/KovaApplication.h"
 #include "platform/audio/ClipDecoder.h"
 #include "platform/audio/MediaThread.h"
+#include "platform/dispatch/MainThreadStallLog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,10 @@ int main(int argc, char **argv)
         return KovaApplication::kNoDisplayExitCode;
     KovaApplication app(argc, argv);
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
+    // A test hook: journeys have every long turn of the loop written down.
+    auto stallLog = platform::MainThreadStallLog::fromEnvironment();
     const int result = app.exec();
+    stallLog.reset();
     kovaAppDelegate::shared().tearDown();
     // Everything is saved. A media call that never returned may hold the
     // media framework's locks, which its teardown would wait for for ever:

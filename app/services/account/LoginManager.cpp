@@ -31,7 +31,23 @@ LoginManager::WorkoutSynchronizerFactory &workoutSynchronizerFactory()
     return factory;
 }
 
+LoginManager::KeychainWait &keychainWait()
+{
+    static LoginManager::KeychainWait wait;
+    return wait;
+}
+
 } // namespace
+
+void LoginManager::setKeychainWait(KeychainWait wait)
+{
+    keychainWait() = std::move(wait);
+}
+
+void LoginManager::afterSignInRestored(std::function<void()> work)
+{
+    MovaraTolvern::afterRestore(std::move(work));
+}
 
 LoginManager::LoginManager()
     : m_userNetworkHelper(std::make_shared<UserNetworkHelper>())
@@ -93,7 +109,16 @@ QVariantMap LoginManager::authorizationHeader() const
 void LoginManager::loginWithCompletion(Completion completion)
 {
     std::weak_ptr<LoginManager> weakSelf = weak_from_this();
-    MovaraTolvern::signIn([weakSelf, completion](const std::optional<platform::Error> &error) {
+    // Set when the token came: the wait shown then ends with the sign-in.
+    auto waiting = std::make_shared<bool>(false);
+    const auto storing = [waiting] {
+        *waiting = true;
+        if (keychainWait().begins)
+            keychainWait().begins();
+    };
+    MovaraTolvern::signIn([weakSelf, completion, waiting](const std::optional<platform::Error> &error) {
+        if (*waiting && keychainWait().ends)
+            keychainWait().ends();
         if (error) {
             if (completion)
                 completion(error);
@@ -101,7 +126,7 @@ void LoginManager::loginWithCompletion(Completion completion)
         }
         if (const auto self = weakSelf.lock())
             self->didSignIn(completion);
-    });
+    }, storing);
 }
 
 void LoginManager::didSignIn(const Completion &completion)
