@@ -6,6 +6,7 @@
 #include "app/services/AppContext.h"
 #include "app/services/Global.h"
 #include "app/services/account/LoginManager.h"
+#include "app/services/account/SignInKeychain.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/services/coaching/TrainerData.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -23,7 +24,7 @@ void install(kovaAppDelegate &delegate)
     // set up, syncs the history through a SyncWorkoutHelper of its own.
     LoginManager::setWorkoutSynchronizerFactory([] { return std::make_shared<SyncWorkoutHelper>(); });
     // While the keychain stores a sign-in's token the busy overlay shows.
-    LoginManager::setKeychainWait({[] { WaitView::show(); }, [] { WaitView::hide(); }});
+    SignInKeychain::setWait({[] { WaitView::show(); }, [] { WaitView::hide(); }});
     // A finished run is uploaded by the web API's workout client, at the
     // place the server keeps for it.
     WorkoutLogUploader::setDefaultFactory([] { return std::make_shared<WorkoutNetworkUploader>(); });

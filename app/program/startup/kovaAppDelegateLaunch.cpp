@@ -5,6 +5,7 @@
 #include "app/base/AppSettings.h"
 #include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
+#include "app/services/account/SignInKeychain.h"
 #include "app/services/account/SignOnStartup.h"
 #include "app/services/device/PermissionSettings.h"
 #include "app/services/plan/AppData.h"
@@ -97,7 +98,7 @@ bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
     // The steps that ask who is signed in wait for the sign-on core to have
     // read the keychain, which it does off the main thread: the badge sync,
     // and the app's first coming to the front (once the launch is done).
-    LoginManager::afterSignInRestored([this] {
+    SignInKeychain::afterRestore([this] {
         if (!m_shell)
             return;
         syncBadgesIfSignedIn();

@@ -1,5 +1,6 @@
 #include "app/services/account/LoginManager.h"
 
+#include "app/services/account/SignInKeychain.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/base/foundation/DictionarySafeRead.h"
@@ -31,23 +32,7 @@ LoginManager::WorkoutSynchronizerFactory &workoutSynchronizerFactory()
     return factory;
 }
 
-LoginManager::KeychainWait &keychainWait()
-{
-    static LoginManager::KeychainWait wait;
-    return wait;
-}
-
 } // namespace
-
-void LoginManager::setKeychainWait(KeychainWait wait)
-{
-    keychainWait() = std::move(wait);
-}
-
-void LoginManager::afterSignInRestored(std::function<void()> work)
-{
-    MovaraTolvern::afterRestore(std::move(work));
-}
 
 LoginManager::LoginManager()
     : m_userNetworkHelper(std::make_shared<UserNetworkHelper>())
@@ -109,16 +94,17 @@ QVariantMap LoginManager::authorizationHeader() const
 void LoginManager::loginWithCompletion(Completion completion)
 {
     std::weak_ptr<LoginManager> weakSelf = weak_from_this();
-    // Set when the token came: the wait shown then ends with the sign-in.
+    // Set when the token came: the keychain's wait shown then ends before
+    // the sign-in goes on.
     auto waiting = std::make_shared<bool>(false);
     const auto storing = [waiting] {
         *waiting = true;
-        if (keychainWait().begins)
-            keychainWait().begins();
+        if (SignInKeychain::wait().begins)
+            SignInKeychain::wait().begins();
     };
     MovaraTolvern::signIn([weakSelf, completion, waiting](const std::optional<platform::Error> &error) {
-        if (*waiting && keychainWait().ends)
-            keychainWait().ends();
+        if (*waiting && SignInKeychain::wait().ends)
+            SignInKeychain::wait().ends();
         if (error) {
             if (completion)
                 completion(error);

@@ -56,8 +56,7 @@ public:
     // `completion` with the core's error. On success the push token is
     // registered, the user record loaded, the workout sync started and the
     // login date stored; `completion` gets no error once the load has ended,
-    // whether it succeeded or not. From the token's coming until the
-    // keychain has stored it the installed keychain wait shows.
+    // whether it succeeded or not.
     void loginWithCompletion(Completion completion);
     // Signs out at the core. Only a clean sign-out drops the user record;
     // the push token, login date, public flag and local workouts stay.
@@ -96,22 +95,6 @@ public:
     // sync.
     using WorkoutSynchronizerFactory = std::function<std::shared_ptr<WorkoutSynchronizer>()>;
     static void setWorkoutSynchronizerFactory(WorkoutSynchronizerFactory factory);
-
-    // How the wait for the keychain after a sign-in shows: `begins` when
-    // the token has come, `ends` when the keychain has it (both on the main
-    // thread). The launch installs the screen kit's busy overlay; without
-    // one nothing shows.
-    struct KeychainWait
-    {
-        std::function<void()> begins;
-        std::function<void()> ends;
-    };
-    static void setKeychainWait(KeychainWait wait);
-
-    // Runs `work` on the main thread once the sign-on core has restored the
-    // signed-in account from the keychain (isLoggedIn() answers for this
-    // launch from then on).
-    static void afterSignInRestored(std::function<void()> work);
 
     LoginManager(const LoginManager &) = delete;
     LoginManager &operator=(const LoginManager &) = delete;
