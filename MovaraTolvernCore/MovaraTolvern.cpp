@@ -165,7 +165,12 @@ void MovaraTolvern::afterRestore(std::function<void()> work)
     detail::runKeychainWork([work = std::move(work)] { platform::Dispatch::runOnMainThread(work); });
 }
 
-void MovaraTolvern::signIn(Completion completion, std::function<void()> storing)
+void MovaraTolvern::signIn(Completion completion)
+{
+    signInWithKeychainWait(std::move(completion), {});
+}
+
+void MovaraTolvern::signInWithKeychainWait(Completion completion, std::function<void()> storing)
 {
     const MTSignInClientPtr client = currentSignInClient();
     if (!client) {

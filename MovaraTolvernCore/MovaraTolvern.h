@@ -68,10 +68,11 @@ public:
 
     // Asks the sign-in client for a token; the token it hands back is
     // installed and stored as by cacheToken, and the completion comes once
-    // the keychain has stored it. `storing` (optional) is called on the main
-    // thread when the token has come and the wait for the keychain begins.
-    static void signIn(Completion completion, std::function<void()> storing);
-    static void signIn(Completion completion) { signIn(std::move(completion), {}); }
+    // the keychain has stored it.
+    static void signIn(Completion completion);
+    // The same; `storing` (optional) is called on the main thread when the
+    // token has come and the wait for the keychain begins.
+    static void signInWithKeychainWait(Completion completion, std::function<void()> storing);
     // Signs out locally at once and asks the sign-in client to revoke the
     // refresh token on the server; success does not wait for the server.
     static void signOut(Completion completion);

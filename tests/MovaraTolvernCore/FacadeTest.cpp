@@ -188,7 +188,7 @@ TEST_F(FacadeTest, AKeyringThatAnswersLateHoldsNoTurnOfTheMainThread)
     bool completed = false;
     int writesAtCompletion = -1;
     const int writesBefore = keyring->itemWrites;
-    MovaraTolvern::signIn(
+    MovaraTolvern::signInWithKeychainWait(
         [&](const Outcome &outcome) {
             EXPECT_FALSE(outcome);
             EXPECT_TRUE(waitShown);

@@ -102,7 +102,7 @@ void LoginManager::loginWithCompletion(Completion completion)
         if (SignInKeychain::wait().begins)
             SignInKeychain::wait().begins();
     };
-    MovaraTolvern::signIn([weakSelf, completion, waiting](const std::optional<platform::Error> &error) {
+    MovaraTolvern::signInWithKeychainWait([weakSelf, completion, waiting](const std::optional<platform::Error> &error) {
         if (*waiting && SignInKeychain::wait().ends)
             SignInKeychain::wait().ends();
         if (error) {
