@@ -35,15 +35,19 @@ def song_bytes(title, artist, album, track):
 def make_music_folder(home):
     """~/Music with SONGS songs in albums of SONGS_PER_ALBUM, each album's
     folder with a cover."""
+    import io
+
     from PIL import Image
     music = os.path.join(home, "Music")
-    cover = Image.new("RGB", (600, 600), (200, 60, 40))
+    png = io.BytesIO()
+    Image.new("RGB", (600, 600), (200, 60, 40)).save(png, "PNG")
     for i in range(SONGS):
         album = "Album %03d" % (i // SONGS_PER_ALBUM)
         folder = os.path.join(music, album)
         if i % SONGS_PER_ALBUM == 0:
             os.makedirs(folder, exist_ok=True)
-            cover.save(os.path.join(folder, "cover.png"))
+            with open(os.path.join(folder, "cover.png"), "wb") as f:
+                f.write(png.getvalue())
         with open(os.path.join(folder, "%02d.mp3" % (i % SONGS_PER_ALBUM)), "wb") as f:
             f.write(song_bytes("Song %04d" % i, "The Long Band", album, i % SONGS_PER_ALBUM + 1))
 
