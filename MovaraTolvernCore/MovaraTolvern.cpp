@@ -50,6 +50,14 @@ quint64 &accountGeneration()
     return generation;
 }
 
+// The account of a set-up is still being read from the keychain (under the
+// account-change lock).
+bool &restorePending()
+{
+    static bool pending = false;
+    return pending;
+}
+
 void replaceAccount(const MTAccountPtr &account)
 {
     QMutexLocker change(&detail::accountChangeMutex());
@@ -148,13 +156,18 @@ void MovaraTolvern::setupWithConfigure(const MovaraTolvernConfigurePtr &configur
     QMutexLocker change(&detail::accountChangeMutex());
     replaceAccount(nullptr);
     const quint64 generation = ++accountGeneration();
-    detail::runKeychainWork([generation] {
+    // A fresh installation restores nobody: who is signed in is known at
+    // once, and only the wipe waits for the keychain.
+    const bool restoring = detail::isLoggedInMarkerSet();
+    restorePending() = restoring;
+    detail::runKeychainWork([generation, restoring] {
         MTAccountPtr restored;
-        if (detail::isLoggedInMarkerSet())
+        if (restoring)
             restored = MTAccount::loadCache();
         else
             MTAccount::clearCacheNow();
         QMutexLocker change(&detail::accountChangeMutex());
+        restorePending() = false;
         if (accountGeneration() == generation)
             replaceAccount(restored);
     });
@@ -162,6 +175,15 @@ void MovaraTolvern::setupWithConfigure(const MovaraTolvernConfigurePtr &configur
 
 void MovaraTolvern::afterRestore(std::function<void()> work)
 {
+    bool pending = false;
+    {
+        QMutexLocker change(&detail::accountChangeMutex());
+        pending = restorePending();
+    }
+    if (!pending) {
+        platform::Dispatch::runOnMainThread(std::move(work));
+        return;
+    }
     detail::runKeychainWork([work = std::move(work)] { platform::Dispatch::runOnMainThread(work); });
 }
 

@@ -63,7 +63,9 @@ public:
                                    const MTSignInClientFactoryPtr &signInClientFactory);
 
     // Runs `work` on the main thread once the restore setup started has
-    // ended (and the keychain work handed over before it is done).
+    // ended (and the keychain work handed over before it is done); later,
+    // but without waiting for the keychain, when there is nothing to restore
+    // (a fresh installation).
     static void afterRestore(std::function<void()> work);
 
     // Asks the sign-in client for a token; the token it hands back is

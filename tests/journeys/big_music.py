@@ -53,7 +53,8 @@ def make_music_folder(home):
 
 
 def big_music(args):
-    with Journey("big-music", args) as j:
+    # The program's own clock: the workout runs on while the music is chosen.
+    with Journey("big-music", args, clock_scale=1) as j:
         make_music_folder(j.home)
         j.launch()
         onboard_signed_out(j)
