@@ -59,7 +59,7 @@ STALL_ENTRY_HEAD = "main thread turn of its event loop took "
 KNOWN_LONG_TURNS = (
     ("platform::web::webEnginePageFactory", "the web engine's first page makes its GL context on the main"
      " thread (a software driver here); Qt WebEngine allows no other thread"),
-    ("libQt6WebEngineWidgets", "the web engine's first view makes its GL surface on the main thread"),
+    ("libQt6WebEngine", "the web engine's first view makes its GL context and surface on the main thread"),
 )
 
 
