@@ -424,13 +424,13 @@ TEST_F(MusicSettingsTest, DoneClosesTheSettingsAndChangesNothing)
 
 } // namespace
 
-// A music folder of 2,000 songs is read off the main thread: opening the
+// A music folder of 5,000 songs is read off the main thread: opening the
 // settings and the album list holds no turn of the window's loop, and the
 // list shows every album once the songs are read.
-TEST_F(MusicSettingsTest, TwoThousandSongsFillTheAlbumListWithoutHoldingTheWindow)
+TEST_F(MusicSettingsTest, FiveThousandSongsFillTheAlbumListWithoutHoldingTheWindow)
 {
     emptyTheMusicFolder();
-    constexpr int kSongs = 2000;
+    constexpr int kSongs = 5000;
     for (int i = 0; i < kSongs; ++i) {
         const QString album = QStringLiteral("Album %1").arg(i / 10, 3, 10, QLatin1Char('0'));
         const QString file = QDir(music.path()).filePath(album + QStringLiteral("/%1.mp3").arg(i % 10));
