@@ -274,9 +274,28 @@ void MediaLibrary::scanOnThread(QString folder, quint64 generation)
 
 void MediaLibrary::tellObservers(bool last)
 {
+    // Batches read while the main thread has not yet heard of the last one
+    // are told with it: one look at what has come, not one per batch.
+    if (!last) {
+        if (m_batchToldPending)
+            return;
+        m_batchToldPending = true;
+        Dispatch::runOnMainThread([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.expired())
+                return; // the library has gone (it lives on the main thread)
+            QList<std::function<void()>> observers;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_batchToldPending = false;
+                observers = m_observers;
+            }
+            for (const auto &observer : observers)
+                observer();
+        });
+        return;
+    }
     const QList<std::function<void()>> observers = m_observers;
-    if (last)
-        m_observers.clear();
+    m_observers.clear();
     for (const auto &observer : observers)
         Dispatch::runOnMainThread(observer);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -108,6 +109,8 @@ private:
     QList<MediaItem> m_songsSoFar;
     QList<std::function<void()>> m_observers;
     bool m_scanning = false;
+    bool m_batchToldPending = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     quint64 m_generation = 0;
     std::atomic<bool> m_ending{false};
     std::thread m_scanThread;

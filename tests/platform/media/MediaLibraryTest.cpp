@@ -186,8 +186,10 @@ TEST_F(MediaLibraryTest, ABackgroundScanShowsTheSongsAsTheyAreRead)
     ASSERT_TRUE(QTest::qWaitFor([&] { return endedScanned; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(onMain);
-    // 455 songs: four batches of 100, the rest, and the end.
-    EXPECT_EQ(seen.size(), 6);
+    // 455 songs in batches of 100: batches the main thread had not yet
+    // heard of are told together, and the end once more.
+    EXPECT_GE(seen.size(), 2);
+    EXPECT_LE(seen.size(), 6);
     EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
     EXPECT_EQ(seen.last(), 455);
     EXPECT_EQ(library->playlists(MediaLibrary::Reading::SoFar).size(), 2);
