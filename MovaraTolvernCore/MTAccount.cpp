@@ -2,6 +2,7 @@
 
 #include "MovaraTolvernCore/MTError.h"
 #include "MovaraTolvernCore/MTKeyChain.h"
+#include "MovaraTolvernCore/internal/KeychainWork.h"
 #include "MovaraTolvernCore/MovaraTolvern.h"
 #include "MovaraTolvernCore/internal/AccountChange.h"
 #include "MovaraTolvernCore/internal/LoggedInMarker.h"
@@ -112,7 +113,7 @@ void MTAccount::getLoggedUser(Completion completion)
                 QMutexLocker change(&detail::accountChangeMutex());
                 if (MovaraTolvern::account() == self) {
                     if (const auto json = user->encode())
-                        MTKeyChain::save(*json, MTKeyChain::kUserKey);
+                        detail::runKeychainWork([json = *json] { MTKeyChain::save(json, MTKeyChain::kUserKey); });
                 }
             }
             completion(std::nullopt);
@@ -162,6 +163,11 @@ std::shared_ptr<MTAccount> MTAccount::loadCache()
 }
 
 void MTAccount::clearCache()
+{
+    detail::runKeychainWork(clearCacheNow);
+}
+
+void MTAccount::clearCacheNow()
 {
     // Only what still decrypts is deleted; an unreadable item counts as
     // absent everywhere and is overwritten by the next save.

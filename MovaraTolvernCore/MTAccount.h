@@ -51,11 +51,15 @@ public:
     MTNetworkHelperPtr networkHelper();
     MTAccountRefreshHelperPtr refreshHelper() const;
 
-    // The account of the cached token (and user), or null.
+    // The account of the cached token (and user), or null. Reads the
+    // keychain on the calling thread (the facade calls it on the keychain's).
     static std::shared_ptr<MTAccount> loadCache();
     // Deletes the readable cached items and marks the installation as
-    // reconciled with the keychain ("MTLoggedInKey" = true).
+    // reconciled with the keychain ("MTLoggedInKey" = true), on the
+    // keychain's thread after the keychain work handed over before.
     static void clearCache();
+    // The same, on the calling thread.
+    static void clearCacheNow();
 
 private:
     explicit MTAccount(const MTTokenPtr &token);

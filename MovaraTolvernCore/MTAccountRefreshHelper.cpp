@@ -3,6 +3,7 @@
 #include "MovaraTolvernCore/MTAccount.h"
 #include "MovaraTolvernCore/MTError.h"
 #include "MovaraTolvernCore/MTKeyChain.h"
+#include "MovaraTolvernCore/internal/KeychainWork.h"
 #include "MovaraTolvernCore/MovaraTolvern.h"
 #include "MovaraTolvernCore/internal/AccountChange.h"
 #include "MovaraTolvernCore/internal/LoggedInMarker.h"
@@ -86,8 +87,10 @@ bool MTAccountRefreshHelper::installIfCurrent(const std::weak_ptr<MTAccountRefre
         return false;
     account->setToken(token);   // a new helper takes over; this one is finished with success
     if (const auto json = token->encode()) {
-        MTKeyChain::save(*json, MTKeyChain::kTokenKey);
-        detail::markLoggedIn();
+        detail::runKeychainWork([json = *json] {
+            MTKeyChain::save(json, MTKeyChain::kTokenKey);
+            detail::markLoggedIn();
+        });
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "MovaraTolvernCore/MTKeyChain.h"
 #include "MovaraTolvernCore/MovaraTolvernConfigureFactory.h"
 #include "MovaraTolvernCore/internal/AccountChange.h"
+#include "MovaraTolvernCore/internal/KeychainWork.h"
 #include "MovaraTolvernCore/internal/LoggedInMarker.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -40,6 +41,23 @@ MTSignInClientPtr currentSignInClient()
 // ended: its refresh waiters hear "Not logged in" and a late refresh answer
 // cannot reach the new account. Ending it under the account-change lock
 // keeps a refresh answer from slipping in between the swap and the end.
+// Counts the account changes made by sign-in and sign-out (under the
+// account-change lock), so a restore that finishes after one of them leaves
+// the account alone.
+quint64 &accountGeneration()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+
+// The account of a set-up is still being read from the keychain (under the
+// account-change lock).
+bool &restorePending()
+{
+    static bool pending = false;
+    return pending;
+}
+
 void replaceAccount(const MTAccountPtr &account)
 {
     QMutexLocker change(&detail::accountChangeMutex());
@@ -61,6 +79,7 @@ void forcedLocalSignOut()
     if (const MTSignInClientPtr client = currentSignInClient())
         client->signOut(ignoreResult);
     QMutexLocker change(&detail::accountChangeMutex());
+    ++accountGeneration();
     MTAccount::clearCache();
     replaceAccount(nullptr);
 }
@@ -132,32 +151,72 @@ void MovaraTolvern::setupWithConfigure(const MovaraTolvernConfigurePtr &configur
     }
     // The marker is false only on a fresh installation: whatever the
     // keychain still holds then belongs to an earlier one and is wiped.
+    // The keychain is read on its own thread; the account restored from it
+    // is installed unless a sign-in or sign-out came first.
     QMutexLocker change(&detail::accountChangeMutex());
-    MTAccountPtr restored;
-    if (detail::isLoggedInMarkerSet())
-        restored = MTAccount::loadCache();
-    else
-        MTAccount::clearCache();
-    replaceAccount(restored);
+    replaceAccount(nullptr);
+    const quint64 generation = ++accountGeneration();
+    // A fresh installation restores nobody: who is signed in is known at
+    // once, and only the wipe waits for the keychain.
+    const bool restoring = detail::isLoggedInMarkerSet();
+    restorePending() = restoring;
+    detail::runKeychainWork([generation, restoring] {
+        MTAccountPtr restored;
+        if (restoring)
+            restored = MTAccount::loadCache();
+        else
+            MTAccount::clearCacheNow();
+        QMutexLocker change(&detail::accountChangeMutex());
+        restorePending() = false;
+        if (accountGeneration() == generation)
+            replaceAccount(restored);
+    });
+}
+
+void MovaraTolvern::afterRestore(std::function<void()> work)
+{
+    bool pending = false;
+    {
+        QMutexLocker change(&detail::accountChangeMutex());
+        pending = restorePending();
+    }
+    if (!pending) {
+        platform::Dispatch::runOnMainThread(std::move(work));
+        return;
+    }
+    detail::runKeychainWork([work = std::move(work)] { platform::Dispatch::runOnMainThread(work); });
 }
 
 void MovaraTolvern::signIn(Completion completion)
+{
+    signInWithKeychainWait(std::move(completion), {});
+}
+
+void MovaraTolvern::signInWithKeychainWait(Completion completion, std::function<void()> storing)
 {
     const MTSignInClientPtr client = currentSignInClient();
     if (!client) {
         completion(MTError::error(MTErrorCode::configureNotSetUp, QStringLiteral("Need set up configure")));
         return;
     }
-    client->signIn([completion = std::move(completion)](const MTTokenPtr &token, const std::optional<platform::Error> &error) {
+    client->signIn([completion = std::move(completion), storing = std::move(storing)](
+                       const MTTokenPtr &token, const std::optional<platform::Error> &error) {
         std::optional<platform::Error> outcome = error;
-        // The client only hands the token over: the account is made and the
-        // token stored here, once.
-        if (token)
-            cacheToken(token);
-        else if (!error)
+        if (!token) {
             // A client that hands back nothing has not signed anyone in.
-            outcome = MTError::error(MTErrorCode::notLoggedIn, QStringLiteral("Not logged in"));
-        platform::Dispatch::runOnMainThread([completion, outcome] { completion(outcome); });
+            if (!error)
+                outcome = MTError::error(MTErrorCode::notLoggedIn, QStringLiteral("Not logged in"));
+            platform::Dispatch::runOnMainThread([completion, outcome] { completion(outcome); });
+            return;
+        }
+        // The client only hands the token over: the account is made and the
+        // token stored here, once. The sign-in completes once the keychain
+        // has it, as before, but without holding the thread meanwhile.
+        if (storing)
+            platform::Dispatch::runOnMainThread(storing);
+        cacheToken(token);
+        detail::runKeychainWork(
+            [completion, outcome] { platform::Dispatch::runOnMainThread([completion, outcome] { completion(outcome); }); });
     });
 }
 
@@ -167,6 +226,7 @@ void MovaraTolvern::signOut(Completion completion)
     if (!client) {
         {
             QMutexLocker change(&detail::accountChangeMutex());
+            ++accountGeneration();
             MTAccount::clearCache();
             replaceAccount(nullptr);
         }
@@ -177,6 +237,7 @@ void MovaraTolvern::signOut(Completion completion)
     client->signOut(ignoreResult);
     {
         QMutexLocker change(&detail::accountChangeMutex());
+        ++accountGeneration();
         MTAccount::clearCache();
         replaceAccount(nullptr);
     }
@@ -230,6 +291,7 @@ void MovaraTolvern::cacheToken(const MTTokenPtr &token)
     if (!token)
         return;
     QMutexLocker change(&detail::accountChangeMutex());
+    ++accountGeneration();
     replaceAccount(MTAccount::create(token));
     const auto json = token->encode();
     if (!json)
@@ -238,10 +300,12 @@ void MovaraTolvern::cacheToken(const MTTokenPtr &token)
     // session just replaced and would be restored next to this token at the
     // next launch. After a sign-out there is none, and the keychain is left
     // alone.
-    if (MTKeyChain::isKeyExisted(MTKeyChain::kUserKey))
-        MTKeyChain::remove(MTKeyChain::kUserKey);
-    MTKeyChain::save(*json, MTKeyChain::kTokenKey);
-    detail::markLoggedIn();
+    detail::runKeychainWork([json = *json] {
+        if (MTKeyChain::isKeyExisted(MTKeyChain::kUserKey))
+            MTKeyChain::remove(MTKeyChain::kUserKey);
+        MTKeyChain::save(json, MTKeyChain::kTokenKey);
+        detail::markLoggedIn();
+    });
 }
 
 MovaraTolvernConfigurePtr MovaraTolvern::configure()
@@ -256,8 +320,14 @@ std::shared_ptr<MTAccount> MovaraTolvern::account()
     return state().account;
 }
 
+void MovaraTolvern::waitForKeychainForTesting()
+{
+    detail::waitForKeychainWork();
+}
+
 void MovaraTolvern::resetForTesting()
 {
+    detail::waitForKeychainWork();
     replaceAccount(nullptr);
     QMutexLocker lock(&state().mutex);
     state().configure.reset();

@@ -28,6 +28,10 @@ class MTAccount;
 // client, no account) complete on the caller's thread before returning;
 // every other path completes asynchronously on the main thread. No token,
 // refresh token, code or header value is ever written to a log.
+//
+// The keychain is never waited for on the caller's thread: every keychain
+// call of the core runs on a thread of its own, one at a time, in the order
+// the account changed (internal/KeychainWork.h).
 class MovaraTolvern
 {
 public:
@@ -46,9 +50,11 @@ public:
     static MTUserPtr user();
 
     // Configures the core for the environment raw value `env` (outside
-    // 0...10 means QA), creates the sign-in client and restores the account
-    // from the keychain (or, on a fresh installation, wipes what an earlier
-    // installation left there). Sends nothing and calls no completion.
+    // 0...10 means QA), creates the sign-in client and starts restoring the
+    // account from the keychain (or, on a fresh installation, wiping what an
+    // earlier installation left there). Until the keychain has answered
+    // nobody is signed in; a sign-in or sign-out meanwhile wins over the
+    // restore. Sends nothing and calls no completion.
     static void setup(const QString &clientId, const QString &tolvernRedirectURI,
                       const MTSignInClientFactoryPtr &signInClientFactory, int env);
     // setup with a configuration made by the caller (a deployment of its
@@ -56,9 +62,19 @@ public:
     static void setupWithConfigure(const MovaraTolvernConfigurePtr &configure,
                                    const MTSignInClientFactoryPtr &signInClientFactory);
 
+    // Runs `work` on the main thread once the restore setup started has
+    // ended (and the keychain work handed over before it is done); later,
+    // but without waiting for the keychain, when there is nothing to restore
+    // (a fresh installation).
+    static void afterRestore(std::function<void()> work);
+
     // Asks the sign-in client for a token; the token it hands back is
-    // installed and stored as by cacheToken.
+    // installed and stored as by cacheToken, and the completion comes once
+    // the keychain has stored it.
     static void signIn(Completion completion);
+    // The same; `storing` (optional) is called on the main thread when the
+    // token has come and the wait for the keychain begins.
+    static void signInWithKeychainWait(Completion completion, std::function<void()> storing);
     // Signs out locally at once and asks the sign-in client to revoke the
     // refresh token on the server; success does not wait for the server.
     static void signOut(Completion completion);
@@ -67,9 +83,9 @@ public:
     // refresh refused with 10001 or 10010 signs out locally first.
     static void refreshToken(Completion completion);
 
-    // Installs `token` as the signed-in account and stores it in the
-    // keychain. signIn does this with its client's token; a sign-in client
-    // does not call it.
+    // Installs `token` as the signed-in account at once and hands its
+    // storing in the keychain to the keychain's thread. signIn does this
+    // with its client's token; a sign-in client does not call it.
     static void cacheToken(const MTTokenPtr &token);
 
     // Read by the account, its REST client and the sign-in clients.
@@ -77,8 +93,12 @@ public:
     static std::shared_ptr<MTAccount> account();
 
     // Forgets the class state (configure, client, account) without touching
-    // the keychain or the preferences; for tests that simulate a relaunch.
+    // the keychain or the preferences, once the keychain work under way is
+    // done; for tests that simulate a relaunch.
     static void resetForTesting();
+    // Blocks until the keychain work handed over so far is done (the
+    // restore of setup, the stores of a sign-in). Tests only.
+    static void waitForKeychainForTesting();
 };
 
 } // namespace movaratolvern

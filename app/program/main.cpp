@@ -5,6 +5,7 @@
 #include "platform/app/SingleInstance.h"
 #include "platform/audio/ClipDecoder.h"
 #include "platform/audio/MediaThread.h"
+#include "platform/dispatch/MainThreadStallLog.h"
 #include "platform/foundation/AppFolders.h"
 
 #include <cstdio>
@@ -37,7 +38,10 @@ int main(int argc, char **argv)
                      [] { WindowToFront::bring(kovaAppDelegate::shared().window()); });
 
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
+    // A test hook: journeys have every long turn of the loop written down.
+    auto stallLog = platform::MainThreadStallLog::fromEnvironment();
     const int result = app.exec();
+    stallLog.reset();
     // A launch from now on waits for this program to end (the folder stays
     // held while the history is saved) instead of asking for a window.
     instance.stopListening();

@@ -22,6 +22,8 @@ namespace {
 // Bounds on one scan, so a huge or looping folder cannot stall the app.
 constexpr int kMaxSongs = 100000;
 constexpr int kMaxPlaylists = 1000;
+// Songs a background scan reads before it shows them.
+constexpr int kSongsPerBatch = 100;
 
 std::atomic<int> &authorizationState()
 {
@@ -121,6 +123,13 @@ MediaLibrary::MediaLibrary(const QString &musicFolder)
 {
 }
 
+MediaLibrary::~MediaLibrary()
+{
+    m_ending = true;
+    if (m_scanThread.joinable())
+        m_scanThread.join();
+}
+
 QString MediaLibrary::musicFolder() const
 {
     QMutexLocker lock(&m_mutex);
@@ -131,26 +140,37 @@ void MediaLibrary::setMusicFolder(const QString &folder)
 {
     QMutexLocker lock(&m_mutex);
     m_musicFolder = folder;
-    m_contents.reset();
+    forgetScan();
 }
 
 void MediaLibrary::reload()
 {
     QMutexLocker lock(&m_mutex);
-    m_contents.reset();
+    forgetScan();
 }
 
-const MediaLibrary::Contents &MediaLibrary::contents()
+void MediaLibrary::forgetScan()
 {
-    if (m_contents)
-        return *m_contents;
+    m_contents.reset();
+    m_songsSoFar.clear();
+    // A scan under way belongs to the old setting: it stops at its next
+    // batch, and its observers hear of it a last time (isScanned() false).
+    ++m_generation;
+    if (m_scanning) {
+        m_scanning = false;
+        tellObservers(true);
+    }
+}
 
+MediaLibrary::Contents MediaLibrary::scan(const QString &folder,
+                                          const std::function<bool(const QList<MediaItem> &)> &batchRead)
+{
     Contents scanned;
     QHash<QString, qsizetype> songByPath;
     QStringList playlistFiles;
-    if (!m_musicFolder.isEmpty() && QFileInfo(m_musicFolder).isDir()) {
-        QDirIterator it(m_musicFolder, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
-                        QDirIterator::Subdirectories);
+    qsizetype shown = 0;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QFileInfo info = it.fileInfo();
@@ -166,8 +186,15 @@ const MediaLibrary::Contents &MediaLibrary::contents()
                 continue; // a link to a song already listed
             songByPath.insert(canonical, scanned.songs.size());
             scanned.songs.append(itemForFile(canonical));
+            if (batchRead && scanned.songs.size() - shown >= kSongsPerBatch) {
+                if (!batchRead(scanned.songs.mid(shown)))
+                    return {};
+                shown = scanned.songs.size();
+            }
         }
     }
+    if (batchRead && scanned.songs.size() > shown && !batchRead(scanned.songs.mid(shown)))
+        return {};
 
     // A playlist may name songs outside the folder; those are read once too.
     QHash<QString, MediaItem> outside;
@@ -190,8 +217,102 @@ const MediaLibrary::Contents &MediaLibrary::contents()
     std::sort(scanned.songs.begin(), scanned.songs.end(), byTitle);
     std::stable_sort(scanned.playlists.begin(), scanned.playlists.end(),
                      [](const MediaPlaylist &a, const MediaPlaylist &b) { return compareText(a.name, b.name) < 0; });
-    m_contents = std::move(scanned);
+    return scanned;
+}
+
+const MediaLibrary::Contents &MediaLibrary::contents()
+{
+    if (!m_contents)
+        m_contents = scan(m_musicFolder, {});
     return *m_contents;
+}
+
+void MediaLibrary::scanInBackground(std::function<void()> changed)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_contents) {
+        if (changed)
+            Dispatch::runOnMainThread(std::move(changed));
+        return;
+    }
+    if (changed)
+        m_observers.append(std::move(changed));
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    // The thread of an earlier scan has ended or is about to (it found its
+    // generation gone); one scan thread at a time.
+    if (m_scanThread.joinable()) {
+        lock.unlock();
+        m_scanThread.join();
+        lock.relock();
+    }
+    m_scanThread = std::thread([this, folder = m_musicFolder, generation = m_generation] {
+        scanOnThread(folder, generation);
+    });
+}
+
+void MediaLibrary::scanOnThread(QString folder, quint64 generation)
+{
+    Contents scanned = scan(folder, [this, generation](const QList<MediaItem> &batch) {
+        QMutexLocker lock(&m_mutex);
+        if (m_ending || m_generation != generation)
+            return false;
+        m_songsSoFar += batch;
+        tellObservers(false);
+        return true;
+    });
+    QMutexLocker lock(&m_mutex);
+    if (m_ending || m_generation != generation)
+        return;
+    if (!m_contents)
+        m_contents = std::move(scanned);
+    m_songsSoFar.clear();
+    m_scanning = false;
+    tellObservers(true);
+}
+
+void MediaLibrary::tellObservers(bool last)
+{
+    // Batches read while the main thread has not yet heard of the last one
+    // are told with it: one look at what has come, not one per batch.
+    if (!last) {
+        if (m_batchToldPending)
+            return;
+        m_batchToldPending = true;
+        Dispatch::runOnMainThread([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.expired())
+                return; // the library has gone (it lives on the main thread)
+            QList<std::function<void()>> observers;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_batchToldPending = false;
+                observers = m_observers;
+            }
+            for (const auto &observer : observers)
+                observer();
+        });
+        return;
+    }
+    const QList<std::function<void()>> observers = m_observers;
+    m_observers.clear();
+    for (const auto &observer : observers)
+        Dispatch::runOnMainThread(observer);
+}
+
+bool MediaLibrary::isScanned() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_contents.has_value();
+}
+
+QList<MediaItem> MediaLibrary::songsFor(Reading reading)
+{
+    if (reading == Reading::WaitForScan || m_contents)
+        return contents().songs;
+    QList<MediaItem> songs = m_songsSoFar;
+    std::sort(songs.begin(), songs.end(), byTitle);
+    return songs;
 }
 
 bool MediaLibrary::authorized() const
@@ -199,21 +320,21 @@ bool MediaLibrary::authorized() const
     return authorizationStatus() == MediaLibraryAuthorizationStatusAuthorized;
 }
 
-QList<MediaItem> MediaLibrary::songs()
+QList<MediaItem> MediaLibrary::songs(Reading reading)
 {
     if (!authorized())
         return {};
     QMutexLocker lock(&m_mutex);
-    return contents().songs;
+    return songsFor(reading);
 }
 
-QList<MediaItemCollection> MediaLibrary::albums()
+QList<MediaItemCollection> MediaLibrary::albums(Reading reading)
 {
     if (!authorized())
         return {};
     QMutexLocker lock(&m_mutex);
     return group(
-        contents().songs,
+        songsFor(reading),
         [](const MediaItem &song) {
             if (song.albumTitle.isEmpty())
                 return QString();
@@ -224,21 +345,23 @@ QList<MediaItemCollection> MediaLibrary::albums()
         [](const MediaItem &song) { return song.albumTitle; }, byTrack);
 }
 
-QList<MediaItemCollection> MediaLibrary::artists()
+QList<MediaItemCollection> MediaLibrary::artists(Reading reading)
 {
     if (!authorized())
         return {};
     QMutexLocker lock(&m_mutex);
     return group(
-        contents().songs, [](const MediaItem &song) { return song.artist.toCaseFolded(); },
+        songsFor(reading), [](const MediaItem &song) { return song.artist.toCaseFolded(); },
         [](const MediaItem &song) { return song.artist; }, byAlbumThenTrack);
 }
 
-QList<MediaPlaylist> MediaLibrary::playlists()
+QList<MediaPlaylist> MediaLibrary::playlists(Reading reading)
 {
     if (!authorized())
         return {};
     QMutexLocker lock(&m_mutex);
+    if (reading == Reading::SoFar && !m_contents)
+        return {};
     return contents().playlists;
 }
 

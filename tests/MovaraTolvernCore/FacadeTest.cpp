@@ -2,8 +2,10 @@
 
 #include "MovaraTolvernCore/MovaraTolvernConfigureFactory.h"
 #include "platform/foundation/AppFolders.h"
+#include "tests/platform/keychain/KeyringStandIn.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 
 #include <thread>
 #include <typeinfo>
@@ -49,8 +51,8 @@ TEST_F(FacadeTest, FreshInstallWipesItemsOfAnEarlierInstallation)
 
     setUpFacade();
     EXPECT_FALSE(MovaraTolvern::isLoggedIn());
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kTokenKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kUserKey));
     EXPECT_TRUE(loggedInMarker());
     EXPECT_EQ(service.requestCount(), 0);
 
@@ -143,6 +145,64 @@ TEST_F(FacadeTest, SignInFromAnotherThreadInstallsTheAccountAndCompletesOnMain)
     EXPECT_TRUE(cachedToken()->accessToken() == issued->accessToken());
 }
 
+// A keyring that takes half a second to answer each call (a locked
+// keyring's prompt, a busy Secret Service) holds no turn of the main
+// thread: the launch's restore and the sign-in's store wait on the
+// keychain's own thread. The sign-in still completes only once its token is
+// stored, and says when that wait begins.
+TEST_F(FacadeTest, AKeyringThatAnswersLateHoldsNoTurnOfTheMainThread)
+{
+    auto keyring = std::make_shared<Keyring>();
+    platform::Keychain::useStoresForTests(keyringStores(keyring, keychainDir.path()));
+    setUpFacade();
+    const MTTokenPtr earlier = signInWithServiceToken();
+    MovaraTolvern::resetForTesting();
+    keyring->answerDelay = std::chrono::milliseconds(500);
+
+    // The main thread's longest turn while `done` comes true.
+    const auto longestTurnUntil = [](const std::function<bool()> &done) {
+        qint64 longest = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, turn.elapsed());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return longest;
+    };
+
+    QElapsedTimer launch;
+    launch.start();
+    MovaraTolvern::setupWithConfigure(configure, factory);
+    EXPECT_LT(launch.elapsed(), 250) << "the launch waited for the keychain";
+    EXPECT_LT(longestTurnUntil(MovaraTolvern::isLoggedIn), 250);
+    ASSERT_TRUE(MovaraTolvern::isLoggedIn());
+    EXPECT_EQ(MovaraTolvern::userName(), earlier->userName());
+
+    const MTTokenPtr issued = MTToken::fromJsonObject(endpoints.issueToken("second@example.com"));
+    client().onSignIn = [issued](auto completion) { completion(issued, std::nullopt); };
+    bool waitShown = false;
+    bool completed = false;
+    int writesAtCompletion = -1;
+    const int writesBefore = keyring->itemWrites;
+    MovaraTolvern::signInWithKeychainWait(
+        [&](const Outcome &outcome) {
+            EXPECT_FALSE(outcome);
+            EXPECT_TRUE(waitShown);
+            completed = true;
+            writesAtCompletion = keyring->itemWrites;
+        },
+        [&] { waitShown = true; });
+    EXPECT_LT(longestTurnUntil([&] { return completed; }), 250);
+    ASSERT_TRUE(completed);
+    EXPECT_GT(writesAtCompletion, writesBefore) << "the sign-in completed before its token was stored";
+    EXPECT_TRUE(cachedToken()->accessToken() == issued->accessToken());
+    keyring->answerDelay = std::chrono::milliseconds(0);
+}
+
 struct SignInCase
 {
     const char *name;
@@ -187,7 +247,7 @@ TEST_F(FacadeTest, SignInOverASessionDoesNotRestoreThePreviousUserAtRelaunch)
     setUpFacade();
     signInWithServiceToken();
     ASSERT_FALSE(run(MovaraTolvern::getLoggedUser));
-    ASSERT_TRUE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    ASSERT_TRUE(keychainHolds(MTKeyChain::kUserKey));
 
     // Another person signs in without signing out first.
     MovaraTolvern::cacheToken(MTToken::fromJsonObject(endpoints.issueToken("second@example.com")));
@@ -214,8 +274,8 @@ TEST_F(FacadeTest, SignOutRevokesOnTheServerButDoesNotWaitForIt)
     EXPECT_TRUE(called);   // on the caller's thread, before signOut returns
     EXPECT_FALSE(MovaraTolvern::isLoggedIn());
     EXPECT_FALSE(MovaraTolvern::authorizationHeader());
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kTokenKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kUserKey));
     ASSERT_TRUE(waitUntil([&] { return !endpoints.revokedRefreshTokens().isEmpty(); }));
     EXPECT_TRUE(endpoints.revokedRefreshTokens() == QStringList{token->refreshToken()});
     const RecordedRequest revoke = service.requests().last();
@@ -231,7 +291,7 @@ TEST_F(FacadeTest, SignOutWithoutClientStillClearsEverything)
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, MTError::error(MTErrorCode::configureNotSetUp, "Need set up configure"));
     EXPECT_FALSE(MovaraTolvern::isLoggedIn());
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kTokenKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kTokenKey));
     EXPECT_TRUE(loggedInMarker());
 }
 
@@ -256,7 +316,7 @@ TEST_F(FacadeTest, UserRequestRefusedIsPassedOnAndStoresNothing)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->code, int(MTErrorCode::unauthorized));
     EXPECT_TRUE(MovaraTolvern::isLoggedIn());   // only a refused refresh signs out
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kUserKey));
 }
 
 TEST_F(FacadeTest, UserAnswerForADroppedAccountSucceedsButStoresNothing)
@@ -272,7 +332,7 @@ TEST_F(FacadeTest, UserAnswerForADroppedAccountSucceedsButStoresNothing)
     service.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     EXPECT_FALSE(result);
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kUserKey));
 }
 
 // The replaced account is still held (as by code that read it before the
@@ -296,7 +356,7 @@ TEST_F(FacadeTest, UserAnswerForAReplacedAccountStillHeldStoresNothing)
     EXPECT_FALSE(result);
     EXPECT_TRUE(replaced->user());
     EXPECT_FALSE(MovaraTolvern::user());
-    EXPECT_FALSE(MTKeyChain::isKeyExisted(MTKeyChain::kUserKey));
+    EXPECT_FALSE(keychainHolds(MTKeyChain::kUserKey));
 }
 
 TEST_F(FacadeTest, NoFileOfTheAppHoldsATokenInTheClearAfterSignIn)

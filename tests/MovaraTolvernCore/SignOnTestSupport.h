@@ -127,7 +127,13 @@ protected:
         platform::Keychain::useFileBackendForTests(std::nullopt);
     }
 
-    void setUpFacade() { MovaraTolvern::setupWithConfigure(configure, factory); }
+    // Sets the facade up as a launch does, and lets the keychain's thread
+    // restore the account.
+    void setUpFacade()
+    {
+        MovaraTolvern::setupWithConfigure(configure, factory);
+        MovaraTolvern::waitForKeychainForTesting();
+    }
     ScriptedSignInClient &client() { return *factory->lastClient; }
 
     // Signs in as a sign-in client does: a token from the service, cached.
@@ -135,13 +141,24 @@ protected:
     {
         const MTTokenPtr token = MTToken::fromJsonObject(endpoints.issueToken());
         MovaraTolvern::cacheToken(token);
+        MovaraTolvern::waitForKeychainForTesting();
         return token;
     }
 
+    // The token in the keychain once the keychain work handed over is done.
     static MTTokenPtr cachedToken()
     {
+        MovaraTolvern::waitForKeychainForTesting();
         const auto json = movaratolvern::MTKeyChain::load(movaratolvern::MTKeyChain::kTokenKey);
         return json ? MTToken::decode(*json) : nullptr;
+    }
+
+    // Whether the keychain holds the item once the keychain work handed
+    // over is done.
+    static bool keychainHolds(const QString &key)
+    {
+        MovaraTolvern::waitForKeychainForTesting();
+        return movaratolvern::MTKeyChain::isKeyExisted(key);
     }
 
     static bool loggedInMarker() { return platform::UserDefaults::standard().boolForKey(QStringLiteral("MTLoggedInKey")); }

@@ -107,6 +107,7 @@ protected:
         movaratolvern::MovaraTolvern::resetForTesting();
         movaratolvern::MovaraTolvern::setupWithConfigure(std::make_shared<LocalSignOnConfigure>(service.baseUrl()),
                                                          std::make_shared<movaratolvern::MTWebViewSignInClientFactory>());
+        movaratolvern::MovaraTolvern::waitForKeychainForTesting();
         platform::ui::ExternalUrlOpener::setHandlerForTesting([this](const QUrl &url) {
             opened.append(url);
             return true;
@@ -274,6 +275,7 @@ protected:
     }
     static std::optional<QByteArray> cachedTokenJson()
     {
+        movaratolvern::MovaraTolvern::waitForKeychainForTesting();
         return movaratolvern::MTKeyChain::load(movaratolvern::MTKeyChain::kTokenKey);
     }
 

@@ -318,6 +318,7 @@ protected:
         movaratolvern::MovaraTolvern::resetForTesting();
         movaratolvern::MovaraTolvern::setupWithConfigure(std::make_shared<LocalSignOnConfigure>(service.baseUrl()),
                                                          std::make_shared<movaratolvern::MTBrowserSignInClientFactory>());
+        movaratolvern::MovaraTolvern::waitForKeychainForTesting();
     }
     static platform::ui::Window *signInWindow()
     {

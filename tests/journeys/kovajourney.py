@@ -48,6 +48,19 @@ ALERT_CENTRING = 2
 DIMMED_WHITE = 160
 SCREEN_WIDTH = 480
 SCREEN_HEIGHT = 640
+# The longest a turn of kova's event loop may take: the window answers
+# input and draws between turns. Turns over a quarter of a second are
+# written down with the stack that held them (KOVA_TEST_STALL_LOG) and
+# printed at the end; one over this fails the journey.
+LONGEST_TURN_MS = 1000
+STALL_ENTRY_HEAD = "main thread turn of its event loop took "
+# Long turns that are known and mended elsewhere (or not at all in this Qt):
+# a part of the held stack, and why. They are printed, but fail nothing.
+KNOWN_LONG_TURNS = (
+    ("platform::web::webEnginePageFactory", "the web engine's first page makes its GL context on the main"
+     " thread (a software driver here); Qt WebEngine allows no other thread"),
+    ("libQt6WebEngine", "the web engine's first view makes its GL context and surface on the main thread"),
+)
 
 
 class JourneyFailure(AssertionError):
@@ -116,8 +129,10 @@ def _contains(rect, point):
 class Journey:
     """One journey: its display, buses, home, stand-in and the program."""
 
-    def __init__(self, name, args, online=True, clock_scale=60, window_manager=False, keys_only=False):
+    def __init__(self, name, args, online=True, clock_scale=60, window_manager=False, keys_only=False,
+                 keyring_delay=0):
         self.name = name
+        self.keyring_delay = keyring_delay
         self.bin_dir = args.bin_dir
         self.shots_dir = os.path.join(args.shots, name)
         self.online = online
@@ -162,8 +177,44 @@ class Journey:
         if kind is not None:
             self.shot("at-failure", check_names=False)
             print("kova's output:\n" + self.kova_output()[-6000:], file=sys.stderr)
-        self.close()
+        try:
+            if kind is None:
+                self.check_turns()
+        finally:
+            self.close()
         return False
+
+    def stall_log_file(self):
+        return os.path.join(self.home, "main-thread-stalls.txt")
+
+    def long_turns(self):
+        """kova's turns of its event loop over a quarter of a second so far,
+        as (milliseconds, the entry with the main thread's stack)."""
+        try:
+            with open(self.stall_log_file()) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        turns = []
+        for entry in text.split(STALL_ENTRY_HEAD)[1:]:
+            turns.append((int(entry.split(" ", 1)[0]), STALL_ENTRY_HEAD + entry))
+        return turns
+
+    def check_turns(self):
+        """Prints every long turn kova took and fails the journey on one over
+        LONGEST_TURN_MS: the window stopped answering."""
+        turns = self.long_turns()
+        too_long = []
+        for ms, entry in turns:
+            known = [why for marker, why in KNOWN_LONG_TURNS if marker in entry]
+            if known:
+                entry = "(known: %s)\n%s" % (known[0], entry)
+            elif ms > LONGEST_TURN_MS:
+                too_long.append(ms)
+            print(entry, end="", file=sys.stderr)
+        if too_long:
+            raise JourneyFailure("kova's window stopped answering: turns of its event loop of %s ms (over %d ms);"
+                                 " their stacks are printed above" % (", ".join(map(str, too_long)), LONGEST_TURN_MS))
 
     def _base_env(self):
         env = {k: v for k, v in os.environ.items()
@@ -214,26 +265,44 @@ class Journey:
         finally:
             x.close()
 
-    def _start_session_bus(self):
+    def _start_bus(self):
         read_fd, write_fd = os.pipe()
         self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd],
                     pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         os.close(write_fd)
         address = self._read_line(read_fd, 20, "the session bus did not start")
         os.close(read_fd)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return address
+
+    def _start_session_bus(self):
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
         # The driver's own AT-SPI client finds the accessibility bus through it.
         for var in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
             os.environ[var] = self.env[var]
-        self._start_keyring()
+        if not self.keyring_delay:
+            self._start_keyring(self.env)
+            return
+        # A keyring that answers late: the real one on a bus of its own,
+        # reached through a stand-in Secret Service that holds every call.
+        keyring_env = dict(self.env)
+        keyring_env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
+        self._start_keyring(keyring_env)
+        proxy = self._spawn([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                          "slow_secret_service.py"),
+                             self.env["DBUS_SESSION_BUS_ADDRESS"], keyring_env["DBUS_SESSION_BUS_ADDRESS"],
+                             str(self.keyring_delay)], stdout=subprocess.PIPE)
+        if self._read_line(proxy.stdout.fileno(), 20, "the slow Secret Service did not start") != "ready":
+            raise JourneyFailure("the slow Secret Service did not take its name")
 
-    def _start_keyring(self):
+    def _start_keyring(self, env):
         """The session's login keyring, unlocked as a desktop login unlocks
         it: the keychain of a signed-in user lives there. (Left to the bus's
         own start, the keyring would ask on screen for the password of a new
         one.)"""
-        keyring = self._spawn(["gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"],
-                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"],
+                                   env=env, start_new_session=True,
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._procs.append(keyring)
         keyring.stdin.write(b"journey-keyring")
         keyring.stdin.close()
         deadline = time.monotonic() + 10
@@ -241,7 +310,7 @@ class Journey:
             owner = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
                                     "string:org.freedesktop.secrets"],
-                                   env=self.env, capture_output=True, text=True)
+                                   env=env, capture_output=True, text=True)
             if "boolean true" in owner.stdout:
                 return
             time.sleep(0.1)
@@ -335,6 +404,7 @@ class Journey:
         kova_env["QT_QPA_PLATFORM"] = "xcb"
         kova_env["KOVA_TEST_CLOCK_SCALE"] = str(self.clock_scale)
         kova_env["KOVA_TEST_SPOKEN_CUES"] = self.spoken_cues_file()
+        kova_env["KOVA_TEST_STALL_LOG"] = self.stall_log_file()
         if self.online:
             # The stand-in's CA, trusted the way a user trusts one: a CA file
             # of their own for OpenSSL next to the system's roots.

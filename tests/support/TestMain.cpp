@@ -1,5 +1,6 @@
 #include "tests/support/CaseReporter.h"
 #include "tests/support/TempHome.h"
+#include "platform/dispatch/MainThreadStallLog.h"
 #include "platform/views/ApplicationFont.h"
 
 #include <QApplication>
@@ -16,6 +17,22 @@ void setUpTempHome(const QString &root); // TempHome.cpp
 }
 
 namespace {
+
+// Reports each event it delivers to the stall log, so that every turn of
+// the event loop a test takes that runs long is written down with its stack.
+class TestApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        platform::MainThreadStallLog::eventDeliveryBegins();
+        const bool result = QApplication::notify(receiver, event);
+        platform::MainThreadStallLog::eventDeliveryEnds();
+        return result;
+    }
+};
 
 void flushPostedEvents()
 {
@@ -50,7 +67,7 @@ int main(int argc, char **argv)
     qunsetenv("LC_ALL");
     tzset();
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kova"));
     // The program's look, installed as its launch installs it, so that
     // screens lay out and draw in tests as they do in the program.
@@ -60,6 +77,7 @@ int main(int argc, char **argv)
     // ctest sets the limit (tests/CMakeLists.txt); by hand it is the same.
     const int caseTimeLimit = qEnvironmentVariableIntValue("KOVA_TEST_CASE_TIMEOUT");
     kova::test::installCaseReporter(caseTimeLimit > 0 ? caseTimeLimit : 120);
+    platform::MainThreadStallLog stallLog(QString(), platform::MainThreadStallLog::Turns::EventDelivery);
     const int result = RUN_ALL_TESTS();
     // Events the last test left queued (a decoder thread handing its last
     // references back to the main thread, a deferred delete) run now, as the

@@ -5,6 +5,7 @@
 #include "app/base/AppSettings.h"
 #include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/account/LoginManager.h"
+#include "app/services/account/SignInKeychain.h"
 #include "app/services/account/SignOnStartup.h"
 #include "app/services/device/PermissionSettings.h"
 #include "app/services/plan/AppData.h"
@@ -92,13 +93,16 @@ bool kovaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &options)
     requestNotificationPermission();
     // No social network SDK: no launch hook to call.
     createSyncWorkoutHelper();
-    syncBadgesIfSignedIn();
     activateWatchSession();
     observeLifeCycle();
-    // The app comes to the front for the first time once the launch is done.
-    platform::Dispatch::runOnMainThread([this] {
-        if (m_shell)
-            applicationDidBecomeActive();
+    // The steps that ask who is signed in wait for the sign-on core to have
+    // read the keychain, which it does off the main thread: the badge sync,
+    // and the app's first coming to the front (once the launch is done).
+    SignInKeychain::afterRestore([this] {
+        if (!m_shell)
+            return;
+        syncBadgesIfSignedIn();
+        applicationDidBecomeActive();
     });
     return true;
 }

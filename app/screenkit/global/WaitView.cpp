@@ -168,7 +168,11 @@ void WaitView::hideAll()
 platform::ui::ViewController *WaitView::topMostController()
 {
     platform::ui::Window *window = platform::ui::Window::keyWindow();
-    return window ? window->topMostController() : nullptr;
+    platform::ui::ViewController *top = window ? window->rootViewController().get() : nullptr;
+    while (top && top->presentedViewController()
+           && top->presentedViewController()->appearanceState() != platform::ui::AppearanceState::Disappearing)
+        top = top->presentedViewController();
+    return top;
 }
 
 int WaitView::waitCount()

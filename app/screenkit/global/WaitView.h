@@ -30,8 +30,9 @@ public:
     // Removes the overlay whatever the count.
     static void hideAll();
 
-    // The key window's root screen followed through what it presents;
-    // nullptr without a key window.
+    // The key window's root screen followed through what it presents, up
+    // to a screen that is being dismissed (an overlay on it would leave
+    // with it); nullptr without a key window.
     static platform::ui::ViewController *topMostController();
 
     // Main thread: the current count and overlay (nullptr when none).

@@ -17,4 +17,9 @@ platform::ui::ViewController *keyWindowRoot()
     return window ? window->rootViewController().get() : nullptr;
 }
 
+QWidget *keyWindow()
+{
+    return platform::ui::Window::keyWindow();
+}
+
 } // namespace ServiceScreens

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace platform::ui {
 class ViewController;
 }
@@ -10,7 +12,8 @@ class ViewController;
 // the program's launch installs these into Global (the community badge's
 // congratulation is presented with presentAnimated) and AppContext (the
 // controller screens are presented over, when the delegate has set none,
-// is keyWindowRoot). Main thread only.
+// is keyWindowRoot) and VideoPlayer (what a trainer video without a host
+// covers is keyWindow). Main thread only.
 namespace ServiceScreens {
 
 // Presents `screen` over `over`, animated; nothing without `over`.
@@ -18,5 +21,8 @@ void presentAnimated(std::shared_ptr<platform::ui::ViewController> screen, platf
 
 // The key window's root controller; nullptr without a key window.
 platform::ui::ViewController *keyWindowRoot();
+
+// The key window; nullptr without one.
+QWidget *keyWindow();
 
 } // namespace ServiceScreens

@@ -1,5 +1,6 @@
 #include "app/services/account/LoginManager.h"
 
+#include "app/services/account/SignInKeychain.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
 #include "app/base/foundation/DictionarySafeRead.h"
@@ -93,7 +94,17 @@ QVariantMap LoginManager::authorizationHeader() const
 void LoginManager::loginWithCompletion(Completion completion)
 {
     std::weak_ptr<LoginManager> weakSelf = weak_from_this();
-    MovaraTolvern::signIn([weakSelf, completion](const std::optional<platform::Error> &error) {
+    // Set when the token came: the keychain's wait shown then ends before
+    // the sign-in goes on.
+    auto waiting = std::make_shared<bool>(false);
+    const auto storing = [waiting] {
+        *waiting = true;
+        if (SignInKeychain::wait().begins)
+            SignInKeychain::wait().begins();
+    };
+    MovaraTolvern::signInWithKeychainWait([weakSelf, completion, waiting](const std::optional<platform::Error> &error) {
+        if (*waiting && SignInKeychain::wait().ends)
+            SignInKeychain::wait().ends();
         if (error) {
             if (completion)
                 completion(error);
@@ -101,7 +112,7 @@ void LoginManager::loginWithCompletion(Completion completion)
         }
         if (const auto self = weakSelf.lock())
             self->didSignIn(completion);
-    });
+    }, storing);
 }
 
 void LoginManager::didSignIn(const Completion &completion)

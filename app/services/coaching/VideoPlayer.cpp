@@ -9,7 +9,6 @@
 #include "platform/video/VideoOverlayView.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -17,20 +16,18 @@ namespace {
 // The keying values the trainer videos were filmed and tuned for.
 constexpr platform::video::ChromaKey kTrainerVideoKey{0.15f, 0.3f, 0.0f, 1.0f, 0.0f};
 
-// The window a video without a host covers: the active one, else the first
-// visible top-level window.
-QWidget *applicationWindow()
+VideoPlayer::OverlayHostSource &overlayHostSource()
 {
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->isWindow())
-            return widget;
-    }
-    return nullptr;
+    static VideoPlayer::OverlayHostSource source;
+    return source;
 }
 
 } // namespace
+
+void VideoPlayer::setOverlayHostSource(OverlayHostSource source)
+{
+    overlayHostSource() = std::move(source);
+}
 
 bool VideoPlayer::enbleTrainerVideo()
 {
@@ -44,7 +41,8 @@ std::shared_ptr<VideoPlayer> VideoPlayer::playVideo(const QUrl &url, QWidget *ho
     if (url.isEmpty())
         return nullptr;
     auto player = create();
-    if (QWidget *host = hostView ? hostView : applicationWindow())
+    const OverlayHostSource &source = overlayHostSource();
+    if (QWidget *host = hostView ? hostView : source ? source() : nullptr)
         player->m_view->attachTo(host);
     player->setDelegate(std::move(delegate));
     player->setEnableSkip(enableSkip);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -34,13 +35,20 @@ public:
     // Whether trainer videos are shown at all in this edition.
     static bool enbleTrainerVideo();
 
-    // A new player already playing `url` over `hostView` (the application's
-    // active window when null), or nullptr when the URL is empty.
+    // A new player already playing `url` over `hostView` (when null, the
+    // widget the installed overlay host source names), or nullptr when the
+    // URL is empty.
     static std::shared_ptr<VideoPlayer> playVideo(const QUrl &url, QWidget *hostView,
                                                   std::weak_ptr<VideoPlayerDelegate> delegate,
                                                   bool enableSkip);
     // An idle player with its view built.
     static std::shared_ptr<VideoPlayer> create();
+
+    // What a video without a host covers: the launch installs the screen
+    // kit's (the key window), as the services find no window themselves.
+    // Without one such a video plays with its picture on no screen.
+    using OverlayHostSource = std::function<QWidget *()>;
+    static void setOverlayHostSource(OverlayHostSource source);
     ~VideoPlayer() override;
 
     void playVideoWithUrl(const QUrl &url);

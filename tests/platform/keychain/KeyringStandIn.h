@@ -9,7 +9,9 @@
 
 #include <QMap>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace kova::test {
 
@@ -24,6 +26,9 @@ struct Keyring
     bool garblesReads = false;    // item reads answer other bytes
     int itemWrites = 0;           // items stored (added or replaced)
     int itemRemovals = 0;         // removals asked for, whether or not the item was there
+    // How long every call takes to answer (a locked keyring's prompt, a
+    // busy Secret Service), on the caller's thread.
+    std::chrono::milliseconds answerDelay{0};
 };
 
 class KeyringBackend final : public platform::KeychainBackend
@@ -33,6 +38,7 @@ public:
 
     platform::KeychainRead readItem(const QString &name) override
     {
+        answerLate();
         if (!m_keyring->answers)
             return platform::KeychainRead::failed(down());
         if (!m_keyring->items.contains(name))
@@ -44,6 +50,7 @@ public:
     }
     std::optional<platform::Error> writeItem(const QString &name, const QByteArray &sealed) override
     {
+        answerLate();
         if (!m_keyring->answers || m_keyring->writesBeforeFailure == 0)
             return down();
         if (m_keyring->writesBeforeFailure > 0)
@@ -54,6 +61,7 @@ public:
     }
     std::optional<platform::Error> removeItem(const QString &name) override
     {
+        answerLate();
         if (!m_keyring->answers)
             return down();
         m_keyring->items.remove(name);
@@ -62,11 +70,13 @@ public:
     }
     std::optional<platform::Error> removeAllItems() override
     {
+        answerLate();
         m_keyring->items.clear();
         return std::nullopt;
     }
     platform::KeychainRead readDeviceKey() override
     {
+        answerLate();
         if (!m_keyring->answers)
             return platform::KeychainRead::failed(down());
         return m_keyring->deviceKey ? platform::KeychainRead::found(*m_keyring->deviceKey)
@@ -74,6 +84,7 @@ public:
     }
     AddResult addDeviceKey(const QByteArray &pkcs8, platform::Error *error) override
     {
+        answerLate();
         if (!m_keyring->answers) {
             *error = down();
             return AddResult::Failed;
@@ -85,6 +96,7 @@ public:
     }
 
 private:
+    void answerLate() const { std::this_thread::sleep_for(m_keyring->answerDelay); }
     static platform::Error down()
     {
         return platform::keychainError(platform::KeychainStorageFailed, QStringLiteral("down"));

@@ -1,3 +1,4 @@
+#include "platform/dispatch/Dispatch.h"
 #include "platform/media/MediaLibrary.h"
 #include "tests/platform/media/MediaFixtures.h"
 
@@ -6,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace platform::media;
 using namespace kova::test::media;
@@ -161,6 +163,42 @@ TEST_F(MediaLibraryTest, ReloadSeesChangesAndKeepsIdentities)
     EXPECT_EQ(titles(library->songs()), QStringList({"Far Away"}));
     library->setMusicFolder(QDir(music.path()).filePath("no such folder"));
     EXPECT_TRUE(library->songs().isEmpty());
+}
+
+// A scan in the background tells its observer on the main thread after each
+// batch of songs read and once more at its end; meanwhile the queries that
+// read so far answer at once with what has come, which only grows, and the
+// playlists come with the end.
+TEST_F(MediaLibraryTest, ABackgroundScanShowsTheSongsAsTheyAreRead)
+{
+    for (int i = 0; i < 450; ++i)
+        put(QStringLiteral("many %1.mp3").arg(i), id3Song(QStringLiteral("Many %1").arg(i), "Ed", "", "") + mp3Frames(1));
+    QList<qsizetype> seen;
+    bool onMain = true;
+    bool endedScanned = false;
+    library->scanInBackground([&] {
+        onMain = onMain && platform::Dispatch::isMainThread();
+        seen.append(library->songs(MediaLibrary::Reading::SoFar).size());
+        endedScanned = library->isScanned();
+    });
+    EXPECT_FALSE(library->isScanned());
+    EXPECT_TRUE(library->playlists(MediaLibrary::Reading::SoFar).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endedScanned; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(onMain);
+    // 455 songs in batches of 100: batches the main thread had not yet
+    // heard of are told together, and the end once more.
+    EXPECT_GE(seen.size(), 2);
+    EXPECT_LE(seen.size(), 6);
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    EXPECT_EQ(seen.last(), 455);
+    EXPECT_EQ(library->playlists(MediaLibrary::Reading::SoFar).size(), 2);
+
+    // Scanned, a further observer hears at once (later, on the main thread).
+    bool told = false;
+    library->scanInBackground([&] { told = true; });
+    EXPECT_FALSE(told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 5000));
 }
 
 struct AuthorizationCase

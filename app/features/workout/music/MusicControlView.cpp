@@ -215,10 +215,16 @@ void MusicControlView::stopMusic()
 
 void MusicControlView::nowPlayingItemChanged(const std::optional<MPMediaItem> &item)
 {
+    // The cover is looked for and decoded off the main thread; it is shown
+    // if the song is still the one playing when it comes.
+    m_artworkFor = item ? item->persistentID : 0;
     if (item && m_nowPlayingImage) {
-        const platform::ui::Image artwork = MusicLibrary::artworkForItem(*item);
-        if (!artwork.isNull())
-            m_nowPlayingImage->setImage(artwork);
+        const QPointer<MusicControlView> self(this);
+        const auto persistentID = item->persistentID;
+        MusicLibrary::loadArtworkForItem(*item, [self, persistentID](const platform::ui::Image &artwork) {
+            if (self && self->m_artworkFor == persistentID && self->m_nowPlayingImage && !artwork.isNull())
+                self->m_nowPlayingImage->setImage(artwork);
+        });
     }
 
     const QString title = item ? item->title : QString();

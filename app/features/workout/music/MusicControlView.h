@@ -112,6 +112,8 @@ private:
     std::shared_ptr<AudioControllerDelegate> m_delegateProxy;
 
     QPointer<platform::ui::ImageView> m_nowPlayingImage;
+    // The song whose cover is being looked for (0: none).
+    quint64 m_artworkFor = 0;
     QPointer<QLabel> m_nowPlayingText;
     QPointer<platform::ui::Button> m_prevTrackButton;
     QPointer<platform::ui::Button> m_nextTrackButton;

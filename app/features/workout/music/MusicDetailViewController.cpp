@@ -38,6 +38,22 @@ void MusicDetailViewController::viewDidLoad()
     loadItems();
     m_musicDetailTableView->setDataSource(this);
     m_musicDetailTableView->setDelegate(this);
+    // The folder is read off the main thread; the list fills as it comes.
+    if (!MusicLibrary::isRead()) {
+        const std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        MusicLibrary::readInBackground([weakSelf] {
+            if (const auto self = std::static_pointer_cast<MusicDetailViewController>(weakSelf.lock()))
+                self->musicRead();
+        });
+    }
+}
+
+void MusicDetailViewController::musicRead()
+{
+    loadItems();
+    m_musicDetailTableView->reloadData();
+    if (MusicLibrary::isRead() && m_appeared)
+        offerNothingToList();
 }
 
 void MusicDetailViewController::loadItems()
@@ -46,15 +62,15 @@ void MusicDetailViewController::loadItems()
     switch (m_musicDisplayType) {
     case Playlists:
         setTitle(QStringLiteral("Playlists"));
-        found = MusicLibrary::playlists();
+        found = MusicLibrary::playlists(MusicLibrary::Reading::SoFar);
         break;
     case Albums:
         setTitle(QStringLiteral("Albums"));
-        found = MusicLibrary::albums();
+        found = MusicLibrary::albums(MusicLibrary::Reading::SoFar);
         break;
     case Artists:
         setTitle(QStringLiteral("Artists"));
-        found = MusicLibrary::artists();
+        found = MusicLibrary::artists(MusicLibrary::Reading::SoFar);
         break;
     default:
         break;
@@ -70,7 +86,15 @@ void MusicDetailViewController::loadItems()
 void MusicDetailViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    // Once the push has finished, so going back is a plain pop.
+    m_appeared = true;
+    if (MusicLibrary::isRead())
+        offerNothingToList();
+}
+
+void MusicDetailViewController::offerNothingToList()
+{
+    // Once the push has finished, so going back is a plain pop, and once
+    // the whole folder has been read.
     if (m_musicItems.isEmpty() && !m_alertShown) {
         m_alertShown = true;
         showNothingToListAlert();

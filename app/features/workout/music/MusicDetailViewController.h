@@ -48,12 +48,16 @@ private:
     void didSelectRowAtIndexPath(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath) override;
 
     void loadItems();
+    // More of the music folder has been read.
+    void musicRead();
+    void offerNothingToList();
     void showNothingToListAlert();
 
     int m_musicDisplayType = Playlists;
     QStringList m_musicItems;
     QList<MPMediaItemCollectionPtr> m_playlistArray;
     bool m_alertShown = false;
+    bool m_appeared = false;
     QPointer<platform::ui::TableView> m_musicDetailTableView;
     QPointer<platform::ui::ImageView> m_background;
 };

@@ -1,10 +1,12 @@
 #include "app/features/workout/music/MusicLibrary.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/media/MediaLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 namespace {
 
@@ -49,22 +51,32 @@ QList<MusicLibrary::NamedCollection> named(const QList<Group> &groups, NameOf na
 
 namespace MusicLibrary {
 
-QList<NamedCollection> playlists()
+void readInBackground(std::function<void()> changed)
 {
-    return named(MediaLibrary::defaultMediaLibrary().playlists(),
+    MediaLibrary::defaultMediaLibrary().scanInBackground(std::move(changed));
+}
+
+bool isRead()
+{
+    return MediaLibrary::defaultMediaLibrary().isScanned();
+}
+
+QList<NamedCollection> playlists(Reading reading)
+{
+    return named(MediaLibrary::defaultMediaLibrary().playlists(reading),
                  [](const platform::media::MediaPlaylist &playlist) { return playlist.name; });
 }
 
-QList<NamedCollection> albums()
+QList<NamedCollection> albums(Reading reading)
 {
-    return named(MediaLibrary::defaultMediaLibrary().albums(), [](const platform::media::MediaItemCollection &album) {
+    return named(MediaLibrary::defaultMediaLibrary().albums(reading), [](const platform::media::MediaItemCollection &album) {
         return album.representativeItem() ? album.representativeItem()->albumTitle : QString();
     });
 }
 
-QList<NamedCollection> artists()
+QList<NamedCollection> artists(Reading reading)
 {
-    return named(MediaLibrary::defaultMediaLibrary().artists(), [](const platform::media::MediaItemCollection &artist) {
+    return named(MediaLibrary::defaultMediaLibrary().artists(reading), [](const platform::media::MediaItemCollection &artist) {
         return artist.representativeItem() ? artist.representativeItem()->artist : QString();
     });
 }
@@ -100,6 +112,14 @@ platform::ui::Image artworkForItem(const MPMediaItem &item)
         }
     }
     return {};
+}
+
+void loadArtworkForItem(const MPMediaItem &item, std::function<void(const platform::ui::Image &)> done)
+{
+    QThreadPool::globalInstance()->start([item, done = std::move(done)] {
+        platform::ui::Image artwork = artworkForItem(item);
+        platform::Dispatch::runOnMainThread([artwork = std::move(artwork), done] { done(artwork); });
+    });
 }
 
 } // namespace MusicLibrary

@@ -1,5 +1,6 @@
 #include "app/features/workout/music/MusicSelectorViewController.h"
 
+#include "app/screenkit/global/WaitView.h"
 #include "app/services/Global.h"
 #include "app/features/workout/music/MusicChoice.h"
 #include "app/features/workout/music/MusicDetailViewController.h"
@@ -87,6 +88,9 @@ void MusicSelectorViewController::viewDidLoad()
     if (platform::media::MediaLibrary::authorizationStatus()
         == platform::media::MediaLibraryAuthorizationStatusNotDetermined)
         platform::media::MediaLibrary::requestAuthorization();
+    // The music folder's reading starts now, off the main thread, so that
+    // the lists have it by the time they are opened.
+    MusicLibrary::readInBackground();
 }
 
 void MusicSelectorViewController::viewWillAppear(bool animated)
@@ -198,6 +202,26 @@ void MusicSelectorViewController::chooseNoMusic()
 
 void MusicSelectorViewController::chooseAllMusic()
 {
+    // Every song is needed: the busy overlay shows until the folder is read
+    // (and goes then even when the screen has gone meanwhile).
+    if (!MusicLibrary::isRead()) {
+        if (m_waitingForMusic)
+            return;
+        m_waitingForMusic = true;
+        WaitView::show();
+        const std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        MusicLibrary::readInBackground([weakSelf, waiting = std::make_shared<bool>(true)] {
+            if (!MusicLibrary::isRead() || !*waiting)
+                return;
+            *waiting = false;
+            WaitView::hide();
+            if (const auto self = std::static_pointer_cast<MusicSelectorViewController>(weakSelf.lock())) {
+                self->m_waitingForMusic = false;
+                self->chooseAllMusic();
+            }
+        });
+        return;
+    }
     if (const MPMediaItemCollectionPtr songs = MusicLibrary::allSongs()) {
         MusicChoice::storeCollection(MusicChoice::AllMusic, QString(), *songs);
         hideBarAndDismiss();

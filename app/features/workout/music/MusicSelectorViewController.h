@@ -59,4 +59,6 @@ private:
 
     QPointer<platform::ui::TableView> m_musicTableView;
     QPointer<platform::ui::ImageView> m_background;
+    // "All music" was chosen and waits for the folder to be read.
+    bool m_waitingForMusic = false;
 };

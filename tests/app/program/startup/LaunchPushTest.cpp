@@ -47,6 +47,7 @@ TEST_F(LaunchPushTest, ALaunchPushIsCountedBeforeTheAppComesToTheFront)
     EXPECT_EQ(kovaAppDelegate::badgeCountForKey(kovaAppDelegate::kNewsItemAlertKey), 1);
     EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), 1);
     ASSERT_TRUE(waitUntil([this] { return app.firstFrameShown(); }));
+    MovaraTolvern::waitForKeychainForTesting();
     drainEvents();
     EXPECT_EQ(tabs()->tabBar()->items().value(TabRoots::CommunityTab)->badgeValue(), QStringLiteral("1"));
 }

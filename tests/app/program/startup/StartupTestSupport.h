@@ -125,11 +125,15 @@ protected:
     }
 
     // Launches and lets the queued work of the launch run (the first frame,
-    // the first activation); answers stay held while `holdAnswers` is set.
+    // the keychain's restore, the first activation); answers stay held
+    // while `holdAnswers` is set.
     void launch()
     {
         ASSERT_TRUE(app.didFinishLaunchingWithOptions());
         ASSERT_TRUE(waitUntil([this] { return app.firstFrameShown(); }));
+        // The sign-on core reads the keychain on its own thread; the first
+        // activation follows.
+        MovaraTolvern::waitForKeychainForTesting();
         drainEvents();
     }
 

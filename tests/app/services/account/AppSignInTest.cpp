@@ -37,6 +37,7 @@ protected:
         AuthorizationProvider::setCurrent(LoginManager::sharedPointer());
         movaratolvern::MovaraTolvern::resetForTesting();
         SignOnStartup::setUp();
+        movaratolvern::MovaraTolvern::waitForKeychainForTesting();
         LoginManager::sharedInstance().setSyncWorkoutHelper(std::make_shared<NoSync>());
         kovaAppDelegate::shared().setTabBarController(root);
         service.enqueue(QStringLiteral("POST"), kAppUserPath,

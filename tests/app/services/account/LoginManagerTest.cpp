@@ -3,6 +3,7 @@
 #include "app/base/preferences/UserDefaultsExtension.h"
 
 #include "MovaraTolvernCore/MTError.h"
+#include "app/services/account/SignInKeychain.h"
 #include "platform/dispatch/ManualClock.h"
 #include "tests/app/services/account/LoginManagerTestSupport.h"
 
@@ -88,6 +89,33 @@ TEST_F(LoginManagerTest, SignInRunsEveryPostSignInStepBeforeItCompletes)
     ASSERT_TRUE(waitUntil([&] { return out.received.size() == 2; }));
     ASSERT_TRUE(event(QStringLiteral("LOGIN_SIGNIN_SUCCESS")));
     EXPECT_EQ(event(QStringLiteral("LOGIN_SIGNIN_SUCCESS"))->parameters, (QVariantMap{{"FIRST_LOGIN", "NO"}}));
+}
+
+// The wait for the keychain shows from the token's coming until the token
+// is stored, before any post-sign-in step; a sign-in that brings no token
+// shows none.
+TEST_F(LoginManagerTest, TheKeychainWaitShowsFromTheTokenUntilItIsStored)
+{
+    QStringList seen;
+    SignInKeychain::setWait({[&] { seen << QStringLiteral("begins"); }, [&] { seen << QStringLiteral("ends"); }});
+    Outcomes outcomes;
+    manager.loginWithCompletion([&](const std::optional<platform::Error> &error) {
+        seen << QStringLiteral("completed");
+        outcomes.received << error;
+    });
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.received.isEmpty(); }));
+    EXPECT_EQ(seen, QStringList({"begins", "ends", "completed"}));
+
+    seen.clear();
+    manager.logoutWithCompletion(outcomes.completion());
+    factory->lastClient->onSignIn = [](auto completion) {
+        completion(nullptr, movaratolvern::MTError::error(movaratolvern::MTErrorCode::loginCanceled,
+                                                         QStringLiteral("Tolvern login canceled")));
+    };
+    manager.loginWithCompletion(outcomes.completion());
+    ASSERT_TRUE(waitUntil([&] { return outcomes.received.size() == 3; }));
+    EXPECT_TRUE(seen.isEmpty());
+    SignInKeychain::setWait({});
 }
 
 TEST_F(LoginManagerTest, AFailedOrCancelledSignInOnlyReportsTheError)

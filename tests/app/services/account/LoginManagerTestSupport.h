@@ -91,6 +91,7 @@ protected:
 
         MovaraTolvern::resetForTesting();
         MovaraTolvern::setupWithConfigure(std::make_shared<LocalConfigure>(signOnService.baseUrl()), factory);
+        MovaraTolvern::waitForKeychainForTesting();
         factory->lastClient->onSignIn = [this](auto completion) { signInAtService(std::move(completion)); };
 
         // The one manager outlives tests: start each signed out, without a

@@ -264,11 +264,20 @@ TEST_F(VideoPlayerTest, GoingToTheBackgroundStopsSilently)
     EXPECT_EQ(delegate->skipped, 0);
 }
 
-TEST_F(VideoPlayerTest, WithoutAHostTheVideoCoversTheWindow)
+// The services look for no window themselves: a video without a host
+// covers what the installed source names (the launch installs the screen
+// kit's key window), and with none installed it goes on no screen, whatever
+// window is active.
+TEST_F(VideoPlayerTest, WithoutAHostTheVideoCoversWhatTheInstalledSourceNames)
 {
     QApplication::setActiveWindow(&host);
     auto *child = new QWidget(&host);
+    VideoPlayer::setOverlayHostSource({});
+    EXPECT_EQ(play(false, nullptr)->view()->parentWidget(), nullptr);
+
+    VideoPlayer::setOverlayHostSource([this] { return &host; });
     const auto player = play(false, nullptr);
+    VideoPlayer::setOverlayHostSource({});
     EXPECT_EQ(player->view()->parentWidget(), &host);
     EXPECT_EQ(player->view()->geometry(), host.rect());
     EXPECT_NE(player->view()->parentWidget(), child);

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,14 @@ protected:
         audio->setMusicCollection(album(QStringLiteral("Uphill")));
         audio->playMusic();
         ASSERT_EQ(audio->getMusicPlaybackState(), MPMusicPlaybackStatePlaying);
+    }
+
+    // The bar's picture once the song's cover, read off the main thread,
+    // has come in place of `before`.
+    static platform::ui::Image coverAfter(MusicControlView *bar, const platform::ui::Image &before)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(bar->nowPlayingImage()->image() == before); }, 5000));
+        return bar->nowPlayingImage()->image();
     }
 };
 
@@ -233,7 +242,7 @@ TEST_F(MusicBarTest, SongWithoutCoverKeepsTheLastArtwork)
     const platform::ui::Image placeholder = bar->nowPlayingImage()->image();
     EXPECT_FALSE(placeholder.isNull()) << "the interface's picture";
     playUphill();
-    const platform::ui::Image cover = bar->nowPlayingImage()->image();
+    const platform::ui::Image cover = coverAfter(bar, placeholder);
     EXPECT_FALSE(cover == placeholder);
     EXPECT_EQ(cover.size(), QSizeF(64, 64));
 
@@ -241,6 +250,9 @@ TEST_F(MusicBarTest, SongWithoutCoverKeepsTheLastArtwork)
     audio->skipToNextMusic(); // the queue is new: plays "Mile Two"
     EXPECT_EQ(nowPlayingTitle(audio->getNowPlaying()), QStringLiteral("Mile Two"));
     EXPECT_EQ(bar->nowPlayingText()->text(), QStringLiteral("Now Playing: Mile Two by Bo"));
+    // The look for its cover has ended, and found none.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(bar->nowPlayingImage()->image() == cover);
 }
 
@@ -298,7 +310,9 @@ TEST_F(MusicBarTest, ScreenshotPlayingWithArtwork)
     MusicControlView *bar = makeBar();
     bar->raise();
     bar->setBackgroundColor(QColor(255, 255, 255, 25)); // as the running workout shows it
+    const platform::ui::Image placeholder = bar->nowPlayingImage()->image();
     playUphill();
+    coverAfter(bar, placeholder);
     clock.clock.advance(2.5);
 
     const QImage shot = saveMusicShot(window, QStringLiteral("music-bar.png"));

@@ -1,6 +1,7 @@
 #include "tests/app/features/workout/music/MusicScreenshot.h"
 #include "tests/app/features/workout/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/LongestTurn.h"
 
 #include "app/services/Global.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -50,6 +51,10 @@ protected:
         if (!m_bar)
             m_bar = makeBar();
         QTest::mouseClick(m_bar->playlistSelectButton(), Qt::LeftButton);
+        settle();
+        // The settings start reading the music folder off the main thread;
+        // the cases here look at the lists once it is read.
+        EXPECT_TRUE(QTest::qWaitFor([] { return MusicLibrary::isRead(); }, 20000));
         settle();
         auto *settings = qobject_cast<platform::ui::NavigationController *>(presented());
         EXPECT_NE(settings, nullptr);
@@ -418,3 +423,36 @@ TEST_F(MusicSettingsTest, DoneClosesTheSettingsAndChangesNothing)
 }
 
 } // namespace
+
+// A music folder of 5,000 songs is read off the main thread: opening the
+// settings and the album list holds no turn of the window's loop, and the
+// list shows every album once the songs are read.
+TEST_F(MusicSettingsTest, FiveThousandSongsFillTheAlbumListWithoutHoldingTheWindow)
+{
+    emptyTheMusicFolder();
+    constexpr int kSongs = 5000;
+    for (int i = 0; i < kSongs; ++i) {
+        const QString album = QStringLiteral("Album %1").arg(i / 10, 3, 10, QLatin1Char('0'));
+        const QString file = QDir(music.path()).filePath(album + QStringLiteral("/%1.mp3").arg(i % 10));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(media::writeFile(file, media::id3Song(QStringLiteral("Song %1").arg(i), QStringLiteral("Band"), album,
+                                                          QString::number(i % 10 + 1))
+                                               + media::mp3Frames(2, framesFor(180))));
+    }
+
+    LongestTurn turns;
+    if (!m_bar)
+        m_bar = makeBar();
+    QTest::mouseClick(m_bar->playlistSelectButton(), Qt::LeftButton);
+    settle();
+    auto *selector = qobject_cast<MusicSelectorViewController *>(settingsNavigation()->topViewController());
+    ASSERT_NE(selector, nullptr);
+    MusicDetailViewController *albums = openDetail(selector, MusicChoice::Album);
+    ASSERT_NE(albums, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return MusicLibrary::isRead(); }, 60000));
+    settle();
+    EXPECT_LT(turns.milliseconds(), 250) << "a turn of the window's loop waited on the music folder";
+    EXPECT_EQ(albums->musicItems().size(), kSongs / 10);
+    EXPECT_EQ(albums->musicDetailTableView()->numberOfRowsInSection(0), kSongs / 10);
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty());
+}

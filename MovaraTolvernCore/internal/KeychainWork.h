@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace movaratolvern::detail {
+
+// The sign-on core's keychain calls, made on a thread of their own, one at a
+// time in the order they were handed over: a keychain may take its time
+// (a keyring that shows an unlock prompt, a Secret Service that does not
+// answer), and nothing of it may hold the main thread. Work handed over
+// under the account-change lock reaches the keychain in the order the
+// account changed, so the keychain ends up mirroring the last change.
+//
+// Work still queued when the process ends is done first (as far as the
+// keychain still answers then): a token handed over is stored.
+void runKeychainWork(std::function<void()> work);
+
+// Blocks until every piece of work handed over so far has been done. Only
+// for tests and for the process's end; never on the main thread of a
+// running program.
+void waitForKeychainWork();
+
+} // namespace movaratolvern::detail
