@@ -4,6 +4,7 @@
 #include "platform/views/ControlAccessible.h"
 #include "platform/views/KeyboardControl.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -305,6 +306,22 @@ QRectF PickerView::rowRect(int component, int row) const
     return QRectF(area.x(), centre - kRowHeight / 2, area.width(), kRowHeight);
 }
 
+QColor PickerView::rowColour(const QRectF &place) const
+{
+    // Rows in sight read as well as the selected one, but for a touch of
+    // fade away from it; a row slips out of sight over the wheel's edge
+    // fading out, from three quarters of its letters in sight to half.
+    const double mid = height() / 2.0;
+    const double distance = std::abs(place.center().y() - mid) / std::max(1.0, mid);
+    const double letters = QFontMetricsF(rowFont()).height();
+    const QRectF box(place.left(), place.center().y() - letters / 2, place.width(), letters);
+    const double inSight = box.intersected(QRectF(rect())).height() / letters;
+    const double slipping = std::clamp((inSight - 0.5) * 4, 0.0, 1.0);
+    QColor colour = m_textColor;
+    colour.setAlphaF(std::max(0.15, slipping * (1.0 - 0.05 * std::min(distance, 1.0))));
+    return colour;
+}
+
 QList<PaintedText> PickerView::paintedTexts() const
 {
     QList<PaintedText> texts;
@@ -345,10 +362,7 @@ void PickerView::paintEvent(QPaintEvent *)
         const auto [first, last] = rowsInSight(c);
         for (int row = first; row <= last; ++row) {
             const QRectF place = rowRect(c, row);
-            const double distance = std::abs(place.center().y() - mid) / std::max(1.0, mid);
-            QColor colour = m_textColor;
-            colour.setAlphaF(std::clamp(1.0 - distance * 0.8, 0.15, 1.0));
-            painter.setPen(colour);
+            painter.setPen(rowColour(place));
             painter.drawText(place, Qt::AlignCenter, titleForRow(row, c));
         }
         painter.restore();

@@ -118,6 +118,9 @@ private:
     // (partly, at the edges) and each row's place.
     std::pair<int, int> rowsInSight(int component) const;
     QRectF rowRect(int component, int row) const;
+    // A row's title colour at its place: the text colour, faded as the row
+    // slips out of sight.
+    QColor rowColour(const QRectF &place) const;
     void settle(int component, int row, bool tell);
     void stepAnimations();
 

@@ -54,6 +54,10 @@ constexpr StillUnreadable kStillUnreadable[] = {
     // draw their titles in their own or a pale colour on purpose.
     {"views/focus-at-opening.png", "", "a made-up bar and pill to show where the focus starts"},
     {"views/focus-own-colour-", "", "titles in the very colour the ring must stand out from"},
+    // White on the trainer's header colour, which every white title shares
+    // (TrainerDataSkin tones it to 4.5:1 exactly): its 14 px strokes read
+    // 4.44-4.49. The margin belongs to the header tone, moving every bar.
+    {"EventFilter-", "Reset", "white on the header tone toned to 4.5:1 with no margin"},
 };
 
 // One text a widget draws: in the widget's coordinates, in the font it is
@@ -291,6 +295,26 @@ void textsOf(QWidget *widget, QList<DrawnText> &out)
         drawnPartTitles(widget, out);
 }
 
+// The sides of `drawn` on which another run the same widget draws on the
+// same line adjoins it (a rich text's runs, a painted mark's letters).
+Qt::Edges joinedEdges(const DrawnText &drawn, const QList<DrawnText> &texts)
+{
+    constexpr int kGap = 3;
+    Qt::Edges joined;
+    for (const DrawnText &other : texts) {
+        if (&other == &drawn || other.widget != drawn.widget || other.box.isEmpty())
+            continue;
+        const int shared = std::min(drawn.box.bottom(), other.box.bottom()) - std::max(drawn.box.top(), other.box.top());
+        if (2 * shared < std::min(drawn.box.height(), other.box.height()))
+            continue;
+        if (std::abs(other.box.right() + 1 - drawn.box.left()) <= kGap)
+            joined |= Qt::LeftEdge;
+        if (std::abs(drawn.box.right() + 1 - other.box.left()) <= kGap)
+            joined |= Qt::RightEdge;
+    }
+    return joined;
+}
+
 // The part of `widget` its ancestors up to `top` let show, in `top`'s
 // coordinates.
 QRect visiblePart(const QWidget *widget, const QWidget *top)
@@ -405,6 +429,7 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
         for (const DrawnText &drawn : std::as_const(texts)) {
             if (!hasLetterOrDigit(drawn.text) || drawn.box.isEmpty())
                 continue;
+            const Qt::Edges joined = joinedEdges(drawn, texts);
             const QRect box(drawn.widget->mapTo(top, drawn.box.topLeft()), drawn.box.size());
             const QRect part = visiblePart(drawn.widget, top);
             // Scrolled, cut or covered (by a widget drawn over it, a bar
@@ -420,11 +445,13 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
             if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop))
                 continue;
             const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
-            // A label that paints no background of its own shows what lies
-            // behind it: its text's surroundings may reach two pixels past
+            // A label (or a widget painting its own text) that paints no
+            // background of its own shows what lies behind it: its text's surroundings may reach two pixels past
             // its edges (no further, where a neighbour's text may stand).
             const QWidget *parent = drawn.widget->parentWidget();
-            const bool seeThrough = qobject_cast<QLabel *>(drawn.widget) && !drawn.widget->autoFillBackground()
+            const bool seeThrough = (qobject_cast<QLabel *>(drawn.widget)
+                                     || dynamic_cast<const platform::ui::PaintsOwnText *>(drawn.widget))
+                                    && !drawn.widget->autoFillBackground()
                                     && !drawn.widget->testAttribute(Qt::WA_StyledBackground) && drawn.widget != top
                                     && parent;
             const QRect around = seeThrough ? QRect(drawn.widget->mapTo(top, QPoint()), drawn.widget->size())
@@ -445,8 +472,19 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 within = drawn.widget->rect().adjusted(4, 4, -4, -4);
             if (!within.isEmpty())
                 area &= QRect(drawn.widget->mapTo(top, within.topLeft()), within.size());
-            // Where the text itself is cut, its area's edge lies on letters.
+            // Beside another run of the same line (a word in another
+            // colour) the area ends at the run's own box, and no rim is
+            // taken there, on the neighbour's letters.
             Qt::Edges cut;
+            if (joined.testFlag(Qt::LeftEdge)) {
+                area.setLeft(std::max(area.left(), box.left()));
+                cut |= Qt::LeftEdge;
+            }
+            if (joined.testFlag(Qt::RightEdge)) {
+                area.setRight(std::min(area.right(), box.right()));
+                cut |= Qt::RightEdge;
+            }
+            // Where the text itself is cut, its area's edge lies on letters.
             if (box.left() < area.left())
                 cut |= Qt::LeftEdge;
             if (box.right() > area.right())

@@ -4,6 +4,7 @@
 #include "app/features/workout/tab/KovaSmallPointView.h"
 #include "app/features/workout/tab/CompletedWorkoutDays.h"
 #include "app/services/AppContext.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
@@ -53,7 +54,7 @@ protected:
     {
         QPainter painter(this);
         painter.setFont(font());
-        painter.setPen(QColor(177, 250, 0));
+        painter.setPen(fiveColour());
         painter.drawText(QPointF(0, baseline()), QStringLiteral("5"));
         painter.setPen(Qt::white);
         painter.drawText(QPointF(platform::ui::FontMetrics::widthOfText(QStringLiteral("5"), font()), baseline()),
@@ -61,6 +62,14 @@ protected:
     }
 
 private:
+    // The design's green, paled (hue kept) where it would not read on the
+    // art.
+    static QColor fiveColour()
+    {
+        constexpr double kSmallTextOnArt = 4.7;
+        return ArtBehindText::readableOnArt(QColor(177, 250, 0), kSmallTextOnArt);
+    }
+
     double baseline() const
     {
         const QFontMetricsF metrics(font());
