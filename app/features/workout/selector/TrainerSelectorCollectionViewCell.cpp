@@ -6,6 +6,7 @@
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/features/workout/selector/TrainerSelectorCellProtocol.h"
 #include "app/features/workout/selector/TrainerSettingCellProtocol.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NibRegistry.h"
@@ -50,12 +51,16 @@ double mainScreenWidth()
 
 // Package images of the trainers, decoded once each: the carousel shows the
 // same few pictures over and over while it scrolls.
-platform::ui::Image trainerImage(const QString &name, QImage (TrainerData::*load)() const, const TrainerData &trainer)
+platform::ui::Image trainerImage(const QString &name, QImage (TrainerData::*load)() const, const TrainerData &trainer,
+                                 bool behindText = false)
 {
     static QHash<QString, platform::ui::Image> cache; // main thread
     if (const auto found = cache.constFind(name); found != cache.cend())
         return *found;
-    platform::ui::Image image((trainer.*load)());
+    // The card's backgrounds lie behind its white name and blurb: under
+    // the scrim on which white reads.
+    const QImage art = (trainer.*load)();
+    platform::ui::Image image(behindText ? ArtBehindText::dimmedForWhiteText(art) : art);
     if (!image.isNull())
         cache.insert(name, image);
     return image;
@@ -404,10 +409,10 @@ void TrainerSelectorCollectionViewCell::updateUIForTrainer(const std::shared_ptr
         m_trainerImgView->setImage(trainerImage(trainer->trainerImageName(), &TrainerData::trainerImage, *trainer));
     if (m_trainerBgTopImgView)
         m_trainerBgTopImgView->setImage(
-            trainerImage(trainer->backgroundTopImageName(), &TrainerData::backgroundTopImage, *trainer));
+            trainerImage(trainer->backgroundTopImageName(), &TrainerData::backgroundTopImage, *trainer, true));
     if (m_trainerBgImgView)
         m_trainerBgImgView->setImage(
-            trainerImage(trainer->backgroundBottomImageName(), &TrainerData::backgroundBottomImage, *trainer));
+            trainerImage(trainer->backgroundBottomImageName(), &TrainerData::backgroundBottomImage, *trainer, true));
     setControlsAlpha(0);
     if (m_settingActionBtn)
         m_settingActionBtn->hide();

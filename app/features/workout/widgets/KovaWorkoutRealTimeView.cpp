@@ -39,7 +39,7 @@ QList<QObject *> makeTileContent(QObject *owner)
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(platform::ui::BundledFont::systemFont(11, QFont::Medium));
     QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 178));
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 235)); // dimmed, yet its small type reads on the art
     caption->setPalette(palette);
     if (auto *tile = qobject_cast<KovaWorkoutRealTimeView *>(owner))
         tile->setOutlets(content, image, value, caption);
