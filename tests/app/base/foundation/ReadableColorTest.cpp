@@ -22,7 +22,7 @@ TEST(ReadableColor, TonesAColourOnlyAsFarAsItMustToRead)
     EXPECT_NEAR(hueOf(onWhite), hueOf(blue), 1.0);
 
     const QColor magenta(255, 22, 227);
-    const QColor purple(78, 36, 120);
+    const QColor purple(0xb3, 0x3b, 0xb7); // the art behind the Events title, where the magenta read 1.53
     const QColor onPurple = ReadableColor::lightenedToRead(magenta, purple, 3.0);
     EXPECT_GE(ReadableColor::contrastRatio(onPurple, purple), 3.0);
     EXPECT_LT(ReadableColor::contrastRatio(onPurple, purple), 3.2) << "paled further than it must be";
