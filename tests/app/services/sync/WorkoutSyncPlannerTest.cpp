@@ -5,7 +5,7 @@
 #include <QStringList>
 
 namespace kova::test {
-namespace {
+namespace plannertable {
 
 using namespace WorkoutSyncPlanner;
 
@@ -287,5 +287,5 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const ::testing::TestParamInfo<PlanCase> &info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace plannertable
 } // namespace kova::test
