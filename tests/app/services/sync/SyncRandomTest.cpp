@@ -35,8 +35,8 @@
 // and at the end, every route a run carries, on the device or in a listed
 // copy on a server, is its own (each run's route starts at a latitude of
 // its own). No run of one user leaves the
-// device by the other's "Clear history" or day delete (nor by one while
-// nobody is signed in); no distance badge of one user, in the store or on
+// device by the other's "Clear history" or day delete (one while nobody
+// is signed in takes every run); no distance badge of one user, in the store or on
 // their server, is more than their own runs and nobody's ever added up to
 // (each user has a badge account of their own); and no pass of one user
 // shows "Sync problem" while the other is signed in. Each run's visibility, on the
@@ -1268,16 +1268,10 @@ protected:
             return;
         note(QString("delete the day of index %1 from the Log tab").arg(index));
         if (!signedIn) {
-            // Nobody's runs of the day go; each account's stay for it.
-            QList<std::shared_ptr<WorkoutLogRecord>> nobodys;
-            for (const auto &log : day) {
-                if (WorkoutLogAccounts::accountOf(*log).isEmpty())
-                    nobodys << log;
-            }
-            const QMap<QString, QString> others = othersRunsOnTheDevice(QString());
-            removedFromDevice(nobodys);
-            m_logs->deleteWorklogAtIndex(quint32(index), QString());
-            checkNoneLost(others, "a day delete while nobody was signed in");
+            // Every run of the day goes, whichever account's: the next
+            // person at the machine must not see it. The servers keep theirs.
+            removedFromDevice(day);
+            m_logs->deleteWorklogAtIndex(quint32(index), std::nullopt);
             return;
         }
         if (!online)
@@ -1338,14 +1332,18 @@ protected:
         note("clear history");
         const bool local = !signedIn;
         const QString tapAccount = local ? QString() : signedInAs;
-        // It clears the runs of the one signed in (nobody, signed out) and
-        // nobody's there are now; one finished before it answers stays.
-        // Another user's runs stay: on the device for that user, and on
-        // that user's server, those removed from the device before (by
-        // Reset App or a delete while signed out) alike.
+        // It clears the runs of the one signed in and nobody's there are
+        // now; one finished before it answers stays. Another user's runs
+        // stay: on the device for that user, and on that user's server,
+        // those removed from the device before (by Reset App or a delete
+        // while signed out) alike. Signed out, it clears every run on the
+        // device, each server keeping its own.
         const QStringList atTheTap = fates.keys();
         QSet<QString> others;
-        const auto isOthers = [tapAccount](const QString &owner) { return !owner.isEmpty() && owner != tapAccount; };
+        // Signed out, every run goes, whichever account's.
+        const auto isOthers = [local, tapAccount](const QString &owner) {
+            return !local && !owner.isEmpty() && owner != tapAccount;
+        };
         QSet<QString> onTheDevice;
         // The runs the clear removes from the device only, with their
         // accounts: nobody's, when nobody is signed in.
@@ -1363,7 +1361,7 @@ protected:
                 && isOthers(accountWhenRemoved.value(identity)))
                 others << identity;
         }
-        const QMap<QString, QString> othersOnTheDevice = othersRunsOnTheDevice(tapAccount);
+        const QMap<QString, QString> othersOnTheDevice = local ? QMap<QString, QString>() : othersRunsOnTheDevice(tapAccount);
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
         HistoryReset::resetWorkoutLog([this, local, tapAccount, atTheTap, others, othersOnTheDevice, deviceOnly,
                                        number](const std::optional<platform::Error> &error) {
