@@ -13,6 +13,7 @@
 #include "app/services/history/UserData.h"
 #include "app/services/history/UserRouteData.h"
 #include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/history/WorkoutLogUndated.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/badges/BadgeManager.h"
@@ -559,8 +560,10 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     }
     WorkoutLogDBManager::sharedManager()->saveObject(log);
     WorkoutLogAccounts::setAccount(*log, m_account);
-    if (!listedEndSecond(dictionary))
+    if (!listedEndSecond(dictionary)) {
         WorkoutLogCopies::importedWithoutDate(*log, textOf(dictionary, "guid"));
+        WorkoutLogUndated::markUndated(*log);
+    }
     // The list may hold the run at another place too (an upload of it
     // landed at a new place while its old copy stayed, and the run left the
     // device). Until a pass removes the copy one too many, a delete of the

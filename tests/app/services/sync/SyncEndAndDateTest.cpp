@@ -3,6 +3,9 @@
 // by its zone's offset, or cannot read at all (issue 60, faults 1 and 2).
 
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/badges/Badge.h"
+#include "app/services/badges/BadgeGenerator.h"
+#include "app/features/history/pager/WorkoutLogsViewController.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <algorithm>
@@ -459,6 +462,41 @@ TEST_F(SyncEndAndDateTest, ARunImportedWithoutADateOrNeighboursTakesNoEndOfAnUns
               WorkoutWireFormat::endSecond(logs.at(1)->workoutEndTime()))
         << "two runs share an end second";
     EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
+}
+
+// Runs imported without a date end their places' seconds after 1970, or
+// between their dated neighbours: neither is their date. Three of them earn
+// no badge of three runs in a week of 1970, and their pages show no date;
+// three dated runs of one week earn that week's badge as before.
+TEST_F(SyncEndAndDateTest, RunsImportedWithoutADateEarnNoBadgeOfTheirMadeUpWeekAndShowNoDate)
+{
+    signIn();
+    QStringList undatedIds;
+    for (qint32 index : {0, 1}) {
+        QVariantMap undated = serverLog(index, "1");
+        undated.remove("completionDate");
+        undatedIds << workouts.seedLog(kUser, undated);
+    }
+    undatedIds << workouts.seedLog(kUser, serverLog(2, "1", "Tue Nov 14 19:00:00 QQT 2023"));
+    const QStringList oneWeek{"Tue Nov 14 18:00:00 UTC 2023", "Wed Nov 15 18:00:00 UTC 2023",
+                              "Thu Nov 16 18:00:00 UTC 2023"};
+    for (qint32 index : {3, 4, 5})
+        workouts.seedLog(kUser, serverLog(index, "1", oneWeek.at(index - 3)));
+    EXPECT_TRUE(passAsked(1));
+    ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 6);
+
+    QList<std::pair<qint64, qint64>> weeks;   // year, week
+    for (const BadgePtr &badge : BadgeGenerator::calculateBadgesFromLocalWorkoutLogs()) {
+        if (const auto weekly = std::dynamic_pointer_cast<FrequencyWeeklyBadge>(badge))
+            weeks << std::pair{weekly->year(), weekly->weekOfYear()};
+    }
+    ASSERT_EQ(weeks.size(), 1) << "a badge of a made-up week";
+    EXPECT_EQ(weeks.first().first, 2023);
+    for (const QString &id : undatedIds) {
+        const auto log = m_logs->workoutLogsByWorkoutByUuid(id);
+        ASSERT_TRUE(log);
+        EXPECT_EQ(WorkoutLogsViewController::logDateForWorkout(log), QString()) << "a made-up date shown";
+    }
 }
 
 // The server may come to list a run the device sent with a date the device
