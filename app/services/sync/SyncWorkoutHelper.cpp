@@ -120,6 +120,12 @@ QString textOf(const QVariantMap &dictionary, const char *key)
     return value.isNull() ? QString() : value.toString();
 }
 
+// The whole seconds a listed run lasted.
+qint64 elapsedSecondsOf(const QVariantMap &run)
+{
+    return qint64(std::trunc(run.value(QStringLiteral("elapsedTime")).toDouble() / 1000.0));
+}
+
 // The end second a listed run's date reads as.
 std::optional<qint64> listedEndSecond(const QVariantMap &run)
 {
@@ -127,10 +133,11 @@ std::optional<qint64> listedEndSecond(const QVariantMap &run)
     return end ? std::optional<qint64>(end->toSecsSinceEpoch()) : std::nullopt;
 }
 
-// Whether the list holds the same run (its workout, its end) at a lower
-// place: a pass moved the run up a place and was cut off before the
+// Whether the list holds the same run (its workout, its end, its length) at
+// a lower place: a pass moved the run up a place and was cut off before the
 // earlier run replaced the old copy. The lowest copy is the run's; the
-// others are one too many. A run whose date does not read is no copy of
+// others are one too many. Two runs of a workout ending in one second are
+// told apart by their lengths. A run whose date does not read is no copy of
 // another (runs without a date would all be one).
 bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
 {
@@ -142,6 +149,7 @@ bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
         const QVariantMap other = item.toMap();
         return textOf(other, "workoutName") == textOf(run, "workoutName")
                && textOf(other, "iteration").toLongLong() < place
+               && elapsedSecondsOf(other) == elapsedSecondsOf(run)
                && (textOf(other, "completionDate") == textOf(run, "completionDate") || listedEndSecond(other) == end);
     });
 }
@@ -250,6 +258,7 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
     m_surplusDeleted = false;
     m_afterMoves = -1;
     m_routesFetched = false;
+    m_importRoutesOut = 0;
     m_account = LoginManager::sharedInstance().accountName();
     // A client made now takes the app's current network source and token
     // refresh; one made with this object may predate them (the sign-in
@@ -407,15 +416,23 @@ void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
             continue;
         const QString owner = WorkoutLogAccounts::accountOf(*log);
         if (guid.isEmpty()) {
-            // Moved from the legacy archive, synced, with no id to look for:
-            // its copy is any listed run that copies it. With none, a delete
-            // the user saw fail went through after all, and it goes up again.
-            const bool listedStill = std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+            // Synced with no id to look for (moved from the legacy archive, or
+            // a save answered without one): its copy is any listed run that
+            // copies it, whose id it learns unless another log holds it. With
+            // none, a delete the user saw fail went through after all, and it
+            // goes up again.
+            const auto copy = std::find_if(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
                 return WorkoutWireFormat::isListedCopyOf(*plan, item.toMap(), *log);
             });
-            if (log->uploaded() && owner == m_account && !listedStill) {
+            if (log->uploaded() && owner == m_account && copy == listed.cend()) {
                 log->setUploaded(false);
                 store->saveWorkoutLog(log);
+            } else if (log->uploaded() && owner == m_account) {
+                const QString copyGuid = textOf(copy->toMap(), "guid");
+                if (!copyGuid.isEmpty() && !store->workoutLogsByWorkoutByUuid(copyGuid)) {
+                    log->setWorkoutGuid(copyGuid);
+                    store->saveWorkoutLog(log);
+                }
             }
             continue;
         }
@@ -514,7 +531,22 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
 
 void SyncWorkoutHelper::importAccepted()
 {
+    // The uploads wait for the import's route downloads: sent while a route
+    // is on its way, a run of that workout would be held for it, and the
+    // pass would tell of a sync problem where nothing failed. The import
+    // holds one count itself, let go once every download has started.
+    m_importRoutesOut = 1;
     loadAllDownloadedWorkouts(m_importable);
+    // The route numbers the import took, saved once.
+    AppContext::shared().saveUserData();
+    importRouteDown();
+}
+
+void SyncWorkoutHelper::importRouteDown()
+{
+    if (m_importRoutesOut <= 0 || --m_importRoutesOut > 0)
+        return;
+    AppContext::shared().saveUserData();   // numbers taken by routes asked for again
     uploadWorkoutsToServer();
     BadgeManager::sharedInstance().syncBadgesWithServerComplete(
         [] { qInfo("SyncWorkoutlogComplete: Sync badges with server sucessfully"); },
@@ -575,8 +607,15 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
             return textOf(other, "guid") != guid && WorkoutWireFormat::isListedCopyOf(*plan, other, *log);
         }))
         WorkoutLogCopies::importedWithOtherCopies(*log);
-    if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1)
-        downloadRoute(log, dictionary);
+    if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1) {
+        if (m_importRoutesOut > 0) {
+            ++m_importRoutesOut;
+            auto self = shared_from_this();
+            downloadRoute(log, dictionary, [self] { self->importRouteDown(); });
+        } else {
+            downloadRoute(log, dictionary);
+        }
+    }
     return log;
 }
 
@@ -589,7 +628,12 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         const QString guid = textOf(dictionary, "guid");
         if (guid.isEmpty() || dictionary.value(QStringLiteral("hasGpsData")).toInt() != 1)
             continue;
+        // The log under the listed id only where the listed run is its copy:
+        // another device may have handed the id on to another run, whose
+        // route this log must not take.
         auto log = store->workoutLogsByWorkoutByUuid(guid);
+        if (log && !WorkoutWireFormat::isListedCopyOf(*appData(), dictionary, *log))
+            log = nullptr;
         if (!log)
             log = copiedRunWithoutId(dictionary);
         // A run the server had no route of is asked again before its
@@ -636,9 +680,11 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
 {
     const auto legacy = userData();
     const qint64 number = legacy->getWorkoutRouteNum();
-    // The number is spent now: saved at once, so no later run hands it out
-    // again even if this one ends before the archive is next written.
-    AppContext::shared().saveUserData();
+    // The number is spent now: saved at once (an import saves its numbers
+    // once, for all its routes), so no later run hands it out again even if
+    // this one ends before the archive is next written.
+    if (m_importRoutesOut == 0)
+        AppContext::shared().saveUserData();
     const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
     const QString path = QDir(platform::AppFolders::documents()).filePath(name);
     // The server finds the route by the run's place, which a delete that
@@ -663,7 +709,14 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
             return;
         }
         WorkoutRouteCheck::check(dictionary, account, [=](WorkoutRouteCheck::Verdict verdict, const QVariantMap &now) {
-            if (log->isDeleted() || !log->managedObjectContext()) {
+            // A delete of this device that answered, or is still out, since
+            // the route was asked for moves places in ways the checking list
+            // cannot show (another device's run put first, then this
+            // device's delete: the run is back at the place asked for, but
+            // the answer was another run's). The next pass asks again.
+            if (log->isDeleted() || !log->managedObjectContext()
+                || deletesAtSend != KovaJournalAPIManager::deletesAnswered()
+                || KovaJournalAPIManager::isDeletingOnServer(log.get())) {
                 finished();
                 return;
             }
@@ -764,10 +817,12 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         }
     }
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
+    QHash<const WorkoutLogRecord *, qint64> places;   // logs sent to a free place
     bool heldBack = false;
     qsizetype afterMoves = 0;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() != 2 || !WorkoutLogAccounts::belongsTo(*log, m_account))
+        if (log->workoutStatus() != 2 || !WorkoutLogAccounts::belongsTo(*log, m_account)
+            || WorkoutNetworkHelper::syncedForAnAccountNotKnown(*log))
             continue;
         if (held.contains(log.get())) {
             if (!dayIsBusy(log->workoutIndex()))
@@ -775,6 +830,8 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         } else if (alignment.afterMoves.contains(log.get())) {
             ++afterMoves;
         } else {
+            if (const auto free = alignment.freePlaceOf.constFind(log.get()); free != alignment.freePlaceOf.cend())
+                places.insert(log.get(), *free);
             logs << log;
         }
     }
@@ -818,6 +875,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     };
     for (const auto &log : logs) {
         auto helper = std::make_shared<WorkoutNetworkHelper>();
+        const auto free = places.constFind(log.get());
         helper->syncWorkoutLog(
             log,
             [helper, reported](const QVariant &) {
@@ -830,6 +888,7 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
                                       {{QStringLiteral("ERROR"), error.description},
                                        {QStringLiteral("DATE"), platform::Clock::current().currentDateTime()}});
                 reported();
-            });
+            },
+            free != places.cend() ? std::optional<qint64>(*free) : std::nullopt);
     }
 }

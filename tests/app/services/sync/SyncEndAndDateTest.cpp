@@ -48,13 +48,12 @@ TEST_P(ListedDateTest, ReadsToTheRightInstant)
 INSTANTIATE_TEST_SUITE_P(
     CompletionDate, ListedDateTest,
     ::testing::Values(
-        // As read before: UTC, GMT, the US zones (CST the US one), ICU's offsets.
+        // As read before: UTC, GMT, the US zones, ICU's offsets.
         ListedDateCase{"Utc", "Tue Nov 14 22:13:20 UTC 2023", 1'700'000'000},
         ListedDateCase{"Gmt", "Tue Nov 14 22:13:20 GMT 2023", 1'700'000'000},
         ListedDateCase{"Est", "Tue Nov 14 17:13:20 EST 2023", 1'700'000'000},
         ListedDateCase{"Edt", "Wed Jun 14 08:00:00 EDT 2023", 1'686'744'000},
         ListedDateCase{"Pst", "Tue Nov 14 14:13:20 PST 2023", 1'700'000'000},
-        ListedDateCase{"CstIsTheUsZone", "Tue Nov 14 16:13:20 CST 2023", 1'700'000'000},
         ListedDateCase{"GmtOffset", "Tue Nov 14 23:13:20 GMT+01:00 2023", 1'700'000'000},
         ListedDateCase{"BareOffset", "Tue Nov 14 19:13:20 -0300 2023", 1'700'000'000},
         // The common names the reader refused.
@@ -62,7 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         ListedDateCase{"Cest", "Wed Jun 14 14:00:00 CEST 2023", 1'686'744'000},
         ListedDateCase{"Bst", "Wed Jun 14 13:00:00 BST 2023", 1'686'744'000},
         ListedDateCase{"Jst", "Wed Nov 15 07:13:20 JST 2023", 1'700'000'000},
-        ListedDateCase{"IstIsIndia", "Wed Nov 15 03:43:20 IST 2023", 1'700'000'000},
         ListedDateCase{"Aedt", "Wed Nov 15 09:13:20 AEDT 2023", 1'700'000'000},
         ListedDateCase{"Msk", "Wed Nov 15 01:13:20 MSK 2023", 1'700'000'000},
         ListedDateCase{"Eet", "Wed Nov 15 00:13:20 EET 2023", 1'700'000'000},
@@ -70,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Offsets ICU does not read.
         ListedDateCase{"GmtOffsetWithoutColon", "Wed Nov 15 03:43:20 GMT+0530 2023", 1'700'000'000},
         ListedDateCase{"UtcShortOffset", "Wed Nov 15 03:43:20 UTC+5:30 2023", 1'700'000'000},
-        // What never reads.
+        // What never reads: names that mean two zones are not guessed at.
+        ListedDateCase{"IstMeansTwoZones", "Wed Nov 15 03:43:20 IST 2023", std::nullopt},
+        ListedDateCase{"CstMeansTwoZones", "Tue Nov 14 16:13:20 CST 2023", std::nullopt},
         ListedDateCase{"Missing", "", std::nullopt},
         ListedDateCase{"UnknownZone", "Tue Nov 14 22:13:20 XYZ 2023", std::nullopt},
         ListedDateCase{"UploadForm", "2023-11-14 22:13:20+0000", std::nullopt},
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignDateCase{"CetEarlier", "CET", 3600, true, true},
                       ForeignDateCase{"BstLater", "BST", 3600, true, false},
                       ForeignDateCase{"JstEarlier", "JST", 32400, true, true},
-                      ForeignDateCase{"IstLater", "IST", 19800, true, false}),
+                      ForeignDateCase{"IstLater", "IST", 19800, false, false}),
     [](const ::testing::TestParamInfo<ForeignDateCase> &info) { return std::string(info.param.name); });
 
 // Two runs of a workout without a date, after the user's: both are offered

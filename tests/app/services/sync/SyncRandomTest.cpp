@@ -646,7 +646,7 @@ protected:
     {
         static const QList<std::pair<QString, int>> zones{
             {"CET", 3600},   {"CEST", 7200},  {"BST", 3600},         {"JST", 32400},
-            {"IST", 19800},  {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
+            {"NZDT", 46800}, {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
         };
         return zones;
     }
