@@ -635,7 +635,7 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         if (log && !WorkoutWireFormat::isListedCopyOf(*appData(), dictionary, *log))
             log = nullptr;
         if (!log)
-            log = copiedRunWithoutId(dictionary);
+            log = copiedRun(dictionary);
         // A run the server had no route of is asked again before its
         // upload: the server may serve one by now (another device sent the
         // run again), which the upload must not replace with none.
@@ -656,12 +656,14 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
     return true;
 }
 
-std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QVariantMap &listed) const
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRun(const QVariantMap &listed) const
 {
     // A run moved from the legacy archive has no id: the server knows it by
     // its place among its workout's runs. The device may count it at
     // another place (a run finished since ends before it): it is the run
-    // the listed one copies, wherever it stands.
+    // the listed one copies, wherever it stands. So is a run whose id
+    // another device handed on to another run while its own copy moved
+    // under a new one.
     const auto plan = appData();
     const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
     bool isPlace = false;
@@ -670,7 +672,7 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QV
         return nullptr;
     const auto day = WorkoutLogAccounts::completedRunsOf(quint32(index), m_account);
     const auto log = std::find_if(day.cbegin(), day.cend(), [&](const std::shared_ptr<WorkoutLogRecord> &candidate) {
-        return candidate->workoutGuid().isEmpty() && WorkoutWireFormat::isListedCopyOf(*plan, listed, *candidate);
+        return WorkoutWireFormat::isListedCopyOf(*plan, listed, *candidate);
     });
     return log == day.cend() ? nullptr : *log;
 }

@@ -132,7 +132,7 @@ protected:
 // keeps X's id, and X lands a place down under a new id. The device then
 // deletes X from the Log tab before it lists the server: the delete takes
 // X, not the run that took X's id, and no pass offers X back.
-TEST_F(SyncReconcileTest, DISABLED_ADeleteAfterAnotherDeviceTookTheRunsIdDeletesThatRunOnly)
+TEST_F(SyncReconcileTest, ADeleteAfterAnotherDeviceTookTheRunsIdDeletesThatRunOnly)
 {
     signIn();
     auto x = makeLog(0, 0);
@@ -158,7 +158,7 @@ TEST_F(SyncReconcileTest, DISABLED_ADeleteAfterAnotherDeviceTookTheRunsIdDeletes
 // run a place down under a new id. The next pass asks again for the
 // run's route: it gets its own, not the other run's, and an edit of it
 // leaves its route on the server as it was.
-TEST_F(SyncReconcileTest, DISABLED_ARouteAskedForByAnIdAnotherRunTookIsNotTaken)
+TEST_F(SyncReconcileTest, ARouteAskedForByAnIdAnotherRunTookIsNotTaken)
 {
     signIn();
     const QString id = workouts.seedLog(kUser, serverLog(6, "1", kLater), routeContainer(3, 10.0));
@@ -185,7 +185,7 @@ TEST_F(SyncReconcileTest, DISABLED_ARouteAskedForByAnIdAnotherRunTookIsNotTaken)
 // down), and this device's delete of a run before it lands after the
 // answer left (the run moves back up): the list checked after the answer
 // shows the run at the place asked for, yet the route is the other run's.
-TEST_F(SyncReconcileTest, DISABLED_ARouteAnsweredBeforeTheDevicesOwnDeleteMovedTheRunBackIsNotTaken)
+TEST_F(SyncReconcileTest, ARouteAnsweredBeforeTheDevicesOwnDeleteMovedTheRunBackIsNotTaken)
 {
     signIn();
     auto first = makeLog(6, -5000);   // 20:16:40, place 1
@@ -296,7 +296,7 @@ TEST_F(SyncReconcileTest, DISABLED_ARunImportedWithAnUnreadableDateIsNeverSentTo
 // Two runs of one workout end in the same second on the server, one longer
 // than the other: both are imported, and a later run of that workout
 // finished here goes up without a "Sync problem".
-TEST_F(SyncReconcileTest, DISABLED_TwoRunsEndingInOneSecondAreBothImported)
+TEST_F(SyncReconcileTest, TwoRunsEndingInOneSecondAreBothImported)
 {
     signIn();
     const QString shorter = workouts.seedLog(kUser, serverLog(2, "1"));
@@ -316,7 +316,7 @@ TEST_F(SyncReconcileTest, DISABLED_TwoRunsEndingInOneSecondAreBothImported)
 // A first pass imports a run with a route and has a run of the same workout
 // of its own to send: the upload waits for the pass's own route download,
 // and the pass tells of no problem, since nothing failed.
-TEST_F(SyncReconcileTest, DISABLED_AFirstPassWithRoutesComingDownTellsNoProblem)
+TEST_F(SyncReconcileTest, AFirstPassWithRoutesComingDownTellsNoProblem)
 {
     signIn();
     const QString id = workouts.seedLog(kUser, serverLog(4, "1", kEarlier), routeContainer(40, 10.0));
@@ -331,7 +331,7 @@ TEST_F(SyncReconcileTest, DISABLED_AFirstPassWithRoutesComingDownTellsNoProblem)
 // "No thanks" leaves the offered run on the server only. A run of that
 // workout finished here goes up all the same, at its place after it, and
 // no pass tells of a problem.
-TEST_F(SyncReconcileTest, DISABLED_NoThanksHoldsNoLaterRunOfThatWorkout)
+TEST_F(SyncReconcileTest, NoThanksHoldsNoLaterRunOfThatWorkout)
 {
     signIn();
     const QString offered = workouts.seedLog(kUser, serverLog(5, "1", kEarlier));
@@ -346,7 +346,7 @@ TEST_F(SyncReconcileTest, DISABLED_NoThanksHoldsNoLaterRunOfThatWorkout)
 // A service whose save answers "success" without the run's id: the run is
 // uploaded (no "Sync problem"), and learns its id from the next list by
 // its copy; it is sent once.
-TEST_F(SyncReconcileTest, DISABLED_ASaveAnsweredWithoutAnIdIsUploadedAndLearnsItsIdFromTheList)
+TEST_F(SyncReconcileTest, ASaveAnsweredWithoutAnIdIsUploadedAndLearnsItsIdFromTheList)
 {
     signIn();
     apiService.setHandler([this](const RecordedRequest &request) {
@@ -400,7 +400,7 @@ protected:
 // on the device. Edited while signed out, it does not go up to B's server
 // when B signs in: it belongs to the account whose list shows it, and A's
 // next pass sends the edit to A.
-TEST_F(SyncReconcileAccountsTest, DISABLED_ASyncedRunOfNobodyGoesOnlyToTheAccountWhoseListShowsIt)
+TEST_F(SyncReconcileAccountsTest, ASyncedRunOfNobodyGoesOnlyToTheAccountWhoseListShowsIt)
 {
     signInAs(kAccountA);
     auto run = makeLog(0, 0);
