@@ -7,9 +7,6 @@
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutNetworkHelper.h"
-#include "app/services/sync/WorkoutSyncInputs.h"
-#include "app/services/sync/WorkoutSyncListing.h"
-#include "app/services/sync/WorkoutSyncPlanner.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -242,37 +239,9 @@ std::function<void()> sendAgainUnlessAccountChanged(const KovaJournalAPIManager:
     };
 }
 
-// The ids of the listed copies of `log`, tied to it as a sync pass ties
-// them: by the id it keeps, on a listed copy of it, else by its workout, end
-// second and length where no other run of the account claims the copy. The
-// server hands a place's id on to whatever run lands there (another device
-// sending its runs again), so the log's id alone may name another run.
-QStringList listedCopiesOf(const WorkoutLogRecord &log, const QString &account, const QVariantList &listed)
-{
-    const QString key = WorkoutSyncInputs::keyOf(log);
-    WorkoutSyncPlanner::Waiting waiting;
-    WorkoutSyncPlanner::DeviceRun gone = WorkoutSyncInputs::deviceRunOf(log);
-    gone.key = QStringLiteral("deleting:") + key;
-    waiting.deletes << gone;
-    QList<WorkoutSyncPlanner::DeviceRun> others;
-    for (const WorkoutSyncPlanner::DeviceRun &run : WorkoutSyncInputs::completedRuns()) {
-        if (run.key != key)
-            others << run;
-    }
-    const auto runs =
-        WorkoutSyncListing::read(listed, WorkoutSyncListing::planIndexByName(*AppContext::shared().appData()));
-    QStringList guids;
-    for (const WorkoutSyncPlanner::Step &step : WorkoutSyncPlanner::plan(account, others, runs, waiting).steps) {
-        if (step.kind == WorkoutSyncPlanner::Step::Kind::Delete && step.runKey == gone.key && step.listed
-            && !step.listed->guid.isEmpty() && !guids.contains(step.listed->guid))
-            guids << step.listed->guid;
-    }
-    return guids;
-}
-
 } // namespace
 
-void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log,
+void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log, const QString &ownGuid,
                                                  NetworkHelperBase::SuccessBlock onAnswer,
                                                  NetworkHelperBase::FailureBlock onFailure)
 {
@@ -280,12 +249,21 @@ void KovaJournalAPIManager::deleteListedCopiesOf(const std::shared_ptr<WorkoutLo
     auto journal = m_networkHelper;
     const QString account = WorkoutLogAccounts::signedInAccount();
     list->getEnduranceWorkoutsForUsersSuccess(
-        [list, journal, log, account, onAnswer, onFailure](const QVariant &answer) {
+        [list, journal, log, ownGuid, account, onAnswer, onFailure](const QVariant &answer) {
             if (!Global::isServiceSuccess(answer)) {
                 onAnswer(answer);   // the refusal
                 return;
             }
-            const QStringList guids = listedCopiesOf(*log, account, WorkoutWireFormat::listedWorkoutsOf(answer));
+            const auto plan = AppContext::shared().appData();
+            QStringList guids;
+            if (!ownGuid.isEmpty())
+                guids << ownGuid;
+            for (const QVariant &item : WorkoutWireFormat::listedWorkoutsOf(answer)) {
+                const QVariantMap listed = item.toMap();
+                const QString guid = listed.value(QStringLiteral("guid")).toString();
+                if (!guid.isEmpty() && !guids.contains(guid) && WorkoutWireFormat::isListedCopyOf(*plan, listed, *log))
+                    guids << guid;
+            }
             if (guids.isEmpty()) {
                 onAnswer(nothingToDelete());
                 return;
@@ -410,7 +388,7 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
         // tells; a copy found there is deleted by its id, as the next pass
         // would otherwise offer the run back.
         if (row.log)
-            deleteListedCopiesOf(row.log, onAnswer, onFailure);
+            deleteListedCopiesOf(row.log, QString(), onAnswer, onFailure);
         else
             answerDoneLater(onAnswer);
         return;
@@ -442,14 +420,13 @@ void KovaJournalAPIManager::deleteWorkoutWithListLogModel(const Row &row, Comple
             [landed, onFailure](const platform::Error &error) { landed(); onFailure(error); });
         return;
     }
-    // By its id only where a list shows that id on the log's copy: another
-    // device may have handed the id on to another run. A copy of it kept at
-    // another place (it went up again there) goes with it.
-    if (row.log) {
-        deleteListedCopiesOf(row.log, onAnswer, onFailure);
+    if (row.log && WorkoutLogCopies::mayHaveOtherCopies(*row.log)) {
+        // The log went up again at another place: a copy of it may still
+        // be kept there, and goes with it.
+        deleteListedCopiesOf(row.log, guid.toString(), onAnswer, onFailure);
         return;
     }
-    answerDoneLater(onAnswer);
+    m_networkHelper->deleteWorkoutsForGuid(guid.toString(), onAnswer, onFailure);
 }
 
 void KovaJournalAPIManager::deleteSurplusCopy(qint32 index, const QString &guid, Completion completion)

@@ -33,12 +33,13 @@ public:
 
     // A plan-day row deletes every log of its workout; a one-log row whose
     // log was uploaded without an id deletes by iteration (its position + 1,
-    // the place it was sent with); any other log by the ids of its copies
-    // in the server's list, asked for first: its copy under the id it keeps,
-    // or under another (another device may have handed its id on to another
-    // run), and any other copy of it (it went up again at another place).
-    // None there is success. While an upload of a run of the row's day is on
-    // its way, the delete waits for its answer.
+    // the place it was sent with); any other synced log by
+    // its id. A log without any id may have reached the server with its
+    // upload answer lost: the server's list is asked for its copies, which
+    // go by their ids; none there is success. A log that went up again at
+    // another place (WorkoutLogCopies) is deleted by its id together with
+    // every copy of it the list shows. While an upload of a run of
+    // the row's day is on its way, the delete waits for its answer.
     void deleteWorkoutWithListLogModel(const Row &row, Completion completion);
     // Deletes by its id a server copy of a run of `index` that is one too
     // many (WorkoutDayPlaces::surplusCopies), counted as a delete of that
@@ -56,10 +57,10 @@ public:
     static quint64 deletesAnswered();
 
 private:
-    // Lists the server, then deletes by its id every listed copy of the log
-    // (a copy by its kept id or by its content; see WorkoutSyncPlanner).
-    void deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log, NetworkHelperBase::SuccessBlock onAnswer,
-                              NetworkHelperBase::FailureBlock onFailure);
+    // Lists the server, then deletes by their ids `ownGuid` (if any) and
+    // every listed copy of the log.
+    void deleteListedCopiesOf(const std::shared_ptr<WorkoutLogRecord> &log, const QString &ownGuid,
+                              NetworkHelperBase::SuccessBlock onAnswer, NetworkHelperBase::FailureBlock onFailure);
 
     // Deletes a log without an id that the device counts at `iteration`,
     // as the server's list shows it there or elsewhere.

@@ -258,7 +258,6 @@ void SyncWorkoutHelper::synchWorkoutsToServer()
     m_surplusDeleted = false;
     m_afterMoves = -1;
     m_routesFetched = false;
-    m_importRoutesOut = 0;
     m_account = LoginManager::sharedInstance().accountName();
     // A client made now takes the app's current network source and token
     // refresh; one made with this object may predate them (the sign-in
@@ -531,22 +530,7 @@ void SyncWorkoutHelper::importPromptAnswered(int buttonIndex)
 
 void SyncWorkoutHelper::importAccepted()
 {
-    // The uploads wait for the import's route downloads: sent while a route
-    // is on its way, a run of that workout would be held for it, and the
-    // pass would tell of a sync problem where nothing failed. The import
-    // holds one count itself, let go once every download has started.
-    m_importRoutesOut = 1;
     loadAllDownloadedWorkouts(m_importable);
-    // The route numbers the import took, saved once.
-    AppContext::shared().saveUserData();
-    importRouteDown();
-}
-
-void SyncWorkoutHelper::importRouteDown()
-{
-    if (m_importRoutesOut <= 0 || --m_importRoutesOut > 0)
-        return;
-    AppContext::shared().saveUserData();   // numbers taken by routes asked for again
     uploadWorkoutsToServer();
     BadgeManager::sharedInstance().syncBadgesWithServerComplete(
         [] { qInfo("SyncWorkoutlogComplete: Sync badges with server sucessfully"); },
@@ -607,15 +591,8 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
             return textOf(other, "guid") != guid && WorkoutWireFormat::isListedCopyOf(*plan, other, *log);
         }))
         WorkoutLogCopies::importedWithOtherCopies(*log);
-    if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1) {
-        if (m_importRoutesOut > 0) {
-            ++m_importRoutesOut;
-            auto self = shared_from_this();
-            downloadRoute(log, dictionary, [self] { self->importRouteDown(); });
-        } else {
-            downloadRoute(log, dictionary);
-        }
-    }
+    if (dictionary.value(QStringLiteral("hasGpsData")).toInt() == 1)
+        downloadRoute(log, dictionary);
     return log;
 }
 
@@ -682,11 +659,9 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
 {
     const auto legacy = userData();
     const qint64 number = legacy->getWorkoutRouteNum();
-    // The number is spent now: saved at once (an import saves its numbers
-    // once, for all its routes), so no later run hands it out again even if
-    // this one ends before the archive is next written.
-    if (m_importRoutesOut == 0)
-        AppContext::shared().saveUserData();
+    // The number is spent now: saved at once, so no later run hands it out
+    // again even if this one ends before the archive is next written.
+    AppContext::shared().saveUserData();
     const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
     const QString path = QDir(platform::AppFolders::documents()).filePath(name);
     // The server finds the route by the run's place, which a delete that
@@ -819,7 +794,6 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         }
     }
     QList<std::shared_ptr<WorkoutLogRecord>> logs;
-    QHash<const WorkoutLogRecord *, qint64> places;   // logs sent to a free place
     bool heldBack = false;
     qsizetype afterMoves = 0;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
@@ -832,8 +806,6 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
         } else if (alignment.afterMoves.contains(log.get())) {
             ++afterMoves;
         } else {
-            if (const auto free = alignment.freePlaceOf.constFind(log.get()); free != alignment.freePlaceOf.cend())
-                places.insert(log.get(), *free);
             logs << log;
         }
     }
@@ -877,7 +849,6 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     };
     for (const auto &log : logs) {
         auto helper = std::make_shared<WorkoutNetworkHelper>();
-        const auto free = places.constFind(log.get());
         helper->syncWorkoutLog(
             log,
             [helper, reported](const QVariant &) {
@@ -890,7 +861,6 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
                                       {{QStringLiteral("ERROR"), error.description},
                                        {QStringLiteral("DATE"), platform::Clock::current().currentDateTime()}});
                 reported();
-            },
-            free != places.cend() ? std::optional<qint64>(*free) : std::nullopt);
+            });
     }
 }

@@ -94,11 +94,8 @@ private:
     // Asks the server for its list; listArrived takes the answer.
     void requestList();
     void listArrived(const QVariant &answer);
-    // "OK": imports the offered logs, uploads once their routes are down,
-    // and synchronises badges.
+    // "OK": imports the offered logs, uploads and synchronises badges.
     void importAccepted();
-    // One of the import's route downloads is done; at the last, the uploads.
-    void importRouteDown();
     void endPass();
     // Whether the signed-in account is no longer the pass's; ends the pass
     // then.
@@ -146,9 +143,6 @@ private:
     qsizetype m_afterMoves = -1;
     // Whether this pass has fetched the missing routes once.
     bool m_routesFetched = false;
-    // The import's route downloads still out, and one for the import itself
-    // while it starts them (0: no import waits).
-    qsizetype m_importRoutesOut = 0;
     // KovaJournalAPIManager::deletesAnswered() when the list was asked for.
     quint64 m_listedAtDeletes = 0;
     // WorkoutUploadsInFlight::finished() when the list was asked for.

@@ -63,17 +63,6 @@ bool copiedElsewhere(const AppData &appData, const QHash<qint64, QVariantMap> &p
     return false;
 }
 
-// A run that never went up: no id, not uploaded, never sent to a place, and
-// no listed run of its workout copies it.
-bool neverSent(const AppData &appData, const QHash<qint64, QVariantMap> &places, const WorkoutLogRecord &log)
-{
-    if (log.uploaded() || !log.workoutGuid().isEmpty() || WorkoutLogCopies::mayHaveOtherCopies(log)
-        || WorkoutLogCopies::wasSent(log))
-        return false;
-    return std::none_of(places.cbegin(), places.cend(),
-                        [&](const QVariantMap &run) { return WorkoutWireFormat::isListedCopyOf(appData, run, log); });
-}
-
 // The runs of a workout whose places the signed-in account's server counts.
 QList<LogPtr> dayOf(qint32 index)
 {
@@ -203,24 +192,12 @@ WorkoutDayPlaces::Alignment WorkoutDayPlaces::align(const AppData &appData, cons
             if (other == day.cend() || routeNotDownYet(appData, listed, *log) || routeNotDownYet(appData, listed, **other)) {
                 // A run the device does not have, or one whose route has not
                 // come down yet: overwriting it would lose it or its route.
-                // This place and the later ones wait; where the run is one
-                // the device does not have, the runs never sent go to free
-                // places instead.
+                // This place and the later ones wait.
                 qWarning("WorkoutDayPlaces: place %lld of workout %d holds a run the device does not have (or not its "
                          "route); its uploads wait",
                          qint64(position + 1), index);
-                qint64 lastPlace = 0;
-                for (auto it = places.cbegin(); it != places.cend(); ++it)
-                    lastPlace = std::max(lastPlace, it.key());
-                for (qsizetype later = position; later < day.size(); ++later) {
-                    const LogPtr &waiting = day.at(later);
-                    if (other == day.cend() && neverSent(appData, places, *waiting)) {
-                        alignment.toFreePlace.insert(waiting.get(), waiting);
-                        alignment.freePlaceOf.insert(waiting.get(), ++lastPlace);
-                    } else {
-                        held.insert(waiting.get(), waiting);
-                    }
-                }
+                for (qsizetype later = position; later < day.size(); ++later)
+                    held.insert(day.at(later).get(), day.at(later));
                 break;
             }
             // Another local run sits here: this log takes the place (and

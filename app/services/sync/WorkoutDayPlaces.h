@@ -32,9 +32,8 @@ using HeldLogs = QHash<const WorkoutLogRecord *, std::shared_ptr<WorkoutLogRecor
 // left behind is one too many or is replaced by the run of its place.
 // Every workout of the account is compared, whether or not a log of it
 // waits for its upload. Where a place holds a run the device does not have
-// (not imported yet), nothing of that workout from that place on is sent
-// over it: runs never sent go to free places after the listed runs, the
-// others are the logs to hold back this pass. Workouts with an upload
+// (not imported yet), nothing of that workout from that place on is sent:
+// the answers are the logs to hold back this pass. Workouts with an upload
 // on its way or a delete out are held back whole; the list may not show
 // them yet. A log whose listed copy has a route the device lacks is held
 // back too (and one uploaded stays where it is until its route is down).
@@ -46,12 +45,6 @@ struct Alignment
     // its own place now: they take the place once that run sits at its own
     // (the pass sends them after its uploads landed, on a fresh list).
     HeldLogs afterMoves;
-    // Runs never sent whose place (or an earlier one of their workout) holds
-    // a run the device does not have (the user said "No thanks" to it): each
-    // goes up now to a free place after the workout's listed runs, overwriting
-    // nothing, rather than waiting for an import that may never come.
-    HeldLogs toFreePlace;
-    QHash<const WorkoutLogRecord *, qint64> freePlaceOf;
 };
 Alignment align(const AppData &appData, const QVariantList &listed);
 

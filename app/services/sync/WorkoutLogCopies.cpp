@@ -95,12 +95,6 @@ bool mayHaveOtherCopies(const WorkoutLogRecord &log)
     return !key.isEmpty() && marks().boolForKey(otherCopiesKey(key));
 }
 
-bool wasSent(const WorkoutLogRecord &log)
-{
-    const QString key = keyOf(log);
-    return !key.isEmpty() && !marks().stringForKey(placeKey(key)).isEmpty();
-}
-
 void importedWithoutDate(const WorkoutLogRecord &log, const QString &guid)
 {
     const QString key = keyOf(log);

@@ -40,8 +40,6 @@ void answerLost(const WorkoutLogRecord &log);
 // Whether the server may keep a copy of the log at another place than its
 // id's.
 bool mayHaveOtherCopies(const WorkoutLogRecord &log);
-// Whether an upload of the log was ever sent.
-bool wasSent(const WorkoutLogRecord &log);
 
 // The log was imported from a listed run whose date the device does not
 // read: that run, known by its id alone, is the log's copy wherever it is

@@ -70,11 +70,8 @@ public:
     // the signed-in account as it goes, unless it was synced for an account
     // the device cannot tell: syncedForAnAccountNotKnown). A log already on
     // its way is not sent again: the call hears that upload's outcome
-    // (WorkoutUploadsInFlight). With `place`, the log goes up there rather
-    // than at its position among its workout's runs (a pass sends a run never
-    // sent to the first free place after a run the device does not have).
-    void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure,
-                        std::optional<qint64> place = std::nullopt);
+    // (WorkoutUploadsInFlight).
+    void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     // The screens' upload of one log, outside a pass (post-workout screen,
     // log pager): the server's list is asked for first, and the log goes up
     // only where WorkoutDayPlaces::mayGoUpAlone allows it; otherwise it
