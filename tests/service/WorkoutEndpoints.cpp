@@ -188,6 +188,44 @@ QString WorkoutEndpoints::insertLog(const QString &userId, const QVariantMap &lo
     return d->store(userId, log, route);
 }
 
+QString WorkoutEndpoints::resendLogsFrom(const QString &userId, const QVariantMap &log, const QByteArray &route)
+{
+    QMutexLocker lock(&d->mutex);
+    const QString name = log.value(QStringLiteral("workoutName")).toString();
+    const int place = log.value(QStringLiteral("iteration")).toInt();
+    QList<StoredLog> &held = d->logs[userId];
+    // The runs from that place on, by place.
+    QList<qsizetype> from;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i].listed.value(QStringLiteral("workoutName")).toString() == name
+            && held[i].listed.value(QStringLiteral("iteration")).toInt() >= place)
+            from << i;
+    }
+    std::sort(from.begin(), from.end(), [&](qsizetype a, qsizetype b) {
+        return held[a].listed.value(QStringLiteral("iteration")).toInt()
+               < held[b].listed.value(QStringLiteral("iteration")).toInt();
+    });
+    StoredLog moving{log, route};
+    moving.listed.insert(QStringLiteral("hasGpsData"), route.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    QString taken;
+    int at = place;
+    for (qsizetype i : std::as_const(from)) {
+        StoredLog &slot = held[i];
+        StoredLog next = slot;
+        const QVariant guid = slot.listed.value(QStringLiteral("guid"));
+        slot = moving;
+        slot.listed.insert(QStringLiteral("guid"), guid);
+        slot.listed.insert(QStringLiteral("iteration"), QString::number(at++));
+        if (taken.isEmpty())
+            taken = guid.toString();
+        moving = next;
+    }
+    moving.listed.insert(QStringLiteral("guid"), d->newGuid());
+    moving.listed.insert(QStringLiteral("iteration"), QString::number(at));
+    held << moving;
+    return taken.isEmpty() ? moving.listed.value(QStringLiteral("guid")).toString() : taken;
+}
+
 bool WorkoutEndpoints::removeLog(const QString &userId, const QString &guid)
 {
     QMutexLocker lock(&d->mutex);

@@ -69,6 +69,14 @@ public:
     // guid, and whether a log went.
     QString insertLog(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
     bool removeLog(const QString &userId, const QString &guid);
+    // What another device does that holds a run ending before some runs of
+    // its workout and sends its runs again by their places: the run lands
+    // at its place over the run there, whose id it takes; each later run
+    // of the workout lands a place down over the next one, taking that
+    // one's id, and the last takes a new id. Routes (and routes never
+    // served) go with their runs; high fives and comments stay with the
+    // ids. Answers the id the run took.
+    QString resendLogsFrom(const QString &userId, const QVariantMap &log, const QByteArray &route = {});
     // A route the server lists but never serves: the log of that guid keeps
     // "hasGpsData" "1" in the list, while its route download answers
     // `status` with no route bytes (404, or 200 with an empty body) every

@@ -3,6 +3,7 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
+#include "app/services/history/WorkoutLogUndated.h"
 
 #include <cmath>
 
@@ -35,6 +36,10 @@ BadgeList calculateBadgesFromLocalWorkoutLogs()
     for (const auto &log : logs) {
         miles += static_cast<float>(known(log->distance()));
         calories += static_cast<float>(known(log->calories()));
+        // A run without a date of its own counts for its miles and calories,
+        // but earns nothing by a week or a year it may not have been run in.
+        if (WorkoutLogUndated::isUndated(*log))
+            continue;
         endDates << QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(log->workoutEndTime() * 1000.0)),
                                                    QTimeZone::utc());
     }

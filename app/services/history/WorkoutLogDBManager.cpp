@@ -216,14 +216,15 @@ std::optional<platform::Error> WorkoutLogDBManager::deleteCurrentDBdata()
     return firstFailure;
 }
 
-std::optional<platform::Error> WorkoutLogDBManager::deleteWorklogAtIndex(quint32 index, const QString &account)
+std::optional<platform::Error> WorkoutLogDBManager::deleteWorklogAtIndex(quint32 index,
+                                                                         const std::optional<QString> &account)
 {
     platform::Error error;
     const auto logs = fetchLogs(ofIndex(index) && completed(), {by(QStringLiteral("workoutEndTime"))}, &error);
     if (!logs)
         return error;
     for (const LogPtr &log : *logs) {
-        if (!WorkoutLogAccounts::belongsTo(*log, account))
+        if (account && !WorkoutLogAccounts::belongsTo(*log, *account))
             continue;
         if (auto failure = deleteObject(log))
             return failure;

@@ -83,7 +83,8 @@ public:
     // Deletes the completed logs of that plan index that belong to `account`
     // (its own and nobody's, WorkoutLogAccounts::belongsTo) oldest first,
     // stopping at the first failure. Another account's logs of the day stay.
-    std::optional<platform::Error> deleteWorklogAtIndex(quint32 index, const QString &account);
+    // No account (signed out): every completed log of the day goes.
+    std::optional<platform::Error> deleteWorklogAtIndex(quint32 index, const std::optional<QString> &account);
 
     // Deletes the object (with what it owns) and saves.
     std::optional<platform::Error> deleteObject(const ObjectPtr &object);

@@ -103,7 +103,9 @@ void HistoryReset::resetAppWhenSyncQuiet(std::function<void()> reset)
 void HistoryReset::resetWorkoutLog(ResetCompletion completion)
 {
     if (!LoginManager::sharedInstance().isLoggedIn()) {
-        deleteTheseLogsAndAnnounce(logsToClear(QString()), completion);
+        // Signed out, every log goes, whichever account synced it: the next
+        // person at the machine must not see them. The servers keep theirs.
+        deleteTheseLogsAndAnnounce(WorkoutLogDBManager::sharedManager()->getAllWorkoutLogs(), completion);
         return;
     }
     if (!Global::isOnline()) {

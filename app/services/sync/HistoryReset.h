@@ -19,7 +19,7 @@ public:
 
     // "Clear history": the logs of the signed-in account and nobody's (see
     // WorkoutLogAccounts); another account's logs stay on the device for
-    // that account. Signed out, nobody's logs go at once; signed in, the
+    // that account. Signed out, every log goes at once; signed in, the
     // server deletes the user's logs first and those logs the device held
     // at the call follow only when it agreed (a run stored meanwhile stays).
     // The server delete waits until no sync pass runs and no upload is on

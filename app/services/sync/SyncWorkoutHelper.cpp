@@ -13,6 +13,7 @@
 #include "app/services/history/UserData.h"
 #include "app/services/history/UserRouteData.h"
 #include "app/services/history/WorkoutLogAccounts.h"
+#include "app/services/history/WorkoutLogUndated.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/badges/BadgeManager.h"
@@ -119,6 +120,12 @@ QString textOf(const QVariantMap &dictionary, const char *key)
     return value.isNull() ? QString() : value.toString();
 }
 
+// The whole seconds a listed run lasted.
+qint64 elapsedSecondsOf(const QVariantMap &run)
+{
+    return qint64(std::trunc(run.value(QStringLiteral("elapsedTime")).toDouble() / 1000.0));
+}
+
 // The end second a listed run's date reads as.
 std::optional<qint64> listedEndSecond(const QVariantMap &run)
 {
@@ -126,10 +133,11 @@ std::optional<qint64> listedEndSecond(const QVariantMap &run)
     return end ? std::optional<qint64>(end->toSecsSinceEpoch()) : std::nullopt;
 }
 
-// Whether the list holds the same run (its workout, its end) at a lower
-// place: a pass moved the run up a place and was cut off before the
+// Whether the list holds the same run (its workout, its end, its length) at
+// a lower place: a pass moved the run up a place and was cut off before the
 // earlier run replaced the old copy. The lowest copy is the run's; the
-// others are one too many. A run whose date does not read is no copy of
+// others are one too many. Two runs of a workout ending in one second are
+// told apart by their lengths. A run whose date does not read is no copy of
 // another (runs without a date would all be one).
 bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
 {
@@ -141,6 +149,7 @@ bool copiesRunListedBelow(const QVariantList &listed, const QVariantMap &run)
         const QVariantMap other = item.toMap();
         return textOf(other, "workoutName") == textOf(run, "workoutName")
                && textOf(other, "iteration").toLongLong() < place
+               && elapsedSecondsOf(other) == elapsedSecondsOf(run)
                && (textOf(other, "completionDate") == textOf(run, "completionDate") || listedEndSecond(other) == end);
     });
 }
@@ -406,15 +415,23 @@ void SyncWorkoutHelper::resendLostCopies(const QVariantList &listed)
             continue;
         const QString owner = WorkoutLogAccounts::accountOf(*log);
         if (guid.isEmpty()) {
-            // Moved from the legacy archive, synced, with no id to look for:
-            // its copy is any listed run that copies it. With none, a delete
-            // the user saw fail went through after all, and it goes up again.
-            const bool listedStill = std::any_of(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
+            // Synced with no id to look for (moved from the legacy archive, or
+            // a save answered without one): its copy is any listed run that
+            // copies it, whose id it learns unless another log holds it. With
+            // none, a delete the user saw fail went through after all, and it
+            // goes up again.
+            const auto copy = std::find_if(listed.cbegin(), listed.cend(), [&](const QVariant &item) {
                 return WorkoutWireFormat::isListedCopyOf(*plan, item.toMap(), *log);
             });
-            if (log->uploaded() && owner == m_account && !listedStill) {
+            if (log->uploaded() && owner == m_account && copy == listed.cend()) {
                 log->setUploaded(false);
                 store->saveWorkoutLog(log);
+            } else if (log->uploaded() && owner == m_account) {
+                const QString copyGuid = textOf(copy->toMap(), "guid");
+                if (!copyGuid.isEmpty() && !store->workoutLogsByWorkoutByUuid(copyGuid)) {
+                    log->setWorkoutGuid(copyGuid);
+                    store->saveWorkoutLog(log);
+                }
             }
             continue;
         }
@@ -559,8 +576,10 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::fillInUserWorkoutLogForWork
     }
     WorkoutLogDBManager::sharedManager()->saveObject(log);
     WorkoutLogAccounts::setAccount(*log, m_account);
-    if (!listedEndSecond(dictionary))
+    if (!listedEndSecond(dictionary)) {
         WorkoutLogCopies::importedWithoutDate(*log, textOf(dictionary, "guid"));
+        WorkoutLogUndated::markUndated(*log);
+    }
     // The list may hold the run at another place too (an upload of it
     // landed at a new place while its old copy stayed, and the run left the
     // device). Until a pass removes the copy one too many, a delete of the
@@ -586,9 +605,14 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         const QString guid = textOf(dictionary, "guid");
         if (guid.isEmpty() || dictionary.value(QStringLiteral("hasGpsData")).toInt() != 1)
             continue;
+        // The log under the listed id only where the listed run is its copy:
+        // another device may have handed the id on to another run, whose
+        // route this log must not take.
         auto log = store->workoutLogsByWorkoutByUuid(guid);
+        if (log && !WorkoutWireFormat::isListedCopyOf(*appData(), dictionary, *log))
+            log = nullptr;
         if (!log)
-            log = copiedRunWithoutId(dictionary);
+            log = copiedRun(dictionary);
         // A run the server had no route of is asked again before its
         // upload: the server may serve one by now (another device sent the
         // run again), which the upload must not replace with none.
@@ -609,12 +633,14 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
     return true;
 }
 
-std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QVariantMap &listed) const
+std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRun(const QVariantMap &listed) const
 {
     // A run moved from the legacy archive has no id: the server knows it by
     // its place among its workout's runs. The device may count it at
     // another place (a run finished since ends before it): it is the run
-    // the listed one copies, wherever it stands.
+    // the listed one copies, wherever it stands. So is a run whose id
+    // another device handed on to another run while its own copy moved
+    // under a new one.
     const auto plan = appData();
     const qint32 index = WorkoutWireFormat::workoutIndexForName(*plan, textOf(listed, "workoutName"));
     bool isPlace = false;
@@ -623,7 +649,7 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRunWithoutId(const QV
         return nullptr;
     const auto day = WorkoutLogAccounts::completedRunsOf(quint32(index), m_account);
     const auto log = std::find_if(day.cbegin(), day.cend(), [&](const std::shared_ptr<WorkoutLogRecord> &candidate) {
-        return candidate->workoutGuid().isEmpty() && WorkoutWireFormat::isListedCopyOf(*plan, listed, *candidate);
+        return WorkoutWireFormat::isListedCopyOf(*plan, listed, *candidate);
     });
     return log == day.cend() ? nullptr : *log;
 }
@@ -660,7 +686,14 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
             return;
         }
         WorkoutRouteCheck::check(dictionary, account, [=](WorkoutRouteCheck::Verdict verdict, const QVariantMap &now) {
-            if (log->isDeleted() || !log->managedObjectContext()) {
+            // A delete of this device that answered, or is still out, since
+            // the route was asked for moves places in ways the checking list
+            // cannot show (another device's run put first, then this
+            // device's delete: the run is back at the place asked for, but
+            // the answer was another run's). The next pass asks again.
+            if (log->isDeleted() || !log->managedObjectContext()
+                || deletesAtSend != KovaJournalAPIManager::deletesAnswered()
+                || KovaJournalAPIManager::isDeletingOnServer(log.get())) {
                 finished();
                 return;
             }
@@ -764,7 +797,8 @@ void SyncWorkoutHelper::uploadWorkoutsToServer()
     bool heldBack = false;
     qsizetype afterMoves = 0;
     for (const auto &log : WorkoutLogDBManager::sharedManager()->workoutLogsNotUploaded()) {
-        if (log->workoutStatus() != 2 || !WorkoutLogAccounts::belongsTo(*log, m_account))
+        if (log->workoutStatus() != 2 || !WorkoutLogAccounts::belongsTo(*log, m_account)
+            || WorkoutNetworkHelper::syncedForAnAccountNotKnown(*log))
             continue;
         if (held.contains(log.get())) {
             if (!dayIsBusy(log->workoutIndex()))

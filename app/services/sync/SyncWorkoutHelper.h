@@ -118,8 +118,9 @@ private:
     // all have reported. False when there is none to fetch (`then` does
     // not run).
     bool fetchMissingRoutes(const QVariantList &listed, std::function<void()> then);
-    // The local log without a server id that `listed` copies at its place.
-    std::shared_ptr<WorkoutLogRecord> copiedRunWithoutId(const QVariantMap &listed) const;
+    // The local log of the pass's account that `listed` copies, under
+    // whatever id (or none).
+    std::shared_ptr<WorkoutLogRecord> copiedRun(const QVariantMap &listed) const;
     // Asks for the route of `log` by the place `dictionary` lists its run
     // at; `done` runs once it came down or did not. A run that moved
     // meanwhile is asked for at its new place, `askingsLeft` times more.

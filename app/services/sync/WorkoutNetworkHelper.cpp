@@ -64,6 +64,11 @@ struct WorkoutNetworkHelper::Snapshot
     QByteArray route;
 };
 
+bool WorkoutNetworkHelper::syncedForAnAccountNotKnown(const WorkoutLogRecord &log)
+{
+    return WorkoutLogAccounts::accountOf(log).isEmpty() && !log.workoutGuid().isEmpty();
+}
+
 platform::Error WorkoutNetworkHelper::refusal()
 {
     return platform::Error::make(kErrorDomain, kServiceRefusal, QString());
@@ -143,7 +148,7 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
         return;
     }
     const QString account = WorkoutLogAccounts::signedInAccount();
-    if (!WorkoutLogAccounts::belongsTo(*log, account)) {
+    if (!WorkoutLogAccounts::belongsTo(*log, account) || syncedForAnAccountNotKnown(*log)) {
         // Another account's run: it stays on the device, never on this
         // account's server.
         platform::HttpSessionManager::failLater(
@@ -196,7 +201,9 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
                                      .value(QStringLiteral("results")).toMap()
                                      .value(QStringLiteral("saveEnduranceWorkout")).toMap()
                                      .value(QStringLiteral("workoutGuid")).toString();
-            if (!Global::isServiceSuccess(answer) || guid.isEmpty()) {
+            // "success" without the server's id is success all the same: the
+            // next pass learns the id from the list, by the run's copy.
+            if (!Global::isServiceSuccess(answer)) {
                 WorkoutUploadsInFlight::shared().finishWithFailure(key, refusal());
                 return;
             }
@@ -340,7 +347,7 @@ bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent,
     // The server keeps a log by its (name, iteration): after an import, an
     // upload can land on the copy of another local log and answer its id.
     // Two local logs never share an id; this one keeps waiting.
-    const auto holder = WorkoutLogDBManager::sharedManager()->workoutLogsByWorkoutByUuid(guid);
+    const auto holder = guid.isEmpty() ? nullptr : WorkoutLogDBManager::sharedManager()->workoutLogsByWorkoutByUuid(guid);
     if (holder && holder != log) {
         qWarning("WorkoutNetworkHelper: the server answered the id %s of another log; the upload stays pending",
                  qPrintable(guid));
@@ -350,8 +357,9 @@ bool WorkoutNetworkHelper::finishUpload(const LogPtr &log, const Snapshot &sent,
     const bool unchanged = now && comparable(*now) == comparable(sent.fields)
                            && log->EntityByGpsRoute().value_or(QByteArray()) == sent.route;
     // Another id than the log had: it landed at another place than its
-    // copy, which may still be there.
-    if (!log->workoutGuid().isEmpty() && log->workoutGuid() != guid)
+    // copy, which may still be there. With no id answered, the log keeps
+    // none until a list shows its copy.
+    if (!log->workoutGuid().isEmpty() && !guid.isEmpty() && log->workoutGuid() != guid)
         WorkoutLogCopies::sentAgainAsNew(*log);
     log->setWorkoutGuid(guid);
     if (unchanged) {

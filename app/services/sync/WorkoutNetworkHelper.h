@@ -47,10 +47,16 @@ public:
     using LogPtr = std::shared_ptr<WorkoutLogRecord>;
 
     static platform::Error refusal();
+    // A log of nobody's with a server id: synced before runs carried an
+    // account, for an account the device cannot tell. It is the run of the
+    // account whose list shows it (a pass gives it that account), and goes
+    // up to no other.
+    static bool syncedForAnAccountNotKnown(const WorkoutLogRecord &log);
 
     // Uploads a completed log with its route in the part "gpsData". Success
-    // needs an answer with "success" true and the server's id: the log then
-    // takes that id, is marked uploaded and saved, the temporary route file
+    // is an answer with "success" true: the log then takes the server's id
+    // (none when the answer lacks it: a pass learns it from the list by the
+    // log's copy), is marked uploaded and saved, the temporary route file
     // goes and the legacy data's last sync date is set; all of that only
     // while the log is still stored and unchanged since its form was built
     // (an edit meanwhile is sent by a later upload, at once when a caller
@@ -61,8 +67,10 @@ public:
     // history" or a delete of the log has its server delete out as
     // kHistoryBeingCleared, and a log of another account than the signed-in
     // one as kOtherAccount without a request (a log of nobody's is given to
-    // the signed-in account as it goes). A log already on its way is not sent
-    // again: the call hears that upload's outcome (WorkoutUploadsInFlight).
+    // the signed-in account as it goes, unless it was synced for an account
+    // the device cannot tell: syncedForAnAccountNotKnown). A log already on
+    // its way is not sent again: the call hears that upload's outcome
+    // (WorkoutUploadsInFlight).
     void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
     // The screens' upload of one log, outside a pass (post-workout screen,
     // log pager): the server's list is asked for first, and the log goes up

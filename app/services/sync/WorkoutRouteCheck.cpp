@@ -39,22 +39,29 @@ QString textOf(const QVariantMap &dictionary, const char *key)
     return value.isNull() ? QString() : value.toString();
 }
 
-// The run of `asked` in the list: by its id (the server gives every run
-// one), or by its end and length for a run listed without one.
+// The run of `asked` in the list: the same run (its workout, date text and
+// length), under its id, or under another one another device gave it.
+// A run listed under the asked id with another date or length is another
+// run: the id was handed on to it.
 QVariantMap runNow(const QVariantList &listed, const QVariantMap &asked)
 {
     const QString guid = textOf(asked, "guid");
+    const auto sameRun = [&](const QVariantMap &run) {
+        return textOf(run, "workoutName") == textOf(asked, "workoutName")
+               && textOf(run, "completionDate") == textOf(asked, "completionDate")
+               && textOf(run, "elapsedTime") == textOf(asked, "elapsedTime");
+    };
+    QVariantMap moved;
     for (const QVariant &item : listed) {
         const QVariantMap run = item.toMap();
-        const bool same = guid.isEmpty() ? textOf(run, "guid").isEmpty()
-                                               && textOf(run, "workoutName") == textOf(asked, "workoutName")
-                                               && textOf(run, "completionDate") == textOf(asked, "completionDate")
-                                               && textOf(run, "elapsedTime") == textOf(asked, "elapsedTime")
-                                         : textOf(run, "guid") == guid;
-        if (same)
+        if (!sameRun(run))
+            continue;
+        if (textOf(run, "guid") == guid)
             return run;
+        if (moved.isEmpty())
+            moved = run;
     }
-    return {};
+    return moved;
 }
 
 Verdict verdictOf(const QVariantMap &asked, const QVariantMap &now)

@@ -9,9 +9,11 @@
 // server, which another device of the user moves (its upload of an earlier
 // run, its delete of one): the answer may be another run's route, or none
 // where the run has left the place. An answer is taken only once a list
-// asked for after it came shows the run (by its id) still at the place its
-// route was asked for. Answers that come while such a list is out wait for
-// the next one, so that routes coming down together share a list.
+// asked for after it came shows the same run (its id, date text and length:
+// the server hands a place's id on to whatever run lands there) still at
+// the place its route was asked for. Answers that come while such a list is
+// out wait for the next one, so that routes coming down together share a
+// list.
 // Main thread only.
 namespace WorkoutRouteCheck {
 

@@ -9,6 +9,7 @@
 #include "app/services/sync/WorkoutLogCopies.h"
 #include "platform/foundation/Bundle.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -42,15 +43,15 @@ double number(const QVariantMap &dictionary, const char *key, double fallback = 
 }
 
 // Zone abbreviations a server may write that ICU does not read in
-// en_US_POSIX, by their usual meaning (IST as India's, as Java writes it for
-// Asia/Kolkata). The US zones, UTC and GMT are left to ICU, which reads them
-// already (CST as the US zone).
+// en_US_POSIX, by their usual meaning. The US zones, UTC and GMT are left to
+// ICU, which reads them already. Names that stand for two zones are not in
+// the table (kAmbiguousZones).
 const struct
 {
     const char *name;
     int offsetMinutes;
 } kZoneAbbreviations[] = {
-    {"WET", 0},         {"WEST", 60},       {"BST", 60},        {"IST", 330},      {"CET", 60},
+    {"WET", 0},         {"WEST", 60},       {"BST", 60},        {"CET", 60},
     {"CEST", 120},      {"MET", 60},        {"MEST", 120},      {"EET", 120},      {"EEST", 180},
     {"MSK", 180},       {"TRT", 180},       {"WAT", 60},        {"CAT", 120},      {"SAST", 120},
     {"EAT", 180},       {"GST", 240},       {"PKT", 300},       {"NPT", 345},      {"ICT", 420},
@@ -60,6 +61,11 @@ const struct
     {"NDT", -150},      {"BRT", -180},      {"ART", -180},      {"CLT", -240},     {"CLST", -180},
     {"COT", -300},      {"PET", -300},      {"SST", -660},
 };
+
+// Names that mean two zones (IST: India's, Ireland's or Israel's; CST: the
+// US Central or China's): a date in one of them is not guessed at, and does
+// not read.
+const char *const kAmbiguousZones[] = {"IST", "CST"};
 
 // A zone's offset from UTC in seconds: "+05:30", "-0300", "+1", with or
 // without "GMT" or "UTC" before it, or an abbreviation of the table.
@@ -152,20 +158,28 @@ bool WorkoutWireFormat::isListedCopyOf(const AppData &appData, const QVariantMap
     return end->toSecsSinceEpoch() == endSecond(log.workoutEndTime());
 }
 
-std::optional<QDateTime> WorkoutWireFormat::completionDateFromText(const QString &text)
+namespace {
+
+std::optional<QDateTime> readCompletionDate(const QString &text)
 {
-    // One reader a thread: the list's dates are read for every pair of runs
-    // a pass compares. The text names its zone: the device's plays no part.
+    // One reader a thread. The text names its zone: the device's plays no
+    // part.
     thread_local const std::unique_ptr<DateFormatter::Parser> reader =
         posixFormatter(QStringLiteral("eee MMM dd HH:mm:ss zzz yyyy")).makeParser();
     if (!reader)
         return std::nullopt;
-    if (const auto date = reader->dateFromString(text))
-        return date;
-    // A zone ICU does not read: its offset, written as ICU reads it.
     static const QRegularExpression withZone(
         QStringLiteral("^(\\S+ \\S+ \\d{1,2} \\d{1,2}:\\d{2}:\\d{2}) (\\S+) (\\d{4})$"));
     const auto match = withZone.match(text);
+    if (match.hasMatch()) {
+        for (const char *ambiguous : kAmbiguousZones) {
+            if (match.captured(2) == QLatin1String(ambiguous))
+                return std::nullopt;
+        }
+    }
+    if (const auto date = reader->dateFromString(text))
+        return date;
+    // A zone ICU does not read: its offset, written as ICU reads it.
     if (!match.hasMatch())
         return std::nullopt;
     const auto offset = zoneOffsetSeconds(match.captured(2));
@@ -174,6 +188,23 @@ std::optional<QDateTime> WorkoutWireFormat::completionDateFromText(const QString
     const int minutes = std::abs(*offset) / 60;
     const QString zone = QString::asprintf("GMT%c%02d:%02d", *offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     return reader->dateFromString(match.captured(1) + QLatin1Char(' ') + zone + QLatin1Char(' ') + match.captured(3));
+}
+
+} // namespace
+
+std::optional<QDateTime> WorkoutWireFormat::completionDateFromText(const QString &text)
+{
+    // A pass compares the list's dates again and again (runs with their
+    // neighbours, listed runs with the device's): each text is read once a
+    // thread, and the reading kept while the texts stay few.
+    thread_local QHash<QString, std::optional<QDateTime>> readings;
+    if (const auto found = readings.constFind(text); found != readings.cend())
+        return *found;
+    const auto date = readCompletionDate(text);
+    if (readings.size() >= 100000)
+        readings.clear();
+    readings.insert(text, date);
+    return date;
 }
 
 QVariantMap WorkoutWireFormat::uploadFields(const WorkoutLogRecord &log, qint64 iteration, const QString &workoutName)

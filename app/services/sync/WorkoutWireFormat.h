@@ -53,9 +53,9 @@ QString completionDateText(const QDateTime &date);
 // the zone as ICU reads it in that locale (UTC, GMT, the US zones, "GMT+01:00",
 // "+0100"), else as a numeric offset with or without "GMT"/"UTC"
 // ("GMT+0530", "UTC+5:30") or one of the common abbreviations another
-// device's server may write (CET, CEST, BST, JST, IST as India's, ...).
-// What ICU reads is read as ever (CST is the US zone). nullopt when it does
-// not read (no date, or a zone of neither kind).
+// device's server may write (CET, CEST, BST, JST, ...). Names that mean two
+// zones (IST, CST) are not guessed at. nullopt when it does not read (no
+// date, an ambiguous zone, or a zone of neither kind).
 std::optional<QDateTime> completionDateFromText(const QString &text);
 
 // Fills an imported log from a downloaded dictionary (status 2, uploaded,

@@ -9,6 +9,7 @@
 #include "app/services/community/KovaCommunityAPIManager.h"
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
+#include "app/services/history/WorkoutLogRecord.h"
 #include "app/features/history/logtab/KovaLogListHeadOverView.h"
 #include "app/features/history/logtab/KovaLogListHeadView.h"
 #include "app/features/history/logtab/KovaPlotView.h"
@@ -394,10 +395,27 @@ void KovaLogListViewController::commitEditingStyle(TableView *, platform::ui::Ta
         deleteWorkoutWithlogListModel();
         return;
     }
-    auto *alert = new AlertView(kDeleteAllTitle, kDeleteAllMessage, this, QStringLiteral("Cancel"),
+    auto *alert = new AlertView(kDeleteAllTitle, deleteAllMessage(model->index()), this, QStringLiteral("Cancel"),
                                 {QStringLiteral("OK")});
     platform::ui::ViewTag::setTag(alert, kDeleteAllTag);
     alert->show();
+}
+
+QString KovaLogListViewController::deleteAllMessage(qint32 index)
+{
+    // Signed in, the day's runs of another account stay on the device for
+    // that account; one it has not sent yet is on no server, and the user
+    // is told it stays.
+    if (!LoginManager::sharedInstance().isLoggedIn())
+        return kDeleteAllMessage;
+    const QString account = WorkoutLogAccounts::signedInAccount();
+    const auto store = WorkoutLogDBManager::sharedManager();
+    const auto day = store ? store->completeWorkoutLogsByWorkoutIndex(quint32(index)) : QList<std::shared_ptr<WorkoutLogRecord>>();
+    const bool othersUnsentStay = std::any_of(day.cbegin(), day.cend(), [&](const auto &log) {
+        const QString owner = WorkoutLogAccounts::accountOf(*log);
+        return !owner.isEmpty() && owner != account && !log->uploaded();
+    });
+    return othersUnsentStay ? kDeleteAllMessage + QLatin1Char(' ') + kOtherAccountsRunsStayMessage : kDeleteAllMessage;
 }
 
 void KovaLogListViewController::willBeginEditingRowAtIndexPath(TableView *table, const IndexPath &indexPath)
@@ -444,11 +462,13 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
     const std::shared_ptr<KovaLogListModel> model = m_deleteLogListModel;
     if (!model)
         return;
-    const QString account = WorkoutLogAccounts::signedInAccount();
     if (!LoginManager::sharedInstance().isLoggedIn()) {
-        deleteWorkoutForTableView(model, account);
+        // Signed out, the day goes whole, every account's runs of it: the
+        // next person at the machine must not see them.
+        deleteWorkoutForTableView(model, std::nullopt);
         return;
     }
+    const QString account = WorkoutLogAccounts::signedInAccount();
     if (!Global::isOnline()) {
         GlobalAlerts::alertWithTitle(kCannotDeleteTitle, kCannotDeleteMessage);
         return;
@@ -470,12 +490,12 @@ void KovaLogListViewController::deleteWorkoutWithlogListModel()
 }
 
 void KovaLogListViewController::deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model,
-                                                          const QString &account)
+                                                          const std::optional<QString> &account)
 {
     if (model->cellType() == LogListCellTypeRun)
         m_logListDataManager->deleteWorkoutLog(model->log());
     else if (const auto manager = WorkoutLogDBManager::sharedManager())
-        manager->deleteWorklogAtIndex(model->index(), account);   // the account whose server the day left
+        manager->deleteWorklogAtIndex(model->index(), account);   // the account whose server the day left (all, signed out)
     AppContext::shared().saveUserData();
     if (m_deleteLogListModel == model)
         m_deleteLogListModel.reset();

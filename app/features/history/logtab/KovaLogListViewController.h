@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KovaJournalAPIManager;
 namespace platform::ui {
@@ -41,6 +42,10 @@ public:
         QStringLiteral("You haven't yet completed this workout.  Would you like to start this workout now?");
     static inline const QString kDeleteAllTitle = QStringLiteral("Delete all");
     static inline const QString kDeleteAllMessage = QStringLiteral("You are deleting all the repeats of this workout.");
+    // Added to kDeleteAllMessage, signed in, when a run of the day that
+    // another account has not synced yet stays on the device.
+    static inline const QString kOtherAccountsRunsStayMessage =
+        QStringLiteral("Workouts of another account that are not synced yet will stay on this device.");
     static inline const QString kCannotDeleteTitle = QStringLiteral("Cannot delete");
     static inline const QString kCannotDeleteMessage =
         QStringLiteral("You have set the app to sync your data, and you are not connected to the internet.  "
@@ -120,7 +125,11 @@ private:
     // Removes the row's logs from the device: a plan-day row's runs of
     // `account` (the one signed in at the tap) and nobody's; another
     // account's runs of the day stay for that account.
-    void deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model, const QString &account);
+    // Deletes the row's runs from the device: a day's runs of `account`
+    // and nobody's, or every account's (nullopt).
+    void deleteWorkoutForTableView(const std::shared_ptr<KovaLogListModel> &model, const std::optional<QString> &account);
+    // The "Delete all" question for the day of plan index `index`.
+    static QString deleteAllMessage(qint32 index);
     void openWorkoutTab(int index);
     void followScrollDirection();
     bool isLastRowOfSection(const platform::ui::IndexPath &indexPath) const;

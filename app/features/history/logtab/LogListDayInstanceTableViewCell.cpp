@@ -1,5 +1,6 @@
 #include "app/features/history/logtab/LogListDayInstanceTableViewCell.h"
 
+#include "app/services/history/WorkoutLogUndated.h"
 #include "app/base/foundation/DateHelper.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/features/history/logtab/KovaLogListModel.h"
@@ -111,7 +112,8 @@ void LogListDayInstanceTableViewCell::didSetLogListModel()
     if (!model || model->cellType() != LogListCellTypeRun || !model->log())
         return;
     const WorkoutLogRecord &log = *model->log();
-    m_logDateLabel->setText(dateText(log.workoutEndTime()));
+    // A run without a date of its own (imported undated) shows none.
+    m_logDateLabel->setText(WorkoutLogUndated::isUndated(log) ? QString() : dateText(log.workoutEndTime()));
     showBottomRoundCorners(model->isLastInnerCell());
     m_distanceLabel->setText(distanceText(log.distance(), UserDefaultsExtension::isUseMeters()));
     m_timeLabel->setText(timeText(log.workoutTime()));

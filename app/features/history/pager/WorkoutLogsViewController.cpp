@@ -6,6 +6,7 @@
 #include "app/services/account/LoginManager.h"
 #include "app/services/plan/AppData.h"
 #include "app/services/coaching/TrainerManager.h"
+#include "app/services/history/WorkoutLogUndated.h"
 #include "app/services/plan/WorkoutData.h"
 #include "app/services/plan/WorkoutItem.h"
 #include "app/screenkit/widgets/UpdateDistanceView.h"
@@ -107,7 +108,8 @@ QString WorkoutLogsViewController::workoutNameForIndex(int index)
 
 QString WorkoutLogsViewController::logDateForWorkout(const LogPtr &log)
 {
-    if (!log || log->workoutEndTime() <= 0)
+    // A run without a date of its own (imported undated) shows none.
+    if (!log || log->workoutEndTime() <= 0 || WorkoutLogUndated::isUndated(*log))
         return QString();
     const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(log->workoutEndTime() * 1000.0));
     QStringList parts = QLocale(QLocale::English, QLocale::UnitedStates)

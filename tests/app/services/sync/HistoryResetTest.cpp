@@ -1,4 +1,5 @@
 #include "app/services/badges/BadgeDBManager.h"
+#include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
 #include "app/services/sync/WorkoutNetworkUploader.h"
 #include "platform/network/NetworkErrors.h"
@@ -92,6 +93,29 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"ANetworkFailureKeepsTheLogs", true, true, std::nullopt, true, false, false, qint64(0)},
         ResetCase{"SuccessClearsBothSides", true, true, std::nullopt, false, true, true, std::nullopt}),
     [](const ::testing::TestParamInfo<ResetCase> &info) { return std::string(info.param.name); });
+
+// Signed out, "Clear history" takes every run on the device, synced to an
+// account or not yet, and nobody's: the next person at the machine must not
+// see them. Nothing is sent.
+TEST_F(WorkoutSyncTest, SignedOutClearHistoryTakesEveryAccountsRuns)
+{
+    auto synced = makeLog(0, 0);
+    synced->setWorkoutGuid("srv-of-a");
+    synced->setUploaded(true);
+    m_logs->saveWorkoutLog(synced);
+    WorkoutLogAccounts::setAccount(*synced, "a@example.com");
+    auto unsent = makeLog(1, 10);
+    WorkoutLogAccounts::setAccount(*unsent, "b@example.com");
+    makeLog(2, 20);   // nobody's
+
+    std::optional<std::optional<platform::Error>> outcome;
+    HistoryReset::resetWorkoutLog([&](const std::optional<platform::Error> &error) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(m_logs->getAllWorkoutLogs().isEmpty()) << "another account's runs stayed";
+    EXPECT_EQ(logsAtNotification, QList<qsizetype>{0});
+    EXPECT_TRUE(apiService.requests().isEmpty());
+}
 
 // Reset App announces the change itself, once the preferences are reset too.
 TEST_F(WorkoutSyncTest, ResetUserDataDeletesEveryLogAndLeavesTheAnnouncementToItsCaller)

@@ -3,6 +3,9 @@
 // by its zone's offset, or cannot read at all (issue 60, faults 1 and 2).
 
 #include "app/services/sync/KovaJournalAPIManager.h"
+#include "app/services/badges/Badge.h"
+#include "app/services/badges/BadgeGenerator.h"
+#include "app/features/history/pager/WorkoutLogsViewController.h"
 #include "tests/app/services/sync/SyncTestSupport.h"
 
 #include <algorithm>
@@ -45,13 +48,12 @@ TEST_P(ListedDateTest, ReadsToTheRightInstant)
 INSTANTIATE_TEST_SUITE_P(
     CompletionDate, ListedDateTest,
     ::testing::Values(
-        // As read before: UTC, GMT, the US zones (CST the US one), ICU's offsets.
+        // As read before: UTC, GMT, the US zones, ICU's offsets.
         ListedDateCase{"Utc", "Tue Nov 14 22:13:20 UTC 2023", 1'700'000'000},
         ListedDateCase{"Gmt", "Tue Nov 14 22:13:20 GMT 2023", 1'700'000'000},
         ListedDateCase{"Est", "Tue Nov 14 17:13:20 EST 2023", 1'700'000'000},
         ListedDateCase{"Edt", "Wed Jun 14 08:00:00 EDT 2023", 1'686'744'000},
         ListedDateCase{"Pst", "Tue Nov 14 14:13:20 PST 2023", 1'700'000'000},
-        ListedDateCase{"CstIsTheUsZone", "Tue Nov 14 16:13:20 CST 2023", 1'700'000'000},
         ListedDateCase{"GmtOffset", "Tue Nov 14 23:13:20 GMT+01:00 2023", 1'700'000'000},
         ListedDateCase{"BareOffset", "Tue Nov 14 19:13:20 -0300 2023", 1'700'000'000},
         // The common names the reader refused.
@@ -59,7 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         ListedDateCase{"Cest", "Wed Jun 14 14:00:00 CEST 2023", 1'686'744'000},
         ListedDateCase{"Bst", "Wed Jun 14 13:00:00 BST 2023", 1'686'744'000},
         ListedDateCase{"Jst", "Wed Nov 15 07:13:20 JST 2023", 1'700'000'000},
-        ListedDateCase{"IstIsIndia", "Wed Nov 15 03:43:20 IST 2023", 1'700'000'000},
         ListedDateCase{"Aedt", "Wed Nov 15 09:13:20 AEDT 2023", 1'700'000'000},
         ListedDateCase{"Msk", "Wed Nov 15 01:13:20 MSK 2023", 1'700'000'000},
         ListedDateCase{"Eet", "Wed Nov 15 00:13:20 EET 2023", 1'700'000'000},
@@ -67,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Offsets ICU does not read.
         ListedDateCase{"GmtOffsetWithoutColon", "Wed Nov 15 03:43:20 GMT+0530 2023", 1'700'000'000},
         ListedDateCase{"UtcShortOffset", "Wed Nov 15 03:43:20 UTC+5:30 2023", 1'700'000'000},
-        // What never reads.
+        // What never reads: names that mean two zones are not guessed at.
+        ListedDateCase{"IstMeansTwoZones", "Wed Nov 15 03:43:20 IST 2023", std::nullopt},
+        ListedDateCase{"CstMeansTwoZones", "Tue Nov 14 16:13:20 CST 2023", std::nullopt},
         ListedDateCase{"Missing", "", std::nullopt},
         ListedDateCase{"UnknownZone", "Tue Nov 14 22:13:20 XYZ 2023", std::nullopt},
         ListedDateCase{"UploadForm", "2023-11-14 22:13:20+0000", std::nullopt},
@@ -282,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignDateCase{"CetEarlier", "CET", 3600, true, true},
                       ForeignDateCase{"BstLater", "BST", 3600, true, false},
                       ForeignDateCase{"JstEarlier", "JST", 32400, true, true},
-                      ForeignDateCase{"IstLater", "IST", 19800, true, false}),
+                      ForeignDateCase{"IstLater", "IST", 19800, false, false}),
     [](const ::testing::TestParamInfo<ForeignDateCase> &info) { return std::string(info.param.name); });
 
 // Two runs of a workout without a date, after the user's: both are offered
@@ -459,6 +462,41 @@ TEST_F(SyncEndAndDateTest, ARunImportedWithoutADateOrNeighboursTakesNoEndOfAnUns
               WorkoutWireFormat::endSecond(logs.at(1)->workoutEndTime()))
         << "two runs share an end second";
     EXPECT_EQ(workouts.logsOf(kUser).size(), 2);
+}
+
+// Runs imported without a date end their places' seconds after 1970, or
+// between their dated neighbours: neither is their date. Three of them earn
+// no badge of three runs in a week of 1970, and their pages show no date;
+// three dated runs of one week earn that week's badge as before.
+TEST_F(SyncEndAndDateTest, RunsImportedWithoutADateEarnNoBadgeOfTheirMadeUpWeekAndShowNoDate)
+{
+    signIn();
+    QStringList undatedIds;
+    for (qint32 index : {0, 1}) {
+        QVariantMap undated = serverLog(index, "1");
+        undated.remove("completionDate");
+        undatedIds << workouts.seedLog(kUser, undated);
+    }
+    undatedIds << workouts.seedLog(kUser, serverLog(2, "1", "Tue Nov 14 19:00:00 QQT 2023"));
+    const QStringList oneWeek{"Tue Nov 14 18:00:00 UTC 2023", "Wed Nov 15 18:00:00 UTC 2023",
+                              "Thu Nov 16 18:00:00 UTC 2023"};
+    for (qint32 index : {3, 4, 5})
+        workouts.seedLog(kUser, serverLog(index, "1", oneWeek.at(index - 3)));
+    EXPECT_TRUE(passAsked(1));
+    ASSERT_EQ(m_logs->getAllWorkoutLogs().size(), 6);
+
+    QList<std::pair<qint64, qint64>> weeks;   // year, week
+    for (const BadgePtr &badge : BadgeGenerator::calculateBadgesFromLocalWorkoutLogs()) {
+        if (const auto weekly = std::dynamic_pointer_cast<FrequencyWeeklyBadge>(badge))
+            weeks << std::pair{weekly->year(), weekly->weekOfYear()};
+    }
+    ASSERT_EQ(weeks.size(), 1) << "a badge of a made-up week";
+    EXPECT_EQ(weeks.first().first, 2023);
+    for (const QString &id : undatedIds) {
+        const auto log = m_logs->workoutLogsByWorkoutByUuid(id);
+        ASSERT_TRUE(log);
+        EXPECT_EQ(WorkoutLogsViewController::logDateForWorkout(log), QString()) << "a made-up date shown";
+    }
 }
 
 // The server may come to list a run the device sent with a date the device

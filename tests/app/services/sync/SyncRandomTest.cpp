@@ -35,8 +35,8 @@
 // and at the end, every route a run carries, on the device or in a listed
 // copy on a server, is its own (each run's route starts at a latitude of
 // its own). No run of one user leaves the
-// device by the other's "Clear history" or day delete (nor by one while
-// nobody is signed in); no distance badge of one user, in the store or on
+// device by the other's "Clear history" or day delete (one while nobody
+// is signed in takes every run); no distance badge of one user, in the store or on
 // their server, is more than their own runs and nobody's ever added up to
 // (each user has a badge account of their own); and no pass of one user
 // shows "Sync problem" while the other is signed in. Each run's visibility, on the
@@ -87,6 +87,8 @@
 // seed or two in a hundred). Run a failing seed alone and within its chunk
 // before writing it down.
 // A failing seed prints its steps, ready to be written down as a plain test.
+// KOVA_SYNC_WIDE=1 adds the wide mix's steps (see wideStep) to the seeds
+// run; the suite does not run it yet.
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
 // with its number and the run goes on at the next seed (see SyncRandomSeeds).
@@ -165,15 +167,17 @@ constexpr int kStepsPerSeed = 40;
 constexpr int kConnectionsPerHost = 6;
 
 // What the service does with one request it was holding.
-enum class Delivery { Answer, LoseAnswer, ServerError, Unauthorized, Drop, Refuse };
+enum class Delivery { Answer, LoseAnswer, ServerError, Unauthorized, Drop, Refuse, AnswerWithoutId };
 
 const char *deliveryName(Delivery delivery)
 {
-    static const char *const names[] = {"answer", "lose answer", "500", "401", "drop", "refuse"};
+    static const char *const names[] = {"answer", "lose answer", "500", "401", "drop", "refuse", "answer without an id"};
     return names[int(delivery)];
 }
 
 thread_local bool t_refuse = false;
+// A save stored, and answered "success" without the run's id.
+thread_local bool t_withoutId = false;
 thread_local int t_request = -1;
 
 // Holds every workout and badge request of the API service until the test
@@ -235,6 +239,7 @@ public:
         case Delivery::LoseAnswer: t_request = id; return LocalService::Fault::DropAfterHandling;
         case Delivery::Refuse: t_refuse = true; t_request = id; return LocalService::Fault::None;
         case Delivery::Answer: t_request = id; return LocalService::Fault::None;
+        case Delivery::AnswerWithoutId: t_withoutId = true; t_request = id; return LocalService::Fault::None;
         }
         return LocalService::Fault::None;
     }
@@ -474,6 +479,9 @@ protected:
             }
             else if (auto workout = workouts.answer(request))
                 answer = *workout;
+            if (std::exchange(t_withoutId, false) && request.path == WorkoutNetworkHelper::kUploadPath
+                && answer.body.contains("\"workoutGuid\""))
+                answer = ScriptedAnswer::json(QVariantMap{{"success", true}});
             else if (auto badge = badges.answer(request))
                 answer = *badge;
             else if (auto user = users.answer(request))
@@ -638,7 +646,7 @@ protected:
     {
         static const QList<std::pair<QString, int>> zones{
             {"CET", 3600},   {"CEST", 7200},  {"BST", 3600},         {"JST", 32400},
-            {"IST", 19800},  {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
+            {"NZDT", 46800}, {"AEDT", 39600}, {"GMT+05:30", 19800},  {"EST", -18000},
         };
         return zones;
     }
@@ -845,7 +853,7 @@ protected:
     }
     void finishRun()
     {
-        if (localLogs().size() >= 8)
+        if (localLogs().size() >= 8 + longHistoryRuns)
             return;
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
         if (!allFaults() && awayFromTheDevice().contains(index))
@@ -933,7 +941,7 @@ protected:
             otherDeviceDeletes(listed.at(qsizetype(pick(listed.size()))).toMap());
             return;
         }
-        if (listed.size() >= 10)
+        if (listed.size() >= 10 + longHistoryRuns)
             return;
         const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
         const bool earlier = pick(2) == 0;
@@ -984,7 +992,8 @@ protected:
     // with a route now and then (always, with routeAlways). Answers the
     // run's identity, or nothing when onlyWhenQuiet and this device is
     // busy (or a run of that identity is known already).
-    QString otherDeviceUploadsRunEnding(qint32 index, double end, bool onlyWhenQuiet = false, bool routeAlways = false)
+    QString otherDeviceUploadsRunEnding(qint32 index, double end, bool onlyWhenQuiet = false, bool routeAlways = false,
+                                        bool takingIds = false)
     {
         WorkoutLogRecord run;
         run.setWorkoutIndex(index);
@@ -1036,15 +1045,46 @@ protected:
         if (dateForm < 2)
             date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()),
                                 otherZones().at(qsizetype(pick(otherZones().size()))));
-        if (dateForm != 2)
+        // The wide mix lists some in a zone the device cannot read.
+        const bool unreadable = dateForm == 2 && wideMix() && pick(2) == 0;
+        if (unreadable)
+            date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()), {"QQT", 3 * 3600});
+        if (dateForm != 2 || unreadable)
             form.insert("completionDate", date);
         const int points = routeAlways || pick(2) ? 2 + int(pick(4)) : 0;
-        const QString guid =
-            workouts.insertLog(user, form, points ? routeContainer(points, routeLatitudeOf(identity)) : QByteArray());
+        const QByteArray route = points ? routeContainer(points, routeLatitudeOf(identity)) : QByteArray();
+        QString guid;
+        if (takingIds) {
+            // The runs from its place on each take the id of the run a
+            // place down: the test knows the runs listed without a date
+            // by their ids, which move with them.
+            const auto idsByPlace = [&] {
+                QMap<qint64, QString> ids;
+                for (const QVariant &item : workouts.logsOf(user)) {
+                    if (item.toMap().value("workoutName") == nameOf(index))
+                        ids.insert(item.toMap().value("iteration").toLongLong(), item.toMap().value("guid").toString());
+                }
+                return ids;
+            };
+            const QMap<qint64, QString> before = idsByPlace();
+            guid = workouts.resendLogsFrom(user, form, route);
+            const QMap<qint64, QString> after = idsByPlace();
+            QMap<QString, QString> moved;
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (it.key() >= place && undated.contains(it.value()))
+                    moved.insert(after.value(it.key() + 1), undated.take(it.value()));
+            }
+            undated.insert(moved);
+        } else {
+            guid = workouts.insertLog(user, form, route);
+        }
         if (dateForm == 2)
             undated.insert(guid, identity);
-        note(QString("another device of %1 uploads %2 (%3 at place %4, %5 route points, dated %6)")
-                 .arg(runner, identity, guid).arg(place).arg(points).arg(dateForm == 2 ? QString("nothing") : date));
+        note(QString("another device of %1 %2 %3 (%4 at place %5, %6 route points, dated %7)")
+                 .arg(runner, takingIds ? "sends its runs again from" : "uploads", identity, guid)
+                 .arg(place)
+                 .arg(points)
+                 .arg(dateForm == 2 && !unreadable ? QString("nothing") : date));
         if (points && pick(5) == 0)
             serveNoRouteOf(user, guid);
         fates[identity] = Fate::Either;
@@ -1268,16 +1308,10 @@ protected:
             return;
         note(QString("delete the day of index %1 from the Log tab").arg(index));
         if (!signedIn) {
-            // Nobody's runs of the day go; each account's stay for it.
-            QList<std::shared_ptr<WorkoutLogRecord>> nobodys;
-            for (const auto &log : day) {
-                if (WorkoutLogAccounts::accountOf(*log).isEmpty())
-                    nobodys << log;
-            }
-            const QMap<QString, QString> others = othersRunsOnTheDevice(QString());
-            removedFromDevice(nobodys);
-            m_logs->deleteWorklogAtIndex(quint32(index), QString());
-            checkNoneLost(others, "a day delete while nobody was signed in");
+            // Every run of the day goes, whichever account's: the next
+            // person at the machine must not see it. The servers keep theirs.
+            removedFromDevice(day);
+            m_logs->deleteWorklogAtIndex(quint32(index), std::nullopt);
             return;
         }
         if (!online)
@@ -1338,14 +1372,18 @@ protected:
         note("clear history");
         const bool local = !signedIn;
         const QString tapAccount = local ? QString() : signedInAs;
-        // It clears the runs of the one signed in (nobody, signed out) and
-        // nobody's there are now; one finished before it answers stays.
-        // Another user's runs stay: on the device for that user, and on
-        // that user's server, those removed from the device before (by
-        // Reset App or a delete while signed out) alike.
+        // It clears the runs of the one signed in and nobody's there are
+        // now; one finished before it answers stays. Another user's runs
+        // stay: on the device for that user, and on that user's server,
+        // those removed from the device before (by Reset App or a delete
+        // while signed out) alike. Signed out, it clears every run on the
+        // device, each server keeping its own.
         const QStringList atTheTap = fates.keys();
         QSet<QString> others;
-        const auto isOthers = [tapAccount](const QString &owner) { return !owner.isEmpty() && owner != tapAccount; };
+        // Signed out, every run goes, whichever account's.
+        const auto isOthers = [local, tapAccount](const QString &owner) {
+            return !local && !owner.isEmpty() && owner != tapAccount;
+        };
         QSet<QString> onTheDevice;
         // The runs the clear removes from the device only, with their
         // accounts: nobody's, when nobody is signed in.
@@ -1363,7 +1401,7 @@ protected:
                 && isOthers(accountWhenRemoved.value(identity)))
                 others << identity;
         }
-        const QMap<QString, QString> othersOnTheDevice = othersRunsOnTheDevice(tapAccount);
+        const QMap<QString, QString> othersOnTheDevice = local ? QMap<QString, QString>() : othersRunsOnTheDevice(tapAccount);
         const int number = local ? 0 : userDeletesFromServer(signedInAs, -1);
         HistoryReset::resetWorkoutLog([this, local, tapAccount, atTheTap, others, othersOnTheDevice, deviceOnly,
                                        number](const std::optional<platform::Error> &error) {
@@ -1501,6 +1539,8 @@ protected:
             problems << "the service never finished a request";
     }
     static bool allFaults() { return qEnvironmentVariableIsSet("KOVA_SYNC_ALL_FAULTS"); }
+    // The wide mix (KOVA_SYNC_WIDE=1): see wideStep.
+    static bool wideMix() { return qEnvironmentVariableIsSet("KOVA_SYNC_WIDE"); }
     void timeOut()
     {
         const auto waiting = gate.waiting();
@@ -1693,8 +1733,159 @@ protected:
     // --- family 5: edits and resets around uploads ---
 #include "tests/app/services/sync/SyncRandomAimedAtEdits.inl"
 
+    // ----- the wide mix -----
+    // With KOVA_SYNC_WIDE=1, a fifth of the steps are ones aimed at what
+    // the sync as one reconciler must meet: another device's earlier run
+    // taking a copy's id (its runs sent again by their places), a route
+    // download that fails and then finds its run moved, the device's own
+    // delete racing a route answer, a synced run that is nobody's (synced
+    // before runs carried an account), "No thanks", and a save answered
+    // without an id; another device lists some runs in a zone the device
+    // cannot read, and a quarter of the seeds start with a long history
+    // (200 runs on the server). At convergence, before "OK", passes
+    // answered "No thanks" must leave no run of the user waiting for its
+    // upload. Not part of the suite's run yet: the pass of today fails
+    // some of its seeds.
+    int longHistoryRuns = 0;
+    bool wideStep()
+    {
+        if (pick(5) != 0)
+            return false;
+        switch (pick(6)) {
+        case 0: return otherDeviceTakesIds(QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4))));
+        case 1: return routeFailsThenItsRunMoves();
+        case 2: return ownDeleteRacesARoute();
+        case 3: return syncedRunBecomesNobodys();
+        case 4: return declineThePrompt();
+        default: return saveAnsweredWithoutAnId();
+        }
+    }
+    bool otherDeviceTakesIds(qint32 index)
+    {
+        if (!otherDeviceMayAct())
+            return false;
+        const double end = endOffsetOf(index, true);
+        if (std::isnan(end))
+            return false;
+        return !otherDeviceUploadsRunEnding(index, end, false, false, true).isEmpty();
+    }
+    // A waiting route download, and the plan index of its run.
+    std::optional<std::pair<RequestGate::Waiting, qint32>> waitingRoute()
+    {
+        static const QRegularExpression name(QStringLiteral("\"workoutName\":\"([^\"]*)\""));
+        for (const auto &request : gate.waiting()) {
+            if (!request.key.startsWith(WorkoutNetworkHelper::kRoutePath))
+                continue;
+            const auto match = name.match(request.key);
+            const qint32 index = match.hasMatch() ? WorkoutWireFormat::workoutIndexForName(plan(), match.captured(1)) : -1;
+            if (index >= 0)
+                return std::pair{request, index};
+        }
+        return std::nullopt;
+    }
+    bool routeFailsThenItsRunMoves()
+    {
+        const auto route = waitingRoute();
+        if (!route)
+            return false;
+        note(QString("deliver \"%1\": 500, then the run moves").arg(route->first.key.left(160)));
+        if (!gate.deliver(route->first.id, Delivery::ServerError))
+            problems << "the service never finished a request";
+        settle();
+        otherDeviceTakesIds(route->second);
+        return true;
+    }
+    bool ownDeleteRacesARoute()
+    {
+        const auto route = waitingRoute();
+        if (!route)
+            return false;
+        std::shared_ptr<WorkoutLogRecord> earlier;
+        for (const auto &log : localLogs()) {
+            if (log->workoutIndex() == route->second && log->workoutStatus() == 2 && (!earlier || pick(2)))
+                earlier = log;
+        }
+        if (!earlier)
+            return false;
+        deleteLog(earlier);
+        settle();
+        note(QString("deliver \"%1\": answer, after the delete").arg(route->first.key.left(160)));
+        if (!gate.deliver(route->first.id, Delivery::Answer))
+            problems << "the service never finished a request";
+        return true;
+    }
+    bool syncedRunBecomesNobodys()
+    {
+        QList<std::shared_ptr<WorkoutLogRecord>> synced;
+        for (const auto &log : localLogs()) {
+            if (log->uploaded() && !log->workoutGuid().isEmpty() && log->workoutStatus() == 2
+                && !WorkoutLogAccounts::accountOf(*log).isEmpty() && !WorkoutUploadsInFlight::shared().contains(log.get()))
+                synced << log;
+        }
+        if (synced.isEmpty())
+            return false;
+        const auto log = synced.at(qsizetype(pick(synced.size())));
+        note(QString("%1 was synced before runs carried an account: nobody's").arg(identityOf(*log)));
+        WorkoutLogAccounts::setAccount(*log, QString());
+        return true;
+    }
+    bool declineThePrompt()
+    {
+        const auto prompts = alertsTitled(SyncWorkoutHelper::kPromptTitle);
+        if (prompts.isEmpty())
+            return false;
+        note("answer the prompt No thanks");
+        prompts.first()->dismissWithClickedButtonIndex(0, false);
+        return true;
+    }
+    bool saveAnsweredWithoutAnId()
+    {
+        for (const auto &request : gate.waiting()) {
+            if (!request.key.startsWith(WorkoutNetworkHelper::kUploadPath))
+                continue;
+            note(QString("deliver \"%1\": %2").arg(request.key.left(160), deliveryName(Delivery::AnswerWithoutId)));
+            if (!gate.deliver(request.id, Delivery::AnswerWithoutId))
+                problems << "the service never finished a request";
+            return true;
+        }
+        return false;
+    }
+    // 200 runs of the first runner on the server, before any run of the
+    // seed, as another device of theirs left them.
+    void longHistory()
+    {
+        note("-- a long history on the server");
+        for (int k = 0; k < 200; ++k) {
+            const qint32 index = QList<qint32>{0, 1, 2, 27}.at(k % 4);
+            if (!otherDeviceUploadsRunEnding(index, -200'000.0 + 100.0 * k).isEmpty())
+                ++longHistoryRuns;
+        }
+    }
+    // Passes answered "No thanks" leave no run of `runner` waiting.
+    void declinedPassesHoldNothing(const QString &runner)
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            launchSync->synchWorkoutsToServer();
+            settleAnswering();
+            for (auto *prompt : alertsTitled(SyncWorkoutHelper::kPromptTitle))
+                prompt->dismissWithClickedButtonIndex(0, false);
+            settleAnswering();
+        }
+        for (const auto &log : localLogs()) {
+            const QString identity = identityOf(*log);
+            const QString owner = ownerOf.value(identity);
+            if (log->workoutStatus() == 2 && !log->uploaded() && WorkoutLogAccounts::belongsTo(*log, runner)
+                && (owner.isEmpty() || owner == runner))
+                problems << identity + " waits for its upload after passes of " + runner + " answered \"No thanks\"";
+        }
+    }
+
     void step()
     {
+        if (wideMix() && wideStep()) {
+            settle();
+            return;
+        }
         if (aimedStep()) {
             settle();
             return;
@@ -1863,6 +2054,8 @@ protected:
                 prompt->dismissWithClickedButtonIndex(1, false);
             settleAnswering();
         }
+        if (wideMix() && signedIn)
+            declinedPassesHoldNothing(runner);
         for (int pass = 0; pass < 6; ++pass) {
             toldHeld = false;
             const qsizetype uploadsBefore = workouts.uploadsOf(serverUserOf(runner)).size();
@@ -2042,6 +2235,7 @@ protected:
         milesWatchedAt = -1;
         badgesCheckedAt = gate.badgeDeliveries();
         runsMade = 0;
+        longHistoryRuns = 0;
         setOnline(true);
         launchSync = std::make_shared<SyncWorkoutHelper>();
         signInSync = std::make_shared<SyncWorkoutHelper>();
@@ -2061,6 +2255,8 @@ protected:
         signIn();
         signedIn = true;
         loadUser();
+        if (wideMix() && seed % 4 == 0)
+            longHistory();
         for (int i = 0; i < kStepsPerSeed && problems.isEmpty(); ++i) {
             step();
             checkDevice(QString("after step %1").arg(steps.size()));

@@ -1,6 +1,7 @@
 #include "tests/app/features/history/logtab/LogTabTestSupport.h"
 
 #include "app/services/history/WorkoutLogAccounts.h"
+#include "tests/support/Screenshot.h"
 
 namespace kova::test {
 namespace {
@@ -168,6 +169,85 @@ TEST_F(LogTabTest, ADayDeleteLeavesAnotherAccountsRunsOfTheDay)
     EXPECT_EQ(apiRequests("/fitness/deleteEnduranceWorkoutsForName").size(), 1);
     EXPECT_TRUE(workouts.logsOf(kUser).isEmpty());
     EXPECT_EQ(tab()->logListArray()[1][2]->cellType(), LogListCellTypeSingleRunDay);
+}
+
+// Signed out, "Delete all" on a day takes every run of it from the device,
+// whichever account synced it or has yet to: the next person at the
+// machine must not see them. Nothing is sent.
+TEST_F(LogTabTest, ASignedOutDayDeleteTakesEveryAccountsRunsOfTheDay)
+{
+    const auto as = makeLog(4, 10);
+    as->setWorkoutGuid("srv-of-a");
+    as->setUploaded(true);
+    m_logs->saveWorkoutLog(as);
+    WorkoutLogAccounts::setAccount(*as, "a@example.com");
+    const auto bs = makeLog(4, 20);
+    WorkoutLogAccounts::setAccount(*bs, "b@example.com");
+    makeLog(4, 30);   // nobody's
+    const auto otherDay = makeLog(5, 40);
+    WorkoutLogAccounts::setAccount(*otherDay, "b@example.com");
+    m_logs->saveContext();
+    openShell(false);
+    apiService.clearRequests();
+
+    swipeDelete(*dayRowOf(4));
+    auto *confirm = alertTitled(KovaLogListViewController::kDeleteAllTitle);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->message(), KovaLogListViewController::kDeleteAllMessage);
+    tapAlertButton(confirm, 1);
+    EXPECT_TRUE(m_logs->completeWorkoutLogsByWorkoutIndex(4).isEmpty()) << "another account's runs stayed";
+    EXPECT_EQ(m_logs->completeWorkoutLogsByWorkoutIndex(5).size(), 1) << "another day's run went";
+    EXPECT_EQ(tab()->logListArray()[1][2]->cellType(), LogListCellTypeNoRunDay);
+    EXPECT_TRUE(apiService.requests().isEmpty());
+}
+
+// Signed in, "Delete all" leaves another account's runs of the day on the
+// device. When one of them is not synced yet, the question says it stays;
+// a synced one, or none, leaves the question as it is.
+TEST_F(LogTabTest, DeleteAllSaysWhenAnotherAccountsUnsentRunOfTheDayStays)
+{
+    struct Case
+    {
+        const char *name;
+        bool othersRun;
+        bool othersRunSynced;
+    };
+    const QList<Case> cases{{"no other account's run", false, false},
+                            {"another account's synced run", true, true},
+                            {"another account's unsent run", true, false}};
+    signIn();
+    openShell(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_logs->deleteCurrentDBdata();
+        const auto own = makeLog(4, 10);
+        if (c.othersRun) {
+            const auto others = makeLog(4, 20);
+            WorkoutLogAccounts::setAccount(*others, "b@example.com");
+            if (c.othersRunSynced) {
+                others->setWorkoutGuid("srv-of-b");
+                others->setUploaded(true);
+                m_logs->saveWorkoutLog(others);
+            }
+        }
+        const auto unsentOtherDay = makeLog(5, 30);
+        WorkoutLogAccounts::setAccount(*unsentOtherDay, "b@example.com");
+        m_logs->saveContext();
+        platform::NotificationCenter::defaultCenter().postNotification(KovaLogListViewController::kWorkoutsChangedNotification);
+        drainEvents();
+
+        swipeDelete(*dayRowOf(4));
+        auto *confirm = alertTitled(KovaLogListViewController::kDeleteAllTitle);
+        ASSERT_NE(confirm, nullptr);
+        const QString expected = c.othersRun && !c.othersRunSynced
+                                     ? KovaLogListViewController::kDeleteAllMessage + " "
+                                           + KovaLogListViewController::kOtherAccountsRunsStayMessage
+                                     : KovaLogListViewController::kDeleteAllMessage;
+        EXPECT_EQ(confirm->message(), expected);
+        if (c.othersRun && !c.othersRunSynced)
+            saveScreenImage(shell->window(), QStringLiteral(KOVA_HISTORY_SCREENSHOT_DIR) + "/logtab-delete-all-other-accounts-run.png");
+        tapAlertButton(confirm, 0);
+    }
 }
 
 // A never-synced log has nothing on the server: the server's list shows no
