@@ -2,7 +2,6 @@
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextLayout.h"
-#include "platform/views/PaintedText.h"
 
 #include <QColor>
 #include <QList>
@@ -35,7 +34,7 @@
 // (its last, from Shift+Tab) is highlighted, Left and Right move between
 // such links, and Return, Enter or space call the highlighted one's
 // handler. Main thread only.
-class TapLinkLabel : public QWidget, public platform::ui::PaintsOwnText
+class TapLinkLabel : public QWidget
 {
     Q_OBJECT
 public:
@@ -144,8 +143,6 @@ public:
     // The layout of the text storage at the label's current size (a hidden
     // widget gets its resize events only when shown).
     const platform::ui::TextLayout &textLayout() const;
-    // The text as drawn, run by run.
-    QList<platform::ui::PaintedText> paintedTexts() const override;
 
     // --- Size ---
     // The rectangle the text takes in `bounds` with at most `lines` lines
