@@ -100,7 +100,10 @@ TEST(SwitchTest, TheFocusRingFollowsTheTrack)
     SwitchFixture f;
     f.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    // The ring shows once a key is pressed in the window: Tab to the switch.
     f.toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.toggle, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_TRUE(f.toggle->hasFocus());
     for (const bool on : {false, true}) {
         f.toggle->setOn(on);

@@ -11,6 +11,7 @@
 #include "platform/views/ImageView.h"
 #include "tests/support/Screenshot.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -82,8 +83,9 @@ TEST_F(OnboardingTest, ScreenshotOfTheWelcomeScreen)
 }
 
 // At the first launch the welcome flow's Skip holds the focus, so Return
-// presses it: it shows its ring from the start, not only after a Tab.
-TEST_F(OnboardingTest, SkipHoldingTheFocusAtLaunchShowsItsRing)
+// presses it. Like every control it shows no ring before the person presses
+// a key in the window; the first key shows its ring, not only a Tab.
+TEST_F(OnboardingTest, SkipHoldingTheFocusAtLaunchShowsItsRingAtTheFirstKey)
 {
     kovaAppDelegate::shared().presentWelcomeScreen();
     settle();
@@ -92,11 +94,19 @@ TEST_F(OnboardingTest, SkipHoldingTheFocusAtLaunchShowsItsRing)
     QPushButton *skip = onboarding->navigationBar()->rightButton();
     ASSERT_EQ(QApplication::focusWidget(), skip) << "Skip does not hold the focus at launch";
     QWidget &window = shell().window();
-    const QImage shot = saveShot(window, QStringLiteral("welcome-focus-at-launch.png"));
+    const QImage opened = kova::test::screenImage(window);
     skip->clearFocus();
     QCoreApplication::processEvents();
     const QImage plain = kova::test::screenImage(window);
-    EXPECT_TRUE(kova::test::showsFocusRingAround(shot, plain, QRect(skip->mapTo(&window, QPoint()), skip->size())));
+    const QRect skipRect(skip->mapTo(&window, QPoint()), skip->size());
+    EXPECT_FALSE(kova::test::showsFocusRingAround(opened, plain, skipRect)) << "a ring with no key pressed";
+
+    skip->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyClick(window.windowHandle(), Qt::Key_F5); // a key that moves no focus
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), skip);
+    const QImage keyed = saveShot(window, QStringLiteral("welcome-focus-at-first-key.png"));
+    EXPECT_TRUE(kova::test::showsFocusRingAround(keyed, plain, skipRect));
 }
 
 // The part of the view the drawing of `image` covers (its pixels that are not

@@ -758,7 +758,7 @@ INSTANTIATE_TEST_SUITE_P(
 // B ran on this machine and has not synced; A signs in and clears the
 // history. Once A's server has agreed, A's runs go, and the run made while
 // nobody was signed in; B's unsent run, which no server holds, stays on the
-// device for B. Signed out, a clear takes nobody's runs only.
+// device for B. Signed out, a clear takes every run on the device, B's too.
 TEST_F(SettingsScreenTest, ClearHistoryLeavesAnotherAccountsRuns)
 {
     auto store = WorkoutLogDBManager::sharedManager();
@@ -794,8 +794,7 @@ TEST_F(SettingsScreenTest, ClearHistoryLeavesAnotherAccountsRuns)
     ui.tapRow(table(), 1, 3);
     chooseInSheet(QStringLiteral("Clear history"));
     ASSERT_TRUE(waitFor([&] { return workoutsChanged > 0; }));
-    EXPECT_EQ(logCount(), 1);
-    EXPECT_TRUE(store->getAllWorkoutLogs().value(0) == bs) << "B's run stays";
+    EXPECT_EQ(logCount(), 0) << "signed out, the clear leaves no run for the next person at the machine";
 }
 
 TEST_F(SettingsScreenTest, CancellingASheetOnlyDeselectsAndReloads)

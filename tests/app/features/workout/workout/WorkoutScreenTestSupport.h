@@ -7,6 +7,7 @@
 #include "app/services/coaching/AudioController.h"
 #include "app/services/plan/ExerciseItem.h"
 #include "app/services/coaching/TrainerManager.h"
+#include "app/services/coaching/VideoPlayer.h"
 #include "app/services/plan/WorkoutData.h"
 #include "app/services/plan/WorkoutItem.h"
 #include "app/services/coaching/WorkoutRunHelper.h"
@@ -163,6 +164,10 @@ protected:
         WorkoutScreenLinks::setIsGPSNotWorking([](double) { return false; });
         WorkoutScreenLinks::setSettingsScreenMaker([] { return std::make_shared<RecordingScreen>(QStringLiteral("settings")); });
 
+        // As the launch wires it: a trainer video with no host covers the
+        // program's window, here the test's.
+        VideoPlayer::setOverlayHostSource([this]() -> QWidget * { return &window; });
+
         window.resize(platform::ui::Window::designSize());
         window.setRootViewController(root);
         window.show();
@@ -178,6 +183,7 @@ protected:
         screen.reset();
         navigation.reset();
         WorkoutScreenLinks::reset();
+        VideoPlayer::setOverlayHostSource({});
         platform::video::setMovieFactory(nullptr);
         platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
         platform::Application::shared().setIdleTimerDisabled(false);
