@@ -115,6 +115,9 @@ protected:
         // users): no request still in flight may reach them once it is gone.
         apiService.stop();
         signOnService.stop();
+        // A sign-in's keychain work answers on the main thread once done: it
+        // must land in this test, not log its events into the next one's.
+        MovaraTolvern::waitForKeychainForTesting();
         drainEvents();
         EventLogger::setSink(nullptr);
         manager.setSyncWorkoutHelper(nullptr);
