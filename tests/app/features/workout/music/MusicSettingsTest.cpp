@@ -2,6 +2,7 @@
 #include "tests/app/features/workout/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/LongestTurn.h"
+#include "tests/support/PressAtPlace.h"
 
 #include "app/services/Global.h"
 #include "app/services/coaching/TrainerManager.h"
@@ -50,7 +51,7 @@ protected:
     {
         if (!m_bar)
             m_bar = makeBar();
-        QTest::mouseClick(m_bar->playlistSelectButton(), Qt::LeftButton);
+        EXPECT_TRUE(kova::test::pressAtItsPlace(m_bar->playlistSelectButton()));
         settle();
         // The settings start reading the music folder off the main thread;
         // the cases here look at the lists once it is read.
@@ -443,7 +444,7 @@ TEST_F(MusicSettingsTest, FiveThousandSongsFillTheAlbumListWithoutHoldingTheWind
     LongestTurn turns;
     if (!m_bar)
         m_bar = makeBar();
-    QTest::mouseClick(m_bar->playlistSelectButton(), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(m_bar->playlistSelectButton()));
     settle();
     auto *selector = qobject_cast<MusicSelectorViewController *>(settingsNavigation()->topViewController());
     ASSERT_NE(selector, nullptr);
