@@ -112,7 +112,10 @@ QList<AlertView *> AlertView::visibleAlerts()
 void AlertView::build()
 {
     setObjectName(QStringLiteral("alertView"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog of the window it shows over (transient for it, modal) that
+    // draws all of itself: no title bar of the desktop's, so no minimise,
+    // maximise or close buttons the phone's alert never had.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     // The phone's alert: white, with flat blue buttons over hairlines, not
     // the desktop's grey push buttons.
     setStyleSheet(QStringLiteral(

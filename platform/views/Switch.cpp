@@ -28,7 +28,10 @@ Switch::Switch(QWidget *parent)
     // Reached by Tab, flipped by space, Return or Enter; a click leaves the
     // focus where it was.
     setFocusPolicy(Qt::TabFocus);
-    KeyboardControl::trackKeyboardFocus(this);
+    // The ring follows the track and lies beneath the knob: a square ring
+    // over the whole switch would hide the off track's outline and the
+    // knob's edge, leaving an empty box.
+    KeyboardControl::trackKeyboardFocus(this, KeyboardControl::FocusRingDrawing::ByTheWidget);
     ControlAccessible::install();
     resize(kWidth, kHeight);
 }
@@ -78,6 +81,8 @@ void Switch::drawContent(QPainter &painter)
         painter.setBrush(Qt::white);
     }
     painter.drawRoundedRect(track, radius, radius);
+    if (KeyboardControl::hasKeyboardFocus(this))
+        KeyboardControl::paintFocusRing(painter, QRectF(rect()), kHeight / 2.0);
 
     const QPointF centre = knobCentre();
     const double knobRadius = kHeight / 2.0 - 2.0;

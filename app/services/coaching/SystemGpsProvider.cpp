@@ -4,8 +4,8 @@
 #include "Quillon/SecurityEventKinds.h"
 #include "Quillon/SecurityLog.h"
 #include "Quillon/SecurityPermissionType.h"
+#include "platform/views/AlertView.h"
 
-#include <QMessageBox>
 
 using platform::LocationAuthorizationStatus;
 
@@ -23,12 +23,11 @@ SystemGpsProvider::SourceUserProvider &sourceUserProvider()
     return provider;
 }
 
+// The platform's alert, a dialog of the app's window; a desktop message box
+// would open as a window of its own.
 void showMessageBox(const QString &title, const QString &message, const QString &button)
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, title, message);
-    box->addButton(button, QMessageBox::AcceptRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    platform::ui::AlertView::showOnMainThread({title, message, nullptr, button, {}});
 }
 
 int rawStatus(LocationAuthorizationStatus status)

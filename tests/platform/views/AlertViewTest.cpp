@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,26 @@ TEST_F(AlertViewTest, WindowStaysDimmedOnceWhileAnyAlertShowsAndTheAlertFollowsI
     EXPECT_EQ(lightness(kova::test::screenImage(window), corner), onceDimmed) << "the first alert still shows";
     EXPECT_TRUE(kova::test::pressAtItsPlace(AlertView::visibleAlerts().first()->buttonAtIndex(0)));
     EXPECT_EQ(lightness(kova::test::screenImage(window), corner), 255);
+}
+
+// Under a window manager an alert is a dialog of the app's window: kept
+// over it (transient for it), modal, and drawn all by itself, with no title
+// bar and so no minimise, maximise or close button of the desktop's.
+TEST_F(AlertViewTest, AnAlertIsAModalDialogOfTheWindowWithoutATitleBar)
+{
+    WhiteWindow window;
+    AlertView::showOnMainThread({QStringLiteral("Network Problem"), QStringLiteral("Cannot get Articles feed."),
+                                 &delegate, QStringLiteral("OK"), {}});
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
+    AlertView *alert = AlertView::visibleAlerts().first();
+    EXPECT_EQ(alert->windowType(), Qt::Dialog);
+    EXPECT_NE(alert->windowModality(), Qt::NonModal);
+    ASSERT_NE(alert->windowHandle(), nullptr);
+    EXPECT_EQ(alert->windowHandle()->transientParent(), window.windowHandle());
+    const Qt::WindowFlags flags = alert->windowHandle()->flags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << "a title bar of the desktop's, flags " << std::hex
+                                                          << flags.toInt();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 TEST(ActionSheetTest, IndicesRunDestructiveOthersCancelAndTheDimmedAreaCancels)

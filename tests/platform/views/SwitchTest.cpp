@@ -92,6 +92,33 @@ TEST(SwitchTest, TabReachesItAndTheKeysFlipItWithAFocusRing)
     EXPECT_EQ(f.changes.size(), 3) << "a disabled switch does not move";
 }
 
+// The focus ring follows the track's round ends, so a focused switch still
+// reads as a switch, off or on: the corners beyond the track stay the
+// page's, the ring shows at the track's ends and the knob stands inside it.
+TEST(SwitchTest, TheFocusRingFollowsTheTrack)
+{
+    SwitchFixture f;
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    f.toggle->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(f.toggle->hasFocus());
+    for (const bool on : {false, true}) {
+        f.toggle->setOn(on);
+        QImage shot(f.toggle->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::white);
+        f.toggle->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString state = on ? QStringLiteral("on") : QStringLiteral("off");
+        for (const QPoint corner : {QPoint(3, 3), QPoint(47, 3), QPoint(3, 27), QPoint(47, 27)}) {
+            EXPECT_TRUE(colorNear(shot.pixelColor(corner), Qt::white, 8))
+                << qPrintable(state) << ": ring beyond the track at " << corner.x() << "," << corner.y();
+        }
+        for (const QPoint end : {QPoint(1, 15), QPoint(49, 15)})
+            EXPECT_LT(shot.pixelColor(end).lightness(), 90) << qPrintable(state) << ": no ring at " << end.x();
+        const QPointF knob = f.toggle->knobCentre();
+        EXPECT_TRUE(colorNear(shot.pixelColor(knob.toPoint()), Qt::white)) << qPrintable(state) << ": no knob";
+    }
+}
+
 TEST(SwitchTest, ReleaseOutsideDoesNotFlip)
 {
     SwitchFixture f;

@@ -5,6 +5,7 @@
 #include "app/features/community/friends/FollowButtonLook.h"
 #include "app/features/community/friends/KovaCommunityFollowViewController.h"
 #include "app/screenkit/shell/ImageGlobal.h"
+#include "app/screenkit/shell/ViewControllerUIViewController_UI.h"
 #include "app/screenkit/widgets/SegmentedViewController.h"
 #include "app/screenkit/widgets/TitleStripControl.h"
 #include "app/screenkit/shell/TrainerBarColor.h"
@@ -37,16 +38,13 @@ void KovaCommunityConnectionsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(QStringLiteral("Connections"));
-    auto back = platform::ui::BarButtonItem::withImage(
-        QPixmap::fromImage(platform::ui::Image::named(QStringLiteral("icBack")).bitmap()), [this] {
-            if (auto *navigation = navigationController())
-                navigation->popViewControllerAnimated(true);
-        });
-    back->setProperty("accessibleName", QStringLiteral("Back"));
-    navigationItem().setLeftBarButtonItem(back);
-    auto addFriends = platform::ui::BarButtonItem::withImage(
-        QPixmap::fromImage(platform::ui::Image::named(QStringLiteral("icAddFrds")).bitmap()),
-        [this] { openConnectFriends(); });
+    // The app's Back, as every other pushed screen has it.
+    ViewControllerUIViewController_UI::configureCustomNavigationBackButton(this);
+    // At the picture's own scale, as the bar's other pictures are drawn.
+    const platform::ui::Image addFriendsImage = platform::ui::Image::named(QStringLiteral("icAddFrds"));
+    QPixmap addFriendsPicture = QPixmap::fromImage(addFriendsImage.bitmap());
+    addFriendsPicture.setDevicePixelRatio(addFriendsImage.scale());
+    auto addFriends = platform::ui::BarButtonItem::withImage(addFriendsPicture, [this] { openConnectFriends(); });
     addFriends->setProperty("accessibleName", QStringLiteral("Add Friends"));
     navigationItem().setRightBarButtonItem(addFriends);
 
@@ -91,7 +89,9 @@ void KovaCommunityConnectionsViewController::colorBars()
     if (auto *navigation = navigationController()) {
         platform::ui::NavigationBar *bar = navigation->navigationBar();
         bar->setTranslucent(false);
-        platform::ui::NavigationBarAppearance appearance;
+        // The app's bar look (its title font, Back arrow) in the trainer's
+        // colour: a look made from nothing titles the bar in another font.
+        platform::ui::NavigationBarAppearance appearance = bar->standardAppearance();
         appearance.backgroundColor = m_trainerNavColor;
         appearance.backgroundImage =
             QPixmap::fromImage(ImageGlobal::imageWithColor(m_trainerNavColor, QSizeF(10, 10)).bitmap());

@@ -13,6 +13,7 @@
 #include "app/services/AppContext.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/ViewControllerGlobal.h"
+#include "app/screenkit/shell/ViewControllerUIViewController_UI.h"
 #include "Quillon/SecurityEventKinds.h"
 #include "Quillon/SecurityLog.h"
 #include "Quillon/SecurityPermissionType.h"
@@ -89,13 +90,8 @@ void ConnectFriendsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     setTitle(QStringLiteral("Connect Friends"));
-    auto back = platform::ui::BarButtonItem::withImage(
-        QPixmap::fromImage(platform::ui::Image::named(QStringLiteral("icBack")).bitmap()), [this] {
-            if (auto *navigation = navigationController())
-                navigation->popViewControllerAnimated(true);
-        });
-    back->setProperty("accessibleName", QStringLiteral("Back"));
-    navigationItem().setLeftBarButtonItem(back);
+    // The app's Back, as every other pushed screen has it.
+    ViewControllerUIViewController_UI::configureCustomNavigationBackButton(this);
 
     m_menu = ConnectFriendsMenu::sections(platform::ui::SocialSession::installed() != nullptr);
 

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace platform::ui;
 
@@ -185,6 +186,14 @@ void BuddyViewController::offerEducationalPanel()
     m_educationalPanelOffered = true;
     auto panel = std::make_shared<KovaEducationalPanelViewController>();
     panel->setEducationalType(EducationalPanelTypeConnectFriends);
+    m_educationalPanel = panel;
+    QPointer<BuddyViewController> self(this);
+    panel->setDismissBlock([self] {
+        if (!self)
+            return;
+        if (auto alert = std::exchange(self->m_alertAfterPanel, {}))
+            alert();
+    });
     ViewController *presenter = tabBarController();
     (presenter ? presenter : this)->presentViewController(panel, true, [] {
         UserDefaultsExtension::saveIsViewedBuddies(true);
@@ -452,6 +461,10 @@ void BuddyViewController::alertReadFailure(const std::function<void()> &alert)
     if (m_readFailureAlerted)
         return;
     m_readFailureAlerted = true;
+    if (const auto panel = m_educationalPanel.lock(); panel && panel->isOnScreen()) {
+        m_alertAfterPanel = alert;
+        return;
+    }
     alert();
 }
 

@@ -109,4 +109,8 @@ private:
     double m_oldNavigationbarAlpha = 0;
     bool m_educationalPanelOffered = false;
     bool m_readFailureAlerted = false;
+    // While the first visit's panel covers the tab a read failure's alert
+    // waits here: shown at once it would lie over the panel's heading.
+    std::weak_ptr<platform::ui::ViewController> m_educationalPanel;
+    std::function<void()> m_alertAfterPanel;
 };

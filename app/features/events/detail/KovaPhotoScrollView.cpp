@@ -6,6 +6,7 @@
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/PageControl.h"
+#include "platform/views/RemoteImageLoader.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -17,6 +18,24 @@ namespace {
 constexpr int kPageControlHeight = 20;
 constexpr int kIndexLabelHeight = 18;
 constexpr int kIndexLabelPadding = 5;
+// What a frame says until its photo shows, or when it cannot: never a
+// blank frame. Grey on the page's white, 5.9:1.
+const QString kPhotoLoading = QStringLiteral("Loading photo\u2026");
+const QString kPhotoUnavailable = QStringLiteral("Photo not available");
+const QColor kPhotoStatusColour(102, 102, 110);
+
+QLabel *makePhotoStatus(QWidget *photo)
+{
+    auto *status = new QLabel(kPhotoLoading, photo);
+    status->setObjectName(QStringLiteral("photoStatus"));
+    status->setTextFormat(Qt::PlainText);
+    status->setAlignment(Qt::AlignCenter);
+    status->setFont(platform::ui::BundledFont::systemFont(14));
+    QPalette palette = status->palette();
+    palette.setColor(QPalette::WindowText, kPhotoStatusColour);
+    status->setPalette(palette);
+    return status;
+}
 } // namespace
 
 KovaPhotoScrollView::KovaPhotoScrollView(QWidget *parent) : platform::ui::View(parent)
@@ -66,6 +85,7 @@ void KovaPhotoScrollView::setAssetImages(const QList<std::shared_ptr<KovaAssetIm
         delete shade.data();
     m_photoViews.clear();
     m_shades.clear();
+    m_statuses.clear(); // went with their photos
     if (m_assetImages.isEmpty()) {
         resize(width(), 0);
         hide();
@@ -76,8 +96,22 @@ void KovaPhotoScrollView::setAssetImages(const QList<std::shared_ptr<KovaAssetIm
         photo->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
         photo->setBorder(1, EventDetailStyle::frameGrey());
         photo->setClipsToBounds(true);
+        QLabel *status = makePhotoStatus(photo);
+        const QPointer<QLabel> statusOf(status);
+        const auto showOutcome = [statusOf](const platform::ui::Image &image, const std::optional<platform::Error> &error) {
+            if (!statusOf)
+                return;
+            if (!image.isNull())
+                statusOf->hide();
+            else if (!error || error->code != platform::ui::RemoteImageLoader::Superseded)
+                statusOf->setText(kPhotoUnavailable);
+        };
         if (asset)
-            photo->setImageWithURL(QUrl(asset->imageUrlAdr, QUrl::StrictMode));
+            photo->setImageWithURL(QUrl(asset->imageUrlAdr, QUrl::StrictMode), platform::ui::Image(), showOutcome);
+        else
+            status->setText(kPhotoUnavailable);
+        status->show();
+        m_statuses << status;
         auto *shade = new platform::ui::View(photo);
         platform::ui::Gradient gradient;
         gradient.colors = {QColor(0, 0, 0, 0), QColor(0, 0, 0, 128), EventDetailStyle::white()};
@@ -145,6 +179,8 @@ void KovaPhotoScrollView::layoutPages()
         m_photoViews.at(i)->setGeometry(int(w * i), 0, w, h);
         if (m_shades.value(i))
             m_shades.at(i)->setGeometry(0, h / 2, w, h - h / 2);
+        if (m_statuses.value(i))
+            m_statuses.at(i)->setGeometry(0, 0, w, h / 2 + 20);
     }
     m_scrollView->setContentSize(QSizeF(std::max<double>(w, double(w) * m_photoViews.size()), 0));
     m_pageControl->setGeometry(0, h - kPageControlHeight - 4, w, kPageControlHeight);

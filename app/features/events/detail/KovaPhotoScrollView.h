@@ -19,8 +19,10 @@ class ScrollView;
 
 // The detail page's photo strip: one page per photo, each loaded from its
 // web address (http(s) only) through the shared picture cache, aspect-fit
-// over a gradient that darkens its lower half; an index label ("2 of 5")
-// and page dots that page on a tap. No photos: height 0 and hidden.
+// over a gradient that darkens its lower half (a frame says "Loading
+// photo…" until its photo shows, "Photo not available" when it cannot);
+// an index label ("2 of 5") and page dots that page on a tap. No photos:
+// height 0 and hidden.
 class KovaPhotoScrollView : public platform::ui::View, public platform::ui::ScrollViewDelegate
 {
     Q_OBJECT
@@ -54,4 +56,7 @@ private:
     QLabel *m_indexLabel = nullptr;
     QList<QPointer<platform::ui::ImageView>> m_photoViews;
     QList<QPointer<platform::ui::View>> m_shades;
+    // Each page's "Loading photo…" or "Photo not available", hidden once
+    // its photo shows.
+    QList<QPointer<QLabel>> m_statuses;
 };

@@ -23,6 +23,7 @@ constexpr quint32 kFreeRunIndex = 27;
 
 KovaLogListHeadOverView::KovaLogListHeadOverView(QWidget *parent) : platform::ui::View(parent)
 {
+    m_dayRunsSource = [](quint32 day) { return DBDataHelperManager::sharedManager().workoutDayArrayWithIndex(day); };
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto centre = Qt::AlignCenter;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
@@ -91,10 +92,14 @@ QString KovaLogListHeadOverView::totalTimeText(double seconds)
     return QString::asprintf("%02ld:%02ld:%02ld", long(hours), long(minutes), long(secs));
 }
 
+void KovaLogListHeadOverView::setDayRunsSource(DayRunsSource source)
+{
+    m_dayRunsSource = std::move(source);
+}
+
 void KovaLogListHeadOverView::calculateStats()
 {
-    const auto &helper = DBDataHelperManager::sharedManager();
-    const qint64 completed = helper.getCompleteNoFreeWorkoutCount();
+    const qint64 completed = DBDataHelperManager::sharedManager().getCompleteNoFreeWorkoutCount();
     m_progressView->setProgress(float(completed) / float(kPlanDays));
     m_progressLabel->setText(QStringLiteral("%1/27 workouts completed").arg(completed));
 
@@ -102,13 +107,15 @@ void KovaLogListHeadOverView::calculateStats()
     QList<std::shared_ptr<WorkoutLogRecord>> counted;
     bool caloriesPresent = false;
     for (quint32 index = 0; index <= kFreeRunIndex; ++index) {
-        const auto latest = helper.lastCompletedUserWorkoutLogWithIndex(index);
+        const QList<LogPtr> runs = m_dayRunsSource ? m_dayRunsSource(index) : QList<LogPtr>();
+        const LogPtr latest = runs.isEmpty() ? nullptr : runs.last();
         if (latest && latest->calories() >= 0)
             caloriesPresent = true;
         if (index < kFreeRunIndex && latest)
             counted << latest;
+        else if (index == kFreeRunIndex)
+            counted << runs;
     }
-    counted << helper.workoutDayArrayWithIndex(kFreeRunIndex);
 
     double distance = 0;
     double time = 0;

@@ -2,10 +2,15 @@
 
 #include "platform/views/View.h"
 
+#include <QList>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 class GradientProgressView;
 class QLabel;
+class WorkoutLogRecord;
 
 // The first page of the Log tab's header: the plan progress (days done of
 // 27), and the totals of distance, time and calories over the runs that
@@ -15,7 +20,15 @@ class KovaLogListHeadOverView : public platform::ui::View
 {
     Q_OBJECT
 public:
+    using LogPtr = std::shared_ptr<WorkoutLogRecord>;
+    // The completed runs of a day (0 to 27), oldest end time first.
+    using DayRunsSource = std::function<QList<LogPtr>(quint32 day)>;
+
     explicit KovaLogListHeadOverView(QWidget *parent = nullptr);
+
+    // By default the runs come from the log store; the Log tab hands in the
+    // runs its list has just read.
+    void setDayRunsSource(DayRunsSource source);
 
     // Reads the store and the preferences and refills the labels.
     void calculateStats();
@@ -52,4 +65,5 @@ private:
     QLabel *m_maxDistanceLabel = nullptr;
     QLabel *m_minDistanceLabel = nullptr;
     GradientProgressView *m_progressView = nullptr;
+    DayRunsSource m_dayRunsSource;
 };

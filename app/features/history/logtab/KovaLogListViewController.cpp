@@ -10,6 +10,7 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogDBManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
+#include "app/features/history/logtab/KovaLogListHeadOverView.h"
 #include "app/features/history/logtab/KovaLogListHeadView.h"
 #include "app/features/history/logtab/KovaPlotView.h"
 #include "app/features/history/logtab/LogListDayInstanceTableViewCell.h"
@@ -215,17 +216,21 @@ void KovaLogListViewController::processLogList()
         return; // not loaded yet: the first appearance builds it
     m_logListArray = m_logListDataManager->processLogListArray();
     tableView()->reloadData();
-    // The charts show each plan day's newest run: the list has just read
-    // them, so the charts take them from it instead of asking the store
-    // again for every day.
-    QHash<quint32, KovaLogListModel::LogPtr> newestRuns;
+    // The totals and the charts are made of each day's runs: the list has
+    // just read them, so the header takes them from it instead of asking the
+    // store again for every day.
+    QHash<quint32, QList<KovaLogListModel::LogPtr>> dayRuns;
     for (const auto &section : m_logListArray)
         for (const auto &row : section)
-            if (row->cellType() == LogListCellTypeRun && row->isLastInnerCell())
-                newestRuns.insert(row->index(), row->log());
-    const auto source = [newestRuns](quint32 day) { return newestRuns.value(day); };
-    m_headView->distancePlotView()->setDayLogSource(source);
-    m_headView->pacePlotView()->setDayLogSource(source);
+            if (row->cellType() == LogListCellTypeRun)
+                dayRuns[row->index()] << row->log();
+    m_headView->overView()->setDayRunsSource([dayRuns](quint32 day) { return dayRuns.value(day); });
+    const auto newest = [dayRuns](quint32 day) {
+        const auto runs = dayRuns.value(day);
+        return runs.isEmpty() ? nullptr : runs.last();
+    };
+    m_headView->distancePlotView()->setDayLogSource(newest);
+    m_headView->pacePlotView()->setDayLogSource(newest);
     m_headView->drawLogPlot();
 }
 

@@ -16,6 +16,8 @@ constexpr int kTitleGap = 4;
 constexpr double kSummaryLineSpacing = 3;
 constexpr double kSummarySize = 12;
 const QColor kTitleColor(49, 55, 65);
+const QColor kPlaceholderFill(232, 236, 241);
+constexpr double kPlaceholderLetterSize = 28;
 
 } // namespace
 
@@ -61,6 +63,16 @@ MovaraDotComAppCell::MovaraDotComAppCell(const QString &reuseIdentifier)
     style.clipsToBounds = true;
     m_image->setViewStyle(style);
 
+    m_placeholder = new QLabel(contentView());
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_placeholder->setTextFormat(Qt::PlainText);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setFont(platform::ui::systemFontOfSize(kPlaceholderLetterSize, QFont::DemiBold));
+    m_placeholder->setStyleSheet(QStringLiteral("QLabel#placeholder { background: %1; color: %2; border-radius: %3px; }")
+                                     .arg(kPlaceholderFill.name(), kTitleColor.name())
+                                     .arg(kImageCornerRadius));
+    m_placeholder->hide();
+
     m_title = new QLabel(contentView());
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setTextFormat(Qt::PlainText);
@@ -91,6 +103,25 @@ void MovaraDotComAppCell::setSummary(const QString &summary)
                   {platform::ui::TextAttribute::ParagraphStyle, QVariant::fromValue(style)}}));
 }
 
+QString MovaraDotComAppCell::initialsOf(const QString &appName)
+{
+    QString initials;
+    for (const QString &word : appName.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        initials += word.front().toUpper();
+        if (initials.size() == 2)
+            break;
+    }
+    return initials;
+}
+
+void MovaraDotComAppCell::setAppImage(const platform::ui::Image &picture, const QString &appName)
+{
+    m_image->setImage(picture);
+    m_image->setHidden(picture.isNull());
+    m_placeholder->setText(initialsOf(appName));
+    m_placeholder->setHidden(!picture.isNull());
+}
+
 void MovaraDotComAppCell::prepareForReuse()
 {
     TableViewCell::prepareForReuse();
@@ -112,6 +143,7 @@ void MovaraDotComAppCell::layoutSubviews()
     const int width = contentView()->width();
     const int textWidth = std::max(0, width - kTextLeft - kMargin);
     m_image->setGeometry(kMargin, kMargin, kImageSize, kImageSize);
+    m_placeholder->setGeometry(m_image->geometry());
     m_title->setGeometry(kTextLeft, kMargin, textWidth, kTitleHeight);
     const int summaryTop = kMargin + kTitleHeight + kTitleGap;
     m_summary->setGeometry(kTextLeft, summaryTop, textWidth,

@@ -232,8 +232,7 @@ TableViewCell *MovaraDotComAppListViewController::cellForRowAtIndexPath(TableVie
     const QVariantMap entry = m_ourApps->value(indexPath.row);
     cell->title()->setText(entry.value(kAppName).toString());
     cell->setSummary(entry.value(kAppShortDesc).toString());
-    cell->image()->setImage(entry.value(kAppImage).value<platform::ui::Image>());
-    cell->image()->setHidden(false);
+    cell->setAppImage(entry.value(kAppImage).value<platform::ui::Image>(), entry.value(kAppName).toString());
     return cell;
 }
 

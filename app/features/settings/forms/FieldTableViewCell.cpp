@@ -58,11 +58,20 @@ void FieldTableViewCell::layoutSubviews()
     layoutFieldViews();
 }
 
+namespace {
+// The name column, wide enough for the longest name with its asterisk
+// ("Street Address 1 *"), then a gap, so that a long name never runs into
+// the value beside it, then the value column to the row's right margin.
+constexpr int kNameLeft = 15;
+constexpr int kNameWidth = 130;
+constexpr int kColumnGap = 10;
+constexpr int kValueLeft = kNameLeft + kNameWidth + kColumnGap;
+constexpr int kValueRightMargin = 15;
+} // namespace
+
 void FieldTableViewCell::layoutFieldViews()
 {
-    // The name column runs up to the value column at x 145, wide enough for
-    // the longest name with its asterisk ("Street Address 1 *").
-    m_fieldLabel->setGeometry(15, 0, 130, height());
+    m_fieldLabel->setGeometry(kNameLeft, 0, kNameWidth, height());
     m_labelBand->setGeometry(0, 0, width(), m_fieldLabel->geometry().bottom() + 1);
     m_labelBand->lower();
 }
@@ -84,5 +93,6 @@ platform::ui::TextField *FieldTableViewCell::makeValueTextField()
 
 QRect FieldTableViewCell::valueFrame() const
 {
-    return QRect(145, (height() - 30) / 2, std::max(0, contentView()->width() - 145 - 15), 30);
+    return QRect(kValueLeft, (height() - 30) / 2, std::max(0, contentView()->width() - kValueLeft - kValueRightMargin),
+                 30);
 }

@@ -42,6 +42,8 @@ const QString kHeader = QStringLiteral("SettingsHeaderTableViewCell");
 // Images of a field's lists: a picture, or the name of a packaged one.
 platform::ui::Image imageFrom(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<platform::ui::Image>())
+        return value.value<platform::ui::Image>();
     if (value.canConvert<QImage>() && value.typeId() == QMetaType::QImage)
         return platform::ui::Image(value.value<QImage>());
     if (value.typeId() == QMetaType::QString)

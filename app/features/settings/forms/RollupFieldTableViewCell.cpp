@@ -20,7 +20,9 @@ RollupFieldTableViewCell::RollupFieldTableViewCell(Style style, const QString &r
 void RollupFieldTableViewCell::layoutFieldViews()
 {
     FieldTableViewCell::layoutFieldViews();
-    m_rollupLabel->setGeometry(145, 0, std::max(0, contentView()->width() - 145 - 8), height());
+    // In the value column, up to the chevron.
+    const int left = valueFrame().x();
+    m_rollupLabel->setGeometry(left, 0, std::max(0, contentView()->width() - left - 8), height());
 }
 
 ImageFieldTableViewCell::ImageFieldTableViewCell(Style style, const QString &reuseIdentifier)

@@ -73,11 +73,29 @@ protected:
     }
 };
 
-// Button `index` of `count` side by side across `size`.
+// Button `index` of `count` side by side across `size`; the last one
+// reaches the right edge, so no column of the pill is left unfilled.
 QRect buttonFrame(int index, int count, const QSize &size)
 {
     const double width = double(size.width()) / count;
-    return QRect(int(index * width), 0, int(width), size.height());
+    const int left = int(index * width);
+    const int right = index + 1 == count ? size.width() : int((index + 1) * width);
+    return QRect(left, 0, right - left, size.height());
+}
+
+// The fill of a selected button: its colour with the pill's round end
+// where the button is the pill's first or last, drawn smooth. The switch's
+// clip only keeps its children within the pill, with a hard edge: a square
+// fill cut there shows steps along the curve.
+platform::ui::Image selectedFill(const QColor &color, int index, int count, const QSize &size)
+{
+    unsigned corners = 0;
+    if (index == 0)
+        corners |= RectCornerTopLeft | RectCornerBottomLeft;
+    if (index + 1 == count)
+        corners |= RectCornerTopRight | RectCornerBottomRight;
+    const double radius = size.height() / 2.0;
+    return ImageGlobal::rectImageWithSize(size, color, corners, QSizeF(radius, radius));
 }
 
 } // namespace
@@ -102,16 +120,11 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
     m_titles = titles;
     m_currentSelectedIndex = -1;
     m_currentSelectedTitle.clear();
-    const QColor selected = trainerBarColor();
+    m_selectedColor = trainerBarColor();
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new Button(this);
-        const QRect frame = buttonFrame(i, int(titles.size()), size());
-        button->setGeometry(frame);
         button->setTitle(titles.at(i));
         button->setTitleFont(platform::ui::BundledFont::systemFont(14));
-        button->setBackgroundImage(ImageGlobal::imageWithColor(Qt::white, frame.size()));
-        button->setBackgroundImage(ImageGlobal::imageWithColor(selected, frame.size()),
-                                   platform::ui::ControlStateSelected);
         button->setTitleColor(Qt::white, platform::ui::ControlStateSelected);
         button->setTitleColor(FormColors::rgbF(49 / 255.0, 55 / 255.0, 65 / 225.0));
         connect(button, &Button::clicked, this, [this, button] { didClickButton(button); });
@@ -119,6 +132,7 @@ void kovaSwitch::setupWithTitles(const QStringList &titles)
         button->show();
         m_buttons.append(button);
     }
+    layoutButtons();
     setCornerRadius(height() / 2.0);
     setBorder(1.5, borderColor());
     setClipsToBounds(true);
@@ -136,8 +150,16 @@ void kovaSwitch::resizeEvent(QResizeEvent *event)
 
 void kovaSwitch::layoutButtons()
 {
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setGeometry(buttonFrame(i, int(m_buttons.size()), size()));
+    const int count = int(m_buttons.size());
+    for (int i = 0; i < count; ++i) {
+        Button *button = m_buttons.at(i);
+        const QRect frame = buttonFrame(i, count, size());
+        button->setGeometry(frame);
+        // Drawn for the button's size: a round end stretched would go oval.
+        button->setBackgroundImage(ImageGlobal::imageWithColor(Qt::white, frame.size()));
+        button->setBackgroundImage(selectedFill(m_selectedColor, i, count, frame.size()),
+                                   platform::ui::ControlStateSelected);
+    }
     if (auto *outline = findChild<QWidget *>(QStringLiteral("pillOutline"), Qt::FindDirectChildrenOnly))
         outline->setGeometry(rect());
 }
@@ -208,7 +230,6 @@ void kovaSwitch::setSelectedColor(const QColor &color)
 {
     if (!color.isValid())
         return;
-    for (Button *button : std::as_const(m_buttons))
-        button->setBackgroundImage(ImageGlobal::imageWithColor(color, button->size()),
-                                   platform::ui::ControlStateSelected);
+    m_selectedColor = color;
+    layoutButtons();
 }

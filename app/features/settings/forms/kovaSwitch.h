@@ -55,6 +55,7 @@ private:
 
     QList<platform::ui::Button *> m_buttons;
     QStringList m_titles;
+    QColor m_selectedColor;
     int m_currentSelectedIndex = -1;
     QString m_currentSelectedTitle;
 };

@@ -459,6 +459,9 @@ TableViewCell *SettingsView::unitsCell(TableView *tableView, const IndexPath &in
     kovaSwitch *units = cell->unitSwitch();
     if (units->titles() != QStringList{QStringLiteral("lbs,mi"), QStringLiteral("kg,km")})
         units->setupWithTitles({QStringLiteral("lbs,mi"), QStringLiteral("kg,km")});
+    // The pill is set up once and takes the trainer's colour then: a trainer
+    // chosen since must recolour it, as it recolours the bar above.
+    units->setSelectedColor(trainerBarColor());
     units->setSelectedIndex(UserDefaultsExtension::isUseMeters() ? 1 : 0);
     const std::weak_ptr<bool> alive = m_alive;
     units->selectBlock = [this, alive](int index) {

@@ -14,12 +14,11 @@
 
 #include <QLabel>
 
+
 namespace {
 constexpr std::int32_t kCompletionVideoType = 1;
 // The dimming laid over the video behind the figures while it plays.
 const QColor kFiguresScrim(0, 0, 0, 166);
-// Room the dimming leaves round the texts it lies under.
-constexpr int kScrimMargin = 6;
 } // namespace
 
 TreadmillUpdateDistanceViewController::~TreadmillUpdateDistanceViewController()
@@ -45,10 +44,9 @@ void TreadmillUpdateDistanceViewController::viewDidLoad()
     m_videoHost->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_videoHost->stackUnder(titleLabel());
     m_videoHost->show();
-    // The trainer's figure fills the middle of the video, right where the
-    // title, the note, the value and the wheels are read: there it is
-    // dimmed, above the video and beneath the texts, for as long as it
-    // plays.
+    // The trainer's figure fills the video, right where the title, the
+    // note, the value and the wheels are read: all of it is dimmed, above
+    // the video and beneath the texts, for as long as it plays.
     auto *scrim = new platform::ui::View(view());
     scrim->setObjectName(QStringLiteral("completionVideoScrim"));
     scrim->setBackgroundColor(kFiguresScrim);
@@ -65,15 +63,11 @@ void TreadmillUpdateDistanceViewController::viewDidLayoutSubviews()
         m_videoHost->stackUnder(titleLabel());
     }
     if (m_figuresScrim) {
-        // From the title down to the wheels: every text the screen shows over
-        // the video reads on the dimming, with a margin round its letters.
-        QRect figures = distanceLabel()->geometry() | distanceUnits()->geometry() | distancePicker()->geometry();
-        for (QLabel *text : {titleLabel(), noGpsTintLabel()}) {
-            if (text && !text->isHidden())
-                figures |= text->geometry();
-        }
-        figures.adjust(0, -kScrimMargin, 0, kScrimMargin);
-        m_figuresScrim->setGeometry(0, figures.top(), view()->width(), figures.height());
+        // Over all of the video, from the top of the screen down to the
+        // buttons' row: every text the screen shows over it reads on the
+        // dimming, and no part of the figure (its head above the title, its
+        // feet below the wheels) is left bright between them.
+        m_figuresScrim->setGeometry(m_videoHost ? m_videoHost->geometry() : view()->rect());
         m_figuresScrim->stackUnder(titleLabel()); // above the video host, stacked there before
     }
 }

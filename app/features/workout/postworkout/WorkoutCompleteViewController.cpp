@@ -17,6 +17,7 @@
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/AppContext.h"
+#include "app/base/preferences/UserDefaultsExtension.h"
 #include "app/services/network/NotificationManagerNetworkHelper.h"
 #include "app/screenkit/widgets/OnboardingStyle.h"
 #include "app/screenkit/shell/ButtonBadge.h"
@@ -46,6 +47,23 @@ constexpr int kPostKindWorkout = 1;
 constexpr int kPostKindProgramme = 2;
 constexpr double kGreetingMaxHeight = 40;
 constexpr int kCongratulationParagraphSpacing = 3; // points between the whole-plan lines
+
+constexpr double kKmPerMile = 1.609344;
+
+// What a free run covered, as its closing screen says it: "2.35 miles in
+// 25:13" in the display unit, only the time when no distance was taken.
+QString freeRunFiguresText(float miles, qint32 seconds, bool metric)
+{
+    const qint32 clamped = std::max<qint32>(seconds, 0);
+    const QString time = clamped >= 3600
+                             ? QString::asprintf("%d:%02d:%02d", clamped / 3600, clamped / 60 % 60, clamped % 60)
+                             : QString::asprintf("%02d:%02d", clamped / 60, clamped % 60);
+    if (miles <= 0)
+        return time;
+    const double distance = metric ? miles * kKmPerMile : miles;
+    return QStringLiteral("%1 %2 in %3")
+        .arg(QString::asprintf("%.2f", distance), metric ? QStringLiteral("km") : QStringLiteral("miles"), time);
+}
 
 platform::ui::Button *makeButton(QWidget *parent, const QString &title)
 {
@@ -154,6 +172,9 @@ void WorkoutCompleteViewController::viewDidLoad()
         m_individualCover, {.font = BundledFont::boldSystemFont(24), .alignment = Qt::AlignCenter, .wordWrap = true});
     m_individualDesLabel = ScreenLabel::make(
         m_individualCover, {.font = BundledFont::systemFont(16), .alignment = Qt::AlignCenter, .wordWrap = true});
+    m_freeRunFiguresLabel = ScreenLabel::make(
+        m_individualCover, {.font = BundledFont::boldSystemFont(20), .alignment = Qt::AlignCenter, .wordWrap = true});
+    m_freeRunFiguresLabel->hide();
     m_individualShareButton = makeButton(m_individualCover, QStringLiteral("Share"));
     QObject::connect(m_individualShareButton, &QAbstractButton::clicked, this, [this] { shareScreenshot(); });
 
@@ -193,10 +214,13 @@ void WorkoutCompleteViewController::viewDidLayoutSubviews()
     m_progressView->setGeometry((width - ringSize) / 2, 0, ringSize, ringSize);
     m_weekTitleLabel->setGeometry(10, ringSize / 2 - 44, ringSize - 20, 30);
     m_trophyDayLabel->setGeometry(10, ringSize / 2 - 14, ringSize - 20, 56);
-    int y = ringSize + int(16 * h);
+    // A free run has no place in the plan to show: its greeting takes the
+    // ring's place, its distance and time below it.
+    int y = m_type == CompleteTypeFreeRun ? int(40 * h) : ringSize + int(16 * h);
     m_greatJobLabel->setGeometry(20, y, width - 40, 34);
     m_greatJobUserNameLabel->setGeometry(20, y + 34, width - 40, 34);
     m_individualDesLabel->setGeometry(20, y + 72, width - 40, 44);
+    m_freeRunFiguresLabel->setGeometry(20, y + 124, width - 40, 30);
     m_individualShareButton->setGeometry(60, m_individualCover->height() - int(70 * h), width - 120, 44);
 
     m_entireCover->setGeometry(0, int(132 * h), width, height - int(132 * h));
@@ -235,6 +259,12 @@ void WorkoutCompleteViewController::updateUI()
         configEntireUI();
         ButtonBadge::setupButtonForCurrentTrainer(m_entireShareButton);
     } else {
+        // The free run: the shared header and a greeting with what the run
+        // covered over the trainer's art, and Done.
+        m_individualCover->show();
+        m_completeCommonView->show();
+        configCommonUI();
+        configFreeRunUI();
         m_completeBtn->show();
         ButtonBadge::setupButtonForCurrentTrainer(m_completeBtn);
     }
@@ -330,6 +360,25 @@ void WorkoutCompleteViewController::configIndividualUI()
     m_progressView->setProgress(m_progress);
     updateEndPointImageView();
 
+    showGreeting();
+    m_individualDesLabel->setText(QStringLiteral("You\u2019ve finished today\u2019s %1 training!").arg(kProductTitle));
+}
+
+void WorkoutCompleteViewController::configFreeRunUI()
+{
+    m_progressView->hide();
+    m_individualShareButton->hide();
+    showGreeting();
+    m_individualDesLabel->setText(QStringLiteral("You\u2019ve finished your Free Run!"));
+    const auto log = workoutLog();
+    m_freeRunFiguresLabel->setText(log ? freeRunFiguresText(log->distance(), log->workoutTime(),
+                                                            UserDefaultsExtension::isUseMeters())
+                                       : QString());
+    m_freeRunFiguresLabel->setVisible(log != nullptr);
+}
+
+void WorkoutCompleteViewController::showGreeting()
+{
     auto &login = LoginManager::sharedInstance();
     const auto user = login.loggedInUser();
     const bool signedIn = login.isLoggedIn() && user;
@@ -338,7 +387,6 @@ void WorkoutCompleteViewController::configIndividualUI()
                                      view()->width() - 40.0);
     m_greatJobLabel->setText(texts.first);
     m_greatJobUserNameLabel->setText(texts.second);
-    m_individualDesLabel->setText(QStringLiteral("You\u2019ve finished today\u2019s %1 training!").arg(kProductTitle));
 }
 
 QPointF WorkoutCompleteViewController::pointForTrapezoidWithAngle(float angle, double radius, const QPointF &center)

@@ -53,6 +53,9 @@ public:
     // The whole-plan text in lines of about one width for the label's width.
     void breakCongratulationLines();
     void configIndividualUI();
+    // The free run's panel: greeting, "You’ve finished your Free Run!" and
+    // the run's distance and time, without the plan's ring or Share.
+    void configFreeRunUI();
     void updateEndPointImageView();
     static QPointF pointForTrapezoidWithAngle(float angle, double radius, const QPointF &center);
     // The greeting over the two labels: {greatJob, userName}.
@@ -76,6 +79,7 @@ public:
     QLabel *greatJobLabel() const { return m_greatJobLabel; }
     QLabel *greatJobUserNameLabel() const { return m_greatJobUserNameLabel; }
     QLabel *individualDesLabel() const { return m_individualDesLabel; }
+    QLabel *freeRunFiguresLabel() const { return m_freeRunFiguresLabel; }
     platform::ui::Button *individualShareButton() const { return m_individualShareButton; }
     QWidget *entireCompleteCoverView() const { return m_entireCover; }
     platform::ui::ImageView *badgeImageView() const { return m_badgeImageView; }
@@ -95,6 +99,8 @@ protected:
 
 private:
     void logAnalyticsEvent(const QString &name);
+    // "Great Job!", or with the signed-in user's name (greetingTexts).
+    void showGreeting();
 
     unsigned m_type = CompleteTypeFreeRun;
     bool m_isBgViewUpdated = false;
@@ -109,6 +115,7 @@ private:
     QLabel *m_greatJobLabel = nullptr;
     QLabel *m_greatJobUserNameLabel = nullptr;
     QLabel *m_individualDesLabel = nullptr;
+    QLabel *m_freeRunFiguresLabel = nullptr;
     platform::ui::Button *m_individualShareButton = nullptr;
     QWidget *m_entireCover = nullptr;
     platform::ui::ImageView *m_badgeImageView = nullptr;

@@ -170,6 +170,12 @@ QList<QObject *> makeTrainerSelectorCell(QObject *)
     cell->m_trainerImgView = new ImageView(cell);
     cell->m_trainerImgView->setObjectName(QStringLiteral("trainerImgView"));
     cell->m_trainerImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+    // Where the introduction plays: the picture's place, above the picture
+    // and beneath the name, the description and the buttons, so that none
+    // of them is covered while it plays. Shown only while it plays.
+    cell->m_videoStage = new QWidget(cell);
+    cell->m_videoStage->setObjectName(QStringLiteral("trainerVideoStage"));
+    cell->m_videoStage->hide();
 
     auto *name = new QLabel(cell);
     name->setObjectName(QStringLiteral("trainerNameLabel"));
@@ -309,6 +315,8 @@ void TrainerSelectorCollectionViewCell::resizeEvent(QResizeEvent *event)
     const int nameTop = descriptionTop - static_cast<int>(std::lround(32 * sy));
     if (m_trainerImgView)
         m_trainerImgView->setGeometry(0, 0, static_cast<int>(w), std::max(0, nameTop - static_cast<int>(std::lround(2 * sy))));
+    if (m_videoStage && m_trainerImgView)
+        m_videoStage->setGeometry(m_trainerImgView->geometry());
     if (m_trainerNameLabel)
         m_trainerNameLabel->setGeometry(description.x(), nameTop, description.width(), static_cast<int>(std::lround(30 * sy)));
     if (m_trainerDesLabel)
@@ -469,9 +477,13 @@ void TrainerSelectorCollectionViewCell::showVideoAnimation()
     if (!m_trainer)
         return;
     const QUrl url = m_trainer->videoUrlWithType(TrainerContentTypes::VideoIntroduction);
-    if (!url.isEmpty())
-        m_videoPlayer = VideoPlayer::playVideo(url, this, m_videoEnd, true);
+    if (!url.isEmpty() && m_videoStage) {
+        m_videoStage->show();
+        m_videoPlayer = VideoPlayer::playVideo(url, m_videoStage, m_videoEnd, true);
+    }
     m_isPlaying = m_videoPlayer != nullptr;
+    if (!m_isPlaying && m_videoStage)
+        m_videoStage->hide();
     if (!m_isPlaying) {
         // No introduction to wait for: the card is usable at once.
         ViewLayer::setAlpha(m_trainerImgView, 1);
@@ -487,12 +499,16 @@ void TrainerSelectorCollectionViewCell::stopTrainerAnimation()
         m_videoPlayer->stopPlay();
         m_videoPlayer.reset();
     }
+    if (m_videoStage)
+        m_videoStage->hide();
 }
 
 void TrainerSelectorCollectionViewCell::videoEnded(VideoPlayer &player)
 {
     if (QWidget *view = player.view())
         ViewGlobal::removeFromSuperview(view);
+    if (m_videoStage)
+        m_videoStage->hide();
     showStaticTrainerImage();
 }
 

@@ -53,9 +53,9 @@ protected:
 // A card of the trainer carousel: the trainer's picture on its backgrounds,
 // name and description, and a start button (start mode) or a Select button
 // (settings mode). The centred card plays the trainer's introduction video
-// over itself; picture and buttons appear when it ends. Made by the
-// "TrainerSelectorCollectionViewCell" interface, also its reuse identifier.
-// Main thread only.
+// in the picture's place, beneath the texts and buttons; picture and
+// buttons appear when it ends. Made by the "TrainerSelectorCollectionViewCell"
+// interface, also its reuse identifier. Main thread only.
 class TrainerSelectorCollectionViewCell : public platform::ui::CollectionViewCell
 {
     Q_OBJECT
@@ -135,6 +135,7 @@ private:
     QPointer<platform::ui::ImageView> m_trainerBgImgView;
     QPointer<platform::ui::ImageView> m_trainerBgTopImgView;
     QPointer<platform::ui::Button> m_settingActionBtn;
+    QPointer<QWidget> m_videoStage;
     std::shared_ptr<VideoPlayer> m_videoPlayer;
     std::shared_ptr<VideoEnd> m_videoEnd; // the player's delegate
     QPointer<TrainerSelectionFrameView> m_gradientLayer;

@@ -8,6 +8,9 @@
 #include "app/features/community/invite/ConnectFriendsViewController.h"
 #include "app/features/settings/root/SettingsView.h"
 #include "app/screenkit/shell/TabRoots.h"
+#include "app/screenkit/shell/ViewControllerUIViewController_UI.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/codec/Json.h"
@@ -214,6 +217,55 @@ TEST_F(ConnectFriendsTest, MenuShowsTheSocialRowOnlyWithASessionBelowTheBar)
 // The add-friends button of the connections screen, tapped in the window,
 // opens the menu below the bar, in the trainer's colour, with its headers
 // drawn across the whole width.
+// The white of the bar's Back arrow, as drawn: its bounding box.
+QRect backArrowDrawn(const QImage &shot, const QWidget &window, const QWidget *button)
+{
+    const QRect place(button->mapTo(&window, QPoint()), button->size());
+    const qreal scale = shot.devicePixelRatio();
+    QRect ink;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            if (shot.pixelColor(QPointF(QPointF(x, y) * scale).toPoint()).lightness() > 200)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Connect Friends and Connections title their bar in the font of every
+// other screen's bar (as About and Terms are titled) and show its Back
+// arrow, at its size.
+TEST_F(ConnectFriendsTest, TheBarTitleAndBackArrowAreTheSameAsOnEveryOtherScreen)
+{
+    const auto titleFont = [&] { return navigation->navigationBar()->titleLabel()->font(); };
+    auto other = std::make_shared<platform::ui::ViewController>();
+    push(other);
+    ViewControllerUIViewController_UI::configureCustomNavigationBackButton(other.get());
+    other->navigationItem().setTitle(QStringLiteral("About Movara Network"));
+    settle();
+    const QRect usual = backArrowDrawn(saveShot(QStringLiteral("bar-back-usual.png")), window,
+                                       navigation->navigationBar()->leftButton());
+    ASSERT_FALSE(usual.isEmpty());
+    const QFont usualTitle = titleFont();
+
+    KovaCommunityConnectionsViewController::registerInStoryboard();
+    push(platform::ui::StoryboardRegistry::shared().instantiate(KovaCommunityConnectionsViewController::kStoryboard,
+                                                                KovaCommunityConnectionsViewController::kIdentifier));
+    ASSERT_TRUE(settleUntil([] { return WaitView::waitCount() == 0; }));
+    const QRect connections = backArrowDrawn(saveShot(QStringLiteral("bar-back-connections.png")), window,
+                                             navigation->navigationBar()->leftButton());
+    EXPECT_EQ(connections.size(), usual.size()) << "Connections";
+    EXPECT_EQ(titleFont().weight(), usualTitle.weight()) << "Connections";
+    EXPECT_EQ(titleFont().pixelSize(), usualTitle.pixelSize()) << "Connections";
+
+    openScreen();
+    const QRect connectFriends = backArrowDrawn(saveShot(QStringLiteral("bar-back-connect-friends.png")), window,
+                                                navigation->navigationBar()->leftButton());
+    EXPECT_EQ(connectFriends.size(), usual.size()) << "Connect Friends";
+    EXPECT_EQ(titleFont().weight(), usualTitle.weight()) << "Connect Friends";
+    EXPECT_EQ(titleFont().pixelSize(), usualTitle.pixelSize()) << "Connect Friends";
+}
+
 TEST_F(ConnectFriendsTest, OpensFromTheConnectionsScreenBelowTheBarAcrossTheWidth)
 {
     KovaCommunityConnectionsViewController::registerInStoryboard();

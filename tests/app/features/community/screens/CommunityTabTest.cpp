@@ -683,8 +683,9 @@ TEST_F(CommunityTabTest, TheKeysOpenAPostAndItsAuthor)
 }
 
 // The service cannot be reached although the network can (every community
-// call's connection drops): one "Network Problem" on entering, none when
-// the educational panel or a screen presented over the tab (as the sign-in
+// call's connection drops): one "Network Problem" on entering (held while
+// the first visit's panel covers the tab, so its heading is read, and shown
+// as it closes), none when a screen presented over the tab (as the sign-in
 // page is) closes, and one again on the next visit.
 TEST_F(CommunityTabTest, AnUnreachableServiceAlertsOncePerVisit)
 {
@@ -695,21 +696,25 @@ TEST_F(CommunityTabTest, AnUnreachableServiceAlertsOncePerVisit)
                    : LocalService::Fault::None;
     });
     ASSERT_TRUE(openTab());
+    auto *panel = qobject_cast<KovaEducationalPanelViewController *>(shell->tabBarController()->presentedViewController());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(settleUntil([&] { return markerOf(feed(KovaCommunityAPIManager::Articles)) == KovaCommunityFeedViewController::kNotLoaded; }));
+    settle();
+    settle();
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "an alert over the panel's heading";
+    shellShot(QStringLiteral("tab_unreachable_entering.png"));
+
+    EXPECT_TRUE(pressAtItsPlace(panel->dismissButton()));
     ASSERT_TRUE(settleUntil([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }));
     settle();
     ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1);
     EXPECT_EQ(platform::ui::AlertView::visibleAlerts().first()->title(), QStringLiteral("Network Problem"));
-    shellShot(QStringLiteral("tab_unreachable_entering.png"));
+    EXPECT_FALSE(shell->tabBarController()->presentedViewController());
+    shellShot(QStringLiteral("tab_unreachable_after_got_it.png"));
     EXPECT_TRUE(pressAtItsPlace(platform::ui::AlertView::visibleAlerts().first()->buttonAtIndex(0)));
     settle();
-
-    auto *panel = qobject_cast<KovaEducationalPanelViewController *>(shell->tabBarController()->presentedViewController());
-    ASSERT_TRUE(panel);
-    EXPECT_TRUE(pressAtItsPlace(panel->dismissButton()));
-    ASSERT_TRUE(settleUntil([&] { return !shell->tabBarController()->presentedViewController(); }));
     settle();
-    settle();
-    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "no second alert after Got it";
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "a second alert";
 
     // A screen over the tab, closed again, as the sign-in page is.
     shell->tabBarController()->presentViewController(std::make_shared<platform::ui::ViewController>(), true);

@@ -10,6 +10,7 @@
 
 #include "platform/tables/AttributedTextView.h"
 #include "platform/tables/ScrollView.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/PageControl.h"
 
 #include <QLabel>
@@ -105,6 +106,38 @@ TEST_F(EventDetailTest, PhotosPageByDraggingAndByTheDots)
     settle();
     EXPECT_EQ(photos->indexLabel()->text(), QStringLiteral("3 of 5"));
     EXPECT_EQ(strip->contentOffset().x(), 2.0 * width);
+}
+
+// A frame never stays blank: it says "Loading photo…" until its photo has
+// come, nothing once it shows, and "Photo not available" for one that cannot
+// be had.
+TEST_F(EventDetailTest, APhotoThatCannotBeHadSaysSoInItsFrame)
+{
+    QVariantList photos = photoList(apiService.baseUrl(), QStringLiteral("evt-001"), 1);
+    photos << QVariantMap{{QStringLiteral("imageUrlAdr"), apiService.baseUrl() + QStringLiteral("/images/gone.png")}};
+    events->setDetailMembers(QStringLiteral("evt-001"), {{QStringLiteral("assetImages"), photos}});
+    KovaEventDetailViewController &page = openDetail(QStringLiteral("evt-001"));
+    KovaPhotoScrollView *gallery = page.photoScrollView();
+    ASSERT_FALSE(gallery->isHidden());
+    ASSERT_EQ(gallery->photoViews().size(), 2);
+    // What a frame shows in words: its visible labels' texts.
+    const auto wordsIn = [](const QWidget *frame) {
+        QStringList words;
+        for (const QLabel *label : frame->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                words << label->text();
+        }
+        return words;
+    };
+    ASSERT_TRUE(settleUntil([&] { return wordsIn(gallery->photoViews().at(1)) == QStringList{"Photo not available"}; }))
+        << "the second frame shows \"" << qPrintable(wordsIn(gallery->photoViews().at(1)).join('|')) << "\"";
+    ASSERT_TRUE(settleUntil([&] { return !gallery->photoViews().at(0)->image().isNull(); }));
+    settle();
+    EXPECT_TRUE(wordsIn(gallery->photoViews().at(0)).isEmpty()) << "words over a shown photo";
+    gallery->pageControl()->setCurrentPage(1);
+    gallery->didClickPageControl();
+    settle();
+    saveDetailShot(QStringLiteral("detail-photo-not-available.png"));
 }
 
 // A description naming a remote picture, a style sheet and a script shows

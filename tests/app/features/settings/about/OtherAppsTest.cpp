@@ -213,6 +213,15 @@ TEST_P(OtherAppsLookups, OnlyAnHttpsStorePageOpensAndTheIndicatorAlwaysGoesOff)
     settle();
     EXPECT_EQ(hasImage(0), c.image);
     EXPECT_EQ(row(0)->image()->image().isNull(), !c.image);
+    // A row whose picture never came shows the app's initials in its place,
+    // not a gap.
+    const QLabel *placeholder = row(0)->findChild<QLabel *>(QStringLiteral("placeholder"));
+    EXPECT_EQ(placeholder && placeholder->isVisible(), !c.image);
+    if (!c.image && placeholder) {
+        EXPECT_EQ(placeholder->text(), QStringLiteral("MR"));
+        EXPECT_EQ(placeholder->geometry(), row(0)->image()->geometry());
+        saveShot(QStringLiteral("other-apps-without-picture-%1.png").arg(QString::fromLatin1(c.name)));
+    }
     tapRow(0);
     EXPECT_EQ(opener->opened.size(), c.opens ? 1 : 0);
     EXPECT_TRUE(requestsTo("/artwork/").size() <= 1);

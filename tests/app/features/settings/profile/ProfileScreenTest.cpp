@@ -346,6 +346,32 @@ TEST_F(ProfileScreen, TheAddressRuleFollowsWhatTheUserTypesBothWays)
     EXPECT_EQ(requestLines(), QStringList{"POST /api?action=getUserProfile"}) << "typing sends nothing";
 }
 
+// A profile without a picture shows the placeholder avatar in the Profile
+// Photo row, not an empty circle; the longest name of the address, with its
+// asterisk, keeps clear of the value beside it.
+TEST_F(ProfileScreen, APictureOrItsPlaceholderAndNamesClearOfTheirValues)
+{
+    users.setUserProfile(profileWithoutAddress());
+    open();
+    auto *avatar = cell<ImageFieldTableViewCell>(0, 1);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_FALSE(avatar->imageFieldImageView()->image().isNull()) << "an empty Profile Photo row";
+    const QImage shot = saveShot(QStringLiteral("profile-without-a-picture"));
+    const QColor centre = pixelOf(shot, avatar->imageFieldImageView(), avatar->imageFieldImageView()->rect().center());
+    EXPECT_NE(centre.rgb(), QColor(Qt::white).rgb()) << "nothing drawn in the photo's circle";
+
+    showContactSection();
+    typeInto(1, 2, QStringLiteral("12 Long Harbour Road"));
+    auto *street = cell<TextFieldTableViewCell>(1, 2);
+    ASSERT_NE(street, nullptr);
+    ASSERT_EQ(street->fieldLabel()->text(), QStringLiteral("Street Address 1 *"));
+    saveShot(QStringLiteral("profile-address-required"));
+    const QLabel *name = street->fieldLabel();
+    const int nameEnd = name->x() + QFontMetrics(name->font()).horizontalAdvance(name->text());
+    const int valueStart = street->editField()->mapTo(street->contentView(), QPoint()).x();
+    EXPECT_GE(valueStart - nameEnd, 10) << "the name runs into its value";
+}
+
 TEST_F(ProfileScreen, SaveSendsTheBuildersDictionaryThenReloadsTheUserAndLeaves)
 {
     open();

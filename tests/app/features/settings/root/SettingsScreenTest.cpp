@@ -1,4 +1,5 @@
 #include "tests/support/AccessCheck.h"
+#include "tests/support/ColorNear.h"
 #include "tests/support/PhoneTalk.h"
 #include "tests/app/features/settings/root/SettingsScreenTestSupport.h"
 
@@ -21,6 +22,7 @@
 #include "app/features/settings/forms/SwitchFieldTableViewCell.h"
 #include "app/features/settings/forms/kovaSwitch.h"
 #include "app/features/settings/root/SettingsCells.h"
+#include "app/screenkit/shell/TrainerBarColor.h"
 
 #include "MovaraTolvernCore/MTError.h"
 #include "platform/app/LocalNotificationCenter.h"
@@ -228,6 +230,32 @@ TEST_F(SettingsScreenTest, UnitsTapStoresMetricAndTheWeightRowFollowsAtOnce)
     ui.settle();
     EXPECT_FALSE(UserDefaultsExtension::isUseMeters());
     EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(0, 2))->weightLabel()->text(), QStringLiteral("200 lbs"));
+}
+
+// The units pill is made once, in the trainer's colour of that moment; a
+// trainer chosen since (in Workout Options, over this screen) colours it on
+// the way back, as it colours the bar.
+TEST_F(SettingsScreenTest, TheUnitsPillTakesTheColourOfATrainerChosenSince)
+{
+    TrainerManager::sharedManager().setCurrentTrainerType(0);
+    open();
+    const QColor first = trainerBarColor();
+    TrainerManager::sharedManager().setCurrentTrainerType(2);
+    const QColor chosen = trainerBarColor();
+    ASSERT_FALSE(kova::test::colorNear(first, chosen, 30)) << "two trainers of one colour show nothing";
+    ui.navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    ui.settle();
+    ui.navigation->popViewControllerAnimated(false);
+    ui.settle();
+
+    auto *units = qobject_cast<KovaUnitTableViewCell *>(cell(1, 2));
+    ASSERT_NE(units, nullptr);
+    platform::ui::Button *selected = units->unitSwitch()->buttonsArray().value(0);
+    ASSERT_TRUE(selected && selected->isSelected());
+    const QImage shot = ui.saveScreenshot(QStringLiteral("settings-units-after-a-trainer-change"));
+    const QRect place(selected->mapTo(&ui.window, QPoint()), selected->size());
+    const QPoint fill(place.left() + 10, place.center().y());
+    EXPECT_TRUE(kova::test::colorNear(ui.pixelAt(shot, fill), chosen, 6)) << "the old trainer's colour";
 }
 
 // --- Sign-out ---

@@ -72,9 +72,13 @@ TEST_P(CompletionKind, PanelAndAnalyticsFollowTheKind)
     platform::UserDefaults::standard().setBool(c.alreadyShown, WorkoutCompleteViewController::kCompleteAllWorkoutKey);
     auto screen = open(c.index, c.before);
     EXPECT_EQ(screen->type(), unsigned(c.expected));
-    EXPECT_EQ(screen->individualCompleteCoverView()->isVisible(), c.expected == CompleteTypeIndividual);
+    // A free run shows the plan workout's panel too, without the ring and
+    // Share: a greeting and what it covered, over Done.
+    EXPECT_EQ(screen->individualCompleteCoverView()->isVisible(), c.expected != CompleteTypeEntire);
+    EXPECT_EQ(screen->progressView()->isVisible(), c.expected == CompleteTypeIndividual);
+    EXPECT_EQ(screen->individualShareButton()->isVisible(), c.expected == CompleteTypeIndividual);
     EXPECT_EQ(screen->entireCompleteCoverView()->isVisible(), c.expected == CompleteTypeEntire);
-    EXPECT_EQ(screen->completeCommonView()->isVisible(), c.expected != CompleteTypeFreeRun);
+    EXPECT_TRUE(screen->completeCommonView()->isVisible());
     EXPECT_EQ(screen->completeBtn()->isVisible(), c.expected == CompleteTypeFreeRun);
     const QString loaded = QString::fromLatin1(c.loadedEvent);
     EXPECT_EQ(events, loaded.isEmpty() ? QStringList() : QStringList{loaded});
@@ -306,6 +310,36 @@ TEST_F(CompletionScreen, ScreenshotOfAPlanWorkout)
     const int scale = int(shot.devicePixelRatio());
     const QColor top = shot.pixelColor(ringTop * scale);
     EXPECT_GT(top.saturation(), 60) << "the arc is drawn in colour";
+}
+
+// The free run's screen is no empty page: the header, a greeting, the run's
+// distance and time, and Done below them.
+TEST_F(CompletionScreen, ScreenshotOfAFreeRun)
+{
+    auto log = addLog(27);
+    log->setWorkoutEndTime(0);
+    log->setDistance(2.35f);
+    log->setWorkoutTime(25 * 60 + 13);
+    auto screen = std::make_shared<WorkoutCompleteViewController>();
+    screen->setWorkoutLog(log);
+    presentInNavigation(screen);
+    saveShot(QStringLiteral("completion-free-run.png"));
+
+    EXPECT_TRUE(screen->appNameLabel()->isVisible());
+    EXPECT_TRUE(screen->greatJobLabel()->isVisible());
+    EXPECT_EQ(screen->greatJobLabel()->text(), QStringLiteral("Great Job!"));
+    EXPECT_EQ(screen->individualDesLabel()->text(), QStringLiteral("You\u2019ve finished your Free Run!"));
+    QLabel *figures = nullptr;
+    for (QLabel *label : screen->individualCompleteCoverView()->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == QStringLiteral("2.35 miles in 25:13"))
+            figures = label;
+    }
+    ASSERT_NE(figures, nullptr) << "no distance and time of the run";
+    expectLayoutFits({screen->greatJobLabel(), screen->greatJobUserNameLabel(), screen->individualDesLabel(), figures});
+    EXPECT_LT(figures->mapTo(screen->view(), QPoint(0, figures->height())).y(), screen->completeBtn()->y())
+        << "the figures run into Done";
+    const QWidget *header = screen->completeCommonView();
+    EXPECT_LE(header->geometry().bottom(), screen->individualCompleteCoverView()->geometry().top());
 }
 
 TEST_F(CompletionScreen, ScreenshotOfTheWholePlan)

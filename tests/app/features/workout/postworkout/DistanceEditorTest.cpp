@@ -349,7 +349,9 @@ TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
         return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size());
     };
     const QColor video = OneColourMovie::kColour;
-    EXPECT_GT(pixelsNear(shot, QRect(QPoint(0, 0), window().size()), video), 0) << "the video is on screen";
+    // The video shows, dimmed wherever it lies.
+    const QColor dimmed(video.red() * 89 / 255, video.green() * 89 / 255, video.blue() * 89 / 255);
+    EXPECT_GT(pixelsNear(shot, QRect(QPoint(0, 0), window().size()), dimmed, 12), 0) << "the video is on screen";
     EXPECT_EQ(pixelsNear(shot, placeOf(screen->saveButton()), video), 0) << "the video lies on Save";
     EXPECT_EQ(pixelsNear(shot, placeOf(screen->skipBtn()), video), 0) << "the video lies on Skip";
     const QColor highlight = TrainerManager::sharedManager().currentTrainer()->highlightColor();
@@ -360,6 +362,10 @@ TEST_F(TreadmillEntry, ControlsStayVisibleAndUsableWhileTheCompletionVideoPlays)
         << "the picker's rows are drawn";
     const QRect figures = placeOf(screen->distanceLabel()) | placeOf(screen->distanceUnits()) | picker;
     EXPECT_EQ(pixelsNear(shot, figures, video), 0) << "the video runs undimmed through the figures";
+    // Nor above the title (the figure's head) or between the wheels and the
+    // buttons (its feet): all the video shows is dimmed.
+    const QRect aboveTheButtons(0, 0, window().width(), placeOf(screen->saveButton()).top());
+    EXPECT_EQ(pixelsNear(shot, aboveTheButtons, video), 0) << "the video shows undimmed round the figures";
 
     ASSERT_TRUE(kova::test::pressAtItsPlace(screen->skipBtn()));
     settle();

@@ -12,6 +12,7 @@
 #include "platform/views/Button.h"
 #include "platform/text/TextAttributes.h"
 #include "platform/views/ViewLayer.h"
+#include "platform/video/VideoOverlayView.h"
 #include "tests/support/AccessCheck.h"
 
 #include <QApplication>
@@ -69,7 +70,8 @@ TEST_F(SelectorTest, TheCentreCardPlaysItsIntroductionThenShowsPictureAndStartBu
     TrainerSelectorCollectionViewCell *centre = card(10);
     ASSERT_TRUE(centre->isPlaying());
     ASSERT_EQ(movies.size(), 1u);
-    EXPECT_EQ(centre->videoPlayer()->view()->parentWidget(), centre);
+    ASSERT_NE(centre->videoPlayer()->view()->parentWidget(), nullptr);
+    EXPECT_EQ(centre->videoPlayer()->view()->parentWidget()->parentWidget(), centre) << "played on the card";
     EXPECT_EQ(ViewLayer::alpha(centre->trainerImgView()), 0);
     EXPECT_EQ(ViewLayer::alpha(centre->actionBtn()), 0);
     EXPECT_FALSE(card(11)->isPlaying()) << "only the centre card plays";
@@ -183,6 +185,41 @@ TEST_F(SelectorTest, DraggingOnThePlayingCardScrollsAndTappingItSkipsTheVideo)
     EXPECT_EQ(centre->videoPlayer()->view()->parentWidget(), nullptr);
     EXPECT_EQ(ViewLayer::alpha(centre->trainerImgView()), 1);
     EXPECT_EQ(typeChanges, 1);
+}
+
+// After a swipe the new trainer's introduction plays for a few seconds:
+// it plays where the picture will be, and the card's name, description and
+// START stay in sight over it. A frame of one flat colour stands in for the
+// figure, so any covered point shows.
+TEST_F(SelectorTest, TheIntroductionPlaysInThePicturesPlaceAndCoversNoText)
+{
+    openForWorkout();
+    drag(-60, false);
+    settle(0.2);
+    TrainerSelectorCollectionViewCell *centre = card(10);
+    ASSERT_TRUE(centre->isPlaying());
+    auto *video = qobject_cast<platform::video::VideoOverlayView *>(centre->videoPlayer()->view());
+    ASSERT_NE(video, nullptr);
+    const QColor figure(255, 0, 255);
+    QImage frame(360, 640, QImage::Format_ARGB32);
+    frame.fill(figure);
+    video->setFrame(frame);
+    settle(0.1);
+    ViewLayer::setAlpha(centre->actionBtn(), 1); // where START will show, to look at
+
+    const QImage shot = selector_test::saveShot(window, QStringLiteral("selector-introduction-playing.png"));
+    const QRect picture = frameInWindow(centre->trainerImgView(), &window);
+    EXPECT_TRUE(kova::test::colorNear(selector_test::pixelAt(shot, picture.center()), figure))
+        << "the introduction shows in the picture's place";
+    for (const QWidget *text : {static_cast<const QWidget *>(centre->trainerNameLabel()),
+                                static_cast<const QWidget *>(centre->trainerDesLabel()),
+                                static_cast<const QWidget *>(centre->actionBtn())}) {
+        const QRect place = frameInWindow(text, &window);
+        for (const QPoint point : {place.topLeft() + QPoint(2, 2), place.center(), place.bottomRight() - QPoint(2, 2)}) {
+            EXPECT_FALSE(kova::test::colorNear(selector_test::pixelAt(shot, point), figure, 40))
+                << qPrintable(text->objectName()) << " covered at " << point.x() << "," << point.y();
+        }
+    }
 }
 
 TEST_F(SelectorTest, AWheelTurnChoosesTheNextTrainer)
