@@ -53,14 +53,14 @@ protected:
     }
 
     static bool promptOpen() { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }
-    // The pass under way (if any) and `more` passes after it run to their
-    // ends, every import prompt answered `answer`; answers how many "Sync
-    // problem" alerts they showed.
+    // The pass under way (one is started when none is) and `more` passes
+    // after it run to their ends, every import prompt answered `answer`;
+    // answers how many "Sync problem" alerts they showed.
     int passesRun(int more, int answer = 1)
     {
         int problems = 0;
         for (int pass = 0; pass <= more; ++pass) {
-            if (pass > 0)
+            if (pass > 0 || (!SyncWorkoutHelper::syncInProgress() && !promptOpen()))
                 helper->synchWorkoutsToServer();
             for (int prompts = 0; prompts < 3; ++prompts) {
                 EXPECT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress() || promptOpen(); }));
@@ -324,6 +324,7 @@ TEST_F(SyncReconcileTest, DISABLED_AFirstPassWithRoutesComingDownTellsNoProblem)
     EXPECT_EQ(passesRun(0), 0) << "a \"Sync problem\" though nothing failed";
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(id);
     ASSERT_TRUE(imported);
+    EXPECT_TRUE(waitUntil([&] { return routeOf(*imported).points > 0; }, 3000));
     EXPECT_EQ(routeOf(*imported), (Route{40, 10.0}));
     EXPECT_TRUE(own->uploaded());
 }
