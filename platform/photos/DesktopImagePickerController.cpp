@@ -1,10 +1,8 @@
 #include "platform/photos/DesktopImagePickerController.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/photos/CameraSession.h"
 #include "platform/photos/PhotoSourceViewController.h"
-
-#include <QCameraDevice>
-#include <QMediaDevices>
 
 namespace platform::photos {
 
@@ -65,7 +63,13 @@ bool DesktopImagePickerController::isSourceTypeAvailable(ImagePickerControllerSo
         return true;
     if (testCameraAvailable())
         return *testCameraAvailable();
-    return !QMediaDevices::videoInputs().isEmpty();
+    // Listing the video inputs can take seconds, so it is never done here:
+    // the answer is the last look's, and a look that found none is made
+    // again for the next question (a camera may have been plugged in).
+    const std::optional<bool> found = CameraSession::lastListing();
+    if (found && !*found)
+        CameraSession::listAgain();
+    return found.value_or(true);
 }
 
 void DesktopImagePickerController::presentFromViewController(platform::ui::ViewController *presenter,
@@ -141,6 +145,9 @@ void DesktopImagePickerController::finish(const Choice &choice)
     }
     case Choice::CameraError:
         delegate->imagePickerControllerDidFail(this, cameraError(CameraFailed));
+        return;
+    case Choice::NoCamera:
+        delegate->imagePickerControllerDidFail(this, cameraError(CameraUnavailable));
         return;
     }
 }

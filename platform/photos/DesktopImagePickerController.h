@@ -13,7 +13,9 @@ class PhotoSourceViewController;
 // pictures, a window of its own opened from a presented screen on the user's
 // Pictures folder; the camera is a viewfinder with "Take Photo" over the
 // system's default video input. Files are read by readImageFile under
-// `limits`; a camera picture is scaled down to limits.maxDecodedSide.
+// `limits`; a camera picture is scaled down to limits.maxDecodedSide. The
+// camera is looked for when its screen opens, off the main thread; until a
+// look has found none, the camera counts as available.
 //
 // Tests choose what the user would do (setChoiceForTesting) and whether a
 // camera is listed (setCameraAvailableForTesting); the choice is then taken
@@ -39,14 +41,14 @@ public:
 
     struct Choice
     {
-        enum Kind { Cancel, File, CameraPicture, CameraError } kind = Cancel;
+        enum Kind { Cancel, File, CameraPicture, CameraError, NoCamera } kind = Cancel;
         QString filePath;  // File
         QImage picture;    // CameraPicture
     };
     using Chooser = std::function<Choice(ImagePickerControllerSourceType type)>;
     // An empty chooser lets the user choose again.
     static void setChoiceForTesting(Chooser chooser);
-    // nullopt asks the system's media devices again.
+    // nullopt goes back to what the last look for a camera found.
     static void setCameraAvailableForTesting(std::optional<bool> available);
 
     // What the screen reports; public for the screen only.

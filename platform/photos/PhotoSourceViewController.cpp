@@ -1,21 +1,16 @@
 #include "platform/photos/PhotoSourceViewController.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/photos/CameraSession.h"
+#include "platform/photos/CameraViewfinder.h"
 #include "platform/photos/FileChooserFit.h"
 
-#include <QCamera>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QCameraDevice>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QVideoFrame>
-#include <QVideoWidget>
 
 namespace platform::photos {
 
@@ -35,11 +30,7 @@ PhotoSourceViewController::PhotoSourceViewController(std::weak_ptr<DesktopImageP
 {
 }
 
-PhotoSourceViewController::~PhotoSourceViewController()
-{
-    if (m_camera)
-        m_camera->stop();
-}
+PhotoSourceViewController::~PhotoSourceViewController() = default;
 
 void PhotoSourceViewController::viewDidLoad()
 {
@@ -85,8 +76,10 @@ void PhotoSourceViewController::report(const DesktopImagePickerController::Choic
     if (m_reported)
         return;
     m_reported = true;
+    // The camera stops as its session goes.
     if (m_camera)
-        m_camera->stop();
+        m_camera->deleteLater();
+    m_camera = nullptr;
     if (auto picker = m_picker.lock())
         picker->finish(choice);
 }
@@ -117,33 +110,27 @@ void PhotoSourceViewController::buildLibrary()
 
 void PhotoSourceViewController::buildCamera()
 {
-    auto *viewfinder = new QVideoWidget(view());
-    m_viewfinder = viewfinder;
+    m_viewfinder = new CameraViewfinder(view());
+    m_viewfinder->showMessage(QStringLiteral("Starting the camera..."));
     m_cancel = new QPushButton(QStringLiteral("Cancel"), view());
     m_takePhoto = new QPushButton(QStringLiteral("Take Photo"), view());
+    m_takePhoto->setEnabled(false);
     connect(m_cancel, &QPushButton::clicked, this, [this] { report({}); });
 
-    m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-    m_session = new QMediaCaptureSession(this);
-    m_capture = new QImageCapture(this);
-    m_session->setCamera(m_camera);
-    m_session->setImageCapture(m_capture);
-    m_session->setVideoOutput(viewfinder);
-
-    const auto cameraFailed = [this] { report({DesktopImagePickerController::Choice::CameraError, {}, {}}); };
-    connect(m_camera, &QCamera::errorOccurred, this, cameraFailed);
-    connect(m_capture, &QImageCapture::errorOccurred, this, cameraFailed);
-    // The full frame, not the preview of imageCaptured.
-    connect(m_capture, &QImageCapture::imageAvailable, this, [this](int, const QVideoFrame &frame) {
-        report({DesktopImagePickerController::Choice::CameraPicture, {}, frame.toImage()});
-    });
-    connect(m_capture, &QImageCapture::readyForCaptureChanged, m_takePhoto, &QPushButton::setEnabled);
-    m_takePhoto->setEnabled(false);
+    m_camera = new CameraSession(this);
+    connect(m_camera, &CameraSession::frame, m_viewfinder, &CameraViewfinder::showPicture);
+    connect(m_camera, &CameraSession::readyForCaptureChanged, m_takePhoto, &QPushButton::setEnabled);
+    connect(m_camera, &CameraSession::noCamera, this,
+            [this] { report({DesktopImagePickerController::Choice::NoCamera, {}, {}}); });
+    connect(m_camera, &CameraSession::failed, this,
+            [this] { report({DesktopImagePickerController::Choice::CameraError, {}, {}}); });
+    connect(m_camera, &CameraSession::captured, this,
+            [this](const QImage &picture) { report({DesktopImagePickerController::Choice::CameraPicture, {}, picture}); });
     connect(m_takePhoto, &QPushButton::clicked, this, [this] {
-        if (m_capture->isReadyForCapture())
-            m_capture->capture();
+        if (m_camera)
+            m_camera->capture();
     });
-    m_camera->start();
+    m_camera->open();
 }
 
 } // namespace platform::photos

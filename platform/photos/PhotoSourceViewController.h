@@ -5,18 +5,23 @@
 
 #include <QPointer>
 
-class QCamera;
 #include <QFileDialog>
-class QImageCapture;
-class QMediaCaptureSession;
 class QPushButton;
 
 namespace platform::photos {
+
+class CameraSession;
+class CameraViewfinder;
 
 // The screen of one pick: a page behind the desktop's file dialog of
 // pictures, a window of its own, or a viewfinder with "Cancel" and
 // "Take Photo" under it. Reports one choice to
 // its picker and waits there until the picker dismisses it.
+//
+// The viewfinder shows at once and says "Starting the camera..." while the
+// camera is looked for and started off the main thread (CameraSession);
+// "Take Photo" is enabled once the camera can take one. When no camera is
+// found the pick ends as the picker's "no camera".
 class PhotoSourceViewController : public platform::ui::ViewController
 {
     Q_OBJECT
@@ -29,6 +34,7 @@ public:
     QFileDialog *fileDialog() const { return m_fileDialog; }
     QPushButton *takePhotoButton() const { return m_takePhoto; }
     QPushButton *cancelButton() const { return m_cancel; }
+    CameraViewfinder *viewfinder() const { return m_viewfinder; }
 
 protected:
     void viewDidLoad() override;
@@ -45,12 +51,10 @@ private:
     DesktopImagePickerController::Chooser m_testChooser;
     bool m_reported = false;
     QPointer<QFileDialog> m_fileDialog;
-    QWidget *m_viewfinder = nullptr;
+    CameraViewfinder *m_viewfinder = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_takePhoto = nullptr;
-    QCamera *m_camera = nullptr;
-    QMediaCaptureSession *m_session = nullptr;
-    QImageCapture *m_capture = nullptr;
+    CameraSession *m_camera = nullptr;
 };
 
 } // namespace platform::photos

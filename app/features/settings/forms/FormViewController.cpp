@@ -511,12 +511,16 @@ void FormViewController::choosePhoto(bool camera)
     }
     QPointer<FormViewController> self(this);
     source->pickPhoto(camera ? FormPhotoSource::Source::Camera : FormPhotoSource::Source::Library, this,
-                      [self, source](const std::optional<QImage> &picture) {
+                      [self, source, camera](const std::optional<QImage> &picture) {
                           if (!self || !picture)
                               return;
                           if (picture->isNull()) {
+                              // The camera is looked for once its screen is open;
+                              // one that found none tells so as the sheet's choice would.
                               GlobalAlerts::alertWithTitle(QStringLiteral("Warning"),
-                                                     QStringLiteral("This picture cannot be read."));
+                                                           camera && !source->isCameraAvailable()
+                                                               ? QStringLiteral("Your device doesn't have a camera.")
+                                                               : QStringLiteral("This picture cannot be read."));
                               return;
                           }
                           source->cropSquare(*picture, self, [self](const QImage &square) {

@@ -1,7 +1,7 @@
 // The app's photo source behind a form screen's image row: the desktop
 // picker's choice reaches our square crop screen, and the crop's Done hands
-// the square to the form's upload; no camera means the form's warning and no
-// picker at all.
+// the square to the form's upload; no camera means the form's warning, at
+// once when it is known, else once the camera's screen has looked.
 #include "tests/app/features/settings/forms/FormScreenTestSupport.h"
 
 #include "app/features/settings/forms/FieldNavigationBar.h"
@@ -9,6 +9,7 @@
 #include "app/features/settings/profile/ImagePickerPhotoSource.h"
 
 #include "platform/network/Reachability.h"
+#include "platform/photos/CameraDriver.h"
 #include "platform/photos/DesktopImagePickerController.h"
 #include "platform/photos/ImageCropViewController.h"
 #include "platform/photos/PhotoSourceViewController.h"
@@ -19,10 +20,12 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
 
+using platform::photos::CameraDriver;
 using platform::photos::DesktopImagePickerController;
 using platform::photos::ImageCropViewController;
 using platform::photos::ImagePickerControllerSourceType;
@@ -172,6 +175,43 @@ TEST_F(PhotoSourceAdapter, AnUnreadablePictureIsNeitherCroppedNorSent)
     EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the picker has gone, no crop came";
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Warning / This picture cannot be read.")});
     EXPECT_TRUE(screen->imageView().isNull());
+}
+
+} // namespace
+
+namespace {
+
+// A system that lists no video input.
+class NoCameraDriver final : public CameraDriver
+{
+public:
+    bool hasVideoInput() override { return false; }
+    void start(Events) override {}
+    void capture() override {}
+    void stop() override {}
+};
+
+// Before anything has looked for a camera the sheet's Take Photo opens the
+// camera's screen; when that finds none, the screen goes and the same
+// warning shows, and the next Take Photo warns at once.
+TEST_F(PhotoSourceAdapter, NoCameraFoundByTheOpenScreenWarnsAsTheSheetWould)
+{
+    CameraDriver::setFactoryForTesting([] { return std::make_unique<NoCameraDriver>(); });
+    const auto cleanup = qScopeGuard([] { CameraDriver::setFactoryForTesting(nullptr); });
+    DesktopImagePickerController::setCameraAvailableForTesting(std::nullopt);
+
+    choose(QStringLiteral("Take Photo"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }, 5000));
+    settle();
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Warning / Your device doesn't have a camera.")});
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the camera's screen has gone";
+    platform::ui::AlertView::visibleAlerts().first()->dismissWithClickedButtonIndex(0, false);
+    settle();
+
+    EXPECT_FALSE(source->isCameraAvailable());
+    choose(QStringLiteral("Take Photo"));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Warning / Your device doesn't have a camera.")});
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
 
 } // namespace
