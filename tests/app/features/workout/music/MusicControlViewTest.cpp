@@ -3,6 +3,7 @@
 #include "tests/app/features/workout/music/MusicTestSupport.h"
 #include "tests/support/ColorNear.h"
 #include "tests/support/KeysAtWindow.h"
+#include "tests/support/LongestTurn.h"
 
 #include "app/services/Global.h"
 #include "app/features/workout/music/MusicChoice.h"
@@ -10,6 +11,7 @@
 #include "app/features/workout/music/MusicSelectorViewController.h"
 #include "platform/views/FontMetrics.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QThreadPool>
@@ -254,6 +256,31 @@ TEST_F(MusicBarTest, SongWithoutCoverKeepsTheLastArtwork)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(bar->nowPlayingImage()->image() == cover);
+}
+
+// A song change looks for the song's cover and decodes it off the main
+// thread: a folder of thousands of files with a cover of 25 million pixels
+// holds no turn of the window's loop, and the cover still comes.
+TEST_F(MusicBarTest, ALargeCoverInABigFolderHoldsNoTurnOfTheWindow)
+{
+    QImage large(5000, 5000, QImage::Format_RGB32);
+    large.fill(QColor(230, 80, 40));
+    ASSERT_TRUE(large.save(songPath("Ana/Uphill/cover.png")));
+    large = {};
+    for (int take = 0; take < 20000; ++take) {
+        QFile note(songPath(QStringLiteral("Ana/Uphill/take-%1.txt").arg(take, 5, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
+    MusicControlView *bar = makeBar();
+    const platform::ui::Image placeholder = bar->nowPlayingImage()->image();
+    const MPMediaItemCollectionPtr uphill = album(QStringLiteral("Uphill"));
+
+    LongestTurn turns;
+    audio->setMusicCollection(uphill);
+    audio->playMusic();
+    const platform::ui::Image cover = coverAfter(bar, placeholder);
+    EXPECT_LT(turns.milliseconds(), 250) << "the song change waited on its folder and cover";
+    EXPECT_EQ(cover.size(), QSizeF(64, 64));
 }
 
 TEST_F(MusicBarTest, WiderBarStartsTheLineAtItsNewRightEdge)
