@@ -325,6 +325,11 @@ void MovaraTolvern::waitForKeychainForTesting()
     detail::waitForKeychainWork();
 }
 
+bool MovaraTolvern::finishKeychainWork(std::chrono::milliseconds bound)
+{
+    return detail::waitForKeychainWork(bound);
+}
+
 void MovaraTolvern::resetForTesting()
 {
     detail::waitForKeychainWork();

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +100,13 @@ public:
     // Blocks until the keychain work handed over so far is done (the
     // restore of setup, the stores of a sign-in). Tests only.
     static void waitForKeychainForTesting();
+    // For the program's end, after its window has gone: waits at most
+    // `bound` for the keychain work handed over so far and answers whether
+    // it was all done. When not, a keychain call is still out (a locked or
+    // stuck keyring); the process then ends without its static teardown,
+    // which would wait for that call, and what was not stored is as if
+    // never asked for (a token not stored: signed out at the next launch).
+    static bool finishKeychainWork(std::chrono::milliseconds bound);
 };
 
 } // namespace movaratolvern

@@ -37,6 +37,12 @@ public:
         m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
     }
 
+    bool waitUntilIdle(std::chrono::milliseconds bound)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, bound, [this] { return m_queue.empty() && !m_busy; });
+    }
+
     ~KeychainThread()
     {
         {
@@ -89,6 +95,11 @@ void runKeychainWork(std::function<void()> work)
 void waitForKeychainWork()
 {
     KeychainThread::shared().waitUntilIdle();
+}
+
+bool waitForKeychainWork(std::chrono::milliseconds bound)
+{
+    return KeychainThread::shared().waitUntilIdle(bound);
 }
 
 } // namespace movaratolvern::detail

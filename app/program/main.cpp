@@ -2,14 +2,24 @@
 #include "app/program/startup/kovaAppDelegate.h"
 #include "app/program/startup/KovaApplication.h"
 #include "app/program/startup/WindowToFront.h"
+#include "MovaraTolvernCore/MovaraTolvern.h"
 #include "platform/app/SingleInstance.h"
 #include "platform/audio/ClipDecoder.h"
 #include "platform/audio/MediaThread.h"
 #include "platform/dispatch/MainThreadStallLog.h"
 #include "platform/foundation/AppFolders.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// How long the program, its window gone, waits for the keychain to finish
+// what it was handed (a token being stored) before it ends without it.
+constexpr std::chrono::seconds kKeychainFinishBound{5};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,10 +56,17 @@ int main(int argc, char **argv)
     // held while the history is saved) instead of asking for a window.
     instance.stopListening();
     kovaAppDelegate::shared().tearDown();
-    // Everything is saved. A media call that never returned may hold the
-    // media framework's locks, which its teardown would wait for for ever:
-    // the process ends here instead.
-    if (platform::audio::MediaThread::anyStuck() || platform::audio::ClipDecoder::shared().abandonedThreads() > 0) {
+    // Everything is saved. A keychain call still out (a locked or stuck
+    // keyring) is given a moment and then left: the keychain's teardown
+    // would wait for it without end.
+    const bool keychainDone = movaratolvern::MovaraTolvern::finishKeychainWork(kKeychainFinishBound);
+    if (!keychainDone)
+        std::fputs("kova: the keychain did not finish its last work in time; it is left undone.\n", stderr);
+    // A media call that never returned may hold the media framework's
+    // locks, which its teardown would wait for for ever: the process ends
+    // here instead, as it does for a keychain call still out.
+    if (!keychainDone || platform::audio::MediaThread::anyStuck()
+        || platform::audio::ClipDecoder::shared().abandonedThreads() > 0) {
         std::fflush(nullptr);
         std::_Exit(result);
     }

@@ -203,6 +203,31 @@ TEST_F(FacadeTest, AKeyringThatAnswersLateHoldsNoTurnOfTheMainThread)
     keyring->answerDelay = std::chrono::milliseconds(0);
 }
 
+// The program's end waits for the keychain's last work only within a bound:
+// with a store out to a keyring that answers late, the wait gives up once
+// its bound is up, and answers true once the store has come back.
+TEST_F(FacadeTest, TheKeychainsLastWorkIsWaitedForOnlyWithinABound)
+{
+    auto keyring = std::make_shared<Keyring>();
+    platform::Keychain::useStoresForTests(keyringStores(keyring, keychainDir.path()));
+    setUpFacade();
+    signInWithServiceToken();
+    MovaraTolvern::waitForKeychainForTesting();
+    keyring->answerDelay = std::chrono::milliseconds(1500);
+    const int writesBefore = keyring->itemWrites;
+
+    const MTTokenPtr issued = MTToken::fromJsonObject(endpoints.issueToken("second@example.com"));
+    client().onSignIn = [issued](auto completion) { completion(issued, std::nullopt); };
+    MovaraTolvern::signInWithKeychainWait([](const Outcome &) {}, [] {});
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(MovaraTolvern::finishKeychainWork(std::chrono::milliseconds(200)));
+    EXPECT_LT(waited.elapsed(), 1000) << "the wait ran past its bound";
+    EXPECT_TRUE(MovaraTolvern::finishKeychainWork(std::chrono::seconds(60)));
+    EXPECT_GT(keyring->itemWrites, writesBefore);
+    keyring->answerDelay = std::chrono::milliseconds(0);
+}
+
 struct SignInCase
 {
     const char *name;
