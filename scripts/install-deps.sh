@@ -8,6 +8,9 @@ packages=(
   g++ make cmake ninja-build pkg-config ccache lld
   # Qt 6.4: widgets, network, SQLite, positioning, multimedia, charts, svg, web engine
   qt6-base-dev libqt6sql6-sqlite libgl-dev
+  # X11: a window raised for a later launch asks the window manager with
+  # that launch's time
+  libxcb1-dev
   qt6-positioning-dev libqt6positioning6-plugins
   qt6-multimedia-dev qt6-charts-dev qt6-svg-dev qt6-webengine-dev
   # GStreamer back end of Qt Multimedia

@@ -25,6 +25,9 @@ int main(int argc, char **argv)
 {
     if (const auto answered = CommandLine::answerBeforeLaunch(argc, argv))
         return *answered;
+    // Read before the application is made: the X11 platform takes the
+    // startup id out of the environment.
+    const platform::LaunchActivation activation = platform::LaunchActivation::fromEnvironment();
     if (!KovaApplication::prepareProcess())
         return KovaApplication::kNoDisplayExitCode;
     KovaApplication app(argc, argv);
@@ -34,7 +37,7 @@ int main(int argc, char **argv)
     // One program per home: a later launch brings the first one's window to
     // the front and ends before it opens anything of the user's.
     platform::SingleInstance instance(platform::AppFolders::root());
-    switch (instance.claim()) {
+    switch (instance.claim(std::chrono::seconds(30), activation)) {
     case platform::SingleInstance::Outcome::First:
         break;
     case platform::SingleInstance::Outcome::HandedOver:
@@ -45,7 +48,9 @@ int main(int argc, char **argv)
         return 1;
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
-                     [] { WindowToFront::bring(kovaAppDelegate::shared().window()); });
+                     [](const platform::LaunchActivation &launch) {
+                         WindowToFront::bring(kovaAppDelegate::shared().window(), launch);
+                     });
 
     kovaAppDelegate::shared().didFinishLaunchingWithOptions();
     // A test hook: journeys have every long turn of the loop written down.

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -22,10 +23,50 @@ namespace platform {
 
 namespace {
 
-const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+const QByteArray kActivate = QByteArrayLiteral("activate");
+const QByteArray kStartupIdField = QByteArrayLiteral("startup-id=");
+const QByteArray kXdgTokenField = QByteArrayLiteral("xdg-token=");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 // No request of this protocol is longer; a peer sending more is dropped.
-constexpr qint64 kLongestRequest = 64;
+constexpr qint64 kLongestRequest = 64 + 2 * LaunchActivation::kLongestValue;
+
+QByteArray activateRequest(const LaunchActivation &activation)
+{
+    QByteArray request = kActivate;
+    if (LaunchActivation::isWellFormed(activation.startupId))
+        request += ' ' + kStartupIdField + activation.startupId;
+    if (LaunchActivation::isWellFormed(activation.xdgActivationToken))
+        request += ' ' + kXdgTokenField + activation.xdgActivationToken;
+    return request + '\n';
+}
+
+// The activation a request carries; nullopt for anything but an activate
+// request of this protocol.
+std::optional<LaunchActivation> readActivateRequest(const QByteArray &request)
+{
+    if (!request.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> words = request.chopped(1).split(' ');
+    if (words.first() != kActivate)
+        return std::nullopt;
+    LaunchActivation activation;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QByteArray &word = words.at(i);
+        QByteArray *field = nullptr;
+        QByteArray value;
+        if (word.startsWith(kStartupIdField)) {
+            field = &activation.startupId;
+            value = word.mid(kStartupIdField.size());
+        } else if (word.startsWith(kXdgTokenField)) {
+            field = &activation.xdgActivationToken;
+            value = word.mid(kXdgTokenField.size());
+        }
+        if (!field || !field->isEmpty() || !LaunchActivation::isWellFormed(value))
+            return std::nullopt;
+        *field = value;
+    }
+    return activation;
+}
 // Between two tries for a folder whose holder does not listen (yet, or any
 // more).
 constexpr auto kRetryAfter = std::chrono::milliseconds(50);
@@ -64,7 +105,7 @@ QString SingleInstance::serverNameFor(const QString &dataFolder)
     return folder + QStringLiteral("/kova-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
 }
 
-SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds answerWait)
+SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds answerWait, const LaunchActivation &activation)
 {
     if (m_lockFd >= 0)
         return Outcome::First;
@@ -83,7 +124,7 @@ SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds answerWa
         case Lock::Held:
             break;
         }
-        switch (askHolder(deadline)) {
+        switch (askHolder(deadline, activation)) {
         case Answer::Ok:
             return Outcome::HandedOver;
         case Answer::TimedOut:
@@ -166,22 +207,22 @@ void SingleInstance::serveConnection()
             return;
         }
         const QByteArray request = peer->readLine(kLongestRequest + 1);
-        if (request == kActivateRequest) {
+        if (const std::optional<LaunchActivation> activation = readActivateRequest(request)) {
             peer->write(kAnswer);
             peer->flush();
-            emit activationRequested();
+            emit activationRequested(*activation);
         }
         peer->disconnectFromServer();
     });
 }
 
-SingleInstance::Answer SingleInstance::askHolder(const QDeadlineTimer &deadline)
+SingleInstance::Answer SingleInstance::askHolder(const QDeadlineTimer &deadline, const LaunchActivation &activation)
 {
     QLocalSocket socket;
     socket.connectToServer(serverNameFor(m_dataFolder));
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return deadline.hasExpired() ? Answer::TimedOut : Answer::NoOneListening;
-    socket.write(kActivateRequest);
+    socket.write(activateRequest(activation));
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return deadline.hasExpired() ? Answer::TimedOut : Answer::NoOneListening;
     while (!socket.canReadLine()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/app/LaunchActivation.h"
+
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -19,7 +21,9 @@ namespace platform {
 // listens on a local socket in the user's runtime folder, named after the
 // data folder (so two homes of one user do not meet) and open to this user
 // only; a socket file left by a crashed holder is replaced. A later launch
-// writes "activate" and waits for "ok"; while the holder does not listen
+// writes "activate", with its LaunchActivation's values where it has them
+// ("activate startup-id=<id> xdg-token=<token>"), and waits for "ok"; a
+// request in any other form is dropped unanswered. While the holder does not listen
 // (launching, or ending) it tries for the folder again until its time is up.
 // The holder serves on the thread it lives on.
 class SingleInstance final : public QObject
@@ -43,7 +47,8 @@ public:
     // Only First keeps the folder held, for as long as this object lives.
     // A folder that cannot be locked (not writable) counts as First, with a
     // warning: the program runs unguarded rather than not at all.
-    Outcome claim(std::chrono::milliseconds answerWait = std::chrono::seconds(30));
+    Outcome claim(std::chrono::milliseconds answerWait = std::chrono::seconds(30),
+                  const LaunchActivation &activation = {});
 
     // Once the program's event loop has ended: later launches are no longer
     // answered, they wait for the folder instead, which this object still
@@ -54,8 +59,9 @@ public:
     static QString serverNameFor(const QString &dataFolder);
 
 signals:
-    // Another launch on the same folder asked for this program's window.
-    void activationRequested();
+    // Another launch on the same folder asked for this program's window,
+    // with the desktop's proof of that launch (empty when it had none).
+    void activationRequested(const platform::LaunchActivation &activation);
 
 private:
     enum class Lock { Taken, Held, Unavailable };
@@ -63,7 +69,7 @@ private:
     void listen();
     void serveConnection();
     enum class Answer { Ok, NoOneListening, TimedOut };
-    Answer askHolder(const QDeadlineTimer &deadline);
+    Answer askHolder(const QDeadlineTimer &deadline, const LaunchActivation &activation);
 
     QString m_dataFolder;
     int m_lockFd = -1;

@@ -29,8 +29,10 @@ using namespace std::chrono_literals;
 class LaterClaim
 {
 public:
-    explicit LaterClaim(const QString &folder, std::chrono::milliseconds wait = 20s)
-        : m_thread(QThread::create([this, folder, wait] { m_outcome = SingleInstance(folder).claim(wait); }))
+    explicit LaterClaim(const QString &folder, std::chrono::milliseconds wait = 20s,
+                        platform::LaunchActivation activation = {})
+        : m_thread(QThread::create(
+              [this, folder, wait, activation] { m_outcome = SingleInstance(folder).claim(wait, activation); }))
     {
         m_thread->start();
     }
@@ -71,6 +73,66 @@ TEST_F(SingleInstanceTest, TheFirstHoldsTheFolderAndALaterClaimHandsOverToIt)
     EXPECT_TRUE(activations.size() == 1 || activations.wait(5000));
     EXPECT_EQ(claimElsewhere(m_folder), Outcome::HandedOver);
     EXPECT_TRUE(activations.size() == 2 || activations.wait(5000));
+}
+
+// The later launch's proof that the user asked for it reaches the holder,
+// which raises its window with it.
+TEST_F(SingleInstanceTest, ALaterClaimHandsItsLaunchActivationToTheHolder)
+{
+    SingleInstance first(m_folder);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    ASSERT_EQ(first.claim(), Outcome::First);
+
+    const platform::LaunchActivation launch{"kova-4021-host-0_TIME4242", "c2a7-token.1"};
+    EXPECT_EQ(LaterClaim(m_folder, 20s, launch).outcome(), Outcome::HandedOver);
+    ASSERT_TRUE(activations.size() == 1 || activations.wait(5000));
+    EXPECT_EQ(activations.first().first().value<platform::LaunchActivation>(), launch);
+
+    // Only the token: the other stays empty.
+    const platform::LaunchActivation tokenOnly{{}, "wayland-token"};
+    EXPECT_EQ(LaterClaim(m_folder, 20s, tokenOnly).outcome(), Outcome::HandedOver);
+    ASSERT_TRUE(activations.size() == 2 || activations.wait(5000));
+    EXPECT_EQ(activations.last().first().value<platform::LaunchActivation>(), tokenOnly);
+}
+
+struct StartupTimeCase
+{
+    const char *name;
+    QByteArray startupId;
+    std::optional<quint32> time;
+};
+
+class LaunchStartupTime : public ::testing::TestWithParam<StartupTimeCase>
+{
+};
+
+TEST_P(LaunchStartupTime, IsReadFromTheStartupIdsTimeField)
+{
+    const platform::LaunchActivation launch{GetParam().startupId, {}};
+    EXPECT_EQ(launch.startupTime(), GetParam().time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupIds, LaunchStartupTime,
+    ::testing::Values(StartupTimeCase{"AtTheEnd", "kova-4021-host-0_TIME4242", 4242u},
+                      StartupTimeCase{"TheLastOfTwo", "a_TIME1-b_TIME77", 77u},
+                      StartupTimeCase{"None", "kova-4021-host-0", std::nullopt},
+                      StartupTimeCase{"EmptyField", "kova_TIME", std::nullopt},
+                      StartupTimeCase{"NotANumber", "kova_TIME12ab", std::nullopt},
+                      StartupTimeCase{"Signed", "kova_TIME-5", std::nullopt},
+                      StartupTimeCase{"PastThirtyTwoBits", "kova_TIME4294967296", std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LaunchActivationTest, TheEnvironmentsValuesAreTakenOnlyWellFormed)
+{
+    qputenv("DESKTOP_STARTUP_ID", "kova-1_TIME9");
+    qputenv("XDG_ACTIVATION_TOKEN", "has a space");
+    const platform::LaunchActivation read = platform::LaunchActivation::fromEnvironment();
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_EQ(read.startupId, QByteArray("kova-1_TIME9"));
+    EXPECT_TRUE(read.xdgActivationToken.isEmpty()) << "a value that cannot cross the socket is not taken";
+    EXPECT_TRUE(platform::LaunchActivation::fromEnvironment().isEmpty());
 }
 
 TEST_F(SingleInstanceTest, OnceTheHolderIsGoneTheNextClaimIsFirst)
@@ -134,7 +196,11 @@ TEST_F(SingleInstanceTest, ARequestOtherThanActivateIsDroppedUnanswered)
     QSignalSpy activations(&first, &SingleInstance::activationRequested);
     ASSERT_EQ(first.claim(), Outcome::First);
 
-    for (const QByteArray &request : {QByteArrayLiteral("open /etc/passwd\n"), QByteArray(200, 'a')}) {
+    for (const QByteArray &request :
+         {QByteArrayLiteral("open /etc/passwd\n"), QByteArray(600, 'a'), QByteArrayLiteral("activate colour=red\n"),
+          QByteArrayLiteral("activate startup-id=\n"), QByteArrayLiteral("activate startup-id=a startup-id=b\n"),
+          QByteArrayLiteral("activate  xdg-token=a\n"), QByteArrayLiteral("activate xdg-token=a\x01b\n"),
+          "activate startup-id=" + QByteArray(201, 'x') + "\n"}) {
         QLocalSocket peer;
         peer.connectToServer(SingleInstance::serverNameFor(m_folder));
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QLocalSocket::ConnectedState; }, 5000));

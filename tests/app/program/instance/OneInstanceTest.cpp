@@ -22,6 +22,24 @@ TEST(OneInstanceTest, ASecondLaunchBringsTheFirstWindowForwardAndEnds)
     EXPECT_TRUE(first.quitCleanly()) << qPrintable(first.output());
 }
 
+// A launcher's proof that the user asked (the X11 startup id with the click's
+// time, the Wayland activation token) goes with the hand-over, so the first
+// program's window manager lets the window come forward.
+TEST(OneInstanceTest, TheSecondLaunchsActivationGoesToTheFirst)
+{
+    ProgramHome home;
+    ProgramProcess first(kProgram, home.environment());
+    QProcessEnvironment launcher;
+    launcher.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("menu-4021-host-kova-0_TIME4242"));
+    launcher.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("b1946ac9-token"));
+    expectHandOver(first, home, kProgram, launcher);
+    EXPECT_TRUE(first.output().contains(ProgramProcess::kBroughtToFront
+                                        + QStringLiteral(", with the launcher's time 4242, with an activation token")))
+        << qPrintable(first.output());
+    EXPECT_FALSE(first.output().contains(QStringLiteral("b1946ac9"))) << "the token itself is never logged";
+    EXPECT_TRUE(first.quitCleanly()) << qPrintable(first.output());
+}
+
 TEST(OneInstanceTest, LaunchesStartedTogetherLeaveOneProgramHoldingTheStore)
 {
     ProgramHome home;

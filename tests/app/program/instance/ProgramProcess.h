@@ -179,11 +179,15 @@ inline bool holdsTheStore(const ProgramProcess &program)
 
 // Once `first` has opened the store (it holds the home by then), a later
 // launch of `program` hands over and ends with 0; the first comes to the front.
-inline void expectHandOver(ProgramProcess &first, const ProgramHome &home, const QString &program)
+// `secondEnvironment`: what the second launch runs with besides the home's.
+inline void expectHandOver(ProgramProcess &first, const ProgramHome &home, const QString &program,
+                           const QProcessEnvironment &secondEnvironment = {})
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return holdsTheStore(first) || !first.isRunning(); }, 60000));
     ASSERT_TRUE(first.isRunning()) << qPrintable(first.output());
-    ProgramProcess second(program, home.environment(), {}, home.path());
+    QProcessEnvironment environment = home.environment();
+    environment.insert(secondEnvironment);
+    ProgramProcess second(program, environment, {}, home.path());
     ASSERT_TRUE(second.waitForExit()) << qPrintable(second.output());
     EXPECT_TRUE(second.exitedWith(0)) << qPrintable(second.output());
     ASSERT_TRUE(first.waitForOutput(ProgramProcess::kBroughtToFront)) << qPrintable(first.output());
