@@ -42,8 +42,9 @@ class ImagePickerController
 public:
     virtual ~ImagePickerController() = default;
 
-    // The library is always there; the camera only when the system lists a
-    // video input.
+    // The library is always there; the camera unless the system is known to
+    // list no video input (the desktop picker looks when its camera screen
+    // opens, never here: a look can take seconds).
     virtual bool isSourceTypeAvailable(ImagePickerControllerSourceType type) const = 0;
     // Opens the source as a screen presented from `presenter`. A delegate
     // that is gone by the time the picker answers hears nothing.
