@@ -3,11 +3,10 @@
 #include "app/services/account/SignOnStartup.h"
 #include "app/screenkit/shell/DisplayCheck.h"
 #include "app/program/startup/UncaughtExceptionLog.h"
+#include "app/program/startup/WindowIcon.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/views/ApplicationFont.h"
 #include "platform/web/WebEngineSandbox.h"
-
-#include <QIcon>
 
 #include <cstdio>
 
@@ -42,10 +41,8 @@ KovaApplication::KovaApplication(int &argc, char **argv)
 {
     DisplayCheck::removeStartupFatalHandler();
     nameApplication();
-    // The icon the menu entry shows, from the theme when installed there,
-    // for the window and the task bar too.
-    setWindowIcon(QIcon::fromTheme(kDesktopId, QIcon(platform::Bundle::main().pathForResource(
-                                                   QStringLiteral("app_icon_1024@2x"), QStringLiteral("png")))));
+    // The icon the menu entry shows, for the window and the task bar too.
+    setWindowIcon(WindowIcon::make(kDesktopId));
     // Every text of the app measures and draws in the bundled face.
     platform::ui::installApplicationFont();
 }
