@@ -67,9 +67,14 @@ AppendFile::AppendFile(const QString &path, const QByteArray &encodedPath, const
         m_openError = errno;
         return;
     }
-    struct stat info;
-    if (!created && ::fstat(m_fd, &info) == 0)
-        m_size = info.st_size;
+    // The size as the descriptor's end: the figure fstat() gives, for less
+    // (glibc's fstat() is an fstatat() of an empty path, which the kernel
+    // looks up). Writes append whatever the offset.
+    if (!created) {
+        const off_t end = ::lseek(m_fd, 0, SEEK_END);
+        if (end >= 0)
+            m_size = end;
+    }
 }
 
 AppendFile::~AppendFile()

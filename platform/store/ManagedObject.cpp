@@ -191,33 +191,33 @@ void ManagedObject::loadSlot(int relationship) const
     auto context = m_context.lock();
     if (!context || m_row <= 0)
         return; // stays unloaded until the object is in a store
-    loaded = true;
-    const ObjectModel::Link &link = m_model->link(m_entity, relationship);
-    QList<std::shared_ptr<ManagedObject>> objects = context->objectsReferencing(link.destination, link.inverse, m_row);
-    // The row may be stale: an unsaved change can have moved the object.
-    // Whether the object points here is read from its own slot, without
-    // looking its destination up.
-    const auto stale = [this, &link](const std::shared_ptr<ManagedObject> &object) {
-        if (object->m_deleted)
-            return true;
-        const KeySlot &slot = object->keySlot(link.inverse);
-        if (const auto target = slot.target.lock())
-            return target.get() != this;
-        // No destination in memory: the key names it, and this object is
-        // the one object of its row.
-        return slot.keyRow != m_row;
-    };
     if (toMany) {
-        objects.removeIf(stale); // keeps the list as read when nothing is stale
-        manySlot(relationship).objects = std::move(objects);
+        context->loadToMany(*this, relationship);
         return;
     }
-    for (const auto &object : std::as_const(objects)) {
-        if (!stale(object)) {
+    loaded = true;
+    const ObjectModel::Link &link = m_model->link(m_entity, relationship);
+    for (const auto &object : context->objectsReferencing(link.destination, link.inverse, m_row)) {
+        if (isLinkedFrom(*object, link.inverse)) {
             oneSlot(relationship).object = object;
             break;
         }
     }
+}
+
+bool ManagedObject::isLinkedFrom(const ManagedObject &object, int inverse) const
+{
+    // The row read may be stale: an unsaved change can have moved the
+    // object. Whether it points here is read from its own slot, without
+    // looking its destination up.
+    if (object.m_deleted)
+        return false;
+    const KeySlot &slot = object.keySlot(inverse);
+    if (const auto target = slot.target.lock())
+        return target.get() == this;
+    // No destination in memory: the key names it, and this object is the one
+    // object of its row.
+    return slot.keyRow == m_row;
 }
 
 std::shared_ptr<ManagedObject> ManagedObject::slotTarget(int relationship) const

@@ -117,6 +117,9 @@ private:
     void storeValue(int index, const QVariant &value);
     int relationshipIndexOrWarn(const QString &relationship, bool toMany) const;
     void loadSlot(int relationship) const;
+    // Whether `object`, read from a row whose key relationship `inverse`
+    // named this object, still points here in memory.
+    bool isLinkedFrom(const ManagedObject &object, int inverse) const;
     std::shared_ptr<ManagedObject> slotTarget(int relationship) const;
     void setSlot(int relationship, const std::shared_ptr<ManagedObject> &object);
     void link(int relationship, const std::shared_ptr<ManagedObject> &object);

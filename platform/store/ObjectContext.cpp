@@ -40,6 +40,7 @@ struct ObjectContext::Table
     std::unique_ptr<sqlite::Statement> remove;
     std::unique_ptr<sqlite::Statement> byKey;
     QHash<int, std::shared_ptr<sqlite::Statement>> byRelationship; // rows whose key column points at a row
+    QHash<int, std::shared_ptr<sqlite::Statement>> byRelationshipBatch; // ... at any of kToManyBatch rows
     // The entity's objects in memory by primary key: one object per row.
     // Entries of objects gone are dropped when the table has doubled.
     QHash<qint64, std::weak_ptr<ManagedObject>> registered;
@@ -71,6 +72,10 @@ std::optional<Error> createProtectedFile(const QString &path)
 
 // Rows written by one run of a table's batch insert.
 constexpr int kInsertBatchRows = 32;
+
+// How many objects of one fetch have a to-many relationship read in one
+// query: a query of its own per object costs a read transaction each.
+constexpr qsizetype kToManyBatch = 64;
 
 Error wrongThread()
 {
@@ -713,6 +718,102 @@ QList<std::shared_ptr<ManagedObject>> ObjectContext::objectsReferencing(int enti
     return objects;
 }
 
+std::vector<std::shared_ptr<ManagedObject>> ObjectContext::unreadNeighbours(const ManagedObject &owner,
+                                                                          int relationship, qsizetype count)
+{
+    std::vector<std::shared_ptr<ManagedObject>> neighbours;
+    FetchGroup *group = m_lastFetch.get();
+    if (!group || group->entity != owner.m_entity || count <= 0)
+        return neighbours;
+    if (group->positions.isEmpty()) {
+        group->positions.reserve(qsizetype(group->objects.size()));
+        for (size_t i = 0; i < group->objects.size(); ++i) {
+            if (const auto object = group->objects[i].lock())
+                group->positions.insert(object.get(), qsizetype(i));
+        }
+    }
+    const auto found = group->positions.constFind(&owner);
+    if (found == group->positions.cend())
+        return neighbours;
+    const qsizetype at = *found;
+    const qsizetype size = qsizetype(group->objects.size());
+    auto consider = [&](qsizetype index) {
+        auto other = group->objects[size_t(index)].lock();
+        if (!other || other->m_deleted || other->m_row <= 0 || other->m_context.lock().get() != this
+            || std::as_const(*other).manySlot(relationship).loaded)
+            return;
+        neighbours.push_back(std::move(other));
+    };
+    for (qsizetype i = at + 1; i < size && qsizetype(neighbours.size()) < count; ++i)
+        consider(i);
+    for (qsizetype i = at - 1; i >= 0 && qsizetype(neighbours.size()) < count; --i)
+        consider(i);
+    return neighbours;
+}
+
+void ObjectContext::loadToMany(const ManagedObject &owner, int relationship)
+{
+    const ObjectModel::Link &link = m_model->link(owner.m_entity, relationship);
+    // Held while their rows are read: a neighbour only the fetch group knew
+    // of would otherwise go before its slot is filled.
+    const std::vector<std::shared_ptr<ManagedObject>> neighbours =
+        unreadNeighbours(owner, relationship, kToManyBatch - 1);
+    if (neighbours.empty()) {
+        owner.manySlot(relationship).loaded = true;
+        QList<std::shared_ptr<ManagedObject>> objects = objectsReferencing(link.destination, link.inverse, owner.m_row);
+        objects.removeIf([&owner, &link](const auto &object) { return !owner.isLinkedFrom(*object, link.inverse); });
+        owner.manySlot(relationship).objects = std::move(objects);
+        return;
+    }
+
+    QHash<qint64, QList<std::shared_ptr<ManagedObject>>> read; // by owner row
+    read.reserve(qsizetype(neighbours.size()) + 1);
+    read.insert(owner.m_row, {});
+    for (const auto &neighbour : neighbours)
+        read.insert(neighbour->m_row, {});
+
+    Table &table = *m_tables[link.destination];
+    const QByteArray keyColumn = quoted(m_model->entity(link.destination).relationships[link.inverse].name);
+    std::shared_ptr<sqlite::Statement> &select = table.byRelationshipBatch[link.inverse];
+    if (!select) {
+        select = std::make_shared<sqlite::Statement>(
+            m_db, "SELECT " + table.selectColumns + " FROM " + table.name + " WHERE " + keyColumn + " IN ("
+                      + QByteArrayList(kToManyBatch, "?").join(", ") + ") ORDER BY " + keyColumn + ", pk");
+    }
+    if (select->isValid()) {
+        const int keyColumnIndex = 1 + int(table.eagerAttributes.size()) + int(table.keyRelationships.indexOf(link.inverse));
+        // Keeps the statement alive and unshared while rows are turned into
+        // objects (which runs no other query).
+        const std::shared_ptr<sqlite::Statement> running = std::exchange(select, nullptr);
+        running->reset();
+        int parameter = 1;
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            running->bindInt64(parameter++, it.key());
+        while (parameter <= kToManyBatch)
+            running->bindInt64(parameter++, owner.m_row); // a repeated key matches nothing more
+        while (running->step() == SQLITE_ROW) {
+            const auto found = read.find(running->columnInt64(keyColumnIndex));
+            if (found == read.end())
+                continue;
+            if (auto object = materialize(link.destination, *running))
+                found->append(std::move(object));
+        }
+        running->reset();
+        table.byRelationshipBatch[link.inverse] = running;
+    }
+
+    auto fill = [&](const ManagedObject &reader) {
+        QList<std::shared_ptr<ManagedObject>> objects = read.take(reader.m_row);
+        objects.removeIf([&reader, &link](const auto &object) { return !reader.isLinkedFrom(*object, link.inverse); });
+        ManySlot &slot = reader.manySlot(relationship);
+        slot.objects = std::move(objects);
+        slot.loaded = true;
+    };
+    fill(owner);
+    for (const auto &neighbour : neighbours)
+        fill(*neighbour);
+}
+
 std::optional<QVariant> ObjectContext::loadAttribute(int entity, qint64 row, int attribute)
 {
     const AttributeDescription &description = m_model->entity(entity).attributes[attribute];
@@ -826,6 +927,14 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::executeFetch
         }
         if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
             results.resize(request.fetchLimit);
+    }
+    const bool hasToMany = std::any_of(description.relationships.cbegin(), description.relationships.cend(),
+                                       [](const RelationshipDescription &relationship) { return relationship.toMany; });
+    if (hasToMany && results.size() > 1) {
+        auto group = std::make_unique<FetchGroup>();
+        group->entity = entity;
+        group->objects.assign(results.cbegin(), results.cend());
+        m_lastFetch = std::move(group);
     }
     return results;
 }

@@ -97,6 +97,14 @@ private:
     // Drops the entries of objects gone once the table has doubled.
     static void pruneRegistered(Table &table);
     QList<std::shared_ptr<ManagedObject>> objectsReferencing(int entity, int keyRelationship, qint64 row);
+    // Reads the to-many `relationship` of `owner` into its slot and, when
+    // `owner` came from the last fetch, that of its unread neighbours in it,
+    // in one query.
+    void loadToMany(const ManagedObject &owner, int relationship);
+    // Up to `count` objects fetched with `owner` (after it first, then before
+    // it) whose `relationship` is still unread.
+    std::vector<std::shared_ptr<ManagedObject>> unreadNeighbours(const ManagedObject &owner, int relationship,
+                                                                 qsizetype count);
     std::optional<QVariant> loadAttribute(int entity, qint64 row, int attribute);
     void markUpdated(const std::shared_ptr<ManagedObject> &object);
     void applyDeleteRules(const std::shared_ptr<ManagedObject> &object);
@@ -111,6 +119,14 @@ private:
     std::shared_ptr<const ObjectModel> m_model;
     QThread *m_thread = nullptr;
     std::vector<std::unique_ptr<Table>> m_tables;
+    // The objects the last fetch returned, in its order, held weakly.
+    struct FetchGroup
+    {
+        int entity = -1;
+        std::vector<std::weak_ptr<ManagedObject>> objects;
+        QHash<const ManagedObject *, qsizetype> positions; // made on first use
+    };
+    std::unique_ptr<FetchGroup> m_lastFetch;
     std::vector<std::shared_ptr<ManagedObject>> m_inserted;
     std::vector<std::shared_ptr<ManagedObject>> m_updated;
     std::vector<std::shared_ptr<ManagedObject>> m_deleted;

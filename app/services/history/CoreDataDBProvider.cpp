@@ -125,7 +125,16 @@ DbProvider::ObjectPtr CoreDataDBProvider::fetchObjectWithEntityName(const QStrin
                                                                     const QList<platform::SortDescriptor> &sorts,
                                                                     platform::Error *error)
 {
-    const auto objects = fetchObjectsWithEntityName(entityName, condition, sorts, error);
+    if (!m_context) {
+        if (error)
+            *error = notOpenError();
+        return nullptr;
+    }
+    platform::FetchRequest request = platform::FetchRequest::fetchRequestWithEntityName(entityName);
+    request.predicate = condition;
+    request.sortDescriptors = sorts;
+    request.fetchLimit = 1; // the store reads one row, not all of them
+    const auto objects = m_context->executeFetchRequest(request, error);
     return objects && !objects->isEmpty() ? objects->first() : nullptr;
 }
 

@@ -64,16 +64,22 @@ qint64 DBDataHelperManager::getCompleteNoFreeWorkoutCount() const
 
 DBDataHelperManager::LogPtr DBDataHelperManager::maxWorkoutCompleteDistance() const
 {
-    const LogList byDistance = logs()->getAllWorkoutLogsByKey(QStringLiteral("distance"), true);
-    return byDistance.isEmpty() ? nullptr : byDistance.last();
+    // The longest run; of runs equally long, the one stored last. Two reads
+    // of a row or a few instead of every completed run.
+    const QString key = QStringLiteral("distance");
+    const LogPtr longest = logs()->firstCompletedWorkoutLogByKey(key, false);
+    if (!longest)
+        return nullptr;
+    const LogList equallyLong = logs()->completedWorkoutLogsWithValue(key, longest->distance());
+    return equallyLong.isEmpty() ? longest : equallyLong.last();
 }
 
 DBDataHelperManager::LogPtr DBDataHelperManager::maxWorkoutCompletePace() const
 {
     // A pace of 0 means no distance was measured, not an infinitely fast run.
-    const LogList byPace = logs()->getAllWorkoutLogsByKey(QStringLiteral("pace"), true);
-    const auto fastest = std::find_if(byPace.cbegin(), byPace.cend(), [](const LogPtr &log) { return log->pace() > 0; });
-    return fastest == byPace.cend() ? nullptr : *fastest;
+    const QString key = QStringLiteral("pace");
+    return logs()->firstCompletedWorkoutLogByKey(
+        key, true, platform::Predicate::compare(key, platform::Predicate::Op::Greater, 0.0));
 }
 
 DBDataHelperManager::LogPtr DBDataHelperManager::recentCompletedWorkoutlog() const

@@ -194,6 +194,19 @@ WorkoutLogDBManager::LogList WorkoutLogDBManager::completedWorkoutLogsWithSort(c
     return fetchLogs(completed(), sorts, error).value_or(LogList{});
 }
 
+WorkoutLogDBManager::LogPtr WorkoutLogDBManager::firstCompletedWorkoutLogByKey(
+    const QString &key, bool ascending, const std::optional<platform::Predicate> &condition, platform::Error *error)
+{
+    return fetchLog(condition ? completed() && *condition : completed(), {by(key, ascending)}, error);
+}
+
+WorkoutLogDBManager::LogList WorkoutLogDBManager::completedWorkoutLogsWithValue(const QString &key,
+                                                                                const QVariant &value,
+                                                                                platform::Error *error)
+{
+    return fetchLogs(completed() && platform::Predicate::equal(key, value), {by(key)}, error).value_or(LogList{});
+}
+
 WorkoutLogDBManager::ObjectPtr WorkoutLogDBManager::createObjectByName(const QString &entityName)
 {
     ObjectPtr object;

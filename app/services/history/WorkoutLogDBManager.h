@@ -72,6 +72,14 @@ public:
     // Completed logs in the given order.
     LogList completedWorkoutLogsWithSort(const QList<platform::SortDescriptor> &sorts,
                                          platform::Error *error = nullptr);
+    // The completed log first in the order of the log attribute `key` (of
+    // equal ones, the one stored first) among those `condition` also lets
+    // through; nullptr when there is none. The store reads one row.
+    LogPtr firstCompletedWorkoutLogByKey(const QString &key, bool ascending,
+                                         const std::optional<platform::Predicate> &condition = std::nullopt,
+                                         platform::Error *error = nullptr);
+    // Completed logs whose attribute `key` holds `value`, as stored.
+    LogList completedWorkoutLogsWithValue(const QString &key, const QVariant &value, platform::Error *error = nullptr);
 
     // A new object of the entity, inserted and unsaved; nullptr when the
     // store is not open.

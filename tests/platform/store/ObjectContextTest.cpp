@@ -315,6 +315,41 @@ TEST_F(StoreFixture, AToManyReadFromTheStoreFollowsUnsavedMoves)
     EXPECT_EQ(items[1]->toOne(QStringLiteral("log"))->integerValue(QStringLiteral("index")), 2);
 }
 
+// Reading one fetched log's items reads those of the logs fetched with it in
+// the same query: each must still get only its own rows, and leave out what
+// moved away in memory.
+TEST_F(StoreFixture, AToManyReadAlsoFillsTheFetchedNeighboursWithTheirOwnRows)
+{
+    constexpr int kLogs = 150; // more than one query's worth of neighbours
+    for (int i = 0; i < kLogs; ++i) {
+        auto log = newLog(i);
+        for (int position = 0; position < i % 4; ++position)
+            addItem(log, 10 * i + position);
+    }
+    ASSERT_FALSE(m_context->save());
+    reopen();
+
+    const auto moved = fetch(QStringLiteral("Item"), Predicate::equal(QStringLiteral("position"), 31)).first();
+    moved->setToOne(QStringLiteral("log"), nullptr);
+    const auto logs = fetch(QStringLiteral("Log"), {}, {SortDescriptor{QStringLiteral("index"), true}});
+    ASSERT_EQ(logs.size(), kLogs);
+    // From the middle, so neighbours on both sides are read with it.
+    for (int start : {kLogs / 2, 0}) {
+        for (int i = start; i < kLogs; ++i) {
+            SCOPED_TRACE(i);
+            QList<qint64> positions;
+            for (const auto &item : logs[i]->toMany(QStringLiteral("items")))
+                positions << item->integerValue(QStringLiteral("position"));
+            QList<qint64> expected;
+            for (int position = 0; position < i % 4; ++position) {
+                if (10 * i + position != 31)
+                    expected << 10 * i + position;
+            }
+            EXPECT_EQ(positions, expected);
+        }
+    }
+}
+
 TEST_F(StoreFixture, DeletingALogDeletesItsItemsAndRoute)
 {
     auto log = newLog(1);

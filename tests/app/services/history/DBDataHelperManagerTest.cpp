@@ -137,6 +137,19 @@ TEST_F(ProgressQueries, APaceOfZeroIsNeverTheBest)
     EXPECT_EQ(progress.maxWorkoutCompleteDistance()->message(), QStringLiteral("b"));
 }
 
+// Of runs equally long the one stored last holds the best distance, of runs
+// equally fast the one stored first the best pace, whatever their days.
+TEST_F(ProgressQueries, TiesGoToTheLastLongestAndTheFirstFastestRun)
+{
+    run(5, 3.0f, 500, 1000, 2000, QStringLiteral("first"));
+    run(1, 3.0f, 500, 3000, 4000, QStringLiteral("second"));
+    run(0, 2.0f, 700, 5000, 6000, QStringLiteral("short"));
+    run(3, 3.0f, 500, 7000, 8000, QStringLiteral("third"));
+    ASSERT_FALSE(m_manager->saveContext());
+    EXPECT_EQ(progress.maxWorkoutCompleteDistance()->message(), QStringLiteral("third"));
+    EXPECT_EQ(progress.maxWorkoutCompletePace()->message(), QStringLiteral("first"));
+}
+
 TEST_F(ProgressQueries, MostRecentAndPlanDayRunsFollowTheEndTime)
 {
     // Day 4 was run again after day 6; an unfinished later log does not count.
