@@ -254,8 +254,9 @@ TEST_P(ForeignDate, AListedRunIsImportedOnceAndHoldsNoOtherRunsPlace)
     EXPECT_EQ(problemsShown(), 0);
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(otherGuid);
     ASSERT_TRUE(imported);
-    if (row.reads)
+    if (row.reads) {
         EXPECT_EQ(WorkoutWireFormat::endSecond(imported->workoutEndTime()), otherEnd) << "its date read";
+    }
     EXPECT_EQ(positionOf(imported), row.earlier ? 0 : 1) << "it sits at the place the server lists it at";
     EXPECT_EQ(positionOf(own), row.earlier ? 1 : 0);
 

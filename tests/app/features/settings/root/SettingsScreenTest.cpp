@@ -185,10 +185,11 @@ TEST_F(SettingsScreenTest, SignedInShowsTheAccountRowsAndTheSignOutFooter)
             continue;
         }
         EXPECT_EQ(c->textLabel()->text(), r.title);
-        if (r.arrow)
+        if (r.arrow) {
             EXPECT_NE(c->accessoryView(), nullptr);
-        else if (r.title != QStringLiteral("Private Account"))
+        } else if (r.title != QStringLiteral("Private Account")) {
             EXPECT_EQ(c->accessoryView(), nullptr);
+        }
     }
     auto *user = qobject_cast<UserHeaderCell *>(cell(rowOfKind(SettingsRow::Kind::Account)));
     EXPECT_EQ(user->userNameLabel()->text(), manager.loggedInUser()->displayName());
