@@ -18,8 +18,10 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
+# The tree `make run` and `make test` build holds kova's own code to no
+# warnings (KOVA_WERROR); the bench and fuzz trees do not.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKOVA_DEBUG_INFO=$(DEBUG_INFO) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKOVA_DEBUG_INFO=$(DEBUG_INFO) -DKOVA_WERROR=ON $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -2,8 +2,20 @@
 
 # Warnings and the include root every target uses: headers are included by
 # their path from the repository root ("platform/foundation/Error.h").
+# GCC 12 takes a designated initializer that leaves out members for a
+# missing one (-Wmissing-field-initializers), though every member left out
+# has its own default (the row tables, the looks): that warning is off.
+# KOVA_WERROR (on in the test tree `make test` builds) makes any other
+# warning of our own code an error.
+option(KOVA_WERROR "Treat warnings in kova's own code as errors" OFF)
 function(kova_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+  endif()
+  if(KOVA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

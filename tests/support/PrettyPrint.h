@@ -79,9 +79,11 @@ namespace kova::test::print_detail {
 
 // Any other Qt value (QRect, QPointF, QUrl, QDateTime, ...) prints as qDebug
 // shows it. Lists are left to GoogleTest, which prints each element with the
-// printers here.
+// printers here; so are iterators, which qDebug would reach only through a
+// list iterator's deprecated conversion to a pointer.
 template <typename T>
-concept QtDebugPrintable = std::is_class_v<T> && requires(QDebug debug, const T &value) { debug << value; }
+concept QtDebugPrintable = std::is_class_v<T> && !requires { typename T::iterator_category; }
+                           && requires(QDebug debug, const T &value) { debug << value; }
                            && !requires(const T &value) { value.begin(); value.end(); };
 
 // Hides every PrintTo but those that argument-dependent lookup finds, so the

@@ -484,7 +484,7 @@ bool TapLinkLabel::pressKeyboardLink()
     const QList<Link> links = pressableLinks();
     if (links.isEmpty())
         return false;
-    press(links.value(std::clamp(m_keyboardLink, 0, int(links.size()) - 1)));
+    press(links.at(std::clamp(m_keyboardLink, 0, int(links.size()) - 1)));
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/store/internal/SchemaSql.h"
 #include "platform/store/internal/SqliteStatement.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
 
 namespace platform::sqlite {
@@ -42,6 +44,39 @@ std::optional<Error> apply(sqlite3 *db, const ModelChange &change)
     return std::nullopt;
 }
 
+// Every attribute's column as the model would make it: a step that added a
+// column of another type, or renamed one onto a name the model keeps
+// otherwise, leaves a store whose values would read back changed.
+std::optional<Error> checkColumns(sqlite3 *db, const ObjectModel &model)
+{
+    Statement columns(db, "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
+    if (!columns.isValid())
+        return lastError(db, QStringLiteral("columns"));
+    for (int e = 0; e < model.entityCount(); ++e) {
+        const EntityDescription &entity = model.entity(e);
+        QHash<QString, ColumnShape> stored;
+        columns.reset();
+        columns.bind(1, entity.name);
+        while (columns.step() == SQLITE_ROW)
+            stored.insert(columns.columnText(0),
+                          {columns.columnText(1).toUpper().toUtf8(), columns.columnInt64(2) != 0,
+                           columns.columnIsNull(3) ? QByteArray() : columns.columnText(3).toUtf8()});
+        for (const AttributeDescription &attribute : entity.attributes) {
+            const auto found = stored.constFind(attribute.name);
+            if (found == stored.cend())
+                continue; // a missing column fails the statements' preparation
+            const ColumnShape wanted = columnShape(attribute.type);
+            if (*found != wanted)
+                return StoreErrors::make(StoreErrors::IncompatibleStore,
+                                         QStringLiteral("the column %1.%2 is %3 after the steps, the model's is %4")
+                                             .arg(entity.name, attribute.name,
+                                                  QString::fromUtf8(columnDefinition(*found)),
+                                                  QString::fromUtf8(columnDefinition(wanted))));
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Error> migrate(sqlite3 *db, const ObjectModel &model, int fromVersion)
@@ -63,6 +98,8 @@ std::optional<Error> migrate(sqlite3 *db, const ObjectModel &model, int fromVers
             }
         }
     }
+    if (auto reason = checkColumns(db, model))
+        return reason;
     return exec(db, "PRAGMA user_version = " + QByteArray::number(model.version()));
 }
 

@@ -161,8 +161,9 @@ TEST_F(QtAudioPlayerPlayback, TheLoopsAreCountedAfreshFromAStopButNotFromAPause)
         EXPECT_EQ(heard.decodeErrors, 0);
         EXPECT_EQ(heard.finished, 1);
         EXPECT_EQ(again.restarts, c.restartsAfterPlayingAgain);
-        if (c.interruption == Interruption::StopAndRewind)
+        if (c.interruption == Interruption::StopAndRewind) {
             EXPECT_GT(took.elapsed(), 1500 * looping->duration()) << "two whole passes from the start";
+        }
         looping->setDelegate(nullptr);
     }
 }

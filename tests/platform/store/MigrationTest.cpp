@@ -191,7 +191,23 @@ INSTANTIATE_TEST_SUITE_P(
                         {kSteps[1], {2, {}}},
                         platform::StoreErrors::IncompatibleStore},
         FailedMigration{
-            "NoStepFromTheStoresVersion", version3Log, {kSteps[0]}, platform::StoreErrors::IncompatibleStore}),
+            "NoStepFromTheStoresVersion", version3Log, {kSteps[0]}, platform::StoreErrors::IncompatibleStore},
+        // The columns are there, but not as the model's: text where the
+        // model keeps a number, a number where it keeps text.
+        FailedMigration{"AStepAddsAColumnOfAnotherType",
+                        version3Log,
+                        {kSteps[1],
+                         {2,
+                          {ModelChange::addAttribute(QStringLiteral("Log"),
+                                                     {QStringLiteral("comment"), AttributeType::Int32})}}},
+                        platform::StoreErrors::IncompatibleStore},
+        FailedMigration{"AStepAddsAWholeNumberTheModelKeepsAsAFraction",
+                        [](EntityDescription &log) {
+                            version3Log(log);
+                            log.attributes[log.attributeIndex(QStringLiteral("rating"))].type = AttributeType::Double;
+                        },
+                        kSteps,
+                        platform::StoreErrors::IncompatibleStore}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MigrationSteps, AModelRefusesStepsThatLeadNowhere)

@@ -288,8 +288,9 @@ TEST_P(PhotoShare, TheDelegateHearsTheOutcomeAfterShowReturns)
         EXPECT_EQ(delegate->error.domain, PhotoShareDialog::kErrorDomain);
         EXPECT_EQ(delegate->error.code, c.errorCode);
     }
-    if (c.chosen)
+    if (c.chosen) {
         EXPECT_EQ(seen, photo);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,16 +30,4 @@ inline QColor aboutTitleGrey()
     return QColor(ReadableColor::darkenedToRead(QColor::fromRgbF(0.6510f, 0.6510f, 0.7378f, 1), Qt::white, 5.0).rgb());
 }
 
-// A label of server or app text, never read as markup, in the system font.
-inline QLabel *plainLabel(QWidget *parent, double size, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(platform::ui::BundledFont::systemFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace EventDetailStyle

@@ -1,4 +1,5 @@
 #include "app/features/events/detail/KovaEventDateView.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 
 #include "app/features/events/detail/EventDetailStyle.h"
 
@@ -21,9 +22,10 @@ KovaEventDateView::KovaEventDateView(QWidget *parent) : platform::ui::View(paren
     m_contentView->setBackgroundColor(EventDetailStyle::white());
     m_imageView = new platform::ui::ImageView(m_contentView);
     m_imageView->setContentMode(platform::ui::ContentMode::Center);
-    m_titleLabel = EventDetailStyle::plainLabel(m_contentView, 12, EventDetailStyle::aboutTitleGrey());
+    m_titleLabel = ScreenLabel::make(
+        m_contentView, {.font = platform::ui::BundledFont::systemFont(12), .colour = EventDetailStyle::aboutTitleGrey()});
     // The date's text view has no inset: the text starts at its frame.
-    m_textView = EventDetailStyle::plainLabel(m_contentView, 15, Qt::black);
+    m_textView = ScreenLabel::make(m_contentView, {.font = platform::ui::BundledFont::systemFont(15), .colour = Qt::black});
     m_textView->setContentsMargins(0, 0, 0, 0);
     m_lineView = new platform::ui::View(m_contentView);
     m_lineView->setBackgroundColor(EventDetailStyle::lineGrey());

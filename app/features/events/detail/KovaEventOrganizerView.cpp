@@ -1,4 +1,5 @@
 #include "app/features/events/detail/KovaEventOrganizerView.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 
 #include "app/features/events/detail/EventDetailStyle.h"
 #include "app/features/events/detail/EventWebLink.h"
@@ -15,7 +16,7 @@ KovaEventOrganizerView::KovaEventOrganizerView(QWidget *parent) : platform::ui::
 {
     m_lineView = new platform::ui::View(this);
     m_lineView->setBackgroundColor(EventDetailStyle::lineGrey());
-    m_organizerLabel = EventDetailStyle::plainLabel(this, 15, Qt::black);
+    m_organizerLabel = ScreenLabel::make(this, {.font = platform::ui::BundledFont::systemFont(15), .colour = Qt::black});
     m_textView = new platform::ui::AttributedTextView(this);
     m_textView->setTextContainerInset({});
     m_textView->setLinkColor(QColor(0, 122, 255));

@@ -1,4 +1,5 @@
 #include "app/features/events/screens/KovaFilterViewController.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/coaching/TrainerData.h"
@@ -38,17 +39,6 @@ QPixmap filterPixmap(const platform::ui::Image &image)
     QPixmap pixmap = QPixmap::fromImage(image.bitmap());
     pixmap.setDevicePixelRatio(image.scale());
     return pixmap;
-}
-
-QLabel *filterLabel(QWidget *parent, double size, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(BundledFont::systemFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 // A one-point line along the bottom of `view`, following its width.
@@ -105,10 +95,10 @@ void KovaFilterViewController::viewDidLoad()
     addBottomLine(m_locationButton);
     connect(m_locationButton, &QAbstractButton::clicked, this, [this] { didClickLocationButton(); });
 
-    m_whereLabel = filterLabel(root, 15, grey);
+    m_whereLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .colour = grey});
     m_whereFilterControl = new StepSliderControl(root);
     m_whereFilterControl->setGeometry(20, 0, 280, 28);
-    m_whenLabel = filterLabel(root, 15, grey);
+    m_whenLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .colour = grey});
     m_whenFilterControl = new StepSliderControl(root);
     m_whenFilterControl->setGeometry(20, 0, 280, 28);
     m_whereFilterControl->setAccessibleName(QStringLiteral("Distance"));
@@ -126,13 +116,13 @@ void KovaFilterViewController::viewDidLoad()
     m_whenFilterControl->addTarget(this, platform::ui::ControlEventValueChanged,
                                    [this](platform::ui::Control &) { didChangeWhenFilterControl(); });
 
-    m_eventLabel = filterLabel(root, 15, grey);
+    m_eventLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .colour = grey});
     m_eventLabel->setText(QStringLiteral("Include virtual events"));
     m_eventSwitch = new platform::ui::Switch(root);
     m_eventSwitch->setAccessibleName(m_eventLabel->text());
     m_eventSwitch->setOnTintColor(nav);
 
-    m_sortLabel = filterLabel(root, 15, grey);
+    m_sortLabel = ScreenLabel::make(root, {.font = BundledFont::systemFont(15), .colour = grey});
     m_sortLabel->setText(QStringLiteral("Sort by"));
     const QStringList sortTitles = {QStringLiteral("Relevance"), QStringLiteral("Distance"), QStringLiteral("Date")};
     QList<Button *> sorts;

@@ -1,4 +1,5 @@
 #include "app/features/events/screens/MovaraSearchResultTableViewCell.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 
 #include "app/base/foundation/DateHelper.h"
 #include "app/base/foundation/ReadableColor.h"
@@ -13,14 +14,6 @@ using platform::ui::BundledFont;
 
 namespace {
 constexpr qint32 kMonthDayYearFormat = 8; // "MMM dd yyyy"
-
-QLabel *plainLabel(QWidget *parent, double fontSize)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(BundledFont::systemFont(fontSize));
-    return label;
-}
 
 void setTextColor(QLabel *label, const QColor &color)
 {
@@ -44,12 +37,12 @@ MovaraSearchResultTableViewCell::MovaraSearchResultTableViewCell(Style style, co
     m_dateLabel = new QLabel(m_bgView);
     m_dateLabel->setAlignment(Qt::AlignCenter);
     m_dateLabel->setAutoFillBackground(true);
-    m_titleLabel = plainLabel(m_bgView, 15);
-    m_titleLabel->setWordWrap(true);
-    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The title's colour follows the race's state (configure).
+    m_titleLabel = ScreenLabel::make(m_bgView, {.font = BundledFont::systemFont(15),
+                                                .alignment = Qt::AlignLeft | Qt::AlignTop,
+                                                .wordWrap = true});
     m_locationImageView = new platform::ui::ImageView(platform::ui::Image::named(QStringLiteral("icLocationGray")), m_bgView);
-    m_locationLabel = plainLabel(m_bgView, 12);
-    setTextColor(m_locationLabel, textColor(false));
+    m_locationLabel = ScreenLabel::make(m_bgView, {.font = BundledFont::systemFont(12), .colour = textColor(false)});
 }
 
 QColor MovaraSearchResultTableViewCell::textColor(bool open)

@@ -65,6 +65,10 @@ public:
     // The row of a permission, if it has one.
     static std::optional<platform::ui::IndexPath> rowForPermission(int deniedPermissionType);
 
+    // The rows of `section` in order: the account section's by the sign-in
+    // state. A row's kind gives its cell and height; its tap, its action.
+    static const QList<SettingsRow> &rowsOf(int section);
+
     // The weight from the preferences: "%d lbs", or "%d kg" with metric
     // units, rounded half up.
     static QString weightText();
@@ -106,9 +110,6 @@ private:
                                platform::mail::MailComposeResult result,
                                const std::optional<platform::Error> &error) override;
 
-    // The rows of `section` in order: the account section's by the sign-in
-    // state. A row's kind gives its cell and height; its tap, its action.
-    static const QList<SettingsRow> &rowsOf(int section);
     static const SettingsRow *rowAt(const platform::ui::IndexPath &indexPath);
     platform::ui::TableViewCell *headerCell(platform::ui::TableView *tableView, const platform::ui::IndexPath &indexPath,
                                             const QString &title);

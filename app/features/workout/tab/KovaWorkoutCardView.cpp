@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/KovaWorkoutCardView.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "app/base/foundation/ReadableColor.h"
 
 #include "app/services/coaching/TrainerManager.h"
@@ -35,12 +36,10 @@ void roundButton(Button *button)
     button->setViewStyle(style);
 }
 
+// A centred label the card's taps pass through.
 QLabel *cardLabel(QWidget *parent, const QFont &font)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(font);
+    QLabel *label = ScreenLabel::make(parent, {.font = font, .alignment = Qt::AlignCenter});
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

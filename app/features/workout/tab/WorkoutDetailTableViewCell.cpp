@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/WorkoutDetailTableViewCell.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 
 #include "app/features/workout/tab/WorkoutDetailsModel.h"
 #include "platform/views/FontMetrics.h"
@@ -19,18 +20,6 @@ constexpr double kDurationShare = 0.3;
 constexpr double kPlainRightMargin = 20;
 constexpr double kRepeatRightMargin = 60;
 
-QLabel *rowLabel(QWidget *parent, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setFont(platform::ui::BundledFont::systemFont(14));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kRowText);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 WorkoutDetailTableViewCell::WorkoutDetailTableViewCell(const QString &reuseIdentifier)
@@ -39,8 +28,9 @@ WorkoutDetailTableViewCell::WorkoutDetailTableViewCell(const QString &reuseIdent
     setSelectionStyle(SelectionStyle::None);
     m_exerciseImgView = new platform::ui::ImageView(contentView());
     m_exerciseImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
-    m_exerciseNameLabel = rowLabel(contentView(), Qt::AlignLeft);
-    m_exerciseDurationLabel = rowLabel(contentView(), Qt::AlignRight);
+    m_exerciseNameLabel = ScreenLabel::make(contentView(), {.font = platform::ui::BundledFont::systemFont(14), .colour = kRowText});
+    m_exerciseDurationLabel = ScreenLabel::make(
+        contentView(), {.font = platform::ui::BundledFont::systemFont(14), .colour = kRowText, .alignment = Qt::AlignRight | Qt::AlignVCenter});
     platform::ui::ViewTag::setTag(m_exerciseDurationLabel, kBracketAnchorTag);
 }
 

@@ -1,4 +1,5 @@
 #include "app/features/workout/tab/WorkoutDetailViewController.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 #include "app/screenkit/widgets/EscapeCloses.h"
 #include "app/screenkit/widgets/TapTargetAccessible.h"
 #include "app/base/foundation/ReadableColor.h"
@@ -44,17 +45,10 @@ QSizeF mainScreenSize()
 
 QLabel *bracketLabel(QWidget *parent, const QString &text, double size, int tag)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(BundledFont::systemFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kBracketText);
-    label->setPalette(palette);
-    label->setText(text);
+    QLabel *label = ScreenLabel::make(parent, {.font = BundledFont::systemFont(size), .colour = kBracketText}, text);
     const QSizeF fit = platform::ui::FontMetrics::sizeOfText(text, label->font());
     label->resize(qCeil(fit.width()), qCeil(fit.height()));
     platform::ui::ViewTag::setTag(label, tag);
-    label->show();
     return label;
 }
 

@@ -1,4 +1,5 @@
 #include "app/features/workout/workout/KovaWorkoutProgressViewController.h"
+#include "app/screenkit/widgets/ScreenLabel.h"
 
 #include "app/services/coaching/GpsSignalStatus.h"
 #include "app/services/coaching/AudioController.h"
@@ -32,18 +33,6 @@ namespace {
 
 // Audio types of the trainer clips the screen plays (trainer content).
 constexpr int kAudioTypeGetReady = 1;
-
-QLabel *whiteLabel(QWidget *parent, const QFont &font)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
 
 // A button drawn by its picture alone; `name` tells screen readers what it does.
 platform::ui::Button *imageButton(QWidget *parent, const QString &image, const QString &name)
@@ -171,9 +160,9 @@ void KovaWorkoutProgressViewController::buildElements()
 {
     QWidget *root = view();
     m_progressView = new KovaCircleProgressView(QRect(60, 59, 200, 200), root);
-    m_nameLabel = whiteLabel(root, platform::ui::BundledFont::systemFont(20, QFont::DemiBold));
-    m_exerciseTimeLabel = whiteLabel(root, platform::ui::BundledFont::systemFont(46, QFont::Light));
-    m_leftTimeLabel = whiteLabel(root, platform::ui::BundledFont::systemFont(13, QFont::Medium));
+    m_nameLabel = ScreenLabel::make(root, {.font = platform::ui::BundledFont::systemFont(20, QFont::DemiBold), .alignment = Qt::AlignCenter});
+    m_exerciseTimeLabel = ScreenLabel::make(root, {.font = platform::ui::BundledFont::systemFont(46, QFont::Light), .alignment = Qt::AlignCenter});
+    m_leftTimeLabel = ScreenLabel::make(root, {.font = platform::ui::BundledFont::systemFont(13, QFont::Medium), .alignment = Qt::AlignCenter});
     m_gpsStatusPlaceholderView = new QWidget(root);
     m_gpsStatusPlaceholderView->setAttribute(Qt::WA_TranslucentBackground);
     m_quitButton = imageButton(root, QStringLiteral("btnQuit"), QStringLiteral("Quit"));
@@ -190,7 +179,7 @@ void KovaWorkoutProgressViewController::buildElements()
     m_lockBgView = new platform::ui::View(root);
     m_lockBgView->setBackgroundColor(QColor(0, 0, 0, 153));
     m_unlockView = new KovaUnlockView(QRect(30, 440, kUnlockWidth, kUnlockHeight), root);
-    m_unlockHintLabel = whiteLabel(root, platform::ui::BundledFont::systemFont(15, QFont::Medium));
+    m_unlockHintLabel = ScreenLabel::make(root, {.font = platform::ui::BundledFont::systemFont(15, QFont::Medium), .alignment = Qt::AlignCenter});
     m_unlockHintLabel->setText(KovaUnlockView::kKeyHint);
 
     connect(m_pauseButton, &QAbstractButton::clicked, this, [this] { didClickPauseButton(); });

@@ -25,8 +25,9 @@ TEST_F(NotificationsTest, ScreenshotShowsTheCommunityTabWithBadge5)
     // user's OK goes first and the badge shows in its own colour.
     for (platform::ui::AlertView *alert : platform::ui::AlertView::visibleAlerts()) {
         for (QPushButton *button : alert->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("OK"))
+            if (button->text() == QStringLiteral("OK")) {
                 EXPECT_TRUE(kova::test::pressAtItsPlace(button));
+            }
         }
     }
     QCoreApplication::processEvents();

@@ -70,8 +70,9 @@ TEST_P(PostReadingTest, RequiredFieldsDecideWhetherThePostReads)
     platform::Error error;
     const auto read = FeedPostData::fromDictionary(post, &error);
     EXPECT_EQ(read != nullptr, c.reads);
-    if (!c.reads)
+    if (!c.reads) {
         EXPECT_EQ(error.domain, QStringLiteral("JSONModelErrorDomain"));
+    }
 }
 
 const QVariant kNull = QVariant::fromValue(nullptr);

@@ -48,15 +48,19 @@ TEST_P(ListedDateTest, ReadsToTheRightInstant)
 INSTANTIATE_TEST_SUITE_P(
     CompletionDate, ListedDateTest,
     ::testing::Values(
-        // As read before: UTC, GMT, the US zones, ICU's offsets.
+        // Read by ICU: UTC, GMT, the US zones and the offsets it knows
+        // ("GMT+01:00", "GMT-3", "UTC+5:30", a bare "-0300").
         ListedDateCase{"Utc", "Tue Nov 14 22:13:20 UTC 2023", 1'700'000'000},
         ListedDateCase{"Gmt", "Tue Nov 14 22:13:20 GMT 2023", 1'700'000'000},
         ListedDateCase{"Est", "Tue Nov 14 17:13:20 EST 2023", 1'700'000'000},
         ListedDateCase{"Edt", "Wed Jun 14 08:00:00 EDT 2023", 1'686'744'000},
         ListedDateCase{"Pst", "Tue Nov 14 14:13:20 PST 2023", 1'700'000'000},
         ListedDateCase{"GmtOffset", "Tue Nov 14 23:13:20 GMT+01:00 2023", 1'700'000'000},
+        ListedDateCase{"GmtNegativeOffset", "Tue Nov 14 18:43:20 GMT-03:30 2023", 1'700'000'000},
+        ListedDateCase{"UtcShortOffset", "Wed Nov 15 03:43:20 UTC+5:30 2023", 1'700'000'000},
         ListedDateCase{"BareOffset", "Tue Nov 14 19:13:20 -0300 2023", 1'700'000'000},
-        // The common names the reader refused.
+        // Read by the zone table, where ICU refuses the name: the common
+        // names, east and west of Greenwich.
         ListedDateCase{"Cet", "Tue Nov 14 23:13:20 CET 2023", 1'700'000'000},
         ListedDateCase{"Cest", "Wed Jun 14 14:00:00 CEST 2023", 1'686'744'000},
         ListedDateCase{"Bst", "Wed Jun 14 13:00:00 BST 2023", 1'686'744'000},
@@ -65,9 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         ListedDateCase{"Msk", "Wed Nov 15 01:13:20 MSK 2023", 1'700'000'000},
         ListedDateCase{"Eet", "Wed Nov 15 00:13:20 EET 2023", 1'700'000'000},
         ListedDateCase{"Nzdt", "Wed Nov 15 11:13:20 NZDT 2023", 1'700'000'000},
-        // Offsets ICU does not read.
+        ListedDateCase{"NewfoundlandHalfHourWest", "Tue Nov 14 18:43:20 NST 2023", 1'700'000'000},
+        ListedDateCase{"Brt", "Tue Nov 14 19:13:20 BRT 2023", 1'700'000'000},
+        ListedDateCase{"Sst", "Tue Nov 14 11:13:20 SST 2023", 1'700'000'000},
+        // Read by the offset reader, where ICU refuses the form: "GMT" with
+        // four digits and no colon, either side of Greenwich.
         ListedDateCase{"GmtOffsetWithoutColon", "Wed Nov 15 03:43:20 GMT+0530 2023", 1'700'000'000},
-        ListedDateCase{"UtcShortOffset", "Wed Nov 15 03:43:20 UTC+5:30 2023", 1'700'000'000},
+        ListedDateCase{"GmtNegativeOffsetWithoutColon", "Tue Nov 14 18:43:20 GMT-0330 2023", 1'700'000'000},
         // What never reads: names that mean two zones are not guessed at.
         ListedDateCase{"IstMeansTwoZones", "Wed Nov 15 03:43:20 IST 2023", std::nullopt},
         ListedDateCase{"CstMeansTwoZones", "Tue Nov 14 16:13:20 CST 2023", std::nullopt},
@@ -246,8 +254,9 @@ TEST_P(ForeignDate, AListedRunIsImportedOnceAndHoldsNoOtherRunsPlace)
     EXPECT_EQ(problemsShown(), 0);
     const auto imported = m_logs->workoutLogsByWorkoutByUuid(otherGuid);
     ASSERT_TRUE(imported);
-    if (row.reads)
+    if (row.reads) {
         EXPECT_EQ(WorkoutWireFormat::endSecond(imported->workoutEndTime()), otherEnd) << "its date read";
+    }
     EXPECT_EQ(positionOf(imported), row.earlier ? 0 : 1) << "it sits at the place the server lists it at";
     EXPECT_EQ(positionOf(own), row.earlier ? 1 : 0);
 

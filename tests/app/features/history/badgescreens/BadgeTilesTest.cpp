@@ -39,8 +39,9 @@ TEST_P(BadgeTile, ShowsItsCountAndEarnState)
     tile.setCount(c.count);
     tile.setBadge(c.earned ? earnedBadge("badge-distance-1-mile", kDistance) : placeholder("badge-distance-1-mile", kDistance));
     EXPECT_EQ(tile.numberLabel()->isHidden(), c.number.isEmpty());
-    if (!c.number.isEmpty())
+    if (!c.number.isEmpty()) {
         EXPECT_EQ(tile.numberLabel()->text(), c.number);
+    }
     EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(tile.imageView()), c.alpha);
     EXPECT_DOUBLE_EQ(platform::ui::ViewLayer::alpha(&tile), 1.0);
     EXPECT_EQ(tile.nameLabel()->text(), tile.badge()->name());

@@ -15,6 +15,7 @@
 #include "platform/mail/MailComposeViewController.h"
 #include "platform/views/Switch.h"
 
+#include <algorithm>
 #include <QLabel>
 
 namespace settings_root_test {
@@ -214,16 +215,21 @@ TEST_F(UnitsPillKeys, MoveWithinThePillOrToTheRowsAboutIt)
     pressKey(&ui.window, Qt::Key_Left);
     EXPECT_EQ(focusedTitle(), QStringLiteral("lbs,mi"));
 
+    // The rows about the pill, as the table lists them.
+    const QList<SettingsRow> &options = SettingsView::rowsOf(SettingsView::OptionsSection);
+    const auto units = std::find_if(options.begin(), options.end(),
+                                    [](const SettingsRow &row) { return row.kind == SettingsRow::Kind::Units; });
+    ASSERT_TRUE(units != options.end() && units != options.begin() && units + 1 != options.end());
     pressKey(&ui.window, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), table()) << "the focus went to " << qPrintable(focusedTitle());
-    EXPECT_TRUE(rows.keyboardRowShows(QStringLiteral("Clear Workout History")));
+    EXPECT_TRUE(rows.keyboardRowShows((units + 1)->title));
 
     pressKey(&ui.window, Qt::Key_Up);
     pressKey(&ui.window, Qt::Key_Tab);
     pressKey(&ui.window, Qt::Key_Right);
     pressKey(&ui.window, Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), table()) << "the focus went to " << qPrintable(focusedTitle());
-    EXPECT_TRUE(rows.keyboardRowShows(QStringLiteral("Workout Options")));
+    EXPECT_TRUE(rows.keyboardRowShows((units - 1)->title));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/PressAtPlace.h"
 #include "tests/support/TempHome.h"
 
 #include "app/features/settings/root/SettingsScreenLinks.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace settings_root_test {
@@ -97,25 +99,35 @@ public:
         }
     }
 
-    // Taps the middle of a row, scrolling it into view first.
-    void tapRow(platform::ui::TableView *table, int section, int row)
+    // Taps a row as a person does, through the window at the row's place
+    // (its middle, or `fromLeft` points in from its left edge), scrolling it
+    // into view first.
+    void tapRow(platform::ui::TableView *table, int section, int row, std::optional<int> fromLeft = std::nullopt)
     {
         ASSERT_NE(table, nullptr);
         table->scrollToRowAtIndexPath({section, row}, platform::ui::TableViewScrollPosition::None, false);
         settle(0.1);
-        const QPoint centre =
-            table->rectForRowAtIndexPath({section, row}).center().toPoint() - table->contentOffset().toPoint();
-        QTest::mouseClick(table, Qt::LeftButton, {}, centre);
+        const QRectF rowRect = table->rectForRowAtIndexPath({section, row});
+        const QPointF inRow = fromLeft ? QPointF(rowRect.left() + *fromLeft, rowRect.center().y()) : rowRect.center();
+        const QPoint inTable = inRow.toPoint() - table->contentOffset().toPoint();
+        QWidget *top = table->window();
+        const QPoint inWindow = table->mapTo(top, inTable);
+        QWidget *hit = top->childAt(inWindow);
+        ASSERT_TRUE(hit == table || table->isAncestorOf(hit))
+            << "row " << section << "," << row << " is covered by " << qPrintable(kova::test::describeWidget(hit));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
         settle();
     }
-    // Taps the row's accessory switch.
+    // Taps the row's accessory switch, through the window at its place.
     void tapSwitch(platform::ui::TableView *table, int section, int row)
     {
+        table->scrollToRowAtIndexPath({section, row}, platform::ui::TableViewScrollPosition::None, false);
+        settle(0.1);
         platform::ui::TableViewCell *cell = table->cellForRowAtIndexPath({section, row});
         ASSERT_NE(cell, nullptr);
         auto *toggle = qobject_cast<platform::ui::Switch *>(cell->accessoryView());
         ASSERT_NE(toggle, nullptr);
-        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        ASSERT_TRUE(kova::test::pressAtItsPlace(toggle));
         settle();
     }
 
@@ -139,7 +151,7 @@ public:
         ASSERT_NE(alert, nullptr) << "no alert for " << title.toStdString();
         for (int i = 0; i < alert->numberOfButtons(); ++i) {
             if (alert->buttonTitleAtIndex(i) == title) {
-                QTest::mouseClick(alert->buttonAtIndex(i), Qt::LeftButton);
+                ASSERT_TRUE(kova::test::pressAtItsPlace(alert->buttonAtIndex(i)));
                 settle();
                 return;
             }

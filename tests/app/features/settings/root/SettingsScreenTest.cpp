@@ -107,13 +107,14 @@ TEST_F(SettingsScreenTest, SignedOutShowsTheSignInRowAndNoFooter)
     EXPECT_EQ(table()->numberOfRowsInSection(1), 8)
         << "the app options end with the Contacts, Location and Notifications rows";
     EXPECT_EQ(table()->numberOfRowsInSection(2), 5);
-    EXPECT_NE(qobject_cast<SignInTableViewCell *>(cell(0, 1)), nullptr);
-    EXPECT_DOUBLE_EQ(table()->rectForRowAtIndexPath({0, 1}).height(), 60);
+    EXPECT_NE(qobject_cast<SignInTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Account))), nullptr);
+    EXPECT_DOUBLE_EQ(table()->rectForRowAtIndexPath(rowOfKind(SettingsRow::Kind::Account)).height(), 60);
     EXPECT_EQ(table()->tableFooterView(), nullptr);
     EXPECT_FALSE(screen->tableFooterView()->isVisible());
 
     // Tapping the row beside the button signs nobody in.
-    ui.tapRow(table(), 0, 1);
+    const platform::ui::IndexPath signInRow = rowOfKind(SettingsRow::Kind::Account);
+    ui.tapRow(table(), signInRow.section, signInRow.row, 8);
     EXPECT_FALSE(manager.isLoggedIn());
     EXPECT_EQ(table()->mapTo(&ui.window, table()->rectForRowAtIndexPath({1, 0}).topLeft().toPoint()).y(),
               44 + 65 + 60 + 94)
@@ -136,7 +137,7 @@ TEST_F(SettingsScreenTest, SignedInShowsTheAccountRowsAndTheSignOutFooter)
                        ScriptedAnswer::text(png, 200, QStringLiteral("image/png")));
     manager.loggedInUser()->setPictureURLStr(apiService.baseUrl() + QStringLiteral("/photo.png"));
     open();
-    auto *userRow = qobject_cast<UserHeaderCell *>(cell(0, 1));
+    auto *userRow = qobject_cast<UserHeaderCell *>(cell(rowOfKind(SettingsRow::Kind::Account)));
     ASSERT_NE(userRow, nullptr);
     ASSERT_TRUE(waitFor([&] { return !apiRequests(QStringLiteral("/photo.png")).isEmpty(); }));
     ASSERT_TRUE(waitFor([&] {
@@ -184,15 +185,16 @@ TEST_F(SettingsScreenTest, SignedInShowsTheAccountRowsAndTheSignOutFooter)
             continue;
         }
         EXPECT_EQ(c->textLabel()->text(), r.title);
-        if (r.arrow)
+        if (r.arrow) {
             EXPECT_NE(c->accessoryView(), nullptr);
-        else if (r.title != QStringLiteral("Private Account"))
+        } else if (r.title != QStringLiteral("Private Account")) {
             EXPECT_EQ(c->accessoryView(), nullptr);
+        }
     }
-    auto *user = qobject_cast<UserHeaderCell *>(cell(0, 1));
+    auto *user = qobject_cast<UserHeaderCell *>(cell(rowOfKind(SettingsRow::Kind::Account)));
     EXPECT_EQ(user->userNameLabel()->text(), manager.loggedInUser()->displayName());
     EXPECT_EQ(user->emailLabel()->text(), manager.userName());
-    auto *privateSwitch = qobject_cast<platform::ui::Switch *>(cell(0, 5)->accessoryView());
+    auto *privateSwitch = switchTitled(QStringLiteral("Private Account"));
     ASSERT_NE(privateSwitch, nullptr);
     EXPECT_TRUE(privateSwitch->isOn()) << "on when the account is not public";
     EXPECT_EQ(table()->tableFooterView(), screen->tableFooterView());
@@ -204,18 +206,18 @@ TEST_F(SettingsScreenTest, SignedInShowsTheAccountRowsAndTheSignOutFooter)
 TEST_F(SettingsScreenTest, UnitsTapStoresMetricAndTheWeightRowFollowsAtOnce)
 {
     open();
-    auto *units = qobject_cast<KovaUnitTableViewCell *>(cell(1, 2));
+    auto *units = qobject_cast<KovaUnitTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Units)));
     ASSERT_NE(units, nullptr);
     EXPECT_EQ(units->unitSwitch()->currentSelectedIndex(), 0);
-    auto *weight = qobject_cast<EditWeightTableViewCell *>(cell(0, 2));
+    auto *weight = qobject_cast<EditWeightTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Weight)));
     EXPECT_EQ(weight->weightLabel()->text(), QStringLiteral("160 lbs"));
 
     platform::ui::Button *kg = units->unitSwitch()->buttonsArray().value(1);
     ASSERT_NE(kg, nullptr);
-    QTest::mouseClick(kg, Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(kg));
     ui.settle();
     EXPECT_TRUE(UserDefaultsExtension::isUseMeters());
-    EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(0, 2))->weightLabel()->text(), QStringLiteral("73 kg"));
+    EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Weight)))->weightLabel()->text(), QStringLiteral("73 kg"));
     ui.saveScreenshot(QStringLiteral("settings-metric"));
 
     // Another part of the app changes the weight: the row shows it at the
@@ -223,13 +225,13 @@ TEST_F(SettingsScreenTest, UnitsTapStoresMetricAndTheWeightRowFollowsAtOnce)
     kovaUserDefaultStorage::updateUserWeight(200);
     table()->reloadData();
     ui.settle();
-    EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(0, 2))->weightLabel()->text(), QStringLiteral("91 kg"));
+    EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Weight)))->weightLabel()->text(), QStringLiteral("91 kg"));
 
-    units = qobject_cast<KovaUnitTableViewCell *>(cell(1, 2));
-    QTest::mouseClick(units->unitSwitch()->buttonsArray().value(0), Qt::LeftButton);
+    units = qobject_cast<KovaUnitTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Units)));
+    ASSERT_TRUE(kova::test::pressAtItsPlace(units->unitSwitch()->buttonsArray().value(0)));
     ui.settle();
     EXPECT_FALSE(UserDefaultsExtension::isUseMeters());
-    EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(0, 2))->weightLabel()->text(), QStringLiteral("200 lbs"));
+    EXPECT_EQ(qobject_cast<EditWeightTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Weight)))->weightLabel()->text(), QStringLiteral("200 lbs"));
 }
 
 // The units pill is made once, in the trainer's colour of that moment; a
@@ -248,7 +250,7 @@ TEST_F(SettingsScreenTest, TheUnitsPillTakesTheColourOfATrainerChosenSince)
     ui.navigation->popViewControllerAnimated(false);
     ui.settle();
 
-    auto *units = qobject_cast<KovaUnitTableViewCell *>(cell(1, 2));
+    auto *units = qobject_cast<KovaUnitTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Units)));
     ASSERT_NE(units, nullptr);
     platform::ui::Button *selected = units->unitSwitch()->buttonsArray().value(0);
     ASSERT_TRUE(selected && selected->isSelected());
@@ -309,7 +311,9 @@ TEST_P(SignOut, ConfirmedSignOutWithdrawsThePushTokenFirstWhenThereIsOne)
     platform::Reachability::setOverride(c.online ? platform::Reachability::ReachableViaWiFi
                                                  : platform::Reachability::NotReachable);
 
-    QTest::mouseClick(screen->signOutButton(), Qt::LeftButton);
+    table()->setContentOffset(table()->maximumContentOffset()); // scrolled down to the footer
+    ui.settle();
+    ASSERT_TRUE(kova::test::pressAtItsPlace(screen->signOutButton()));
     ui.settle();
     ASSERT_EQ(ui.alertTexts(), QStringList{QStringLiteral("Are you sure?|Your data will no longer be synced, and you "
                                                           "will not be able to see your Buddies.")});
@@ -403,9 +407,9 @@ TEST_P(SignIn, TheButtonSignsInAndTheTableAndFooterFollowTheOutcome)
         };
     }
     open();
-    auto *row = qobject_cast<SignInTableViewCell *>(cell(0, 1));
+    auto *row = qobject_cast<SignInTableViewCell *>(cell(rowOfKind(SettingsRow::Kind::Account)));
     ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row->signBtn(), Qt::LeftButton);
+    ASSERT_TRUE(kova::test::pressAtItsPlace(row->signBtn()));
     ASSERT_TRUE(waitFor([&] { return manager.isLoggedIn() == succeeds && (!succeeds || manager.loggedInUser()); }));
     kova::test::waitUntil([&] { return table()->numberOfRowsInSection(0) == (succeeds ? 6 : 3); });
     ui.settle();
@@ -425,7 +429,7 @@ TEST_F(SettingsScreenTest, DeleteAccountOpensTheClaimPageWithoutWaitingAndViewPr
 {
     signInAndLoad();
     open();
-    ui.tapRow(table(), 0, 3);
+    tapRow(QStringLiteral("View Profile"));
     ASSERT_EQ(ui.alertTexts(),
               QStringList{QStringLiteral("View profile|You are about to redirect to a browser and view your profile.")});
     ui.tapAlertButton(QStringLiteral("Yes"));
@@ -479,7 +483,7 @@ TEST_P(ViewProfileAnswer, LeavesTheRowUnselected)
 {
     signInAndLoad();
     open();
-    ui.tapRow(table(), 0, 3);
+    tapRow(QStringLiteral("View Profile"));
     ASSERT_EQ(ui.alertTexts().size(), 1);
     ui.tapAlertButton(QString::fromUtf8(GetParam()));
     ui.settle();
@@ -498,29 +502,23 @@ TEST_F(SettingsScreenTest, TheContactsRowShowsAndChangesTheKeptAnswer)
     namespace AddressBook = platform::contacts::AddressBook;
     platform::UserDefaults::standard().setInteger(qint64(AccessState::Denied), AddressBook::kAccessPreferenceKey);
     open();
-    platform::ui::TableViewCell *row = nullptr;
-    for (int r = 0; r < table()->numberOfRowsInSection(SettingsView::OptionsSection) && !row; ++r) {
-        platform::ui::TableViewCell *c = cell(SettingsView::OptionsSection, r);
-        if (c && c->textLabel() && c->textLabel()->text() == QStringLiteral("Contacts"))
-            row = c;
-    }
-    ASSERT_NE(row, nullptr) << "no contacts row";
-    auto *toggle = qobject_cast<platform::ui::Switch *>(row->accessoryView());
-    ASSERT_NE(toggle, nullptr);
-    EXPECT_FALSE(toggle->isOn()) << "refused";
+    // The switch is looked up at each step: the screenshot's keyboard check
+    // rebuilds the rows, and a kept pointer would be a deleted widget.
+    const auto contactsSwitch = [&] { return switchTitled(QStringLiteral("Contacts")); };
+    ASSERT_NE(contactsSwitch(), nullptr) << "no contacts row";
+    EXPECT_FALSE(contactsSwitch()->isOn()) << "refused";
 
     const auto tapSwitch = [&] {
-        const QPoint inWindow = toggle->mapTo(&ui.window, toggle->rect().center());
-        QWidget *hit = ui.window.childAt(inWindow);
-        ASSERT_TRUE(hit == toggle || toggle->isAncestorOf(hit)) << "something covers the switch";
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&ui.window, inWindow));
+        ASSERT_NE(contactsSwitch(), nullptr);
+        ASSERT_TRUE(kova::test::pressAtItsPlace(contactsSwitch()));
         ui.settle();
     };
     tapSwitch();
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(contactsSwitch()->isOn());
     EXPECT_EQ(AddressBook::accessState(), AccessState::Granted);
     ui.saveScreenshot(QStringLiteral("settings-contacts-access"));
     tapSwitch();
+    EXPECT_FALSE(contactsSwitch()->isOn());
     EXPECT_EQ(AddressBook::accessState(), AccessState::Denied);
 }
 
@@ -552,14 +550,7 @@ TEST_P(PermissionRow, ShowsAndChangesWhatThePlatformReports)
     open();
     // The row's switch, looked up afresh: a row scrolled out of sight and
     // back (as the keyboard check over the screenshot does) is rebuilt.
-    const auto rowSwitch = [&]() -> platform::ui::Switch * {
-        for (int r = 0; r < table()->numberOfRowsInSection(SettingsView::OptionsSection); ++r) {
-            platform::ui::TableViewCell *candidate = cell(SettingsView::OptionsSection, r);
-            if (candidate && candidate->textLabel() && candidate->textLabel()->text() == c.title)
-                return qobject_cast<platform::ui::Switch *>(candidate->accessoryView());
-        }
-        return nullptr;
-    };
+    const auto rowSwitch = [&] { return switchTitled(c.title); };
     auto *toggle = rowSwitch();
     ASSERT_NE(toggle, nullptr) << "no row " << c.title.toStdString() << " with a switch";
     EXPECT_FALSE(toggle->isOn());
@@ -573,7 +564,7 @@ TEST_P(PermissionRow, ShowsAndChangesWhatThePlatformReports)
     ASSERT_NE(toggle, nullptr);
     ASSERT_TRUE(kova::test::pressAtItsPlace(toggle));
     ui.settle();
-    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(rowSwitch()->isOn());
     EXPECT_FALSE(c.platformOn());
     platform::LocationAuthorization::reset();
     platform::NotificationAuthorization::shared().reset();
@@ -635,7 +626,10 @@ TEST_P(PrivateAccount, TheSwitchAsksTheServiceAndOnlySuccessChangesTheFlag)
         });
     open();
     apiService.clearRequests();
-    ui.tapSwitch(table(), 0, 5);
+    {
+        const platform::ui::IndexPath place = rowTitled(QStringLiteral("Private Account"));
+        ui.tapSwitch(table(), place.section, place.row);
+    }
     if (c.answer) {
         // The answer is held: the overlay is up meanwhile.
         ASSERT_TRUE(kova::test::waitUntil(
@@ -658,7 +652,7 @@ TEST_P(PrivateAccount, TheSwitchAsksTheServiceAndOnlySuccessChangesTheFlag)
     EXPECT_EQ(body.value(QStringLiteral("isPublic")).toBool(), false);
     EXPECT_EQ(body.value(QStringLiteral("apiVersion")).toInt(), 3);
     EXPECT_EQ(UserDefaultsExtension::isPublicAccount(), !c.stored);
-    auto *privateSwitch = qobject_cast<platform::ui::Switch *>(cell(0, 5)->accessoryView());
+    auto *privateSwitch = switchTitled(QStringLiteral("Private Account"));
     EXPECT_EQ(privateSwitch->isOn(), c.stored) << "the switch shows the stored flag";
     if (c.alert.isEmpty()) {
         EXPECT_TRUE(ui.alertTexts().isEmpty());
@@ -711,7 +705,7 @@ TEST_P(ClearHistory, DeletesAsTheServiceAllowsAndTheResetAloneAnnouncesIt)
                                                  : platform::Reachability::NotReachable);
 
     const int cancelsBefore = platform::LocalNotificationCenter::shared().cancelAllCount();
-    ui.tapRow(table(), 1, 3);
+    tapRow(QStringLiteral("Clear Workout History"));
     platform::ui::ActionSheet *sheet = visibleSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), c.signedIn ? QStringLiteral("Clear workout history? Just so you know, by doing this, "
@@ -780,7 +774,7 @@ TEST_F(SettingsScreenTest, ClearHistoryLeavesAnotherAccountsRuns)
     open();
     workoutsChanged = 0;
 
-    ui.tapRow(table(), 1, 3);
+    tapRow(QStringLiteral("Clear Workout History"));
     chooseInSheet(QStringLiteral("Clear history"));
     ASSERT_TRUE(waitFor([&] { return workoutsChanged > 0 || !ui.alertTexts().isEmpty(); }));
     EXPECT_TRUE(ui.alertTexts().isEmpty());
@@ -791,7 +785,7 @@ TEST_F(SettingsScreenTest, ClearHistoryLeavesAnotherAccountsRuns)
     manager.logoutWithCompletion(signedOut.completion());
     runOfIndex(3);
     workoutsChanged = 0;
-    ui.tapRow(table(), 1, 3);
+    tapRow(QStringLiteral("Clear Workout History"));
     chooseInSheet(QStringLiteral("Clear history"));
     ASSERT_TRUE(waitFor([&] { return workoutsChanged > 0; }));
     EXPECT_EQ(logCount(), 0) << "signed out, the clear leaves no run for the next person at the machine";
@@ -802,7 +796,7 @@ TEST_F(SettingsScreenTest, CancellingASheetOnlyDeselectsAndReloads)
     addLogs(1);
     open();
     workoutsChanged = 0;
-    ui.tapRow(table(), 1, 4);
+    tapRow(QStringLiteral("Reset App"));
     ASSERT_NE(visibleSheet(), nullptr);
     EXPECT_EQ(visibleSheet()->title(), QStringLiteral("Resetting the app?"));
     ui.saveScreenshot(QStringLiteral("settings-reset-sheet"));
@@ -835,7 +829,7 @@ TEST_F(SettingsScreenTest, ResetAppSignedInClearsLocalDataSignsOutAndAnnouncesOn
     open();
     workoutsChanged = 0;
 
-    ui.tapRow(table(), 1, 4);
+    tapRow(QStringLiteral("Reset App"));
     chooseInSheet(QStringLiteral("Reset app"));
     ASSERT_TRUE(waitFor([&] { return !manager.isLoggedIn(); }));
 
@@ -860,7 +854,7 @@ TEST_F(SettingsScreenTest, ResetAppAnnouncesTheChangeOnceEverythingIsReset)
     UserDefaultsExtension::saveIsUseMeters(true);
     open();
     stateAtWorkoutsChanged.clear();
-    ui.tapRow(table(), 1, 4);
+    tapRow(QStringLiteral("Reset App"));
     chooseInSheet(QStringLiteral("Reset app"));
     EXPECT_EQ(logCount(), 0);
     EXPECT_EQ(stateAtWorkoutsChanged, (QList<SettingsAtAnnouncement>{{0, false}}));
@@ -881,7 +875,7 @@ TEST_F(SettingsScreenTest, ResetAppSignedOutResetsLocalDataWithoutAnyRequest)
     apiService.clearRequests();
     workoutsChanged = 0;
     const int cancelsBefore = platform::LocalNotificationCenter::shared().cancelAllCount();
-    ui.tapRow(table(), 1, 4);
+    tapRow(QStringLiteral("Reset App"));
     chooseInSheet(QStringLiteral("Reset app"));
 
     EXPECT_EQ(logCount(), 0);
@@ -902,7 +896,7 @@ TEST_F(SettingsScreenTest, ResetAppOfflineWarnsThenResetsTheRestAndStaysSignedIn
     open();
     workoutsChanged = 0;
     platform::Reachability::setOverride(platform::Reachability::NotReachable);
-    ui.tapRow(table(), 1, 4);
+    tapRow(QStringLiteral("Reset App"));
     chooseInSheet(QStringLiteral("Reset app"));
     EXPECT_EQ(ui.alertTexts(), QStringList{QStringLiteral("Cannot Sign Out|You cannot sign out while you are not "
                                                           "connected to the internet.  Please try again when you "
@@ -963,7 +957,7 @@ TEST_F(SettingsScreenTest, ResetAppWaitsForASyncPassOnItsWay)
         return held->arrived;
     }));
 
-    ui.tapRow(table(), 1, 4);
+    tapRow(QStringLiteral("Reset App"));
     chooseInSheet(QStringLiteral("Reset app"));
     release();
     ASSERT_TRUE(waitFor([] { return !platform::ui::AlertView::visibleAlerts().isEmpty(); }));
@@ -980,7 +974,7 @@ TEST_F(SettingsScreenTest, FeedbackWithoutAMailAccountNamesTheSupportAddress)
 {
     platform::mail::MailComposeViewController::setCanSendMailCheck([] { return false; });
     open();
-    ui.tapRow(table(), 2, 4);
+    tapRow(QStringLiteral("Share Your Feedback"));
     EXPECT_EQ(ui.alertTexts(), QStringList{QStringLiteral("No email account|There is no email account on this device.  "
                                                           "Please configure an email account or send email to "
                                                           "mobile-support@kova.example.")});
@@ -992,7 +986,7 @@ TEST_F(SettingsScreenTest, FeedbackWithoutAMailAccountNamesTheSupportAddress)
     EXPECT_TRUE(ui.alertTexts().isEmpty());
     EXPECT_FALSE(table()->indexPathForSelectedRow().has_value()) << "the feedback row is left selected";
     const QImage shot = ui.saveScreenshot(QStringLiteral("settings-after-feedback"));
-    platform::ui::TableViewCell *row = table()->cellForRowAtIndexPath({2, 4});
+    platform::ui::TableViewCell *row = table()->cellForRowAtIndexPath(rowTitled(QStringLiteral("Share Your Feedback")));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(ui.pixelAt(shot, row->mapTo(&ui.window, QPoint(4, row->height() / 2))), QColor(Qt::white))
         << "the feedback row is drawn highlighted";
@@ -1016,7 +1010,7 @@ TEST_P(FeedbackMail, TheComposerCarriesTheReportAndItsEndIsAnnounced)
     const MailCase &c = GetParam();
     platform::mail::MailComposeViewController::setCanSendMailCheck([] { return true; });
     open();
-    ui.tapRow(table(), 2, 4);
+    tapRow(QStringLiteral("Share Your Feedback"));
     ASSERT_EQ(ui.alertTexts(), QStringList{QStringLiteral("Having trouble?|Please check out the Help section for tips "
                                                           "on how to configure your app for optimal performance.")});
     ui.tapAlertButton(QStringLiteral("OK"));
@@ -1075,22 +1069,22 @@ TEST_F(SettingsScreenTest, RowsOpenTheirScreensWithTheTabBarHidden)
     open();
     const struct
     {
-        int section, row;
+        platform::ui::IndexPath row;
         QString opened;
-    } taps[]{{0, 2, QStringLiteral("weight 1")},
-             {2, 1, QStringLiteral("about 0")},
-             {2, 2, QStringLiteral("about 1")},
-             {2, 3, QStringLiteral("other apps")}};
+    } taps[]{{rowOfKind(SettingsRow::Kind::Weight), QStringLiteral("weight 1")},
+             {rowTitled(QStringLiteral("About Movara Network")), QStringLiteral("about 0")},
+             {rowTitled(QStringLiteral("Terms and Conditions")), QStringLiteral("about 1")},
+             {rowTitled(QStringLiteral("Get Other MOVARA Apps")), QStringLiteral("other apps")}};
     for (const auto &tap : taps) {
         SCOPED_TRACE(tap.opened.toStdString());
         ui.opened.clear();
-        ui.tapRow(table(), tap.section, tap.row);
+        ui.tapRow(table(), tap.row.section, tap.row.row);
         ASSERT_EQ(ui.opened, std::vector<QString>{tap.opened});
         EXPECT_TRUE(ui.navigation->topViewController()->hidesBottomBarWhenPushed());
         ui.navigation->popViewControllerAnimated(false);
         ui.settle();
     }
-    ui.tapRow(table(), 1, 1);
+    tapRow(QStringLiteral("Workout Options"));
     EXPECT_NE(dynamic_cast<WorkoutSettingsViewController *>(ui.navigation->topViewController()), nullptr);
 }
 
@@ -1099,7 +1093,7 @@ TEST_F(SettingsScreenTest, MyBadgesOpensTheSignedInUsersBadgeList)
     BadgeScreens::registerInStoryboard();
     signInAndLoad();
     open();
-    ui.tapRow(table(), 0, 4);
+    tapRow(QStringLiteral("My Badges"));
     auto *list = dynamic_cast<KovaBadgeListViewController *>(ui.navigation->topViewController());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->user(), manager.loggedInUser());

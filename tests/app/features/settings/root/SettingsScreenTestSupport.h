@@ -11,6 +11,7 @@
 #include "app/services/network/UrlOpener.h"
 #include "app/services/coaching/TrainerManager.h"
 #include "app/base/preferences/UserDefaultsExtension.h"
+#include "app/features/settings/root/SettingsRow.h"
 #include "app/features/settings/root/SettingsView.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -90,6 +91,44 @@ protected:
         ui.settle(0.1);
         return table()->cellForRowAtIndexPath({section, row});
     }
+    platform::ui::TableViewCell *cell(const platform::ui::IndexPath &place) { return cell(place.section, place.row); }
+
+    // Where a row is, read from the screen's own table (by its title, or
+    // the first row of its kind), so a row moved there moves with the tests.
+    static platform::ui::IndexPath rowTitled(const QString &title)
+    {
+        return firstRow([&](const SettingsRow &row) { return row.title == title; }, title);
+    }
+    static platform::ui::IndexPath rowOfKind(SettingsRow::Kind kind)
+    {
+        return firstRow([&](const SettingsRow &row) { return row.kind == kind; },
+                        QStringLiteral("of kind %1").arg(int(kind)));
+    }
+    void tapRow(const QString &title)
+    {
+        const platform::ui::IndexPath place = rowTitled(title);
+        ui.tapRow(table(), place.section, place.row);
+    }
+    // The switch of the row titled `title` as it is now: the table rebuilds
+    // its cells (a screenshot's keyboard check does), so a switch is looked
+    // up again after anything that may have rebuilt them, never kept.
+    platform::ui::Switch *switchTitled(const QString &title)
+    {
+        platform::ui::TableViewCell *row = cell(rowTitled(title));
+        return row ? qobject_cast<platform::ui::Switch *>(row->accessoryView()) : nullptr;
+    }
+    static platform::ui::IndexPath firstRow(const std::function<bool(const SettingsRow &)> &matches,
+                                            const QString &what)
+    {
+        for (int section = SettingsView::AccountSection; section <= SettingsView::SupportSection; ++section) {
+            const QList<SettingsRow> &rows = SettingsView::rowsOf(section);
+            for (int row = 0; row < rows.size(); ++row)
+                if (matches(rows.at(row)))
+                    return {section, row};
+        }
+        ADD_FAILURE() << "no settings row " << what.toStdString();
+        return {0, 0};
+    }
     // Waits for the network and what it starts on the main thread.
     bool waitFor(const std::function<bool()> &done)
     {
@@ -112,7 +151,7 @@ protected:
         ASSERT_NE(sheet, nullptr);
         for (int i = 0; i <= sheet->numberOfButtons(); ++i) { // the cancel button comes last
             if (sheet->buttonTitleAtIndex(i) == title) {
-                QTest::mouseClick(sheet->buttonAtIndex(i), Qt::LeftButton);
+                ASSERT_TRUE(kova::test::pressAtItsPlace(sheet->buttonAtIndex(i)));
                 ui.settle();
                 return;
             }
