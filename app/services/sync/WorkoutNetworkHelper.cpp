@@ -207,6 +207,8 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             // "success" without the server's id is success all the same: the
             // next pass learns the id from the list, by the run's copy.
             if (!Global::isServiceSuccess(answer)) {
+                qWarning("WorkoutNetworkHelper: the service refused an upload: %s",
+                         qPrintable(answer.toMap().value(QStringLiteral("errorString")).toString()));
                 WorkoutUploadsInFlight::shared().finishWithFailure(key, refusal());
                 return;
             }

@@ -357,12 +357,15 @@ void WorkoutSyncExecutor::uploadNext()
     auto network = std::make_shared<WorkoutNetworkHelper>();
     network->syncWorkoutLog(
         log,
-        [self, network](const QVariant &) {
+        [self, network, key = step.runKey](const QVariant &) {
             AppContext::shared().saveUserData();
             ++self->m_outcome.uploaded;
+            self->m_outcome.uploadedRuns << key;
             self->uploadNext();
         },
         [self, network](const platform::Error &error) {
+            qWarning("WorkoutSyncExecutor: an upload failed: %s %lld %s", qPrintable(error.domain), qint64(error.code),
+                     qPrintable(error.description));
             self->m_outcome.failed = true;
             EventLogger::logEvent(QStringLiteral("FAILED_TO_UPLOAD WORKOUT"),
                                   {{QStringLiteral("ERROR"), error.description},

@@ -56,6 +56,8 @@ public:
         qsizetype imported = 0;
         qsizetype routesKept = 0;
         qsizetype uploaded = 0;
+        // The store keys of the runs that went up.
+        QStringList uploadedRuns;
     };
     using Done = std::function<void(const Outcome &outcome)>;
 

@@ -119,16 +119,18 @@ TEST_F(WorkoutSyncExecutorTest, ADeleteGoesByItsIdOnlyWhileTheIdNamesTheSameRun)
     }
 }
 
-// An imported run's route comes down by its place. Another device puts an
-// earlier run at that place while the answer is on its way: the answer is
-// that run's, and is not taken; the next plan asks at the run's new place
-// and gets its own route.
+// Imported runs' routes come down by their places. Another device puts an
+// earlier run first while the answers are on their way: each answer is
+// another run's, and none is taken; the next plan asks at the runs' new
+// places and each run gets its own route.
 TEST_F(WorkoutSyncExecutorTest, ARouteIsTakenOnlyWhereTheListStillShowsItsRunAtThePlaceAskedFor)
 {
     signIn();
-    const QString id = workouts.seedLog(kUser, serverLog(6, "1"), routeContainer(3, 10.0));
+    const QString first = workouts.seedLog(kUser, serverLog(6, "1"), routeContainer(3, 10.0));
+    const QString second = workouts.seedLog(kUser, serverLog(6, "2", "Tue Nov 14 22:00:00 UTC 2023"),
+                                            routeContainer(4, 30.0));
     const Planned planned = planAnswered(true);
-    ASSERT_EQ(countOf(planned.plan, Kind::Import), 1);
+    ASSERT_EQ(countOf(planned.plan, Kind::Import), 2);
 
     auto held = holdRequestsTo(WorkoutNetworkHelper::kRoutePath);
     std::optional<WorkoutSyncExecutor::Outcome> outcome;
@@ -139,18 +141,20 @@ TEST_F(WorkoutSyncExecutorTest, ARouteIsTakenOnlyWhereTheListStillShowsItsRunAtT
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     apiService.setFaults({});
 
-    const auto imported = m_logs->workoutLogsByWorkoutByUuid(id);
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(outcome->imported, 1);
+    const auto firstRun = m_logs->workoutLogsByWorkoutByUuid(first);
+    const auto secondRun = m_logs->workoutLogsByWorkoutByUuid(second);
+    ASSERT_TRUE(firstRun && secondRun);
+    EXPECT_EQ(outcome->imported, 2);
     EXPECT_TRUE(outcome->unsettled);
     EXPECT_EQ(outcome->routesKept, 0);
-    EXPECT_LE(routePointsOf(*imported), 0) << "the run took the other run's route";
+    EXPECT_LE(routePointsOf(*firstRun), 0) << "the run took the other run's route";
+    EXPECT_LE(routePointsOf(*secondRun), 0) << "the run took the first run's route";
 
     const Planned again = planAnswered(false);   // the other run is not imported
-    ASSERT_EQ(countOf(again.plan, Kind::FetchRoute), 1);
-    const auto second = execute(again);
-    EXPECT_EQ(second.routesKept, 1);
-    EXPECT_EQ(routePointsOf(*imported), 3);
+    ASSERT_EQ(countOf(again.plan, Kind::FetchRoute), 2);
+    EXPECT_EQ(execute(again).routesKept, 2);
+    EXPECT_EQ(routePointsOf(*firstRun), 3);
+    EXPECT_EQ(routePointsOf(*secondRun), 4);
 }
 
 // After "No thanks" a run finished here goes to the first free place after
