@@ -64,8 +64,8 @@ bool isStored(const WorkoutLogRecord &log)
 WorkoutSyncExecutor::WorkoutSyncExecutor(QString account, std::shared_ptr<AppData> appData,
                                          std::shared_ptr<UserData> userData)
     : m_account(std::move(account))
-    , m_appData(std::move(appData))
-    , m_userData(std::move(userData))
+    , m_appData(appData ? std::move(appData) : AppContext::shared().appData())
+    , m_userData(userData ? std::move(userData) : AppContext::shared().userData())
 {
 }
 
@@ -233,22 +233,22 @@ void WorkoutSyncExecutor::fetchRoutes()
         if (logOf(step.runKey))
             m_routeAnswers << RouteAnswer{step, KovaJournalAPIManager::deletesAnswered(), {}, false, std::nullopt};
     }
-    if (m_routeAnswers.isEmpty() || accountChanged()) {
+    // Without the plan or the legacy data (route numbers) no route can be
+    // asked for or kept: a later pass asks.
+    if (m_routeAnswers.isEmpty() || !m_appData || !m_userData || accountChanged()) {
         uploadAll();
         return;
     }
     // Each download spends a route number; the legacy data is saved once
     // for them all, before any answer can use one.
-    QList<WorkoutRouteKeeper::RouteFile> files;
-    for (qsizetype i = 0; i < m_routeAnswers.size(); ++i)
-        files << WorkoutRouteKeeper::nextRouteFile(*m_userData);
+    for (RouteAnswer &answer : m_routeAnswers)
+        answer.file = WorkoutRouteKeeper::nextRouteFile(*m_userData);
     AppContext::shared().saveUserData();
     m_routesOut = m_routeAnswers.size();
     auto self = shared_from_this();
     const QString appName = m_appData->valueForKey(QStringLiteral("app_name"));
     for (qsizetype i = 0; i < m_routeAnswers.size(); ++i) {
         const ListedRun &listed = *m_routeAnswers.at(i).step.listed;
-        m_routeAnswers[i].file = files.at(i);
         const auto answered = [self, i](bool came, const std::optional<QByteArray> &data) {
             RouteAnswer &answer = self->m_routeAnswers[i];
             answer.answered = came;
@@ -389,7 +389,7 @@ void WorkoutSyncExecutor::listAgain(Listed then)
     auto network = std::make_shared<WorkoutNetworkHelper>();
     network->getEnduranceWorkoutsForUsersSuccess(
         [self, network, then](const QVariant &answer) {
-            if (self->accountChanged() || !Global::isServiceSuccess(answer)) {
+            if (self->accountChanged() || !Global::isServiceSuccess(answer) || !self->m_appData) {
                 then(std::nullopt);
                 return;
             }
