@@ -6,12 +6,9 @@
 #include "app/services/plan/AppData.h"
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/sync/HistoryReset.h"
-#include "app/services/history/DataConvertHelper.h"
 #include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/LegacyRouteDocument.h"
-#include "app/services/history/RouteGPSDataSyncHelper.h"
 #include "app/services/history/UserData.h"
-#include "app/services/history/UserRouteData.h"
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/history/WorkoutLogUndated.h"
 #include "app/services/history/WorkoutLogDBManager.h"
@@ -23,6 +20,7 @@
 #include "app/services/sync/WorkoutDayPlaces.h"
 #include "app/services/sync/WorkoutLogCopies.h"
 #include "app/services/sync/WorkoutRouteCheck.h"
+#include "app/services/sync/WorkoutRouteKeeper.h"
 #include "app/services/sync/WorkoutUploadsInFlight.h"
 #include "app/services/sync/WorkoutWireFormat.h"
 #include "app/services/AppContext.h"
@@ -61,47 +59,11 @@ QSet<const WorkoutLogRecord *> &routesComingDown()
     return logs;
 }
 
-bool hasRoute(const WorkoutLogRecord &log)
-{
-    return !log.EntityByGpsRoute().value_or(QByteArray()).isEmpty();
-}
-
 // A log kept with a route of no points: the server had none to give.
 bool keptWithoutRoutePoints(const WorkoutLogRecord &log)
 {
     const auto json = log.EntityByGpsRoute();
     return json && decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()).isEmpty();
-}
-
-// Keeps the route the server answered for the log's run (`data`; none for
-// a 404), through the route file `name` at `path`. Where the server has no
-// route to give (a 404, or bytes that hold no points) the run has none: it
-// keeps a route of no points, so that nothing waits for the server's route
-// any longer and an edit of the run goes up as it is, without one. A route
-// that could not be written here is left for the next pass to ask again, and
-// so are bytes this device cannot read (another version's container, or
-// damaged on the way): they are no word that the run has no route, and the
-// run waits rather than send an edit over the server's route.
-void keepRoute(const std::shared_ptr<WorkoutLogRecord> &log, const std::optional<QByteArray> &data,
-               const QString &name, const QString &path)
-{
-    const auto payload = data ? RouteGPSDataSyncHelper::payloadFromCloudData(*data) : std::nullopt;
-    if (data && !data->isEmpty() && !payload) {
-        qWarning("SyncWorkoutHelper: the route of %s does not read here; asked again on the next pass",
-                 qPrintable(log->workoutGuid()));
-        return;
-    }
-    if (payload && !payload->isEmpty()) {
-        if (!RouteGPSDataSyncHelper::parseGPSDataFromCloudData(*data, path))
-            return;
-        DataConvertHelper::convertRouteData(std::make_shared<UserRouteData>(name), log);
-    }
-    if (!hasRoute(*log)) {
-        qInfo("SyncWorkoutHelper: the server has no route of %s to give; the run has none",
-              qPrintable(log->workoutGuid()));
-        log->saveRouteFromGpsEntity(legacyRouteDocumentJson(QString(), {}));
-    }
-    WorkoutLogDBManager::sharedManager()->saveObject(log);
 }
 
 // Whether an upload or a delete of a run of the plan index is on its way: a
@@ -616,7 +578,7 @@ bool SyncWorkoutHelper::fetchMissingRoutes(const QVariantList &listed, std::func
         // A run the server had no route of is asked again before its
         // upload: the server may serve one by now (another device sent the
         // run again), which the upload must not replace with none.
-        if (log && (!hasRoute(*log) || (!log->uploaded() && keptWithoutRoutePoints(*log)))
+        if (log && (!WorkoutRouteKeeper::hasRoute(*log) || (!log->uploaded() && keptWithoutRoutePoints(*log)))
             && !routesComingDown().contains(log.get()))
             missing.append({log, dictionary});
     }
@@ -657,13 +619,10 @@ std::shared_ptr<WorkoutLogRecord> SyncWorkoutHelper::copiedRun(const QVariantMap
 void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &log, const QVariantMap &dictionary,
                                       std::function<void()> done, int askingsLeft)
 {
-    const auto legacy = userData();
-    const qint64 number = legacy->getWorkoutRouteNum();
+    const auto file = WorkoutRouteKeeper::nextRouteFile(*userData());
     // The number is spent now: saved at once, so no later run hands it out
     // again even if this one ends before the archive is next written.
     AppContext::shared().saveUserData();
-    const QString name = QString::asprintf("route_%04lld", qint64(number)) + QStringLiteral(".dat");
-    const QString path = QDir(platform::AppFolders::documents()).filePath(name);
     // The server finds the route by the run's place, which a delete that
     // lands meanwhile moves: such an answer may be another run's route.
     const quint64 deletesAtSend = KovaJournalAPIManager::deletesAnswered();
@@ -678,7 +637,7 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
     // is taken once a list shows the run still there (WorkoutRouteCheck).
     // A run listed at another place by then is asked for there.
     auto self = shared_from_this();
-    const auto answered = [self, log, dictionary, done, askingsLeft, name, path, deletesAtSend, key,
+    const auto answered = [self, log, dictionary, done, askingsLeft, file, deletesAtSend, key,
                            finished, account = m_account](const std::optional<QByteArray> &data) {
         if (log->isDeleted() || !log->managedObjectContext()
             || deletesAtSend != KovaJournalAPIManager::deletesAnswered()) {
@@ -705,7 +664,7 @@ void SyncWorkoutHelper::downloadRoute(const std::shared_ptr<WorkoutLogRecord> &l
                 return;
             }
             if (verdict == WorkoutRouteCheck::Verdict::Take)
-                keepRoute(log, data, name, path);
+                WorkoutRouteKeeper::keepRoute(log, data, file);
             finished();
         });
     };

@@ -31,6 +31,11 @@ QString otherCopiesKey(const QString &key)
     return key + QStringLiteral("#otherCopies");
 }
 
+QString idSeenOnCopyKey(const QString &key)
+{
+    return key + QStringLiteral("#idSeenOnCopy");
+}
+
 QString idsWithoutDateKey(const QString &key)
 {
     return key + QStringLiteral("#idsWithoutDate");
@@ -120,6 +125,25 @@ QStringList idsWithoutDate(const WorkoutLogRecord &log)
             ids << id.toString();
     }
     return ids;
+}
+
+void idSeenOnCopy(const WorkoutLogRecord &log, const QString &guid)
+{
+    const QString key = keyOf(log);
+    if (key.isEmpty() || guid.isEmpty() || marks().stringForKey(idSeenOnCopyKey(key)) == guid)
+        return;
+    marks().setObject(QVariant(guid), idSeenOnCopyKey(key));
+}
+
+QString idSeenOnCopy(const WorkoutLogRecord &log)
+{
+    const QString key = keyOf(log);
+    return key.isEmpty() ? QString() : marks().stringForKey(idSeenOnCopyKey(key));
+}
+
+void synchronize()
+{
+    marks().synchronize();
 }
 
 } // namespace WorkoutLogCopies

@@ -51,4 +51,14 @@ void importedWithoutDate(const WorkoutLogRecord &log, const QString &guid);
 // from.
 QStringList idsWithoutDate(const WorkoutLogRecord &log);
 
+// A list showed `guid` on the log's own copy (same workout, end second and
+// length): the id is the log's, not a place's another run may take. Kept
+// so that a pass cut off between its steps resumes by it; written with the
+// next synchronize() (one write for a pass's batch of ids).
+void idSeenOnCopy(const WorkoutLogRecord &log, const QString &guid);
+// The id a list last showed on the log's copy; empty for none.
+QString idSeenOnCopy(const WorkoutLogRecord &log);
+// Writes the marks kept since the last write.
+void synchronize();
+
 } // namespace WorkoutLogCopies

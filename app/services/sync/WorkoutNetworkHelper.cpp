@@ -113,9 +113,12 @@ bool WorkoutNetworkHelper::composeOldBinaryDataWithWorkoutLog(const LogPtr &log)
     return log && RouteUploadFile::compose(log->workoutStartTime(), routePointsOf(*log));
 }
 
-void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure)
+void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure,
+                                          std::optional<qint64> place)
 {
-    const auto fields = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+    auto fields = assembleSyncWorkoutLogParamDicFromWorkoutLog(log);
+    if (fields && place)
+        fields->insert(QStringLiteral("iteration"), QString::number(*place));
     if (!fields) {
         platform::HttpSessionManager::failLater(
             [failure](const platform::HttpTaskPtr &, const platform::Error &error) {
@@ -204,6 +207,8 @@ void WorkoutNetworkHelper::syncWorkoutLog(const LogPtr &log, SuccessBlock succes
             // "success" without the server's id is success all the same: the
             // next pass learns the id from the list, by the run's copy.
             if (!Global::isServiceSuccess(answer)) {
+                qWarning("WorkoutNetworkHelper: the service refused an upload: %s",
+                         qPrintable(answer.toMap().value(QStringLiteral("errorString")).toString()));
                 WorkoutUploadsInFlight::shared().finishWithFailure(key, refusal());
                 return;
             }

@@ -3,6 +3,7 @@
 #include "app/services/network/NetworkHelperBase.h"
 
 #include <memory>
+#include <optional>
 
 class WorkoutLogRecord;
 
@@ -71,7 +72,11 @@ public:
     // the device cannot tell: syncedForAnAccountNotKnown). A log already on
     // its way is not sent again: the call hears that upload's outcome
     // (WorkoutUploadsInFlight).
-    void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure);
+    // With `place`, the log goes up as the run at that place of its
+    // workout's server runs (the sync pass's plan chose it against a list)
+    // instead of at the place the device counts it at.
+    void syncWorkoutLog(const LogPtr &log, SuccessBlock success, FailureBlock failure,
+                        std::optional<qint64> place = std::nullopt);
     // The screens' upload of one log, outside a pass (post-workout screen,
     // log pager): the server's list is asked for first, and the log goes up
     // only where WorkoutDayPlaces::mayGoUpAlone allows it; otherwise it

@@ -29,6 +29,7 @@ WorkoutSyncPlanner::DeviceRun WorkoutSyncInputs::deviceRunOf(const WorkoutLogRec
     run.serverId = log.workoutGuid();
     if (run.serverId.isEmpty() && !idsWithoutDate.isEmpty())
         run.serverId = idsWithoutDate.first();
+    run.idSeenOnCopy = !run.serverId.isEmpty() && WorkoutLogCopies::idSeenOnCopy(log) == run.serverId;
     run.uploaded = log.uploaded();
     run.hasRoute = !log.EntityByGpsRoute().value_or(QByteArray()).isEmpty();
     return run;

@@ -296,7 +296,7 @@ TEST_F(SyncReconcileTest, DISABLED_ARunImportedWithAnUnreadableDateIsNeverSentTo
 // Two runs of one workout end in the same second on the server, one longer
 // than the other: both are imported, and a later run of that workout
 // finished here goes up without a "Sync problem".
-TEST_F(SyncReconcileTest, DISABLED_TwoRunsEndingInOneSecondAreBothImported)
+TEST_F(SyncReconcileTest, TwoRunsEndingInOneSecondAreBothImported)
 {
     signIn();
     const QString shorter = workouts.seedLog(kUser, serverLog(2, "1"));
@@ -316,7 +316,7 @@ TEST_F(SyncReconcileTest, DISABLED_TwoRunsEndingInOneSecondAreBothImported)
 // A first pass imports a run with a route and has a run of the same workout
 // of its own to send: the upload waits for the pass's own route download,
 // and the pass tells of no problem, since nothing failed.
-TEST_F(SyncReconcileTest, DISABLED_AFirstPassWithRoutesComingDownTellsNoProblem)
+TEST_F(SyncReconcileTest, AFirstPassWithRoutesComingDownTellsNoProblem)
 {
     signIn();
     const QString id = workouts.seedLog(kUser, serverLog(4, "1", kEarlier), routeContainer(40, 10.0));
@@ -347,7 +347,7 @@ TEST_F(SyncReconcileTest, DISABLED_NoThanksHoldsNoLaterRunOfThatWorkout)
 // A service whose save answers "success" without the run's id: the run is
 // uploaded (no "Sync problem"), and learns its id from the next list by
 // its copy; it is sent once.
-TEST_F(SyncReconcileTest, DISABLED_ASaveAnsweredWithoutAnIdIsUploadedAndLearnsItsIdFromTheList)
+TEST_F(SyncReconcileTest, ASaveAnsweredWithoutAnIdIsUploadedAndLearnsItsIdFromTheList)
 {
     signIn();
     apiService.setHandler([this](const RecordedRequest &request) {
