@@ -44,4 +44,23 @@ QColor darkenedToRead(const QColor &color, const QColor &background, double rati
     return QColor::fromRgbF(0, 0, 0, rgb.alphaF());
 }
 
+QColor lightenedToRead(const QColor &color, const QColor &background, double ratio)
+{
+    if (contrastRatio(color, background) >= ratio)
+        return color;
+    // Mixed with white, every channel moves towards full alike: the hue is
+    // kept, the saturation drops. A small step at a time gives the most
+    // saturated tone that reads.
+    const QColor rgb = color.toRgb();
+    for (int step = 1; step <= 100; ++step) {
+        const double amount = step / 100.0;
+        const QColor lighter = QColor::fromRgbF(float(rgb.redF() + (1 - rgb.redF()) * amount),
+                                                float(rgb.greenF() + (1 - rgb.greenF()) * amount),
+                                                float(rgb.blueF() + (1 - rgb.blueF()) * amount), rgb.alphaF());
+        if (contrastRatio(lighter, background) >= ratio)
+            return lighter;
+    }
+    return QColor::fromRgbF(1, 1, 1, rgb.alphaF());
+}
+
 } // namespace ReadableColor
