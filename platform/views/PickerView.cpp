@@ -332,8 +332,12 @@ QList<PaintedText> PickerView::paintedTexts() const
         const QRect area = rectForComponent(c);
         for (int row = first; row <= last; ++row) {
             const QString title = titleForRow(row, c);
-            const QRect box = metrics.boundingRect(rowRect(c, row).toRect(), Qt::AlignCenter, title) & area;
-            if (!title.isEmpty() && !box.isEmpty())
+            // The letters' whole height, past the wheel's edge too (a row
+            // slipping out is cut there), within the wheel's width.
+            QRect box = metrics.boundingRect(rowRect(c, row).toRect(), Qt::AlignCenter, title);
+            box.setLeft(std::max(box.left(), area.left()));
+            box.setRight(std::min(box.right(), area.right()));
+            if (!title.isEmpty() && !box.isEmpty() && box.intersects(area))
                 texts.append({title, box, rows});
         }
     }

@@ -54,10 +54,6 @@ constexpr StillUnreadable kStillUnreadable[] = {
     // draw their titles in their own or a pale colour on purpose.
     {"views/focus-at-opening.png", "", "a made-up bar and pill to show where the focus starts"},
     {"views/focus-own-colour-", "", "titles in the very colour the ring must stand out from"},
-    // White on the trainer's header colour, which every white title shares
-    // (TrainerDataSkin tones it to 4.5:1 exactly): its 14 px strokes read
-    // 4.44-4.49. The margin belongs to the header tone, moving every bar.
-    {"EventFilter-", "Reset", "white on the header tone toned to 4.5:1 with no margin"},
 };
 
 // One text a widget draws: in the widget's coordinates, in the font it is
@@ -70,6 +66,9 @@ struct DrawnText
     QFont font;
     // Where the text's background is taken from, when not the whole widget.
     QRect within;
+    // Where the widget lets the text show, when not all over it (a text
+    // view's viewport).
+    QRect clip;
 };
 
 bool hasLetterOrDigit(const QString &text)
@@ -85,9 +84,11 @@ bool isRichText(const QLabel *label)
 
 // Each run of a laid-out document (a stretch of one format on one line) at
 // its place: `origin` is where the document's top left lies in `widget`,
-// and runs are cut to `clip`. Each run is read on its own, in its own font:
-// a word in another colour reads on its own background.
-void documentRuns(QWidget *widget, const QTextDocument &document, const QPointF &origin, const QRect &clip,
+// and the document shows within `shown`. A run keeps its whole box, so one
+// scrolled partly out of `shown` counts as cut. Each run is read on its
+// own, in its own font: a word in another colour reads on its own
+// background.
+void documentRuns(QWidget *widget, const QTextDocument &document, const QPointF &origin, const QRect &shown,
                   QList<DrawnText> &out)
 {
     const QAbstractTextDocumentLayout *layout = document.documentLayout();
@@ -111,8 +112,8 @@ void documentRuns(QWidget *widget, const QTextDocument &document, const QPointF 
                     continue;
                 const double left = line.cursorToX(from), right = line.cursorToX(to);
                 const QRectF box(std::min(left, right), line.y(), std::abs(right - left), line.height());
-                out.append({widget, block.text().mid(from, to - from).trimmed(),
-                            box.translated(blockAt).toAlignedRect() & clip, font});
+                out.append({widget, block.text().mid(from, to - from).trimmed(), box.translated(blockAt).toAlignedRect(),
+                            font, {}, shown});
             }
         }
     }
@@ -154,7 +155,28 @@ void labelText(QLabel *label, QList<DrawnText> &out)
                 label->font()});
 }
 
-// A text view's document run by run, where it is scrolled to, cut to the
+// A text view's link the keyboard is on (the part its screen reader
+// face calls focused) draws its ring round its lines, a few pixels out:
+// the runs on those lines take their background inside the ring.
+void insideLinkRing(QTextEdit *edit, QList<DrawnText> &runs)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(edit);
+    if (!face || !edit->property("keyboardFocus").toBool())
+        return;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface *part = face->child(i);
+        if (!part || !part->state().focused)
+            continue;
+        const QRect rect = part->rect();
+        const QRect link(edit->mapFromGlobal(rect.topLeft()), rect.size());
+        for (DrawnText &run : runs) {
+            if (link.contains(run.box.center()))
+                run.within = link;
+        }
+    }
+}
+
+// A text view's document run by run, where it is scrolled to, within the
 // viewport.
 void textEditRuns(QTextEdit *edit, QList<DrawnText> &out)
 {
@@ -163,7 +185,10 @@ void textEditRuns(QTextEdit *edit, QList<DrawnText> &out)
     const QPointF origin = QPointF(shown.topLeft())
                            - QPointF(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value());
     if (!edit->document()->isEmpty()) {
-        documentRuns(edit, *edit->document(), origin, shown, out);
+        QList<DrawnText> runs;
+        documentRuns(edit, *edit->document(), origin, shown, runs);
+        insideLinkRing(edit, runs);
+        out += runs;
         return;
     }
     const QString placeholder = edit->placeholderText();
@@ -176,11 +201,12 @@ void textEditRuns(QTextEdit *edit, QList<DrawnText> &out)
                 edit->font()});
 }
 
-// What a widget that paints its own texts says it painted.
+// What a widget that paints its own texts says it painted, each text's
+// whole box: one cut by the widget's edge counts as cut.
 void paintedTexts(QWidget *widget, const platform::ui::PaintsOwnText &painter, QList<DrawnText> &out)
 {
     for (const platform::ui::PaintedText &text : painter.paintedTexts())
-        out.append({widget, text.text, text.box & widget->rect(), text.font});
+        out.append({widget, text.text, text.box, text.font});
 }
 
 // Where the button draws its title (titleRectForContentRect), the text
@@ -431,7 +457,9 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 continue;
             const Qt::Edges joined = joinedEdges(drawn, texts);
             const QRect box(drawn.widget->mapTo(top, drawn.box.topLeft()), drawn.box.size());
-            const QRect part = visiblePart(drawn.widget, top);
+            QRect part = visiblePart(drawn.widget, top);
+            if (!drawn.clip.isEmpty())
+                part &= QRect(drawn.widget->mapTo(top, drawn.clip.topLeft()), drawn.clip.size());
             // Scrolled, cut or covered (by a widget drawn over it, a bar
             // over a list) more than a quarter out of sight: no longer a
             // text to read (whether it should be cut is another matter).

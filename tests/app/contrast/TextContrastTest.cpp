@@ -262,12 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A text nobody can see is not read (covered whole or half, disabled,
-// hidden, out of its parent's sight, or not drawn for an image); the one in
-// sight is.
+// hidden, out of its parent's sight, cut in half by the edge of the widget
+// or text view that draws it, or not drawn for an image); the one in sight
+// is.
 TEST(TextContrast, LeavesAloneTextsNobodySees)
 {
     auto window = filled(kTeal);
-    window->resize(320, 380);
+    window->resize(320, 440);
     labelOn(window.get(), QStringLiteral("Under a panel"), Qt::white, pixelFont(15, false));
     auto *panel = new QWidget(window.get());
     panel->setAutoFillBackground(true);
@@ -291,6 +292,20 @@ TEST(TextContrast, LeavesAloneTextsNobodySees)
     auto *radios = new platform::ui::SegmentedControl({QStringLiteral("mi")}, window.get());
     radios->setImage(QImage(20, 20, QImage::Format_ARGB32_Premultiplied), 0);
     radios->setGeometry(240, 250, 60, 20);
+    // A painted text whose widget shows only its upper half (a wheel's row
+    // slipping past its edge), and a text view's line cut as much by the
+    // view's bottom.
+    auto *painted = new PaintedTitle(window.get());
+    painted->setFont(pixelFont(15, false));
+    painted->setGeometry(20, 380, 200, 8);
+    auto *view = new QTextEdit(window.get());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setStyleSheet(QStringLiteral("QTextEdit { color: white; background: %1; }").arg(kTeal.name()));
+    view->document()->setDocumentMargin(0);
+    view->setFont(pixelFont(15, false));
+    view->setPlainText(QStringLiteral("Half a line"));
+    view->setGeometry(20, 410, 200, 9);
     const QList<TextReading> readings = readingsOf(*window);
     ASSERT_EQ(readings.size(), 1);
     EXPECT_EQ(readings.at(0).text, QStringLiteral("In sight"));
