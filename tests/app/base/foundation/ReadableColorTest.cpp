@@ -28,6 +28,14 @@ TEST(ReadableColor, TonesAColourOnlyAsFarAsItMustToRead)
     EXPECT_LT(ReadableColor::contrastRatio(onPurple, purple), 3.2) << "paled further than it must be";
     EXPECT_NEAR(hueOf(onPurple), hueOf(magenta), 1.0);
 
+    // As the screen shows them, in whole 8-bit channels, the tones still
+    // read: the Events filter's Done, the header tone on the highlight, came
+    // out at 4.506 in finer channels and 4.49 on the screen.
+    const QColor tone = ReadableColor::darkenedToRead(QColor(171, 74, 187), magenta, 4.5);
+    EXPECT_GE(ReadableColor::contrastRatio(QColor::fromRgb(tone.rgb()), magenta), 4.5);
+    const QColor pale = ReadableColor::lightenedToRead(magenta, purple, 3.0);
+    EXPECT_GE(ReadableColor::contrastRatio(QColor::fromRgb(pale.rgb()), purple), 3.0);
+
     EXPECT_EQ(ReadableColor::lightenedToRead(Qt::white, purple, 3.0), QColor(Qt::white));
     EXPECT_EQ(ReadableColor::darkenedToRead(Qt::black, Qt::white, 4.5), QColor(Qt::black));
 }
