@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -254,6 +255,32 @@ void TextLayout::draw(QPainter &painter, const QPointF &origin) const
     ensureLaidOut();
     for (const Line &line : m_lines)
         m_layout->lineAt(line.qtLine).draw(&painter, origin);
+}
+
+QList<TextLayout::DrawnRun> TextLayout::drawnRuns() const
+{
+    ensureLaidOut();
+    QList<DrawnRun> runs;
+    const QList<QTextLayout::FormatRange> formats = m_layout->formats();
+    for (const Line &line : m_lines) {
+        const QTextLine qtLine = m_layout->lineAt(line.qtLine);
+        const int lineStart = qtLine.textStart(), lineEnd = qtLine.textStart() + qtLine.textLength();
+        const auto add = [&](int from, int to, const QFont &font) {
+            from = std::max(from, lineStart);
+            to = std::min(to, lineEnd);
+            if (from >= to)
+                return;
+            const double left = qtLine.cursorToX(from), right = qtLine.cursorToX(to);
+            runs.append({TextRange{from, to - from},
+                         QRectF(std::min(left, right), qtLine.y(), std::abs(right - left), qtLine.height()),
+                         font});
+        };
+        if (formats.isEmpty())
+            add(lineStart, lineEnd, m_layout->font());
+        for (const QTextLayout::FormatRange &range : formats)
+            add(range.start, range.start + range.length, range.format.font().resolve(m_layout->font()));
+    }
+    return runs;
 }
 
 } // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include "platform/text/AttributedString.h"
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -84,6 +85,17 @@ public:
     // Draws backgrounds, then glyphs, of the laid-out lines with the
     // layout's (0, 0) at `origin`.
     void draw(QPainter &painter, const QPointF &origin) const;
+
+    // What draw() draws, run by run: each stretch of one format on one
+    // laid-out line, with the box it takes (in layout coordinates) and its
+    // font.
+    struct DrawnRun
+    {
+        TextRange range;
+        QRectF box;
+        QFont font;
+    };
+    QList<DrawnRun> drawnRuns() const;
 
 private:
     struct Line

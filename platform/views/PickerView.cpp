@@ -4,6 +4,7 @@
 #include "platform/views/ControlAccessible.h"
 #include "platform/views/KeyboardControl.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -282,6 +283,67 @@ void PickerView::resizeEvent(QResizeEvent *)
             w = share;
 }
 
+QFont PickerView::rowFont() const
+{
+    QFont rows = font();
+    rows.setPixelSize(22);
+    return rows;
+}
+
+std::pair<int, int> PickerView::rowsInSight(int component) const
+{
+    const Wheel &wheel = m_wheels[component];
+    const double mid = height() / 2.0;
+    const int first = std::max(0, int(std::floor(wheel.offset - mid / kRowHeight)) - 1);
+    const int last = std::min(wheel.rows - 1, int(std::ceil(wheel.offset + mid / kRowHeight)) + 1);
+    return {first, last};
+}
+
+QRectF PickerView::rowRect(int component, int row) const
+{
+    const QRect area = rectForComponent(component);
+    const double centre = height() / 2.0 + (row - m_wheels[component].offset) * kRowHeight;
+    return QRectF(area.x(), centre - kRowHeight / 2, area.width(), kRowHeight);
+}
+
+QColor PickerView::rowColour(const QRectF &place) const
+{
+    // Rows in sight read as well as the selected one, but for a touch of
+    // fade away from it; a row slips out of sight over the wheel's edge
+    // fading out, from three quarters of its letters in sight to half.
+    const double mid = height() / 2.0;
+    const double distance = std::abs(place.center().y() - mid) / std::max(1.0, mid);
+    const double letters = QFontMetricsF(rowFont()).height();
+    const QRectF box(place.left(), place.center().y() - letters / 2, place.width(), letters);
+    const double inSight = box.intersected(QRectF(rect())).height() / letters;
+    const double slipping = std::clamp((inSight - 0.5) * 4, 0.0, 1.0);
+    QColor colour = m_textColor;
+    colour.setAlphaF(std::max(0.15, slipping * (1.0 - 0.05 * std::min(distance, 1.0))));
+    return colour;
+}
+
+QList<PaintedText> PickerView::paintedTexts() const
+{
+    QList<PaintedText> texts;
+    const QFont rows = rowFont();
+    const QFontMetrics metrics(rows);
+    for (int c = 0; c < m_wheels.size(); ++c) {
+        const auto [first, last] = rowsInSight(c);
+        const QRect area = rectForComponent(c);
+        for (int row = first; row <= last; ++row) {
+            const QString title = titleForRow(row, c);
+            // The letters' whole height, past the wheel's edge too (a row
+            // slipping out is cut there), within the wheel's width.
+            QRect box = metrics.boundingRect(rowRect(c, row).toRect(), Qt::AlignCenter, title);
+            box.setLeft(std::max(box.left(), area.left()));
+            box.setRight(std::min(box.right(), area.right()));
+            if (!title.isEmpty() && !box.isEmpty() && box.intersects(area))
+                texts.append({title, box, rows});
+        }
+    }
+    return texts;
+}
+
 void PickerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -297,24 +359,15 @@ void PickerView::paintEvent(QPaintEvent *)
     painter.drawLine(band.topLeft(), band.topRight());
     painter.drawLine(band.bottomLeft(), band.bottomRight());
 
-    QFont rowFont = font();
-    rowFont.setPixelSize(22);
-    painter.setFont(rowFont);
+    painter.setFont(rowFont());
     for (int c = 0; c < m_wheels.size(); ++c) {
-        const Wheel &wheel = m_wheels[c];
-        const QRect area = rectForComponent(c);
         painter.save();
-        painter.setClipRect(area);
-        const int first = std::max(0, int(std::floor(wheel.offset - mid / kRowHeight)) - 1);
-        const int last = std::min(wheel.rows - 1, int(std::ceil(wheel.offset + mid / kRowHeight)) + 1);
+        painter.setClipRect(rectForComponent(c));
+        const auto [first, last] = rowsInSight(c);
         for (int row = first; row <= last; ++row) {
-            const double centre = mid + (row - wheel.offset) * kRowHeight;
-            const double distance = std::abs(centre - mid) / std::max(1.0, mid);
-            QColor colour = m_textColor;
-            colour.setAlphaF(std::clamp(1.0 - distance * 0.8, 0.15, 1.0));
-            painter.setPen(colour);
-            painter.drawText(QRectF(area.x(), centre - kRowHeight / 2, area.width(), kRowHeight), Qt::AlignCenter,
-                             titleForRow(row, c));
+            const QRectF place = rowRect(c, row);
+            painter.setPen(rowColour(place));
+            painter.drawText(place, Qt::AlignCenter, titleForRow(row, c));
         }
         painter.restore();
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/views/PaintedText.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace platform {
 class Timer;
@@ -50,7 +53,7 @@ public:
 // accessible name, its value the selected rows (ControlAccessible). Data
 // source and delegate are not owned and must outlive the picker's use of
 // them (clear them with nullptr). Main thread only.
-class PickerView : public QWidget
+class PickerView : public QWidget, public PaintsOwnText
 {
     Q_OBJECT
 
@@ -86,6 +89,9 @@ public:
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor &color);
 
+    // The row titles in sight, each in the row it is drawn in.
+    QList<PaintedText> paintedTexts() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -107,6 +113,14 @@ private:
     };
 
     int componentAt(const QPoint &pos) const;
+    QFont rowFont() const;
+    // The rows of a wheel drawn at its offset, the first and last in sight
+    // (partly, at the edges) and each row's place.
+    std::pair<int, int> rowsInSight(int component) const;
+    QRectF rowRect(int component, int row) const;
+    // A row's title colour at its place: the text colour, faded as the row
+    // slips out of sight.
+    QColor rowColour(const QRectF &place) const;
     void settle(int component, int row, bool tell);
     void stepAnimations();
 

@@ -13,7 +13,9 @@ another control covers the one named, the journey fails and says which.
 Every screen the journey passes is saved with shot() as a PNG of the X root
 window into the screenshots folder, and checked: a pressable control on it
 with no accessible name, or only icon-font glyphs for one, fails the
-journey with the list of them.
+journey with the list of them. With KOVA_CONTRAST_SURVEY=<file> set, the
+labels whose text reads below its contrast on the screenshot
+(kova_shot_contrast) are added to <file>.
 
 See README.md beside this file for how to write a journey.
 """
@@ -46,6 +48,14 @@ ALERT_CENTRING = 2
 # The brightest a dimmed window may be: white behind the alerts' black at
 # 40 % shows at 153.
 DIMMED_WHITE = 160
+# Texts of the journeys' screens still known to read below their contrast,
+# each with the reason it stays: (journey, text it starts with, why). A
+# label on any other screen below its contrast fails the journey; a row goes
+# when its text is mended.
+STILL_UNREADABLE = ()
+# How many times a screen whose texts read below their contrast is taken
+# and read again (it may have been taken mid-fade).
+READ_AGAIN = 2
 SCREEN_WIDTH = 480
 SCREEN_HEIGHT = 640
 # The longest a turn of kova's event loop may take: the window answers
@@ -1185,7 +1195,95 @@ class Journey:
             print("screenshot %s failed: %s" % (path, error), file=sys.stderr)
         if check_names and self.kova is not None and self.kova.poll() is None:
             self.check_controls_named(label)
+            # The labels' contrast is surveyed, not yet held: read from the
+            # label's whole box with its size guessed from its letters, a
+            # label over a ring or a faded bar title still reads falsely low.
+            if os.environ.get("KOVA_CONTRAST_SURVEY"):
+                self.check_texts_readable(label, path)
         return path
+
+    def texts_in_sight(self):
+        """Every label a person can read on the screen, as (name, rect):
+        showing, three quarters of it inside its ancestors, and on top at
+        its middle. While a dialog shows, only the dialogs' labels: the
+        window under them is dimmed on purpose."""
+        windows = self._windows()
+        dialogs = [w for w in windows if self._is_dialog(w)]
+        found = []
+
+        def walk(node, clip):
+            for child in self._children(node):
+                if not self._showing(child):
+                    continue
+                try:
+                    rect = _rect(child)
+                    name = child.name or ""
+                except Exception:
+                    continue
+                inner = _intersect(clip, rect) if rect[2] > 0 and rect[3] > 0 else None
+                if not inner:
+                    continue
+                if name and any(c.isalnum() for c in name) and 4 * inner[2] * inner[3] >= 3 * rect[2] * rect[3]:
+                    try:
+                        role = child.getRoleName()
+                    except Exception:
+                        role = ""
+                    if role == "label":
+                        found.append((child, name, inner))
+                walk(child, inner)
+
+        for window in dialogs or windows:
+            try:
+                walk(window, _rect(window))
+            except Exception:
+                continue
+        in_sight = []
+        for node, name, rect in found:
+            top = self.top_at((rect[0] + rect[2] // 2, rect[1] + rect[3] // 2))
+            if top is not None and self._is_within(top, node):
+                in_sight.append((name, rect))
+        return in_sight
+
+    def _texts_below_contrast(self, path):
+        texts = self.texts_in_sight()
+        if not texts:
+            return []
+        lines = "".join("%d\t%d\t%d\t%d\t%s\n" % (r[0], r[1], r[2], r[3], " ".join(name.split()))
+                        for name, r in texts)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        result = subprocess.run([os.path.join(self.bin_dir, "kova_shot_contrast"), path], input=lines,
+                                capture_output=True, text=True, env=env, timeout=60)
+        if result.returncode != 0:
+            raise JourneyFailure("reading the texts of %s failed: %s" % (path, result.stderr.strip()))
+        rows = [line for line in result.stdout.splitlines() if line.strip()]
+        return [row for row in rows if not _still_unreadable(self.name, row)]
+
+    def check_texts_readable(self, where, path):
+        """Fails the journey when a text of the screenshot at `path` reads
+        below its contrast, as the tests' text contrast check reads theirs
+        (kova_shot_contrast); KOVA_CONTRAST_SURVEY=<file> adds them to
+        <file> instead."""
+        from PIL import ImageGrab
+        rows = []
+        # A screen taken while a view still fades in shows its texts paler
+        # than they settle: a text below its contrast is read again on the
+        # screen taken anew a moment later, up to READ_AGAIN times.
+        for attempt in range(READ_AGAIN + 1):
+            if attempt:
+                time.sleep(0.5)
+                ImageGrab.grab(xdisplay=self.env["DISPLAY"]).save(path)
+            rows = self._texts_below_contrast(path)
+            if not rows:
+                return
+        shot_name = os.path.join(self.name, os.path.basename(path))
+        table = "\n".join("journeys/%s\t%s" % (shot_name, row) for row in rows)
+        survey = os.environ.get("KOVA_CONTRAST_SURVEY")
+        if survey:
+            with open(survey, "a") as out:
+                out.write(table + "\n")
+            return
+        raise JourneyFailure("texts below their contrast on %r (screen, colour's ratio, needed, strokes' ratio "
+                             "(needed), ink on background, text, place):\n%s" % (where, table))
 
     def grab(self, rect):
         """The pixels of `rect` (x, y, width, height) of the screen, as bytes
@@ -1263,6 +1361,14 @@ class Journey:
         while time.monotonic() < deadline:
             self._check_alive()
             time.sleep(min(0.2, deadline - time.monotonic()))
+
+
+def _still_unreadable(journey, row):
+    """Whether a row of kova_shot_contrast's table is a text listed in
+    STILL_UNREADABLE for the journey."""
+    fields = row.split("\t")
+    text = fields[4].strip('"') if len(fields) > 4 else ""
+    return any(journey == name and text.startswith(start) for name, start, _why in STILL_UNREADABLE)
 
 
 def _is_ring_dark(pixel):

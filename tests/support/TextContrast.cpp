@@ -4,6 +4,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "platform/views/Button.h"
+#include "platform/views/PaintedText.h"
 #include "platform/views/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -16,9 +17,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +66,9 @@ struct DrawnText
     QFont font;
     // Where the text's background is taken from, when not the whole widget.
     QRect within;
+    // Where the widget lets the text show, when not all over it (a text
+    // view's viewport).
+    QRect clip;
 };
 
 bool hasLetterOrDigit(const QString &text)
@@ -73,24 +82,58 @@ bool isRichText(const QLabel *label)
            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
-QString plainTextOf(const QLabel *label)
+// Each run of a laid-out document (a stretch of one format on one line) at
+// its place: `origin` is where the document's top left lies in `widget`,
+// and the document shows within `shown`. A run keeps its whole box, so one
+// scrolled partly out of `shown` counts as cut. Each run is read on its
+// own, in its own font: a word in another colour reads on its own
+// background.
+void documentRuns(QWidget *widget, const QTextDocument &document, const QPointF &origin, const QRect &shown,
+                  QList<DrawnText> &out)
 {
-    return isRichText(label) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        if (!lines || !block.isVisible())
+            continue;
+        const QPointF blockAt = origin + layout->blockBoundingRect(block).topLeft();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const int start = fragment.position() - block.position();
+            const int end = start + fragment.length();
+            const QFont font = fragment.charFormat().font().resolve(document.defaultFont());
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const int from = std::max(start, line.textStart());
+                const int to = std::min(end, line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const double left = line.cursorToX(from), right = line.cursorToX(to);
+                const QRectF box(std::min(left, right), line.y(), std::abs(right - left), line.height());
+                out.append({widget, block.text().mid(from, to - from).trimmed(), box.translated(blockAt).toAlignedRect(),
+                            font, {}, shown});
+            }
+        }
+    }
 }
 
-// Where a label lays out its text in `area`: rich text as a document (its
-// spans may be larger than the label's font), plain text by the font.
-QRect labelTextBox(const QLabel *label, const QRect &area, const QString &plain)
+// A label's rich text as a document laid out as the label lays it out in
+// `area`; answers where the document's top left lies.
+QPointF labelDocument(const QLabel *label, const QRect &area, QTextDocument &document)
 {
-    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    if (!isRichText(label))
-        return QFontMetrics(label->font()).boundingRect(area, flags, plain);
-    QTextDocument document;
     document.setDefaultFont(label->font());
     document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setAlignment(QStyle::visualAlignment(label->layoutDirection(), label->alignment())
+                        & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    document.setDefaultTextOption(option);
     document.setHtml(label->text());
     document.setTextWidth(label->wordWrap() ? area.width() : document.idealWidth());
-    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), document.size().toSize(), area);
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), document.size().toSize(), area)
+        .topLeft();
 }
 
 void labelText(QLabel *label, QList<DrawnText> &out)
@@ -98,11 +141,72 @@ void labelText(QLabel *label, QList<DrawnText> &out)
     // A picture, or a text drawn in no ink (a bar's title faded out).
     if (!label->pixmap().isNull() || label->palette().color(label->foregroundRole()).alpha() == 0)
         return;
-    const QString text = plainTextOf(label);
     QRect area = label->contentsRect();
     const int margin = label->margin();
     area.adjust(margin, margin, -margin, -margin);
-    out.append({label, text, labelTextBox(label, area, text), label->font()});
+    if (isRichText(label)) {
+        QTextDocument document;
+        const QPointF origin = labelDocument(label, area, document);
+        documentRuns(label, document, origin, label->rect(), out);
+        return;
+    }
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    out.append({label, label->text(), QFontMetrics(label->font()).boundingRect(area, flags, label->text()),
+                label->font()});
+}
+
+// A text view's link the keyboard is on (the part its screen reader
+// face calls focused) draws its ring round its lines, a few pixels out:
+// the runs on those lines take their background inside the ring.
+void insideLinkRing(QTextEdit *edit, QList<DrawnText> &runs)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(edit);
+    if (!face || !edit->property("keyboardFocus").toBool())
+        return;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface *part = face->child(i);
+        if (!part || !part->state().focused)
+            continue;
+        const QRect rect = part->rect();
+        const QRect link(edit->mapFromGlobal(rect.topLeft()), rect.size());
+        for (DrawnText &run : runs) {
+            if (link.contains(run.box.center()))
+                run.within = link;
+        }
+    }
+}
+
+// A text view's document run by run, where it is scrolled to, within the
+// viewport.
+void textEditRuns(QTextEdit *edit, QList<DrawnText> &out)
+{
+    const QWidget *viewport = edit->viewport();
+    const QRect shown(viewport->pos(), viewport->size());
+    const QPointF origin = QPointF(shown.topLeft())
+                           - QPointF(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value());
+    if (!edit->document()->isEmpty()) {
+        QList<DrawnText> runs;
+        documentRuns(edit, *edit->document(), origin, shown, runs);
+        insideLinkRing(edit, runs);
+        out += runs;
+        return;
+    }
+    const QString placeholder = edit->placeholderText();
+    const int margin = int(edit->document()->documentMargin());
+    const QRect area = shown.adjusted(margin, margin, -margin, -margin);
+    out.append({edit, placeholder,
+                QFontMetrics(edit->font()).boundingRect(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                        placeholder)
+                    & area,
+                edit->font()});
+}
+
+// What a widget that paints its own texts says it painted, each text's
+// whole box: one cut by the widget's edge counts as cut.
+void paintedTexts(QWidget *widget, const platform::ui::PaintsOwnText &painter, QList<DrawnText> &out)
+{
+    for (const platform::ui::PaintedText &text : painter.paintedTexts())
+        out.append({widget, text.text, text.box, text.font});
 }
 
 // Where the button draws its title (titleRectForContentRect), the text
@@ -196,7 +300,9 @@ void drawnPartTitles(QWidget *control, QList<DrawnText> &out)
 
 void textsOf(QWidget *widget, QList<DrawnText> &out)
 {
-    if (auto *label = qobject_cast<QLabel *>(widget))
+    if (const auto *painter = dynamic_cast<const platform::ui::PaintsOwnText *>(widget))
+        paintedTexts(widget, *painter, out);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
         labelText(label, out);
     else if (auto *button = qobject_cast<platform::ui::Button *>(widget))
         buttonTitle(button, out);
@@ -204,6 +310,8 @@ void textsOf(QWidget *widget, QList<DrawnText> &out)
         lineEditText(field, out);
     else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
         plainTextEditText(edit, out);
+    else if (auto *view = qobject_cast<QTextEdit *>(widget))
+        textEditRuns(view, out);
     else if (auto *other = qobject_cast<QAbstractButton *>(widget); other && !other->text().isEmpty())
         pushButtonText(other, out);
     else if (widget->objectName() == QLatin1String("tabBarItem") && widget->parentWidget()
@@ -211,6 +319,26 @@ void textsOf(QWidget *widget, QList<DrawnText> &out)
         tabItemTitle(widget, out);
     else if (widget->inherits("platform::ui::SegmentedControl") || widget->inherits("TitleStripControl"))
         drawnPartTitles(widget, out);
+}
+
+// The sides of `drawn` on which another run the same widget draws on the
+// same line adjoins it (a rich text's runs, a painted mark's letters).
+Qt::Edges joinedEdges(const DrawnText &drawn, const QList<DrawnText> &texts)
+{
+    constexpr int kGap = 3;
+    Qt::Edges joined;
+    for (const DrawnText &other : texts) {
+        if (&other == &drawn || other.widget != drawn.widget || other.box.isEmpty())
+            continue;
+        const int shared = std::min(drawn.box.bottom(), other.box.bottom()) - std::max(drawn.box.top(), other.box.top());
+        if (2 * shared < std::min(drawn.box.height(), other.box.height()))
+            continue;
+        if (std::abs(other.box.right() + 1 - drawn.box.left()) <= kGap)
+            joined |= Qt::LeftEdge;
+        if (std::abs(drawn.box.right() + 1 - other.box.left()) <= kGap)
+            joined |= Qt::RightEdge;
+    }
+    return joined;
 }
 
 // The part of `widget` its ancestors up to `top` let show, in `top`'s
@@ -304,62 +432,6 @@ QString shortText(const QString &text)
 
 } // namespace
 
-double relativeLuminance(const QColor &color)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-double neededContrast(const QFont &font)
-{
-    const QFontInfo info(font);
-    const bool large = info.pixelSize() >= 24 || (info.bold() && info.pixelSize() >= 19);
-    return large ? 3.0 : 4.5;
-}
-
-TextReading readingIn(const QImage &shot, const QRect &area, Qt::Edges cut)
-{
-    const int scale = std::max(1, int(std::lround(shot.devicePixelRatio())));
-    const QRect pixels = QRect(area.topLeft() * scale, area.size() * scale).intersected(shot.rect());
-    constexpr int kRim = 2;
-    std::vector<QColor> rim, inside;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const bool onRim = (x < pixels.left() + kRim && !cut.testFlag(Qt::LeftEdge))
-                               || (x > pixels.right() - kRim && !cut.testFlag(Qt::RightEdge))
-                               || (y < pixels.top() + kRim && !cut.testFlag(Qt::TopEdge))
-                               || (y > pixels.bottom() - kRim && !cut.testFlag(Qt::BottomEdge));
-            (onRim ? rim : inside).push_back(shot.pixelColor(x, y));
-        }
-    }
-    // Cut on every side: the whole rim is all there is to read.
-    if (rim.empty() && cut)
-        return readingIn(shot, area, {});
-    TextReading reading;
-    reading.place = area;
-    if (rim.empty() || inside.empty())
-        return reading;
-    std::sort(rim.begin(), rim.end(),
-              [](const QColor &a, const QColor &b) { return relativeLuminance(a) < relativeLuminance(b); });
-    const QColor rimMiddle = rim[rim.size() / 2];
-    std::sort(inside.begin(), inside.end(), [&rimMiddle](const QColor &a, const QColor &b) {
-        return contrastRatio(a, rimMiddle) < contrastRatio(b, rimMiddle);
-    });
-    reading.ink = inside[std::min(inside.size() - 1, size_t(double(inside.size()) * 0.995))];
-    std::sort(rim.begin(), rim.end(), [&reading](const QColor &a, const QColor &b) {
-        return contrastRatio(a, reading.ink) < contrastRatio(b, reading.ink);
-    });
-    reading.background = rim[rim.size() / 10];
-    reading.ratio = contrastRatio(reading.ink, reading.background);
-    return reading;
-}
-
 QList<TextReading> textReadings(QWidget &window, const QImage &shot)
 {
     QList<QWidget *> layers{&window};
@@ -383,8 +455,11 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
         for (const DrawnText &drawn : std::as_const(texts)) {
             if (!hasLetterOrDigit(drawn.text) || drawn.box.isEmpty())
                 continue;
+            const Qt::Edges joined = joinedEdges(drawn, texts);
             const QRect box(drawn.widget->mapTo(top, drawn.box.topLeft()), drawn.box.size());
-            const QRect part = visiblePart(drawn.widget, top);
+            QRect part = visiblePart(drawn.widget, top);
+            if (!drawn.clip.isEmpty())
+                part &= QRect(drawn.widget->mapTo(top, drawn.clip.topLeft()), drawn.clip.size());
             // Scrolled, cut or covered (by a widget drawn over it, a bar
             // over a list) more than a quarter out of sight: no longer a
             // text to read (whether it should be cut is another matter).
@@ -398,11 +473,13 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
             if (onTop != drawn.widget && !drawn.widget->isAncestorOf(onTop))
                 continue;
             const int margin = std::max(2, QFontMetrics(drawn.font).height() / 6);
-            // A label that paints no background of its own shows what lies
-            // behind it: its text's surroundings may reach two pixels past
+            // A label (or a widget painting its own text) that paints no
+            // background of its own shows what lies behind it: its text's surroundings may reach two pixels past
             // its edges (no further, where a neighbour's text may stand).
             const QWidget *parent = drawn.widget->parentWidget();
-            const bool seeThrough = qobject_cast<QLabel *>(drawn.widget) && !drawn.widget->autoFillBackground()
+            const bool seeThrough = (qobject_cast<QLabel *>(drawn.widget)
+                                     || dynamic_cast<const platform::ui::PaintsOwnText *>(drawn.widget))
+                                    && !drawn.widget->autoFillBackground()
                                     && !drawn.widget->testAttribute(Qt::WA_StyledBackground) && drawn.widget != top
                                     && parent;
             const QRect around = seeThrough ? QRect(drawn.widget->mapTo(top, QPoint()), drawn.widget->size())
@@ -423,8 +500,19 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
                 within = drawn.widget->rect().adjusted(4, 4, -4, -4);
             if (!within.isEmpty())
                 area &= QRect(drawn.widget->mapTo(top, within.topLeft()), within.size());
-            // Where the text itself is cut, its area's edge lies on letters.
+            // Beside another run of the same line (a word in another
+            // colour) the area ends at the run's own box, and no rim is
+            // taken there, on the neighbour's letters.
             Qt::Edges cut;
+            if (joined.testFlag(Qt::LeftEdge)) {
+                area.setLeft(std::max(area.left(), box.left()));
+                cut |= Qt::LeftEdge;
+            }
+            if (joined.testFlag(Qt::RightEdge)) {
+                area.setRight(std::min(area.right(), box.right()));
+                cut |= Qt::RightEdge;
+            }
+            // Where the text itself is cut, its area's edge lies on letters.
             if (box.left() < area.left())
                 cut |= Qt::LeftEdge;
             if (box.right() > area.right())
@@ -437,7 +525,8 @@ QList<TextReading> textReadings(QWidget &window, const QImage &shot)
             TextReading reading = readingIn(shot, area, cut);
             reading.text = drawn.text;
             reading.who = describeWidget(drawn.widget);
-            reading.needed = neededContrast(drawn.font);
+            reading.needed = neededColourContrast(drawn.font);
+            reading.strokesNeeded = neededContrast(drawn.font);
             readings.append(reading);
         }
     }
@@ -463,8 +552,9 @@ void expectReadableTexts(QWidget &window, const QImage &shot, const QString &scr
         if (known)
             continue;
         const QRect &p = reading.place;
-        rows << QStringLiteral("%1\t%2\t%3\t%4 on %5\t\"%6\"\t%7 at (%8, %9 %10x%11)")
+        rows << QStringLiteral("%1\t%2\t%3\t%4 (%5)\t%6 on %7\t\"%8\"\t%9 at (%10, %11 %12x%13)")
                     .arg(name, QString::number(reading.ratio, 'f', 2), QString::number(reading.needed, 'f', 1),
+                         QString::number(reading.strokeRatio, 'f', 2), QString::number(reading.strokesNeeded, 'f', 1),
                          reading.ink.name(), reading.background.name(), shortText(reading.text), reading.who)
                     .arg(p.x())
                     .arg(p.y())
@@ -479,7 +569,8 @@ void expectReadableTexts(QWidget &window, const QImage &shot, const QString &scr
             out.write((rows.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         return;
     }
-    ADD_FAILURE() << "texts below their contrast (screen, ratio, needed, ink on background, text, drawn by):\n"
+    ADD_FAILURE() << "texts below their contrast (screen, colour's ratio, needed, strokes' ratio (needed), ink on "
+                     "background, text, drawn by):\n"
                   << qPrintable(rows.join(QLatin1Char('\n')));
 }
 

@@ -379,6 +379,16 @@ void TapLinkLabel::paintEvent(QPaintEvent *)
     textLayout().draw(painter, glyphOrigin());
 }
 
+QList<platform::ui::PaintedText> TapLinkLabel::paintedTexts() const
+{
+    QList<platform::ui::PaintedText> texts;
+    const QString &text = textLayout().text().string();
+    for (const auto &run : textLayout().drawnRuns())
+        texts.append({text.mid(run.range.location, run.range.length),
+                      run.box.translated(glyphOrigin()).toAlignedRect(), run.font});
+    return texts;
+}
+
 void TapLinkLabel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

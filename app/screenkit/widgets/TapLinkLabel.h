@@ -2,6 +2,7 @@
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/TextLayout.h"
+#include "platform/views/PaintedText.h"
 
 #include <QColor>
 #include <QList>
@@ -34,7 +35,7 @@
 // (its last, from Shift+Tab) is highlighted, Left and Right move between
 // such links, and Return, Enter or space call the highlighted one's
 // handler. Main thread only.
-class TapLinkLabel : public QWidget
+class TapLinkLabel : public QWidget, public platform::ui::PaintsOwnText
 {
     Q_OBJECT
 public:
@@ -143,6 +144,8 @@ public:
     // The layout of the text storage at the label's current size (a hidden
     // widget gets its resize events only when shown).
     const platform::ui::TextLayout &textLayout() const;
+    // The text as drawn, run by run.
+    QList<platform::ui::PaintedText> paintedTexts() const override;
 
     // --- Size ---
     // The rectangle the text takes in `bounds` with at most `lines` lines

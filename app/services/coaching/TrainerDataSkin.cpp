@@ -86,8 +86,11 @@ void TrainerData::initTrainerSkinConfigurations()
     m_textColor = QColor::fromRgb(skin.textColor);
     m_highlightColor = QColor::fromRgb(skin.highlightColor);
     // White titles, buttons' titles and links on white are drawn in this
-    // colour: the brand's tone darkened (hue kept) until white reads on it.
-    m_navHeaderBackgroundColor = readableTone(skin.navHeaderBackgroundColor, ReadableColor::kReadableContrast);
+    // colour: the brand's tone darkened (hue kept) until white reads on it,
+    // with room above 4.5:1 for the thin strokes of 14-pixel titles on it
+    // and of small buttons' titles in it on white.
+    constexpr double kWhiteTitleContrast = 4.7;
+    m_navHeaderBackgroundColor = readableTone(skin.navHeaderBackgroundColor, kWhiteTitleContrast);
     m_controlGradientColors = {QColor::fromRgb(skin.gradient[0]), QColor::fromRgb(skin.gradient[1]),
                                QColor::fromRgb(skin.gradient[2])};
     m_displayName = QString::fromUtf8(skin.displayName);

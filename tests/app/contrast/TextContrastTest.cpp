@@ -6,12 +6,15 @@
 #include "tests/support/TextContrast.h"
 
 #include "platform/views/Button.h"
+#include "platform/views/PaintedText.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TextField.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest-spi.h>
@@ -145,6 +148,29 @@ protected:
     }
 };
 
+// A widget that paints its title itself, on teal, and says where.
+class PaintedTitle : public QWidget, public platform::ui::PaintsOwnText
+{
+public:
+    using QWidget::QWidget;
+
+    QList<platform::ui::PaintedText> paintedTexts() const override
+    {
+        const QFontMetrics metrics(font());
+        return {{QStringLiteral("Register Now"),
+                 metrics.boundingRect(rect(), Qt::AlignCenter, QStringLiteral("Register Now")), font()}};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kTeal);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Register Now"));
+    }
+};
+
 struct KindCase
 {
     const char *name;
@@ -192,12 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                      button->setBackgroundColor(kTeal);
                      button->setGeometry(20, 40, 200, 44);
                  }},
-        KindCase{"RichTextOfTwoSizes",
+        KindCase{"RichTextLargerThanItsLabelsFont",
                  [](QWidget *w) {
                      QLabel *label = labelOn(w, QString(), Qt::white, pixelFont(13, false));
                      label->setTextFormat(Qt::RichText);
-                     label->setText(QStringLiteral("<span style=\"font-size:40px\">Register</span>"
-                                                   "<span style=\"font-size:13px\"> Now</span>"));
+                     label->setText(QStringLiteral("<span style=\"font-size:40px\">Register Now</span>"));
                      label->setStyleSheet(colourSheet(Qt::white, kTeal));
                      label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
                  }},
@@ -206,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(
                      auto *button = new TitleUnderIconButton(w);
                      button->setTitle(QStringLiteral("Register Now"));
                      button->setGeometry(20, 20, 150, 110);
+                 }},
+        KindCase{"TextView",
+                 [](QWidget *w) {
+                     auto *view = new QTextEdit(w);
+                     view->setReadOnly(true);
+                     view->setFrameShape(QFrame::NoFrame);
+                     view->setStyleSheet(QStringLiteral("QTextEdit { color: white; background: %1; }")
+                                             .arg(kTeal.name()));
+                     view->setFont(pixelFont(15, false));
+                     view->setPlainText(QStringLiteral("Register Now"));
+                     view->setGeometry(20, 40, 200, 60);
+                 }},
+        KindCase{"TextAWidgetPaints",
+                 [](QWidget *w) {
+                     auto *painted = new PaintedTitle(w);
+                     painted->setFont(pixelFont(15, false));
+                     painted->setGeometry(20, 40, 200, 44);
                  }},
         KindCase{"FieldPlaceholder", [](QWidget *w) {
                      auto *field = new platform::ui::TextField(w);
@@ -220,12 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A text nobody can see is not read (covered whole or half, disabled,
-// hidden, out of its parent's sight, or not drawn for an image); the one in
-// sight is.
+// hidden, out of its parent's sight, cut in half by the edge of the widget
+// or text view that draws it, or not drawn for an image); the one in sight
+// is.
 TEST(TextContrast, LeavesAloneTextsNobodySees)
 {
     auto window = filled(kTeal);
-    window->resize(320, 380);
+    window->resize(320, 440);
     labelOn(window.get(), QStringLiteral("Under a panel"), Qt::white, pixelFont(15, false));
     auto *panel = new QWidget(window.get());
     panel->setAutoFillBackground(true);
@@ -249,6 +292,20 @@ TEST(TextContrast, LeavesAloneTextsNobodySees)
     auto *radios = new platform::ui::SegmentedControl({QStringLiteral("mi")}, window.get());
     radios->setImage(QImage(20, 20, QImage::Format_ARGB32_Premultiplied), 0);
     radios->setGeometry(240, 250, 60, 20);
+    // A painted text whose widget shows only its upper half (a wheel's row
+    // slipping past its edge), and a text view's line cut as much by the
+    // view's bottom.
+    auto *painted = new PaintedTitle(window.get());
+    painted->setFont(pixelFont(15, false));
+    painted->setGeometry(20, 380, 200, 8);
+    auto *view = new QTextEdit(window.get());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setStyleSheet(QStringLiteral("QTextEdit { color: white; background: %1; }").arg(kTeal.name()));
+    view->document()->setDocumentMargin(0);
+    view->setFont(pixelFont(15, false));
+    view->setPlainText(QStringLiteral("Half a line"));
+    view->setGeometry(20, 410, 200, 9);
     const QList<TextReading> readings = readingsOf(*window);
     ASSERT_EQ(readings.size(), 1);
     EXPECT_EQ(readings.at(0).text, QStringLiteral("In sight"));
@@ -269,6 +326,62 @@ TEST(TextContrast, TextOverArtReadsAtItsPalestPart)
     EXPECT_LT(readings.at(0).ratio, 1.3);
 }
 
+// Each run of a rich text is read on its own: a letter in another colour
+// reads on its own background, not by the label's strongest ink.
+TEST(TextContrast, ReadsEachRunOfARichText)
+{
+    const QColor purple(0x5b, 0x2a, 0x86);
+    const QColor magenta(0xd0, 0x4e, 0xd6);
+    auto window = filled(purple);
+    QLabel *title = labelOn(window.get(), QString(), Qt::white, pixelFont(32, false));
+    title->setTextFormat(Qt::RichText);
+    title->setText(QStringLiteral("<span style=\"color:#ffffff\">5</span><span style=\"color:%1\">K </span>"
+                                  "<span style=\"color:#ffffff\">Events</span>")
+                       .arg(magenta.name()));
+    const QList<TextReading> readings = readingsOf(*window);
+    ASSERT_EQ(readings.size(), 3);
+    EXPECT_EQ(readings.at(1).text, QStringLiteral("K"));
+    EXPECT_NEAR(readings.at(1).ratio, contrastRatio(magenta, purple), 0.1);
+    EXPECT_FALSE(readings.at(1).readable());
+    EXPECT_TRUE(readings.at(0).readable()) << "the white 5";
+    EXPECT_TRUE(readings.at(2).readable()) << "the white Events";
+}
+
+// A label faded by an opacity effect, yet in sight, is read as it shows:
+// white at 30 % on black reads far below white's own contrast.
+TEST(TextContrast, ReadsALabelUnderAFadeThatStillShows)
+{
+    auto window = filled(Qt::black);
+    QLabel *label = labelOn(window.get(), QStringLiteral("Total Time"), Qt::white, pixelFont(15, false));
+    auto *fade = new QGraphicsOpacityEffect(label);
+    fade->setOpacity(0.3);
+    label->setGraphicsEffect(fade);
+    const QList<TextReading> readings = readingsOf(*window);
+    ASSERT_EQ(readings.size(), 1);
+    EXPECT_LT(readings.at(0).ratio, 4.5);
+    EXPECT_FALSE(readings.at(0).readable());
+}
+
+// Small type is held to its strokes as drawn and to a margin on its colour;
+// large type's strokes show its colour whole.
+TEST(TextContrast, ReadsSmallTextByItsStrokes)
+{
+    const QColor grey(0x76, 0x76, 0x76); // 4.54 on white
+    auto window = filled(Qt::white);
+    window->resize(320, 200);
+    labelOn(window.get(), QStringLiteral("Locked badge"), grey, pixelFont(12, false))->setGeometry(20, 20, 280, 30);
+    labelOn(window.get(), QStringLiteral("Total Time"), grey, pixelFont(40, true))->setGeometry(20, 80, 280, 60);
+    const QList<TextReading> readings = readingsOf(*window);
+    ASSERT_EQ(readings.size(), 2);
+    const TextReading &small = readings.at(0), &large = readings.at(1);
+    EXPECT_NEAR(small.ratio, 4.54, 0.05);
+    EXPECT_EQ(small.needed, 4.7) << "a margin on the colour of type under 14 px";
+    EXPECT_LT(small.strokeRatio, 4.5) << "thin strokes do not show the full colour";
+    EXPECT_FALSE(small.readable());
+    EXPECT_NEAR(large.strokeRatio, large.ratio, 0.05);
+    EXPECT_TRUE(large.readable());
+}
+
 // The failure names the screen and lists each text with its colours.
 TEST(TextContrast, FailsWithATableOfTheTextsBelowThreshold)
 {
@@ -279,7 +392,7 @@ TEST(TextContrast, FailsWithATableOfTheTextsBelowThreshold)
     const QImage shot = screenImage(*window);
     EXPECT_NONFATAL_FAILURE(
         expectReadableTexts(*window, shot, QStringLiteral("/b/screenshots/fixture/teal.png")),
-        "fixture/teal.png\t2.56\t4.5\t#ffffff on #13b2c4\t\"Total Time\"\tQLabel");
+        "fixture/teal.png\t2.56\t4.5\t2.56 (4.5)\t#ffffff on #13b2c4\t\"Total Time\"\tQLabel");
     auto readable = filled(Qt::white);
     labelOn(readable.get(), QStringLiteral("Total Time"), Qt::black, pixelFont(15, false));
     readable->show();

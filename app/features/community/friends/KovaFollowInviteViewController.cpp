@@ -1,5 +1,7 @@
 #include "app/features/community/friends/KovaFollowInviteViewController.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "app/screenkit/global/GlobalAlerts.h"
 #include "app/services/Global.h"
 #include "app/services/EventLogger.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr double kRowHeight = 50;
 constexpr double kStripHeight = 50;
+// Small type's colour on white, with room for its thin strokes.
+constexpr double kSmallTitleContrast = 4.7;
 
 // The display clamps a component above 1 to full.
 QColor rgbClamped(double red, double green, double blue)
@@ -425,13 +429,16 @@ QWidget *KovaFollowInviteViewController::viewForHeaderInSection(platform::ui::Ta
     platform::ui::ViewTag::setTag(button, section == 0 ? kFollowAllTag : kInviteAllTag);
     button->setHidden(count == 0);
     button->setTitle(section == 0 ? QStringLiteral("Follow All") : QStringLiteral("Invite All"));
-    button->setTitleColor(m_trainerColor);
-    button->setTintColor(m_trainerColor);
+    // Its 12-pixel title needs room above 4.5:1 on the white strip: the
+    // trainer's colour darkened (hue kept) as far as that takes.
+    const QColor tone = ReadableColor::darkenedToRead(m_trainerColor, Qt::white, kSmallTitleContrast);
+    button->setTitleColor(tone);
+    button->setTintColor(tone);
     button->setTitleFont(platform::ui::BundledFont::systemFont(12, QFont::DemiBold));
-    button->setBorder(1, m_trainerColor);
+    button->setBorder(1, tone);
     button->setCornerRadius(15);
     button->setImage(ImageGlobal::imageWithImageName(section == 0 ? QStringLiteral("iconAdd") : QStringLiteral("iconInvite"),
-                                                     m_trainerColor));
+                                                     tone));
     button->setImageTitleSpacing(FollowButtonLook::kIconTitleSpacing);
     QObject::connect(button, &QAbstractButton::clicked, button, [this, alive = m_alive, button] {
         if (*alive)

@@ -1,5 +1,7 @@
 #include "app/features/community/invite/ConnectFriendsSectionHeader.h"
 
+#include "app/base/foundation/ReadableColor.h"
+
 #include "platform/views/FontMetrics.h"
 
 #include <QLabel>
@@ -9,7 +11,10 @@
 namespace {
 
 const QColor kSectionHeaderTitleColor = QColor::fromRgbF(0.2f, 0.2f, 0.22667f);
-const QColor kSectionHeaderSubtitleColor = QColor::fromRgbF(0.6f, 0.6f, 0.68f);
+// The design's lavender grey, darkened (hue kept) until its small type reads
+// on the white strip with room for its thin strokes.
+const QColor kSectionHeaderSubtitleColor =
+    ReadableColor::darkenedToRead(QColor::fromRgbF(0.6f, 0.6f, 0.68f), Qt::white, ReadableColor::kSmallTextContrast);
 // A light lavender whose blue channel saturates (the design asks for more
 // than full blue).
 const QColor kSectionHeaderBackground = QColor::fromRgbF(0.9333f, 0.9333f, 1.0f);

@@ -1,6 +1,7 @@
 #include "app/features/events/detail/KovaEventOrganizerView.h"
 #include "app/screenkit/widgets/ScreenLabel.h"
 
+#include "app/base/foundation/ReadableColor.h"
 #include "app/features/events/detail/EventDetailStyle.h"
 #include "app/features/events/detail/EventWebLink.h"
 
@@ -19,7 +20,10 @@ KovaEventOrganizerView::KovaEventOrganizerView(QWidget *parent) : platform::ui::
     m_organizerLabel = ScreenLabel::make(this, {.font = platform::ui::BundledFont::systemFont(15), .colour = Qt::black});
     m_textView = new platform::ui::AttributedTextView(this);
     m_textView->setTextContainerInset({});
-    m_textView->setLinkColor(QColor(0, 122, 255));
+    // The phone's link blue, darkened (hue kept) until its small type reads
+    // on the white page.
+    m_textView->setLinkColor(
+        ReadableColor::darkenedToRead(QColor(0, 122, 255), Qt::white, ReadableColor::kSmallTextContrast));
     m_textView->setLinkHandler([](const QUrl &url, platform::ui::TextRange) { EventWebLink::open(url); });
 }
 

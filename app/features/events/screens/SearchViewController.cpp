@@ -11,6 +11,7 @@
 #include "app/features/events/screens/KovaFilterViewController.h"
 #include "app/features/events/screens/KovaFavoriteEventListViewController.h"
 #include "app/screenkit/global/Shared.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NavigationBarAppearance.h"
 #include "app/screenkit/shell/TabRoots.h"
@@ -30,6 +31,9 @@
 #include <cmath>
 
 namespace {
+// Large type on the art: 3:1, with room for art lighter than its scrim
+// allows for.
+constexpr double kLargeTextOnArt = 3.3;
 const QString kNoConnectionTitle = QStringLiteral("No Internet Connection");
 const QString kNoConnectionMessage =
     QStringLiteral("Please connect to the Internet via WiFi or a cellular network to search for activities.");
@@ -322,7 +326,9 @@ void SearchViewController::setupNavigationBarAlpha(double alpha)
 void SearchViewController::changeColorByTrainer()
 {
     const QColor color = highlightColor();
-    headerView()->setColor(color);
+    // The title's large "K" in the highlight, paled (hue kept) where it
+    // would not read on the art.
+    headerView()->setColor(ArtBehindText::readableOnArt(color, kLargeTextOnArt));
     if (m_segmentViewController && m_segmentViewController->segmentedControl()) {
         // The chosen title white, as only white reads on the trainer's art;
         // its stripe shows the highlight.

@@ -14,9 +14,11 @@
 namespace {
 const QColor kNameColor(49, 55, 74);
 const QColor kNumberColor(235, 64, 52);
-// The name's slate at 40 % on white, darkened until it reads there.
+// The name's slate at 40 % on white, darkened until its small type reads
+// there.
 const QColor kNotEarnedNameColor = ReadableColor::darkenedToRead(
-    QColor(kNameColor.red() * 2 / 5 + 153, kNameColor.green() * 2 / 5 + 153, kNameColor.blue() * 2 / 5 + 153), Qt::white);
+    QColor(kNameColor.red() * 2 / 5 + 153, kNameColor.green() * 2 / 5 + 153, kNameColor.blue() * 2 / 5 + 153), Qt::white,
+    ReadableColor::kSmallTextContrast);
 constexpr int kNumberHeight = 18;
 constexpr int kNumberMinWidth = 24;
 

@@ -3,6 +3,7 @@
 #include "platform/text/SystemFont.h"
 #include "platform/text/TextLayout.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/PaintedText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -22,7 +23,7 @@ constexpr double kPlaceholderLetterSize = 28;
 } // namespace
 
 // The summary, laid out and drawn by the text system.
-class MovaraDotComAppCell::SummaryView : public QWidget
+class MovaraDotComAppCell::SummaryView : public QWidget, public platform::ui::PaintsOwnText
 {
 public:
     explicit SummaryView(QWidget *parent) : QWidget(parent) {}
@@ -39,6 +40,15 @@ public:
         measure.setText(m_layout.text());
         measure.setContainerSize(QSizeF(width, 100000));
         return std::ceil(measure.usedRect().height());
+    }
+
+    QList<platform::ui::PaintedText> paintedTexts() const override
+    {
+        QList<platform::ui::PaintedText> texts;
+        for (const auto &run : m_layout.drawnRuns())
+            texts.append({m_layout.text().string().mid(run.range.location, run.range.length),
+                          run.box.toAlignedRect(), run.font});
+        return texts;
     }
 
 protected:

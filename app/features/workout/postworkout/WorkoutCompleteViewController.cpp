@@ -14,6 +14,7 @@
 #include "app/features/workout/widgets/KovaCircleProgressView.h"
 #include "app/services/coaching/PostWorkoutSeams.h"
 #include "app/screenkit/global/Shared.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/services/history/DBDataHelperManager.h"
 #include "app/services/history/WorkoutLogRecord.h"
 #include "app/services/AppContext.h"
@@ -284,14 +285,20 @@ void WorkoutCompleteViewController::configCommonUI()
 {
     m_appNameLabel->setFont(BundledFont::systemFont(17));
     // The highlighted parts of the title: "Run" in this edition, "Kova" and
-    // "Run" in the sibling edition.
-    const QString run = QStringLiteral("<span style=\"color:#b1fe00\">Run</span>");
+    // "Run" in the sibling edition, in the design's greens paled (hue kept)
+    // where they would not read on the art.
+    const auto highlighted = [](const char *word, const QColor &green) {
+        constexpr double kTitleOnArt = 4.7;
+        return QStringLiteral("<span style=\"color:%1\">%2</span>")
+            .arg(ArtBehindText::readableOnArt(green, kTitleOnArt).name(), QLatin1String(word));
+    };
+    const QString run = highlighted("Run", QColor(0xb1, 0xfe, 0x00));
     if (Shared::isKOVA()) {
         m_appIconImgView->setImage(platform::ui::Image::named(QStringLiteral("workout_complete_logo_5k")));
         m_appNameLabel->setText(QStringLiteral("Kova ") + run);
     } else {
         m_appIconImgView->setImage(platform::ui::Image::named(QStringLiteral("workout_complete_logo_10k")));
-        m_appNameLabel->setText(QStringLiteral("<span style=\"color:#b3fc33\">Kova</span> ") + run);
+        m_appNameLabel->setText(highlighted("Kova", QColor(0xb3, 0xfc, 0x33)) + QStringLiteral(" ") + run);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/services/coaching/VideoPlayer.h"
 #include "app/features/workout/selector/TrainerSelectorCellProtocol.h"
 #include "app/features/workout/selector/TrainerSettingCellProtocol.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/shell/ButtonBadge.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "app/screenkit/shell/NibRegistry.h"
@@ -16,6 +17,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/PaintedText.h"
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
 
@@ -49,12 +51,16 @@ double mainScreenWidth()
 
 // Package images of the trainers, decoded once each: the carousel shows the
 // same few pictures over and over while it scrolls.
-platform::ui::Image trainerImage(const QString &name, QImage (TrainerData::*load)() const, const TrainerData &trainer)
+platform::ui::Image trainerImage(const QString &name, QImage (TrainerData::*load)() const, const TrainerData &trainer,
+                                 bool behindText = false)
 {
     static QHash<QString, platform::ui::Image> cache; // main thread
     if (const auto found = cache.constFind(name); found != cache.cend())
         return *found;
-    platform::ui::Image image((trainer.*load)());
+    // The card's backgrounds lie behind its white name and blurb: under
+    // the scrim on which white reads.
+    const QImage art = (trainer.*load)();
+    platform::ui::Image image(behindText ? ArtBehindText::dimmedForWhiteText(art) : art);
     if (!image.isNull())
         cache.insert(name, image);
     return image;
@@ -63,7 +69,7 @@ platform::ui::Image trainerImage(const QString &name, QImage (TrainerData::*load
 // Draws an attributed text of one style: its font and colour, the paragraph
 // style's extra line spacing, wrapped at words and cut with an ellipsis at
 // the tail of the last line that fits.
-class DescriptionLabel : public QWidget
+class DescriptionLabel : public QWidget, public platform::ui::PaintsOwnText
 {
 public:
     using QWidget::QWidget;
@@ -97,22 +103,57 @@ public:
         return lines == 0 ? 0.0 : lines * (QFontMetricsF(font).height() + style.lineSpacing) - style.lineSpacing;
     }
 
+    // The lines as painted: each line's text and the box it takes.
+    QList<platform::ui::PaintedText> paintedTexts() const override
+    {
+        QList<platform::ui::PaintedText> texts;
+        const QFont font = textFont();
+        const QFontMetricsF metrics(font);
+        for (const Line &line : lines())
+            texts.append({line.text, QRectF(0, line.top, metrics.horizontalAdvance(line.text), metrics.height()).toAlignedRect(),
+                          font});
+        return texts;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         using namespace platform::ui;
         if (m_text.length() == 0)
             return;
-        const QFont font = m_text.attribute(TextAttribute::Font, 0).value<QFont>();
-        const QColor colour = m_text.attribute(TextAttribute::ForegroundColor, 0).value<QColor>();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(textFont());
+        painter.setPen(m_text.attribute(TextAttribute::ForegroundColor, 0).value<QColor>());
+        const double ascent = QFontMetricsF(painter.font()).ascent();
+        for (const Line &line : lines())
+            painter.drawText(QPointF(0, line.top + ascent), line.text);
+    }
+
+private:
+    struct Line
+    {
+        QString text;
+        double top = 0;
+    };
+
+    QFont textFont() const
+    {
+        return m_text.attribute(platform::ui::TextAttribute::Font, 0).value<QFont>();
+    }
+
+    // The lines that fit, the last of them cut with an ellipsis when the
+    // text goes on.
+    QList<Line> lines() const
+    {
+        using namespace platform::ui;
+        QList<Line> out;
+        if (m_text.length() == 0)
+            return out;
+        const QFont font = textFont();
         const auto style = m_text.attribute(TextAttribute::ParagraphStyle, 0).value<ParagraphStyle>();
         const QFontMetricsF metrics(font);
         const double lineHeight = metrics.height() + style.lineSpacing;
-
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font);
-        painter.setPen(colour);
         QTextLayout layout(m_text.string(), font);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
@@ -127,19 +168,18 @@ protected:
             const bool lastThatFits = y + 2 * lineHeight - style.lineSpacing > height();
             if (lastThatFits && line.textStart() + line.textLength() < m_text.length()) {
                 const QString rest = m_text.string().mid(line.textStart()).simplified();
-                painter.drawText(QPointF(0, y + metrics.ascent()), metrics.elidedText(rest, Qt::ElideRight, width()));
+                out.append({metrics.elidedText(rest, Qt::ElideRight, width()), y});
                 break;
             }
-            painter.drawText(QPointF(0, y + metrics.ascent()),
-                             m_text.string().mid(line.textStart(), line.textLength()).trimmed());
+            out.append({m_text.string().mid(line.textStart(), line.textLength()).trimmed(), y});
             y += lineHeight;
             if (y + lineHeight - style.lineSpacing > height())
                 break;
         }
         layout.endLayout();
+        return out;
     }
 
-private:
     platform::ui::AttributedString m_text;
 };
 
@@ -377,10 +417,10 @@ void TrainerSelectorCollectionViewCell::updateUIForTrainer(const std::shared_ptr
         m_trainerImgView->setImage(trainerImage(trainer->trainerImageName(), &TrainerData::trainerImage, *trainer));
     if (m_trainerBgTopImgView)
         m_trainerBgTopImgView->setImage(
-            trainerImage(trainer->backgroundTopImageName(), &TrainerData::backgroundTopImage, *trainer));
+            trainerImage(trainer->backgroundTopImageName(), &TrainerData::backgroundTopImage, *trainer, true));
     if (m_trainerBgImgView)
         m_trainerBgImgView->setImage(
-            trainerImage(trainer->backgroundBottomImageName(), &TrainerData::backgroundBottomImage, *trainer));
+            trainerImage(trainer->backgroundBottomImageName(), &TrainerData::backgroundBottomImage, *trainer, true));
     setControlsAlpha(0);
     if (m_settingActionBtn)
         m_settingActionBtn->hide();

@@ -4,10 +4,12 @@
 #include "app/features/workout/tab/KovaSmallPointView.h"
 #include "app/features/workout/tab/CompletedWorkoutDays.h"
 #include "app/services/AppContext.h"
+#include "app/screenkit/shell/ArtBehindText.h"
 #include "app/screenkit/shell/ImageGlobal.h"
 #include "platform/views/Button.h"
 #include "platform/views/FontMetrics.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/PaintedText.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +26,7 @@ const QString kTitle = QStringLiteral("Your Kova Run Progress");
 const QString kFreeRunImage = QStringLiteral("icBtnFreerun");
 
 // The "5K" mark: the "5" in green, the "K" in white, on one line.
-class FiveKMark : public QWidget
+class FiveKMark : public QWidget, public platform::ui::PaintsOwnText
 {
 public:
     explicit FiveKMark(QWidget *parent)
@@ -35,18 +37,43 @@ public:
     static QFont font() { return BundledFont::systemFont(15); }
     static double textWidth() { return platform::ui::FontMetrics::widthOfText(QStringLiteral("5K"), font()); }
 
+    // The "5" and the "K", each at its place.
+    QList<platform::ui::PaintedText> paintedTexts() const override
+    {
+        const QFontMetricsF metrics(font());
+        const double top = baseline() - metrics.ascent();
+        const double five = platform::ui::FontMetrics::widthOfText(QStringLiteral("5"), font());
+        return {{QStringLiteral("5"), QRectF(0, top, five, metrics.height()).toAlignedRect(), font()},
+                {QStringLiteral("K"),
+                 QRectF(five, top, metrics.horizontalAdvance(QStringLiteral("K")), metrics.height()).toAlignedRect(),
+                 font()}};
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setFont(font());
-        const QFontMetricsF metrics(font());
-        const double baseline = (height() + metrics.ascent() - metrics.descent()) / 2.0;
-        painter.setPen(QColor(177, 250, 0));
-        painter.drawText(QPointF(0, baseline), QStringLiteral("5"));
+        painter.setPen(fiveColour());
+        painter.drawText(QPointF(0, baseline()), QStringLiteral("5"));
         painter.setPen(Qt::white);
-        painter.drawText(QPointF(platform::ui::FontMetrics::widthOfText(QStringLiteral("5"), font()), baseline),
+        painter.drawText(QPointF(platform::ui::FontMetrics::widthOfText(QStringLiteral("5"), font()), baseline()),
                          QStringLiteral("K"));
+    }
+
+private:
+    // The design's green, paled (hue kept) where it would not read on the
+    // art.
+    static QColor fiveColour()
+    {
+        constexpr double kSmallTextOnArt = 4.7;
+        return ArtBehindText::readableOnArt(QColor(177, 250, 0), kSmallTextOnArt);
+    }
+
+    double baseline() const
+    {
+        const QFontMetricsF metrics(font());
+        return (height() + metrics.ascent() - metrics.descent()) / 2.0;
     }
 };
 

@@ -39,7 +39,7 @@ QList<QObject *> makeTileContent(QObject *owner)
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(platform::ui::BundledFont::systemFont(11, QFont::Medium));
     QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 178));
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 235)); // dimmed, yet its small type reads on the art
     caption->setPalette(palette);
     if (auto *tile = qobject_cast<KovaWorkoutRealTimeView *>(owner))
         tile->setOutlets(content, image, value, caption);
@@ -83,6 +83,40 @@ double KovaTileValueLabel::textWidth() const
     return width;
 }
 
+QList<platform::ui::PaintedText> KovaTileValueLabel::paintedTexts() const
+{
+    QTextLayout layout(m_text.string(), platform::ui::BundledFont::systemFont(20, QFont::Medium));
+    const QList<QTextLayout::FormatRange> formats = platform::ui::formatRanges(m_text);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    line.setLineWidth(100000);
+    layout.endLayout();
+    const QPointF origin = lineOrigin(line);
+    QList<platform::ui::PaintedText> runs;
+    const auto add = [&](int from, int length, const QFont &font) {
+        const double left = line.cursorToX(from), right = line.cursorToX(from + length);
+        runs.append({m_text.string().mid(from, length),
+                     QRectF(origin.x() + left, origin.y(), right - left, line.height()).toAlignedRect(),
+                     font});
+    };
+    if (formats.isEmpty())
+        add(0, int(m_text.string().size()), layout.font());
+    for (const QTextLayout::FormatRange &range : formats)
+        add(range.start, range.length, range.format.font().resolve(layout.font()));
+    return runs;
+}
+
+QPointF KovaTileValueLabel::lineOrigin(const QTextLine &line) const
+{
+    // Baselines of the runs line up; the line is centred in the label.
+    return QPointF((width() - line.naturalTextWidth()) / 2, (height() - line.height()) / 2);
+}
+
 void KovaTileValueLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -97,11 +131,8 @@ void KovaTileValueLabel::paintEvent(QPaintEvent *)
     }
     line.setLineWidth(100000);
     layout.endLayout();
-    const double textWidth = line.naturalTextWidth();
-    // Baselines of the runs line up; the line is centred in the label.
-    const QPointF origin((width() - textWidth) / 2, (height() - line.height()) / 2);
     painter.setPen(Qt::white);
-    layout.draw(&painter, origin);
+    layout.draw(&painter, lineOrigin(line));
 }
 
 KovaWorkoutRealTimeView::KovaWorkoutRealTimeView(QWidget *parent)

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/views/PaintedText.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
+class QTextLine;
 
 namespace platform::ui {
 class ImageView;
 } // namespace platform::ui
 
 // The value shown in a tile: plain or attributed text, one line, centred.
-class KovaTileValueLabel : public QWidget
+class KovaTileValueLabel : public QWidget, public platform::ui::PaintsOwnText
 {
     Q_OBJECT
 public:
@@ -24,11 +26,15 @@ public:
     const platform::ui::AttributedString &attributedText() const { return m_text; }
     // The width the text takes, in points.
     double textWidth() const;
+    // Each run of one format where it is painted.
+    QList<platform::ui::PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPointF lineOrigin(const QTextLine &line) const;
+
     platform::ui::AttributedString m_text;
 };
 

@@ -466,26 +466,26 @@ INSTANTIATE_TEST_SUITE_P(
     Trainers, TrainerSkinTest,
     testing::Values(
         SkinCase{0, "Maribel", "maribel", "alum_", QColor(18, 138, 179), QColor(177, 250, 0), QColor(0, 49, 81),
-                 QColor(14, 130, 143), {QColor(0, 212, 244), QColor(88, 230, 121), QColor(177, 250, 0)},
+                 QColor(13, 126, 139), {QColor(0, 212, 244), QColor(88, 230, 121), QColor(177, 250, 0)},
                  QColor(0, 212, 244),
                  "She started from zero and finished a 5K, so this Kova Run\u00ae alumna can help you do it too."},
         SkinCase{1, "Prancehorn", "prancehorn", "pran_", QColor(61, 103, 241), QColor(115, 245, 226),
-                 QColor(36, 65, 156), QColor(193, 77, 125),
+                 QColor(36, 65, 156), QColor(188, 75, 122),
                  {QColor(255, 165, 230), QColor(155, 219, 255), QColor(115, 245, 226)}, QColor(255, 165, 230),
                  "He\u2019s a real party animal! He\u2019ll entertain and encourage you at every mile on your "
                  "magical journey."},
         SkinCase{2, "Sarge Granitt", "granitt", "sarge_", QColor(52, 98, 35), QColor(255, 247, 13),
-                 QColor(22, 69, 6), QColor(93, 128, 40),
+                 QColor(22, 69, 6), QColor(90, 124, 39),
                  {QColor(48, 244, 0), QColor(151, 246, 12), QColor(255, 247, 13)}, QColor(48, 244, 0),
                  "He\u2019s as \u201chard Corps\u201d as they come. Follow the training plan, or he\u2019ll make "
                  "you drop and give him 50."},
         SkinCase{3, "Rotbert Grave", "rotbert", "zomb_", QColor(173, 55, 0), QColor(255, 195, 65),
-                 QColor(120, 36, 36), QColor(179, 94, 59),
+                 QColor(120, 36, 36), QColor(174, 92, 57),
                  {QColor(255, 3, 0), QColor(255, 100, 0), QColor(255, 195, 65)}, QColor(255, 199, 199),
                  "He\u2019s a fiendish, brain-chasing zombie. He\u2019ll captivate you and keep you motivated, but "
                  "he might lose a limb along the way."},
         SkinCase{4, "Tessaly", "tessaly", "gym_", QColor(69, 30, 189), QColor(255, 22, 227), QColor(39, 5, 133),
-                 QColor(175, 76, 191), {QColor(38, 50, 255), QColor(147, 24, 239), QColor(255, 51, 230)},
+                 QColor(171, 74, 187), {QColor(38, 50, 255), QColor(147, 24, 239), QColor(255, 51, 230)},
                  QColor(162, 158, 255),
                  "She\u2019s no-nonsense: she won\u2019t be your cheerleader, but she\u2019ll get you moving and "
                  "across the finish line."}),

@@ -169,16 +169,21 @@ protected:
                      : QJsonArray();
     }
 
-    // Pixels of the map in the route's pink (strong red and blue, little green).
+    // Pixels of the map in the route's colour, the trainer's header tone.
     int routePixels(const QImage &shot, const QWidget &map) const
     {
+        const QColor route = TrainerManager::sharedManager().currentTrainer()->navHeaderBackgroundColor();
         const QRect area(map.mapTo(&window, QPoint(0, 0)), map.size());
         const qreal scale = shot.devicePixelRatio();
         int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
                 const QColor c = shot.pixelColor(int(x * scale), int(y * scale));
-                count += c.red() > 200 && c.green() < 140 && c.blue() > 100 ? 1 : 0;
+                count += std::abs(c.red() - route.red()) + std::abs(c.green() - route.green())
+                                 + std::abs(c.blue() - route.blue())
+                             <= 60
+                             ? 1
+                             : 0;
             }
         return count;
     }

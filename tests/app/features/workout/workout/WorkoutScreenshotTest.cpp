@@ -158,6 +158,36 @@ TEST_F(WorkoutScreenshotTest, RunningLocked)
     EXPECT_FALSE(unlock->geometry().intersects(screen->distanceView()->geometry()));
 }
 
+// The running screen takes the trainer's colours: each trainer's, saved
+// (and so its texts read, TextContrast.h) as running-plan-<trainer>.png.
+class RunningForEveryTrainer : public WorkoutScreenshotTest, public ::testing::WithParamInterface<std::int32_t>
+{
+protected:
+    void TearDown() override
+    {
+        WorkoutScreenshotTest::TearDown();
+        TrainerManager::sharedManager().setCurrentTrainerType(0);
+    }
+};
+
+TEST_P(RunningForEveryTrainer, ShowsThePlanInTheTrainersColours)
+{
+    TrainerManager::sharedManager().setCurrentTrainerType(GetParam());
+    const auto trainer = TrainerManager::sharedManager().currentTrainer();
+    ASSERT_TRUE(trainer);
+    open(6);
+    startThroughTheVideo();
+    endClip();
+    run(90);
+    screen->didGetGpsStatus(3);
+    settle();
+    saveShot(window, QStringLiteral("running-plan-%1.png").arg(trainer->getName()));
+    EXPECT_FALSE(screen->distanceView()->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTrainer, RunningForEveryTrainer,
+                         ::testing::Range<std::int32_t>(0, TrainerManager::kTrainerCount));
+
 // The distance tile while the GPS badge reports its statuses in turn (0 no
 // grade, 1 no permission, 2 to 4 a graded fix, 5 searching): "--" until a
 // fix has counted, the distance from then on, also while the signal is
