@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace platform::photos {
 
 namespace {
@@ -16,11 +18,16 @@ std::optional<bool> &listing()
 }
 
 // Runs `then` on the main thread while the session is there.
-void toSession(const QPointer<CameraSession> &session, std::function<void(CameraSession &)> then)
+// The session as the camera's thread holds it: shared, so that the many
+// copies its callbacks take copy one pointer, never the guarded pointer
+// itself (which GCC 12 misreads as a use after free).
+using SessionGuard = std::shared_ptr<const QPointer<CameraSession>>;
+
+void toSession(const SessionGuard &session, std::function<void(CameraSession &)> then)
 {
     platform::Dispatch::runOnMainThread([session, then = std::move(then)] {
-        if (session)
-            then(*session);
+        if (*session)
+            then(**session);
     });
 }
 
@@ -68,10 +75,10 @@ void CameraSession::open()
         return;
     m_thread = audio::MediaThread::shared();
     m_driver = CameraDriver::create();
-    const QPointer<CameraSession> self(this);
+    const SessionGuard self = std::make_shared<const QPointer<CameraSession>>(this);
     m_stuckObservation = m_thread->observeStuck([self] {
-        if (self)
-            emit self->failed();
+        if (*self)
+            emit (*self)->failed();
     });
 
     CameraDriver::Events events;
@@ -95,8 +102,8 @@ void CameraSession::open()
         const bool found = driver->hasVideoInput();
         platform::Dispatch::runOnMainThread([self, found] {
             setLastListing(found);
-            if (self && !found)
-                emit self->noCamera();
+            if (*self && !found)
+                emit (*self)->noCamera();
         });
         if (!found)
             return;
