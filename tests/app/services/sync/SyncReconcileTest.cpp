@@ -313,20 +313,42 @@ TEST_F(SyncReconcileTest, DISABLED_TwoRunsEndingInOneSecondAreBothImported)
     EXPECT_EQ(workouts.logsOf(kUser).size(), 3);
 }
 
-// A first pass imports a run with a route and has a run of the same workout
-// of its own to send: the upload waits for the pass's own route download,
-// and the pass tells of no problem, since nothing failed.
+// A first pass imports runs with routes and has a run of each workout of
+// its own to send: one ending after the imported run, one before it (it
+// takes that run's place, and the imported run goes up again a place down,
+// with its route). The route downloads are still out when the import is
+// done: the uploads wait for them, and the pass tells of no problem, since
+// nothing failed. Today the pass holds the run ending before at once
+// ("Sync problem", runs held back), as the imported run's route is not
+// down yet; it goes up only on a later pass.
 TEST_F(SyncReconcileTest, DISABLED_AFirstPassWithRoutesComingDownTellsNoProblem)
 {
     signIn();
-    const QString id = workouts.seedLog(kUser, serverLog(4, "1", kEarlier), routeContainer(40, 10.0));
-    auto own = makeLog(4, 100);
-    EXPECT_EQ(passesRun(0), 0) << "a \"Sync problem\" though nothing failed";
-    const auto imported = m_logs->workoutLogsByWorkoutByUuid(id);
-    ASSERT_TRUE(imported);
-    EXPECT_TRUE(waitUntil([&] { return routeOf(*imported).points > 0; }, 3000));
-    EXPECT_EQ(routeOf(*imported), (Route{40, 10.0}));
-    EXPECT_TRUE(own->uploaded());
+    const QString importedBeforeOwn = workouts.seedLog(kUser, serverLog(4, "1", kEarlier), routeContainer(40, 10.0));
+    const QString importedAfterOwn = workouts.seedLog(kUser, serverLog(5, "1", kLater), routeContainer(30, 20.0));
+    auto ownAfter = makeLog(4, 100);     // 21:41:40
+    auto ownBefore = makeLog(5, -5000);  // 20:16:40
+    const auto routes = holdRequestsTo(WorkoutNetworkHelper::kRoutePath);
+    helper->synchWorkoutsToServer();
+    ASSERT_TRUE(waitUntil(promptOpen));
+    alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitUntil([&] { return routes->hasArrived(); }));
+    drainEvents();
+    const int problemsWhileOut = int(alertsTitled(SyncWorkoutHelper::kProblemTitle).size());
+    routes->release();
+    EXPECT_EQ(problemsWhileOut + passesRun(0), 0) << "a \"Sync problem\" though nothing failed";
+    apiService.setFaults({});
+
+    for (const auto &[id, route] : {std::pair{importedBeforeOwn, Route{40, 10.0}}, std::pair{importedAfterOwn, Route{30, 20.0}}}) {
+        const auto imported = m_logs->workoutLogsByWorkoutByUuid(id);
+        ASSERT_TRUE(imported) << qPrintable(id);
+        EXPECT_TRUE(waitUntil([&] { return routeOf(*imported).points > 0; }, 3000));
+        EXPECT_EQ(routeOf(*imported), route);
+        EXPECT_EQ(serverRouteOf(imported->workoutGuid()), route) << "the imported run lost its route on the server";
+    }
+    EXPECT_TRUE(ownAfter->uploaded());
+    EXPECT_TRUE(ownBefore->uploaded()) << "the run waits for a later pass";
+    EXPECT_EQ(workouts.logsOf(kUser).size(), 4);
 }
 
 // "No thanks" leaves the offered run on the server only. A run of that
