@@ -56,6 +56,7 @@
 //   KOVA_SYNC_SEEDS=2000 build/bin/app_services_sync_tests --gtest_filter='*SyncRandom*'
 //   KOVA_SYNC_SEED=1234 build/bin/app_services_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
+// KOVA_SYNC_MAX_FAILURES=N goes on past the usual five failures;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; with KOVA_SYNC_AIMED=1,
 // KOVA_SYNC_FAMILY=N runs only the seeds of family N.) The families: 0
 // accounts switched around requests (and clears, day deletes and badges
@@ -2475,7 +2476,10 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
     QStringList failures;
     std::uint64_t ran = 0;
     std::uint64_t next = first;
-    while (next < end && failures.size() < 5) {
+    // A run stops after a few failures, or KOVA_SYNC_MAX_FAILURES (a
+    // survey that lists every failing seed).
+    const qsizetype maxFailures = qsizetype(envNumber("KOVA_SYNC_MAX_FAILURES", 5));
+    while (next < end && failures.size() < maxFailures) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KOVA_SYNC_CHILD", "1");
@@ -2534,7 +2538,7 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
         while (child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(1000);
             takeLines();
-            if (failures.size() >= 5) {
+            if (failures.size() >= maxFailures) {
                 child.kill();
                 child.waitForFinished(10000);
                 return failures;
