@@ -1,11 +1,7 @@
-#include "app/services/history/GpsRoutePoint.h"
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
-#include "tests/app/services/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncPassFixtures.h"
 
-#include <QtEndian>
-
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -19,78 +15,9 @@
 namespace kova::test {
 namespace {
 
-class SyncReconcileTest : public WorkoutSyncTest
+class SyncReconcileTest : public SyncPassesTest
 {
 protected:
-    // A route told apart from others: its points and its first latitude.
-    struct Route
-    {
-        qsizetype points = 0;
-        double latitude = 0;
-        bool operator==(const Route &other) const
-        {
-            return points == other.points && std::abs(latitude - other.latitude) < 1e-6;
-        }
-    };
-    friend std::ostream &operator<<(std::ostream &out, const Route &route)
-    {
-        return out << route.points << " points from latitude " << route.latitude;
-    }
-    static Route routeOf(const WorkoutLogRecord &log)
-    {
-        const auto json = log.EntityByGpsRoute();
-        const auto points = json ? decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()) : QList<GpsRoutePoint>();
-        return points.isEmpty() ? Route{} : Route{points.size(), points.first().latitude};
-    }
-    // The route the server keeps for a guid: a 32-byte header, 32-byte
-    // records (the latitude first), a 16-byte digest.
-    Route serverRouteOf(const QString &guid) const
-    {
-        const QByteArray bytes = workouts.routeOf(kUser, guid);
-        if (bytes.size() < 48 + 32)
-            return {};
-        return {(bytes.size() - 48) / 32, qFromLittleEndian<double>(bytes.constData() + 32)};
-    }
-
-    static bool promptOpen() { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }
-    // The pass under way (one is started when none is) and `more` passes
-    // after it run to their ends, every import prompt answered `answer`;
-    // answers how many "Sync problem" alerts they showed.
-    int passesRun(int more, int answer = 1)
-    {
-        int problems = 0;
-        for (int pass = 0; pass <= more; ++pass) {
-            if (pass > 0 || (!SyncWorkoutHelper::syncInProgress() && !promptOpen()))
-                helper->synchWorkoutsToServer();
-            for (int prompts = 0; prompts < 3; ++prompts) {
-                EXPECT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress() || promptOpen(); }));
-                if (!promptOpen())
-                    break;
-                alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(answer, false);
-            }
-            drainEvents();
-            for (auto *alert : alertsTitled(SyncWorkoutHelper::kProblemTitle)) {
-                ++problems;
-                alert->dismissWithClickedButtonIndex(0, false);
-            }
-        }
-        return problems;
-    }
-    // A pass imports what the server lists while every route download
-    // fails; true once the downloads have been asked and answered.
-    bool importWhileRoutesFail(qsizetype routes = 1)
-    {
-        apiService.setFaults([](const RecordedRequest &request) {
-            return request.path == WorkoutNetworkHelper::kRoutePath ? LocalService::Fault::ServerError
-                                                                    : LocalService::Fault::None;
-        });
-        const bool done = runPass(helper, 1) && waitUntil([&] {
-            return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == routes;
-        });
-        drainEvents();
-        apiService.setFaults({});
-        return done;
-    }
     // The Log tab's delete of a run row, and the device's delete after the
     // server's success, as the screen does it; answers the outcome.
     std::optional<platform::Error> deleteRun(const std::shared_ptr<WorkoutLogRecord> &log, qint64 innerIndex)
@@ -122,9 +49,6 @@ protected:
         }
         return {};
     }
-
-    static inline const QString kEarlier = QStringLiteral("Tue Nov 14 20:00:00 UTC 2023");
-    static inline const QString kLater = QStringLiteral("Tue Nov 14 23:00:00 UTC 2023");
 };
 
 // Another device of the user holds a run ending before X, and sends its
@@ -395,28 +319,8 @@ TEST_F(SyncReconcileTest, DISABLED_ASaveAnsweredWithoutAnIdIsUploadedAndLearnsIt
 
 // ---- Runs of nobody that were synced --------------------------------------------------
 
-const QString kAccountA = QStringLiteral("a@example.com");
-const QString kAccountB = QStringLiteral("b@example.com");
-
-class SyncReconcileAccountsTest : public SyncReconcileTest
+class SyncReconcileAccountsTest : public SyncTwoAccountsTest
 {
-protected:
-    void SetUp() override
-    {
-        SyncReconcileTest::SetUp();
-        workouts.setUserForAuthorization(
-            [this](const QString &authorization) { return signOn.userNameForAuthorization(authorization); });
-    }
-    void signOut()
-    {
-        Outcomes done;
-        manager.logoutWithCompletion(done.completion());
-    }
-    void signInAs(const QString &user)
-    {
-        signOut();
-        MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken(user)));
-    }
 };
 
 // A run synced to A's server before the device kept accounts is nobody's
@@ -425,7 +329,7 @@ protected:
 // next pass sends the edit to A.
 TEST_F(SyncReconcileAccountsTest, ASyncedRunOfNobodyGoesOnlyToTheAccountWhoseListShowsIt)
 {
-    signInAs(kAccountA);
+    signInAs(kRunnerA);
     auto run = makeLog(0, 0);
     ASSERT_TRUE(runPass(helper));
     ASSERT_TRUE(run->uploaded());
@@ -435,17 +339,17 @@ TEST_F(SyncReconcileAccountsTest, ASyncedRunOfNobodyGoesOnlyToTheAccountWhoseLis
     run->setUploaded(false);
     m_logs->saveWorkoutLog(run);
 
-    signInAs(kAccountB);
+    signInAs(kRunnerB);
     ASSERT_TRUE(runPass(helper));
     ASSERT_TRUE(runPass(helper));
-    EXPECT_TRUE(workouts.logsOf(kAccountB).isEmpty()) << "A's run went up to B's server";
-    EXPECT_NE(WorkoutLogAccounts::accountOf(*run), kAccountB);
+    EXPECT_TRUE(workouts.logsOf(kRunnerB).isEmpty()) << "A's run went up to B's server";
+    EXPECT_NE(WorkoutLogAccounts::accountOf(*run), kRunnerB);
 
-    signInAs(kAccountA);
+    signInAs(kRunnerA);
     ASSERT_TRUE(runPass(helper));
-    ASSERT_EQ(workouts.logsOf(kAccountA).size(), 1);
-    EXPECT_EQ(workouts.logsOf(kAccountA).first().toMap().value("message").toString(), "an edit");
-    EXPECT_EQ(WorkoutLogAccounts::accountOf(*run), kAccountA);
+    ASSERT_EQ(workouts.logsOf(kRunnerA).size(), 1);
+    EXPECT_EQ(workouts.logsOf(kRunnerA).first().toMap().value("message").toString(), "an edit");
+    EXPECT_EQ(WorkoutLogAccounts::accountOf(*run), kRunnerA);
 }
 
 } // namespace
