@@ -1442,6 +1442,12 @@ protected:
             if (error)
                 return;
             checkNoneLost(othersOnTheDevice, "a clear of the history by " + (local ? QString("nobody") : tapAccount));
+            // Signed out, the next person at the machine sees none of them.
+            for (auto it = deviceOnly.cbegin(); it != deviceOnly.cend(); ++it) {
+                if (this->onTheDevice(it.key()))
+                    problems << it.key() + ", a run of \"" + it.value()
+                                    + "\", stayed on the device through a clear of the history while nobody was signed in";
+            }
             for (const QString &identity : atTheTap) {
                 if (others.contains(identity))
                     continue;

@@ -93,13 +93,23 @@ TEST_F(SyncReconcileTest, ARouteAskedForByAnIdAnotherRunTookIsNotTaken)
 
     workouts.seedLog(kUser, serverLog(6, "1", kEarlier), routeContainer(5, 20.0));   // keeps `id`
     const QString movedId = workouts.seedLog(kUser, serverLog(6, "2", kLater), routeContainer(3, 10.0));
+    // The run's own copy, a place down, serves no route on these passes: a
+    // route the run takes now can only be the one asked for by its old id.
+    // (The run waits for its route meanwhile, and says so.)
+    expectSyncProblems(-1);
+    apiService.setFaults([](const RecordedRequest &request) {
+        return request.path == WorkoutNetworkHelper::kRoutePath && jsonOf(request).value("iteration").toString() == "2"
+                   ? LocalService::Fault::ServerError
+                   : LocalService::Fault::None;
+    });
     passesRun(1);
+    apiService.setFaults({});
 
     EXPECT_NE(routeOf(*imported), (Route{5, 20.0})) << "the run took the other run's route";
     imported->setMessage("an edit");
     imported->setUploaded(false);
     m_logs->saveWorkoutLog(imported);
-    passesRun(2);
+    EXPECT_EQ(passesRun(2), 0);
     EXPECT_EQ(serverRouteOf(movedId), (Route{3, 10.0})) << "the edit replaced the run's route on the server";
     EXPECT_EQ(serverRouteOf(id), (Route{5, 20.0})) << "the edit replaced the other run's route";
 }
