@@ -1781,9 +1781,11 @@ protected:
     // before runs carried an account), "No thanks", and a save answered
     // without an id; another device lists some runs in a zone the device
     // cannot read, or without a date, among dated neighbours; a run ends
-    // in the second of another run of its workout (longer); the user signs
-    // out and clears the history or deletes a day; and a quarter of the
-    // seeds start with a long history (300 runs on the server). After
+    // in the second of another run of its workout (longer), or between a
+    // run imported without a readable date and the run before it; the
+    // user signs out and clears the history or deletes a day; and a
+    // quarter of the seeds start with a long history (300 runs on the
+    // server). After
     // every step, a run listed without a readable date is never listed
     // with one (the device does not send an end it made up). At
     // convergence, passes answered "No thanks" must leave no run of the
@@ -1794,7 +1796,7 @@ protected:
     {
         if (pick(5) != 0)
             return false;
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0: return otherDeviceTakesIds(QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4))));
         case 1: return routeFailsThenItsRunMoves();
         case 2: return ownDeleteRacesARoute();
@@ -1803,6 +1805,7 @@ protected:
         case 5: return saveAnsweredWithoutAnId();
         case 6: return sameSecondRun();
         case 7: return otherDeviceListsAnUndatedRun();
+        case 8: return runEndsBesideAnUndatedRun();
         default: return signedOutClear();
         }
     }
@@ -1861,6 +1864,48 @@ protected:
             return false;
         const OtherRunShape shape{false, pick(2) ? OtherRunShape::Date::Unreadable : OtherRunShape::Date::None};
         return !otherDeviceUploadsRunEnding(index, end, false, false, pick(3) == 0, shape).isEmpty();
+    }
+    // A run of this device ends between a run imported without a readable
+    // date (at the end the device gave it) and the run of its workout
+    // before it: it takes the undated run's place, which moves a place down
+    // on the server without ever going up with the end made up for it.
+    bool runEndsBesideAnUndatedRun()
+    {
+        QList<std::pair<double, double>> gaps;   // end offsets: the run before, the undated run
+        for (const auto &log : localLogs()) {
+            // (Not one the device put in 1970 for want of dated neighbours.)
+            if (log->workoutStatus() != 2 || !listedWithoutADate.contains(identityOf(*log))
+                || endOffsetOfRun(*log) < -1e6)
+                continue;
+            double before = endOffsetOfRun(*log) - 600;
+            for (const auto &other : localLogs()) {
+                const double end = endOffsetOfRun(*other);
+                if (other->workoutIndex() == log->workoutIndex() && end < endOffsetOfRun(*log))
+                    before = std::max(before, end);
+            }
+            gaps << std::pair{before, endOffsetOfRun(*log)};
+        }
+        if (gaps.isEmpty() || localLogs().size() >= 8 + longHistoryRuns)
+            return false;
+        const auto [before, undatedEnd] = gaps.at(qsizetype(pick(gaps.size())));
+        const double end = std::floor((before + undatedEnd) / 2);
+        if (end <= before || end >= undatedEnd)
+            return false;
+        qint32 index = -1;
+        for (const auto &log : localLogs()) {
+            if (endOffsetOfRun(*log) == undatedEnd)
+                index = log->workoutIndex();
+        }
+        if (index < 0 || endTaken(index, end) || (!allFaults() && awayFromTheDevice().contains(index)))
+            return false;
+        auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
+        const QString identity = identityOf(*log);
+        fates[identity] = Fate::Kept;
+        savedVisibility[identity] = sentVisibilityOf(*log);
+        ownerOf[identity] = signedIn ? signedInAs : QString();
+        note(QString("finish a run of index %1 (%2), before a run listed without a readable date").arg(index).arg(identity));
+        uploadAsTheScreensDo(log);
+        return true;
     }
     // Signed out (the one signed in signs out first), the user clears the
     // history or deletes a day: every run of the device goes, whichever
@@ -2434,9 +2479,10 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 // The suite's seeds in blocks, which run side by side; with the variables
 // above set, the first block runs what they say and the others skip.
 //
-// Each block runs its seeds in a child process of this program (the same
-// case, with KOVA_SYNC_CHILD set), which reports each seed as it starts and
-// ends. A seed that crashes the child, or makes no progress for
+// Each block runs its seeds in child processes of this program (the same
+// case, with KOVA_SYNC_CHILD set; a fresh one every KOVA_SYNC_SEEDS_PER_CHILD
+// seeds, 25 unless set), which report each seed as it starts and ends. A
+// seed that crashes the child, or makes no progress for
 // KOVA_SYNC_SEED_TIMEOUT seconds (90 unless set), fails with its number;
 // the child is then started again at the next seed. The harness's own test
 // gives its planted hang (KOVA_SYNC_HANG_SEED) a shorter bound,
@@ -2485,12 +2531,18 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
     // A run stops after a few failures, or KOVA_SYNC_MAX_FAILURES (a
     // survey that lists every failing seed).
     const qsizetype maxFailures = qsizetype(envNumber("KOVA_SYNC_MAX_FAILURES", 5));
+    // A child runs at most this many seeds, so that each seed of a long
+    // survey runs much as it does alone: after some dozens of seeds with
+    // long histories one child no longer brings a first pass's hundreds of
+    // route downloads to rest within settle()'s bound.
+    const std::uint64_t seedsPerChild = std::max<std::uint64_t>(1, envNumber("KOVA_SYNC_SEEDS_PER_CHILD", 25));
     while (next < end && failures.size() < maxFailures) {
+        const std::uint64_t batchEnd = std::min(end, next + seedsPerChild);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KOVA_SYNC_CHILD", "1");
         environment.insert("KOVA_SYNC_FIRST_SEED", QString::number(next));
-        environment.insert("KOVA_SYNC_SEEDS", QString::number(end - next));
+        environment.insert("KOVA_SYNC_SEEDS", QString::number(batchEnd - next));
         environment.remove("KOVA_SYNC_SEED");
         if (aimed)
             environment.insert("KOVA_SYNC_AIMED", "1");
@@ -2559,11 +2611,11 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
         }
         takeLines();
         if (!running) {
-            if (next < end && child.exitStatus() != QProcess::NormalExit)
+            if (next < batchEnd && child.exitStatus() != QProcess::NormalExit)
                 return failures << "the child program died between seeds at seed " + QString::number(next);
-            if (next < end)
+            if (next < batchEnd)
                 return failures << "the child program stopped before seed " + QString::number(next);
-            break;
+            continue;   // the next seeds in a fresh child
         }
         const int bound = *running == plantedHang ? plantedHangTimeout : seedTimeout;
         const QString how = hung ? QString("hung (no progress in %1 s)").arg(bound)
