@@ -89,7 +89,12 @@
 // before writing it down.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // KOVA_SYNC_WIDE=1 adds the wide mix's steps (see wideStep) to the seeds
-// run; the suite does not run it yet.
+// run; the suite does not run it yet: of its seeds 1 to 500, these fail on
+// the pass of callbacks (replay with KOVA_SYNC_WIDE=1 KOVA_SYNC_SEED=<n>):
+//   "No thanks" holds later runs: 21 35 190 225 227 235 249 317 418 442 481
+//   an end made up for an undated run goes up: 188 387 449 487
+//   both: 2 94 282
+//   a synced run of nobody's, moved from the legacy archive, stays so: 170
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
 // with its number and the run goes on at the next seed (see SyncRandomSeeds).
