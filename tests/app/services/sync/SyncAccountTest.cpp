@@ -1,6 +1,6 @@
 #include "app/services/history/WorkoutLogAccounts.h"
 #include "app/services/sync/KovaJournalAPIManager.h"
-#include "tests/app/services/sync/SyncTestSupport.h"
+#include "tests/app/services/sync/SyncPassFixtures.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -8,34 +8,10 @@
 namespace kova::test {
 namespace {
 
-const QString kRunnerA = QStringLiteral("a@example.com");
-const QString kRunnerB = QStringLiteral("b@example.com");
-
-// Two accounts on one device: the service keeps each account's runs apart
-// by the user name of the token a request carries.
-class SyncAccountTest : public WorkoutSyncTest
+// Two accounts' runs, on one device and on their servers.
+class SyncAccountTest : public SyncTwoAccountsTest
 {
 protected:
-    void SetUp() override
-    {
-        WorkoutSyncTest::SetUp();
-        workouts.setUserForAuthorization(
-            [this](const QString &authorization) { return signOn.userNameForAuthorization(authorization); });
-    }
-
-    void signOut()
-    {
-        Outcomes done;
-        manager.logoutWithCompletion(done.completion());
-    }
-    // Signs out whoever is signed in, then signs `user` in, as after the
-    // sign-in screen.
-    void signInAs(const QString &user)
-    {
-        signOut();
-        MovaraTolvern::cacheToken(MTToken::fromJsonObject(signOn.issueToken(user)));
-    }
-
     // The end seconds of the account's server runs, sorted.
     QList<qint64> serverRunsOf(const QString &user) const
     {

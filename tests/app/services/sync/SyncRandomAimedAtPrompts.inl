@@ -74,7 +74,7 @@
         }
         return runs;
     }
-    static qint32 indexOfRun(const QString &identity) { return identity.section('@', 0, 0).toInt(); }
+    static qint32 indexOfRun(const QString &identity) { return indexOfIdentity(identity); }
     // The device's finished runs of `index` that the signed-in account
     // synced (with an id), by their places.
     QList<std::shared_ptr<WorkoutLogRecord>> syncedRunsOf(qint32 index) const
@@ -344,7 +344,7 @@
         note("while the import prompt is open:");
         switch (pick(4)) {
         case 0: {
-            const double end = double(run.section('@', 1).toLongLong()) - kEndOrigin - 1 - double(pick(40));
+            const double end = double(endOfIdentity(run)) - kEndOrigin - 1 - double(pick(40));
             if (!fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
                 otherDeviceUploadsRunEnding(index, end, false, pick(2));
             break;

@@ -34,8 +34,10 @@
     // end), so that a run given another run's route shows.
     static double routeLatitudeOf(const QString &identity)
     {
-        const qint64 end = identity.section('@', 1).toLongLong();
-        return 10.0 + double(identity.section('@', 0, 0).toInt() % 40) + double(end % 100000) / 100000.0;
+        const qint64 end = endOfIdentity(identity);
+        // A run ending in another's second starts half a step of the others apart.
+        return 10.0 + double(indexOfIdentity(identity) % 40) + double(end % 100000) / 100000.0
+               + (isTwin(identity) ? 0.000005 : 0.0);
     }
     std::shared_ptr<WorkoutLogRecord> withItsOwnRoute(const std::shared_ptr<WorkoutLogRecord> &log)
     {
@@ -216,8 +218,7 @@
         qint64 place = 1;
         for (const QVariant &item : listed) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index
-                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
+            if (indexOfIdentity(other) == index && endOfIdentity(other) < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -574,7 +575,7 @@
         if (pick(2)) {
             otherDeviceDeletes(upTo.at(qsizetype(pick(upTo.size()))));
         } else {
-            const qint64 endOfRun = identityOfServerLog(atThePlace).section('@', 1).toLongLong();
+            const qint64 endOfRun = endOfIdentity(identityOfServerLog(atThePlace));
             const double end = double(endOfRun) - kEndOrigin - 1 - double(pick(40));
             if (fates.contains(QString::number(index) + "@" + QString::number(qint64(std::floor(kEndOrigin + end)))))
                 return true;

@@ -159,8 +159,8 @@
         const qint64 from = WorkoutWireFormat::endSecond(log.workoutEndTime());
         qint64 next = from + 41;
         const auto closer = [&](const QString &identity) {
-            const qint64 end = identity.section('@', 1).toLongLong();
-            if (identity.section('@', 0, 0).toInt() == log.workoutIndex() && end > from)
+            const qint64 end = endOfIdentity(identity);
+            if (indexOfIdentity(identity) == log.workoutIndex() && end > from)
                 next = std::min(next, end);
         };
         for (const auto &other : localLogs())

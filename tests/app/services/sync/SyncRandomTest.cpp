@@ -56,6 +56,7 @@
 //   KOVA_SYNC_SEEDS=2000 build/bin/app_services_sync_tests --gtest_filter='*SyncRandom*'
 //   KOVA_SYNC_SEED=1234 build/bin/app_services_sync_tests --gtest_filter='*SyncRandom*'
 // (KOVA_SYNC_FIRST_SEED moves the first seed of a run of many;
+// KOVA_SYNC_MAX_FAILURES=N goes on past the usual five failures;
 // KOVA_SYNC_TRACE=1 prints each step as it runs; with KOVA_SYNC_AIMED=1,
 // KOVA_SYNC_FAMILY=N runs only the seeds of family N.) The families: 0
 // accounts switched around requests (and clears, day deletes and badges
@@ -88,7 +89,12 @@
 // before writing it down.
 // A failing seed prints its steps, ready to be written down as a plain test.
 // KOVA_SYNC_WIDE=1 adds the wide mix's steps (see wideStep) to the seeds
-// run; the suite does not run it yet.
+// run; the suite does not run it yet: of its seeds 1 to 500, these fail on
+// the pass of callbacks (replay with KOVA_SYNC_WIDE=1 KOVA_SYNC_SEED=<n>):
+//   "No thanks" holds later runs: 21 35 190 225 227 235 249 317 418 442 481
+//   an end made up for an undated run goes up: 188 387 449 487
+//   both: 2 94 282
+//   a synced run of nobody's, moved from the legacy archive, stays so: 170
 // Long runs need KOVA_TEST_CASE_TIMEOUT (seconds per case) above its 120.
 // The seeds run in a child process, so a seed that crashes or hangs fails
 // with its number and the run goes on at the next seed (see SyncRandomSeeds).
@@ -368,6 +374,16 @@ enum class Fate {
     Either,   // removed from the device only: the server may bring it back
 };
 
+// How the wide mix shapes a run of another device.
+struct OtherRunShape
+{
+    // Ending in the second of another run of its workout, longer.
+    bool twin = false;
+    // Listed without a date, or in a zone the device cannot read, unless
+    // it ends within seconds of another run.
+    enum class Date { AsPicked, None, Unreadable } date = Date::AsPicked;
+};
+
 class SyncRandomTest : public WorkoutSyncTest
 {
 public:
@@ -589,10 +605,22 @@ protected:
     // without a date is known by the end it was made with; the device, which
     // cannot read it, gives it an end of its own when it imports it (or
     // sends it again): that end is another name of the run (learnNames).
+    // The wide mix makes a second run of a workout ending in the second of
+    // another (sameSecondRun): it is kTwinLength seconds longer than any
+    // other run the seed makes, and its name carries kTwinMark.
+    static constexpr qint32 kTwinLength = 30000;
+    static inline const QString kTwinMark = QStringLiteral("+long");
     static QString identityAt(qint32 index, double endOffset)
     {
         return QString::number(index) + "@" + QString::number(WorkoutWireFormat::endSecond(kEndOrigin + endOffset));
     }
+    // The plan index and the end second a run's name holds.
+    static qint32 indexOfIdentity(const QString &identity) { return identity.section('@', 0, 0).toInt(); }
+    static qint64 endOfIdentity(const QString &identity)
+    {
+        return identity.section('@', 1).section('+', 0, 0).toLongLong();
+    }
+    static bool isTwin(const QString &identity) { return identity.endsWith(kTwinMark); }
     QString identityOf(const WorkoutLogRecord &log) const
     {
         // The device records which run listed without a date it imported a
@@ -602,7 +630,8 @@ protected:
                 return undated.value(id);
         }
         const QString raw = QString::number(log.workoutIndex()) + "@"
-                            + QString::number(WorkoutWireFormat::endSecond(log.workoutEndTime()));
+                            + QString::number(WorkoutWireFormat::endSecond(log.workoutEndTime()))
+                            + (log.workoutTime() >= kTwinLength ? kTwinMark : QString());
         return otherNames.value(raw, raw);
     }
     QString identityOfServerLog(const QVariantMap &listed) const
@@ -610,7 +639,8 @@ protected:
         const QString index =
             QString::number(WorkoutWireFormat::workoutIndexForName(plan(), listed.value("workoutName").toString()));
         if (const auto end = listedSecond(listed.value("completionDate").toString())) {
-            const QString raw = index + "@" + QString::number(*end);
+            const bool twin = listed.value("elapsedTime").toString().toLongLong() >= qint64(kTwinLength) * 1000;
+            const QString raw = index + "@" + QString::number(*end) + (twin ? kTwinMark : QString());
             return otherNames.value(raw, raw);
         }
         return undated.value(listed.value("guid").toString(), index + "@-1");
@@ -673,7 +703,8 @@ protected:
     {
         for (const auto &log : localLogs()) {
             const QString raw = QString::number(log->workoutIndex()) + "@"
-                                + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()));
+                                + QString::number(WorkoutWireFormat::endSecond(log->workoutEndTime()))
+                                + (log->workoutTime() >= kTwinLength ? kTwinMark : QString());
             if ((fates.contains(raw) && fates.value(raw) != Fate::Gone) || otherNames.contains(raw))
                 continue;
             const QStringList ids = QStringList{log->workoutGuid()} + WorkoutLogCopies::idsWithoutDate(*log);
@@ -785,7 +816,7 @@ protected:
     int userDeletesFromServer(const QString &runner, qint32 index)
     {
         const auto covers = [runner, index](const QString &account, const QString &identity) {
-            return account == runner && (index < 0 || identity.section('@', 0, 0).toInt() == index);
+            return account == runner && (index < 0 || indexOfIdentity(identity) == index);
         };
         for (auto it = serverOnly.begin(); it != serverOnly.end();) {
             if (covers(accountWhenRemoved.value(*it), *it))
@@ -847,7 +878,7 @@ protected:
         QSet<qint32> indexes;
         for (auto it = fates.cbegin(); it != fates.cend(); ++it) {
             if (it.value() == Fate::Either)
-                indexes << it.key().section('@', 0, 0).toInt();
+                indexes << indexOfIdentity(it.key());
         }
         return indexes;
     }
@@ -889,8 +920,8 @@ protected:
         }
         for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs))) {
             const QString identity = identityOfServerLog(item.toMap());
-            if (identity.section('@', 0, 0).toInt() == index)
-                ends << identity.section('@', 1).toDouble() - kEndOrigin;
+            if (indexOfIdentity(identity) == index)
+                ends << double(endOfIdentity(identity)) - kEndOrigin;
         }
         const double before = ends.isEmpty() ? 0.0 : ends.at(qsizetype(pick(ends.size())));
         const double end = std::floor(before) - 1 - double(pick(40)) + endFraction();
@@ -991,16 +1022,17 @@ protected:
     // ending at `end`: at its place by its end, the later runs moving down;
     // with a route now and then (always, with routeAlways). Answers the
     // run's identity, or nothing when onlyWhenQuiet and this device is
-    // busy (or a run of that identity is known already).
+    // busy (or a run of that identity is known already). The wide mix
+    // shapes some runs (OtherRunShape).
     QString otherDeviceUploadsRunEnding(qint32 index, double end, bool onlyWhenQuiet = false, bool routeAlways = false,
-                                        bool takingIds = false)
+                                        bool takingIds = false, OtherRunShape shape = {})
     {
         WorkoutLogRecord run;
         run.setWorkoutIndex(index);
         run.setWorkoutStartTime(1'700'000'000.0 - 4000 + end);
         run.setWorkoutStatus(2);
         run.setWorkoutEndTime(1'700'000'000.0 - 2000 + end);
-        run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000);
+        run.setWorkoutTime(1800 + qint32(std::abs(end)) % 1000 + (shape.twin ? kTwinLength : 0));
         const QString identity = identityOf(run);
         if (onlyWhenQuiet && (!quietForTheOtherDevice() || fates.contains(identity)))
             return {};
@@ -1015,8 +1047,7 @@ protected:
         qint64 place = 1;
         for (const QVariant &item : workouts.logsOf(user)) {
             const QString other = identityOfServerLog(item.toMap());
-            if (other.section('@', 0, 0).toInt() == index
-                && other.section('@', 1).toLongLong() < WorkoutWireFormat::endSecond(run.workoutEndTime()))
+            if (indexOfIdentity(other) == index && endOfIdentity(other) < WorkoutWireFormat::endSecond(run.workoutEndTime()))
                 ++place;
         }
         const QVariantMap fields = WorkoutWireFormat::uploadFields(run, place, nameOf(index));
@@ -1031,12 +1062,14 @@ protected:
         // zone, or not at all.
         QString date = WorkoutEndpoints::listDateFromUploadDate(fields.value("completionDate").toString());
         auto dateForm = pick(8);
+        if (shape.date != OtherRunShape::Date::AsPicked)
+            dateForm = 2;
         // Without a date the device gives the run an end between its
         // neighbours': one a few seconds from it would take a neighbour's
         // second, which names that other run here. It is dated then.
         const qint64 second = WorkoutWireFormat::endSecond(run.workoutEndTime());
         const auto near = [&](const QString &other) {
-            return other.section('@', 0, 0).toInt() == index && std::abs(other.section('@', 1).toLongLong() - second) <= 3;
+            return indexOfIdentity(other) == index && std::abs(endOfIdentity(other) - second) <= 3;
         };
         for (const auto &log : localLogs())
             dateForm = dateForm == 2 && near(identityOf(*log)) ? 3 : dateForm;
@@ -1046,7 +1079,10 @@ protected:
             date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()),
                                 otherZones().at(qsizetype(pick(otherZones().size()))));
         // The wide mix lists some in a zone the device cannot read.
-        const bool unreadable = dateForm == 2 && wideMix() && pick(2) == 0;
+        const bool unreadable =
+            dateForm == 2
+            && (shape.date == OtherRunShape::Date::AsPicked ? wideMix() && pick(2) == 0
+                                                             : shape.date == OtherRunShape::Date::Unreadable);
         if (unreadable)
             date = listedDateIn(WorkoutWireFormat::endSecond(run.workoutEndTime()), {"QQT", 3 * 3600});
         if (dateForm != 2 || unreadable)
@@ -1080,6 +1116,8 @@ protected:
         }
         if (dateForm == 2)
             undated.insert(guid, identity);
+        if (dateForm == 2)
+            listedWithoutADate.insert(identity, unreadable ? date : QString());
         note(QString("another device of %1 %2 %3 (%4 at place %5, %6 route points, dated %7)")
                  .arg(runner, takingIds ? "sends its runs again from" : "uploads", identity, guid)
                  .arg(place)
@@ -1409,6 +1447,12 @@ protected:
             if (error)
                 return;
             checkNoneLost(othersOnTheDevice, "a clear of the history by " + (local ? QString("nobody") : tapAccount));
+            // Signed out, the next person at the machine sees none of them.
+            for (auto it = deviceOnly.cbegin(); it != deviceOnly.cend(); ++it) {
+                if (this->onTheDevice(it.key()))
+                    problems << it.key() + ", a run of \"" + it.value()
+                                    + "\", stayed on the device through a clear of the history while nobody was signed in";
+            }
             for (const QString &identity : atTheTap) {
                 if (others.contains(identity))
                     continue;
@@ -1741,23 +1785,167 @@ protected:
     // delete racing a route answer, a synced run that is nobody's (synced
     // before runs carried an account), "No thanks", and a save answered
     // without an id; another device lists some runs in a zone the device
-    // cannot read, and a quarter of the seeds start with a long history
-    // (200 runs on the server). At convergence, before "OK", passes
-    // answered "No thanks" must leave no run of the user waiting for its
-    // upload. Not part of the suite's run yet: the pass of today fails
-    // some of its seeds.
+    // cannot read, or without a date, among dated neighbours; a run ends
+    // in the second of another run of its workout (longer), or between a
+    // run imported without a readable date and the run before it; the
+    // user signs out and clears the history or deletes a day; and a
+    // quarter of the seeds start with a long history (300 runs on the
+    // server). After
+    // every step, a run listed without a readable date is never listed
+    // with one (the device does not send an end it made up). At
+    // convergence, passes answered "No thanks" must leave no run of the
+    // user waiting for its upload. Not part of the suite's run yet: the
+    // pass of today fails some of its seeds.
     int longHistoryRuns = 0;
     bool wideStep()
     {
         if (pick(5) != 0)
             return false;
-        switch (pick(6)) {
+        switch (pick(10)) {
         case 0: return otherDeviceTakesIds(QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4))));
         case 1: return routeFailsThenItsRunMoves();
         case 2: return ownDeleteRacesARoute();
         case 3: return syncedRunBecomesNobodys();
         case 4: return declineThePrompt();
-        default: return saveAnsweredWithoutAnId();
+        case 5: return saveAnsweredWithoutAnId();
+        case 6: return sameSecondRun();
+        case 7: return otherDeviceListsAnUndatedRun();
+        case 8: return runEndsBesideAnUndatedRun();
+        default: return signedOutClear();
+        }
+    }
+    // A run of a workout ending in the second of another run of it, on the
+    // device or on the server, and longer: finished here, or uploaded by
+    // another device (at the place before the other run).
+    bool sameSecondRun()
+    {
+        QStringList known;
+        for (const auto &log : localLogs()) {
+            if (log->workoutStatus() == 2)
+                known << identityOf(*log);
+        }
+        for (const QVariant &item : workouts.logsOf(serverUserOf(signedInAs)))
+            known << identityOfServerLog(item.toMap());
+        known.removeIf([](const QString &identity) { return isTwin(identity) || endOfIdentity(identity) < 0; });
+        if (known.isEmpty())
+            return false;
+        const QString other = known.at(qsizetype(pick(known.size())));
+        const qint32 index = indexOfIdentity(other);
+        const double end = double(endOfIdentity(other)) - kEndOrigin;
+        if (fates.contains(identityAt(index, end) + kTwinMark))
+            return false;
+        if (pick(2) == 0) {
+            if (!otherDeviceMayAct())
+                return false;
+            note("(a run ending in the second of " + other + ")");
+            return !otherDeviceUploadsRunEnding(index, end, false, false, false, {true}).isEmpty();
+        }
+        if (localLogs().size() >= 8 + longHistoryRuns || (!allFaults() && awayFromTheDevice().contains(index)))
+            return false;
+        note("(a run ending in the second of " + other + ")");
+        auto log = WorkoutSyncTest::makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
+        log->setWorkoutTime(kTwinLength + 1800 + qint32(std::abs(end)) % 1000);
+        m_logs->saveWorkoutLog(log);
+        withItsOwnRoute(log);
+        const QString identity = identityOf(*log);
+        fates[identity] = Fate::Kept;
+        savedVisibility[identity] = sentVisibilityOf(*log);
+        ownerOf[identity] = signedIn ? signedInAs : QString();
+        note(QString("finish a run of index %1 (%2)").arg(index).arg(identity));
+        uploadAsTheScreensDo(log);
+        return true;
+    }
+    // Another device's run listed without a date, or in a zone the device
+    // cannot read, ending before some run of its workout: between dated
+    // neighbours, or at the end (now and then sending its later runs
+    // again, so that one takes the id of the run a place down).
+    bool otherDeviceListsAnUndatedRun()
+    {
+        if (!otherDeviceMayAct())
+            return false;
+        const qint32 index = QList<qint32>{0, 1, 2, 27}.at(qsizetype(pick(4)));
+        const double end = endOffsetOf(index, pick(4) != 0);
+        if (std::isnan(end))
+            return false;
+        const OtherRunShape shape{false, pick(2) ? OtherRunShape::Date::Unreadable : OtherRunShape::Date::None};
+        return !otherDeviceUploadsRunEnding(index, end, false, false, pick(3) == 0, shape).isEmpty();
+    }
+    // A run of this device ends between a run imported without a readable
+    // date (at the end the device gave it) and the run of its workout
+    // before it: it takes the undated run's place, which moves a place down
+    // on the server without ever going up with the end made up for it.
+    bool runEndsBesideAnUndatedRun()
+    {
+        QList<std::pair<double, double>> gaps;   // end offsets: the run before, the undated run
+        for (const auto &log : localLogs()) {
+            // (Not one the device put in 1970 for want of dated neighbours.)
+            if (log->workoutStatus() != 2 || !listedWithoutADate.contains(identityOf(*log))
+                || endOffsetOfRun(*log) < -1e6)
+                continue;
+            double before = endOffsetOfRun(*log) - 600;
+            for (const auto &other : localLogs()) {
+                const double end = endOffsetOfRun(*other);
+                if (other->workoutIndex() == log->workoutIndex() && end < endOffsetOfRun(*log))
+                    before = std::max(before, end);
+            }
+            gaps << std::pair{before, endOffsetOfRun(*log)};
+        }
+        if (gaps.isEmpty() || localLogs().size() >= 8 + longHistoryRuns)
+            return false;
+        const auto [before, undatedEnd] = gaps.at(qsizetype(pick(gaps.size())));
+        const double end = std::floor((before + undatedEnd) / 2);
+        if (end <= before || end >= undatedEnd)
+            return false;
+        qint32 index = -1;
+        for (const auto &log : localLogs()) {
+            if (endOffsetOfRun(*log) == undatedEnd)
+                index = log->workoutIndex();
+        }
+        if (index < 0 || endTaken(index, end) || (!allFaults() && awayFromTheDevice().contains(index)))
+            return false;
+        auto log = makeLog(index, end, 2, pick(2) ? 2 + int(pick(4)) : 0);
+        const QString identity = identityOf(*log);
+        fates[identity] = Fate::Kept;
+        savedVisibility[identity] = sentVisibilityOf(*log);
+        ownerOf[identity] = signedIn ? signedInAs : QString();
+        note(QString("finish a run of index %1 (%2), before a run listed without a readable date").arg(index).arg(identity));
+        uploadAsTheScreensDo(log);
+        return true;
+    }
+    // Signed out (the one signed in signs out first), the user clears the
+    // history or deletes a day: every run of the device goes, whichever
+    // account's.
+    bool signedOutClear()
+    {
+        if (inWorkout())
+            return false;
+        if (signedIn) {
+            note("sign out");
+            signOut();
+        }
+        const auto log = randomLocalLog();
+        if (pick(2) == 0 || !log)
+            clearHistory();
+        else
+            deleteDay(log->workoutIndex());
+        return true;
+    }
+    // The runs the other device listed without a readable date, each with
+    // the text it was listed with (empty for none).
+    QMap<QString, QString> listedWithoutADate;
+    // No such run is listed with a date the device made up: the runs
+    // around it move by their places, and the run stays as listed.
+    void checkNoMadeUpDateWentUp(const QString &when)
+    {
+        for (const QString &runner : {kFirstRunner, kSecondRunner}) {
+            for (const QVariant &item : workouts.logsOf(serverUserOf(runner))) {
+                const QVariantMap listed = item.toMap();
+                const QString identity = identityOfServerLog(listed);
+                const QString text = listed.value("completionDate").toString();
+                if (listedWithoutADate.contains(identity) && listedSecond(text))
+                    problems << when + ": " + identity + ", listed " + (listedWithoutADate.value(identity).isEmpty() ? QString("without a date") : "as " + listedWithoutADate.value(identity))
+                                    + ", is listed as " + text + " on the server of " + runner + " (" + listed.value("guid").toString() + ")";
+            }
         }
     }
     bool otherDeviceTakesIds(qint32 index)
@@ -1850,12 +2038,12 @@ protected:
         }
         return false;
     }
-    // 200 runs of the first runner on the server, before any run of the
+    // 300 runs of the first runner on the server, before any run of the
     // seed, as another device of theirs left them.
     void longHistory()
     {
         note("-- a long history on the server");
-        for (int k = 0; k < 200; ++k) {
+        for (int k = 0; k < 300; ++k) {
             const qint32 index = QList<qint32>{0, 1, 2, 27}.at(k % 4);
             if (!otherDeviceUploadsRunEnding(index, -200'000.0 + 100.0 * k).isEmpty())
                 ++longHistoryRuns;
@@ -2229,6 +2417,7 @@ protected:
         savedVisibility.clear();
         toldHeldTo.clear();
         undated.clear();
+        listedWithoutADate.clear();
         otherNames.clear();
         mostMiles.clear();
         earnedByHand.clear();
@@ -2262,6 +2451,8 @@ protected:
             checkDevice(QString("after step %1").arg(steps.size()));
             lookAtServers(QString("after step %1").arg(steps.size()));
             checkRoutesAreTheirRuns(QString("after step %1").arg(steps.size()));
+            if (wideMix())
+                checkNoMadeUpDateWentUp(QString("after step %1").arg(steps.size()));
             if (badgesCheckedAt != gate.badgeDeliveries())
                 checkBadgesEarned(QString("after step %1").arg(steps.size()));
             if (family == 2)
@@ -2273,6 +2464,8 @@ protected:
             checkLeftUntakenCameBack();
             checkConverged();
             checkRoutesAreTheirRuns("after convergence");
+            if (wideMix())
+                checkNoMadeUpDateWentUp("after convergence");
             checkNothingWaitsForARouteNeverServed();
             if (family == 2)
                 checkRoutesKept();
@@ -2291,9 +2484,10 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 // The suite's seeds in blocks, which run side by side; with the variables
 // above set, the first block runs what they say and the others skip.
 //
-// Each block runs its seeds in a child process of this program (the same
-// case, with KOVA_SYNC_CHILD set), which reports each seed as it starts and
-// ends. A seed that crashes the child, or makes no progress for
+// Each block runs its seeds in child processes of this program (the same
+// case, with KOVA_SYNC_CHILD set; a fresh one every KOVA_SYNC_SEEDS_PER_CHILD
+// seeds, 25 unless set), which report each seed as it starts and ends. A
+// seed that crashes the child, or makes no progress for
 // KOVA_SYNC_SEED_TIMEOUT seconds (90 unless set), fails with its number;
 // the child is then started again at the next seed. The harness's own test
 // gives its planted hang (KOVA_SYNC_HANG_SEED) a shorter bound,
@@ -2339,12 +2533,21 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
     QStringList failures;
     std::uint64_t ran = 0;
     std::uint64_t next = first;
-    while (next < end && failures.size() < 5) {
+    // A run stops after a few failures, or KOVA_SYNC_MAX_FAILURES (a
+    // survey that lists every failing seed).
+    const qsizetype maxFailures = qsizetype(envNumber("KOVA_SYNC_MAX_FAILURES", 5));
+    // A child runs at most this many seeds, so that each seed of a long
+    // survey runs much as it does alone: after some dozens of seeds with
+    // long histories one child no longer brings a first pass's hundreds of
+    // route downloads to rest within settle()'s bound.
+    const std::uint64_t seedsPerChild = std::max<std::uint64_t>(1, envNumber("KOVA_SYNC_SEEDS_PER_CHILD", 25));
+    while (next < end && failures.size() < maxFailures) {
+        const std::uint64_t batchEnd = std::min(end, next + seedsPerChild);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KOVA_SYNC_CHILD", "1");
         environment.insert("KOVA_SYNC_FIRST_SEED", QString::number(next));
-        environment.insert("KOVA_SYNC_SEEDS", QString::number(end - next));
+        environment.insert("KOVA_SYNC_SEEDS", QString::number(batchEnd - next));
         environment.remove("KOVA_SYNC_SEED");
         if (aimed)
             environment.insert("KOVA_SYNC_AIMED", "1");
@@ -2398,7 +2601,7 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
         while (child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(1000);
             takeLines();
-            if (failures.size() >= 5) {
+            if (failures.size() >= maxFailures) {
                 child.kill();
                 child.waitForFinished(10000);
                 return failures;
@@ -2413,11 +2616,11 @@ QStringList runSeedsInChildren(std::uint64_t first, std::uint64_t end, bool aime
         }
         takeLines();
         if (!running) {
-            if (next < end && child.exitStatus() != QProcess::NormalExit)
+            if (next < batchEnd && child.exitStatus() != QProcess::NormalExit)
                 return failures << "the child program died between seeds at seed " + QString::number(next);
-            if (next < end)
+            if (next < batchEnd)
                 return failures << "the child program stopped before seed " + QString::number(next);
-            break;
+            continue;   // the next seeds in a fresh child
         }
         const int bound = *running == plantedHang ? plantedHangTimeout : seedTimeout;
         const QString how = hung ? QString("hung (no progress in %1 s)").arg(bound)

@@ -1,9 +1,4 @@
-#include "app/services/history/GpsRoutePoint.h"
-#include "tests/app/services/sync/SyncTestSupport.h"
-
-#include <QtEndian>
-
-#include <cmath>
+#include "tests/app/services/sync/SyncPassFixtures.h"
 
 namespace kova::test {
 namespace {
@@ -12,82 +7,9 @@ namespace {
 // which another device of the user moves (its upload of an earlier run,
 // its delete): a route asked for by a place the run has left is another
 // run's, or none. And a route the server lists may never come down at all.
-class SyncRouteAnswersTest : public WorkoutSyncTest
+class SyncRouteAnswersTest : public SyncPassesTest
 {
 protected:
-    // A route told apart from others: its points and its first latitude.
-    struct Route
-    {
-        qsizetype points = 0;
-        double latitude = 0;
-        bool operator==(const Route &other) const
-        {
-            return points == other.points && std::abs(latitude - other.latitude) < 1e-6;
-        }
-    };
-    friend std::ostream &operator<<(std::ostream &out, const Route &route)
-    {
-        return out << route.points << " points from latitude " << route.latitude;
-    }
-
-    static Route routeOf(const WorkoutLogRecord &log)
-    {
-        const auto json = log.EntityByGpsRoute();
-        const auto points = json ? decodeRouteDocument(*json).value_or(QList<GpsRoutePoint>()) : QList<GpsRoutePoint>();
-        return points.isEmpty() ? Route{} : Route{points.size(), points.first().latitude};
-    }
-    // The route the server keeps for a guid: a 32-byte header, 32-byte
-    // records (the latitude first), a 16-byte digest.
-    Route serverRouteOf(const QString &guid) const
-    {
-        const QByteArray bytes = workouts.routeOf(kUser, guid);
-        if (bytes.size() < 48 + 32)
-            return {};
-        return {(bytes.size() - 48) / 32, qFromLittleEndian<double>(bytes.constData() + 32)};
-    }
-    // A pass imports what the server lists while every route download
-    // fails; true once the one download has been asked and answered.
-    bool importWhileRoutesFail()
-    {
-        routesFail(true);
-        if (!runPass(helper, 1)
-            || !waitUntil([&] { return apiRequests(WorkoutNetworkHelper::kRoutePath).size() == 1; }))
-            return false;
-        drainEvents();
-        return true;
-    }
-    void routesFail(bool fail)
-    {
-        apiService.setFaults([fail](const RecordedRequest &request) {
-            return fail && request.path == WorkoutNetworkHelper::kRoutePath ? LocalService::Fault::ServerError
-                                                                            : LocalService::Fault::None;
-        });
-    }
-    static bool promptOpen() { return !alertsTitled(SyncWorkoutHelper::kPromptTitle).isEmpty(); }
-    // The pass under way (if any) and `more` passes after it run to their
-    // ends, every import prompt answered `answer`; answers whether the
-    // last pass showed a "Sync problem" alert.
-    bool passesRun(int more, int answer = 1)
-    {
-        bool problem = false;
-        for (int pass = 0; pass <= more; ++pass) {
-            if (pass > 0)
-                helper->synchWorkoutsToServer();
-            problem = false;
-            for (int prompts = 0; prompts < 3; ++prompts) {
-                EXPECT_TRUE(waitUntil([] { return !SyncWorkoutHelper::syncInProgress() || promptOpen(); }));
-                if (!promptOpen())
-                    break;
-                alertsTitled(SyncWorkoutHelper::kPromptTitle).first()->dismissWithClickedButtonIndex(answer, false);
-            }
-            drainEvents();
-            for (auto *alert : alertsTitled(SyncWorkoutHelper::kProblemTitle)) {
-                problem = true;
-                alert->dismissWithClickedButtonIndex(0, false);
-            }
-        }
-        return problem;
-    }
     // The run of `guid` is edited, and passes send the edit.
     void editAndSend(const std::shared_ptr<WorkoutLogRecord> &log)
     {
@@ -97,9 +19,6 @@ protected:
         passesRun(2);
         EXPECT_TRUE(log->uploaded()) << "the edit went up";
     }
-
-    static inline const QString kEarlier = QStringLiteral("Tue Nov 14 20:00:00 UTC 2023");
-    static inline const QString kLater = QStringLiteral("Tue Nov 14 23:00:00 UTC 2023");
 };
 
 // ---- A run that moved a place while its route was asked for --------------------
@@ -251,11 +170,10 @@ TEST_P(RouteNeverServed, HoldsNothingBack)
     imported->setUploaded(false);
     m_logs->saveWorkoutLog(imported);
 
-    const bool problem = passesRun(2);
-    const qsizetype asked = apiRequests(WorkoutNetworkHelper::kRoutePath).size();
     passesRun(1);
+    const qsizetype asked = apiRequests(WorkoutNetworkHelper::kRoutePath).size();
+    EXPECT_EQ(passesRun(0), 0) << "a \"Sync problem\" alert on every pass";
     EXPECT_EQ(apiRequests(WorkoutNetworkHelper::kRoutePath).size(), asked) << "the route is asked for on every pass";
-    EXPECT_FALSE(problem) << "a \"Sync problem\" alert on every pass";
     EXPECT_TRUE(earlier->uploaded());
     EXPECT_TRUE(imported->uploaded());
     EXPECT_EQ(routeOf(*imported).points, 0);
