@@ -413,6 +413,11 @@ void TrainerSelectorViewController::scrollViewDidScroll(platform::ui::ScrollView
             crossFadeBackgroundTo(trainer);
     }
     m_lastPageNumber = p;
+    // A reader hears the carousel as a slider whose value is the trainer in
+    // the middle.
+    if (const auto shown = trainerForDistance(p - kCentreItem);
+        shown && m_trainerCollectionView->accessibleDescription() != shown->getName())
+        m_trainerCollectionView->setAccessibleDescription(shown->getName());
 }
 
 void TrainerSelectorViewController::crossFadeBackgroundTo(const std::shared_ptr<TrainerData> &trainer)

@@ -1,4 +1,5 @@
 #include "tests/app/features/community/screens/CommunityScreenTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/community/CommunityNetworkHelper.h"
@@ -278,4 +279,56 @@ TEST_F(PostDetailTest, TheCommentBarMakesRoomWhileTypingAndFollowsTheKeyboard)
     EXPECT_FALSE(detail->likeButtonHide());
     EXPECT_EQ(detail->keyboardHeight(), 0);
     EXPECT_EQ(table->contentOffset().y(), 0);
+}
+
+namespace {
+
+// The controls the keyboard's focus visits as `key` is pressed round the
+// window from where it is, until it comes back.
+QList<QWidget *> roundOfStops(QWidget &window, Qt::KeyboardModifiers modifiers)
+{
+    QList<QWidget *> stops;
+    for (int i = 0; i < 60; ++i) {
+        kova::test::pressKey(&window, Qt::Key_Tab, modifiers);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || stops.contains(now))
+            break;
+        stops << now;
+    }
+    return stops;
+}
+
+} // namespace
+
+// Shift+Tab walks back over what Tab walks over: from the comment field to
+// the High Five button left of it, into the list at the last row's control
+// in sight (the rows above are the arrows'), the list, the bar, and round to
+// the comment field again.
+TEST_F(PostDetailTest, ShiftTabReachesWhatTabReaches)
+{
+    auto *detail = openPostBy(CommunityEndpoints::kDefaultUserId, 2);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->textView()->isVisible());
+    ASSERT_TRUE(kova::test::tabTo(detail->likeButton()));
+    const QList<QWidget *> forward = roundOfStops(window, Qt::NoModifier);
+    ASSERT_TRUE(forward.contains(detail->textView()));
+    QWidget *lastInTheList = nullptr;
+    for (QWidget *stop : forward) {
+        if (detail->tableView()->isAncestorOf(stop))
+            lastInTheList = stop;
+    }
+    ASSERT_NE(lastInTheList, nullptr) << "Tab reaches no control of a row";
+
+    ASSERT_TRUE(kova::test::tabTo(detail->textView()));
+    const QList<QWidget *> backward = roundOfStops(window, Qt::ShiftModifier);
+    QStringList walked;
+    for (QWidget *stop : backward)
+        walked << kova::test::describeWidget(stop);
+    const QString where = walked.join(QStringLiteral(", "));
+    ASSERT_GE(backward.size(), 3) << qPrintable(where);
+    EXPECT_EQ(backward.at(0), detail->likeButton()) << qPrintable(where);
+    EXPECT_EQ(backward.at(1), lastInTheList) << qPrintable(where);
+    EXPECT_EQ(backward.at(2), detail->tableView()) << qPrintable(where);
+    EXPECT_TRUE(backward.contains(detail->textView())) << "Shift+Tab never comes round to the comment field: "
+                                                      << qPrintable(where);
 }
