@@ -192,6 +192,10 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         if (arriving)
             arriving->beginAppearanceTransition(true, animated);
     }
+    // Again once the screen has set up its bar as it appears: a field it
+    // puts in the bar (a search's) shows only now.
+    if (push && arrivingView)
+        focusMainFieldOf(arriving);
     auto finish = [this, leaving, arriving, onScreen, focusToSettle, done = std::move(done)] {
         QWidget *leavingView = leaving ? leaving->viewIfLoaded() : nullptr;
         if (focusToSettle && arriving)
