@@ -48,7 +48,7 @@ def event_search_and_filter(j):
     for opener, sign in (("Search", "Search events"), ("Filter", "Done")):
         j.press(opener)
         j.find(sign, timeout=20)
-        j.wait_settled("the %s screen slid in" % opener)
+        j.sleep(0.8)  # the slide in (a caret blinks in the search's field)
         j.shot("events-" + opener)
         if opener == "Search":
             j.wait_for_focus(sign)
