@@ -15,7 +15,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -95,6 +97,21 @@ QList<QWidget *> controlsIn(QWidget *view)
 }
 
 const char *const kKeyPressable = "platform.ui.keyPressable";
+
+// The control outside `table` that Qt's chain has between the table and
+// `control` (a row's control made after it), nearest to `control`: a control
+// that follows the table. Null when the chain goes back to the table first.
+QWidget *followerBefore(const TableView *table, QWidget *control)
+{
+    for (QWidget *w = control->previousInFocusChain(); w && w != control; w = w->previousInFocusChain()) {
+        if (w == table)
+            return nullptr;
+        if (!table->isAncestorOf(w) && w->window() == table->window() && takesTabFocus(w)
+            && !CoveredFocus::isCovered(w))
+            return w;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -240,6 +257,23 @@ void TableView::focusInEvent(QFocusEvent *event)
         m_keyboardRow = start;
     }
     setKeyboardRow(m_keyboardRow);
+    // Shift+Tab from a control below the list comes in at its last stop (a
+    // control of the last row in sight), as the rows are read before it.
+    if (event->reason() != Qt::BacktabFocusReason || !tabKeyInFlight() || m_movingTabFocus)
+        return;
+    QList<QWidget *> stops = tabStops();
+    stops.removeIf([](QWidget *stop) { return CoveredFocus::isCovered(stop); });
+    if (stops.isEmpty() || stops.last() == this)
+        return;
+    // On the next turn of the event loop, as for any arrival moved on: the
+    // focus is still being handed to the table now.
+    QTimer::singleShot(0, this, [this, last = QPointer<QWidget>(stops.last())] {
+        if (!last || !hasFocus())
+            return;
+        if (TableViewCell *cell = cellHolding(last, this))
+            m_keyboardRow = indexPathForCell(cell);
+        focusWithinTable(last, Qt::BacktabFocusReason);
+    });
 }
 
 void TableView::focusOutEvent(QFocusEvent *event)
@@ -351,6 +385,14 @@ QWidget *TableView::tabArrival(QWidget *control, bool forward, QWidget *from) co
                 return w;
         }
         return nullptr;
+    }
+    if (!forward && isAncestorOf(control)) {
+        // The same row's control met by Shift+Tab coming round from the
+        // window's start: the controls that follow the table (a comment
+        // field under the list) come before it in Qt's chain and are read
+        // after the rows, so Shift+Tab reaches them first.
+        if (QWidget *follower = followerBefore(this, control))
+            return follower;
     }
     QList<QWidget *> stops = tabStops();
     stops.removeIf([](QWidget *stop) { return CoveredFocus::isCovered(stop); });

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/views/CoveredFocus.h"
 #include "platform/views/KeyboardControl.h"
 
 #include <QApplication>
@@ -166,6 +167,7 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
     // view loads, and the frame it slides to must follow.
     QWidget *arrivingView = arriving ? arriving->view() : nullptr;
     const QRect frame = contentFrame();
+    std::optional<FocusWhenCovered> focusToSettle;
     if (arrivingView) {
         arrivingView->setParent(root);
         arrivingView->setGeometry(frame);
@@ -181,7 +183,7 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         if (push)
             focusMainFieldOf(arriving);
         else
-            giveFocusBackTo(arriving);
+            focusToSettle = giveFocusBackTo(arriving);
     }
     const bool onScreen = isOnScreen();
     if (onScreen) {
@@ -190,9 +192,16 @@ void NavigationController::transition(ViewController *leaving, ViewController *a
         if (arriving)
             arriving->beginAppearanceTransition(true, animated);
     }
-    auto finish = [this, leaving, arriving, onScreen, done = std::move(done)] {
-        if (leaving && leaving->viewIfLoaded())
-            leaving->viewIfLoaded()->hide();
+    // Again once the screen has set up its bar as it appears: a field it
+    // puts in the bar (a search's) shows only now.
+    if (push && arrivingView)
+        focusMainFieldOf(arriving);
+    auto finish = [this, leaving, arriving, onScreen, focusToSettle, done = std::move(done)] {
+        QWidget *leavingView = leaving ? leaving->viewIfLoaded() : nullptr;
+        if (focusToSettle && arriving)
+            settleFocusOn(arriving, leavingView, *focusToSettle);
+        else if (leavingView)
+            leavingView->hide();
         if (onScreen) {
             if (leaving)
                 leaving->endAppearanceTransition();
@@ -301,30 +310,61 @@ void NavigationController::rememberFocusIn(ViewController *covered)
 {
     QWidget *focused = QApplication::focusWidget();
     QWidget *coveredView = covered ? covered->viewIfLoaded() : nullptr;
-    if (coveredView && focused && coveredView->isAncestorOf(focused))
-        m_focusWhenCovered[covered] = focused;
+    if (!coveredView || !focused)
+        return;
+    // The bar's items are the covered screen's too (a search or filter
+    // opened from the bar).
+    if (coveredView->isAncestorOf(focused) || (m_bar && m_bar->isAncestorOf(focused)))
+        m_focusWhenCovered[covered] = {focused, QRect(focused->mapTo(focused->window(), QPoint()), focused->size())};
 }
 
-void NavigationController::giveFocusBackTo(ViewController *uncovered)
+std::optional<NavigationController::FocusWhenCovered> NavigationController::giveFocusBackTo(ViewController *uncovered)
 {
     // Left alone, the focus would go along Qt's chain to whatever came next
-    // (a switch that space would flip): the control that opened the popped
-    // screen takes it back, unless it went away or the focus is in another
-    // window (an alert).
+    // (a switch that space would flip, the window's first control): the
+    // control that opened the popped screen takes it back.
     const auto entry = m_focusWhenCovered.find(uncovered);
     if (entry == m_focusWhenCovered.end())
-        return;
-    const QPointer<QWidget> control = entry->second;
+        return std::nullopt;
+    const FocusWhenCovered kept = entry->second;
     m_focusWhenCovered.erase(entry);
     // Only for the keyboard: a mouse user's focus goes as Qt hands it, and
     // no list scrolls to a row the keyboard was on.
-    if (!control || topViewController() != uncovered || !control->isEnabled()
-        || !control->isVisibleTo(control->window()) || KeyboardControl::lastInputWasPointer(control))
+    if (topViewController() != uncovered || KeyboardControl::lastInputWasPointer(view()))
+        return std::nullopt;
+    // When the person is in another window (the alert whose button popped),
+    // this only makes the control the one the focus comes back to as the
+    // window is active again.
+    if (QWidget *control = kept.control; control && control->isEnabled() && control->isVisibleTo(control->window()))
+        control->setFocus(Qt::OtherFocusReason);
+    return kept;
+}
+
+void NavigationController::settleFocusOn(ViewController *uncovered, QWidget *leavingView, const FocusWhenCovered &kept)
+{
+    // Hidden with the focus, the leaving screen would hand it along the
+    // chain to a control of this one (a list's row control, which moves the
+    // list's keyboard row there).
+    if (leavingView) {
+        CoveredFocus::letGo(leavingView);
+        leavingView->hide();
+    }
+    QWidget *window = view()->window();
+    if (topViewController() != uncovered || !window->isVisible())
         return;
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && focused->window() != control->window())
+    // While the leaving screen slid away the control lay under it, and the
+    // window's activation (an alert closing) may have handed the focus on.
+    QWidget *control = kept.control;
+    if (control && control->isEnabled() && control->isVisible() && !CoveredFocus::isCovered(control)) {
+        if (window->focusWidget() != control)
+            control->setFocus(Qt::OtherFocusReason);
         return;
-    control->setFocus(Qt::OtherFocusReason);
+    }
+    QWidget *held = window->focusWidget();
+    if (held && held->isVisible() && !CoveredFocus::isCovered(held))
+        return; // the screen gave it to a control of its own meanwhile
+    if (QWidget *neighbour = CoveredFocus::nearestInSight(window, kept.place))
+        neighbour->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::setViewControllers(const QList<std::shared_ptr<ViewController>> &controllers,

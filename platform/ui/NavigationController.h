@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 #include <memory>
 
 namespace platform::ui {
@@ -17,7 +18,9 @@ class NavigationBar;
 // animated); a change requested while another is still moving first
 // completes the moving one. The bar's back button pops, animated. A screen
 // that comes back from under popped ones gives the keyboard's focus back to
-// the control of it that held the focus when the next one was pushed.
+// the control that held the focus when the next one was pushed (one of its
+// own or the bar's), or, when that control went away meanwhile, to the
+// control in sight nearest to where it stood.
 class NavigationController : public ViewController
 {
     Q_OBJECT
@@ -64,14 +67,23 @@ private:
     void transition(ViewController *leaving, ViewController *arriving, bool animated, bool push,
                     std::function<void()> done);
 
+    struct FocusWhenCovered
+    {
+        QPointer<QWidget> control;
+        QRect place; // in the window's coordinates
+    };
     void rememberFocusIn(ViewController *covered);
-    void giveFocusBackTo(ViewController *uncovered);
+    // Gives the focus back as the uncovered screen starts to show; answers
+    // what to give it back to again once the leaving screen has gone.
+    std::optional<FocusWhenCovered> giveFocusBackTo(ViewController *uncovered);
+    void settleFocusOn(ViewController *uncovered, QWidget *leavingView, const FocusWhenCovered &kept);
 
     NavigationBar *m_bar = nullptr;
     bool m_barHidden = false;
-    // Per screen of the stack covered by a push: its control that held the
-    // focus then.
-    std::map<const ViewController *, QPointer<QWidget>> m_focusWhenCovered;
+    // Per screen of the stack covered by a push: the control (of the screen
+    // or of the bar) that held the focus then, and where it stood in the
+    // window.
+    std::map<const ViewController *, FocusWhenCovered> m_focusWhenCovered;
     std::unique_ptr<SlideTransition> m_transition;
 };
 

@@ -60,28 +60,6 @@ QWidget *nextInSight(QWidget *from, bool forward)
     return nullptr;
 }
 
-// The control of `window` that Tab reaches and nothing covers whose middle
-// lies nearest to the middle of `place`; nullptr when there is none.
-QWidget *nearestInSight(QWidget *window, const QRect &place)
-{
-    QWidget *nearest = nullptr;
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!takesTab(w, window) || isCovered(w))
-            continue;
-        const QRect part = visiblePart(w, window);
-        if (part.isEmpty())
-            continue;
-        const QPoint d = part.center() - place.center();
-        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
-        if (distance < best) {
-            best = distance;
-            nearest = w;
-        }
-    }
-    return nearest;
-}
-
 // Hands the focus on from a covered control it came to by Tab, Backtab or
 // the window's activation.
 class HandOn : public QObject
@@ -119,6 +97,26 @@ bool isCovered(const QWidget *widget)
         return false;
     const QWidget *at = window->childAt(part.center());
     return at && at != widget && !widget->isAncestorOf(at);
+}
+
+QWidget *nearestInSight(QWidget *window, const QRect &place)
+{
+    QWidget *nearest = nullptr;
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!takesTab(w, window) || isCovered(w))
+            continue;
+        const QRect part = visiblePart(w, window);
+        if (part.isEmpty())
+            continue;
+        const QPoint d = part.center() - place.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (distance < best) {
+            best = distance;
+            nearest = w;
+        }
+    }
+    return nearest;
 }
 
 void install()

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 // The keyboard's focus goes only where a person can see it. Tab, Backtab
@@ -14,6 +15,12 @@ namespace platform::ui::CoveredFocus {
 // lies over the middle of what its ancestors let show of it. A widget
 // scrolled or slid out of sight is not covered: it shows nowhere.
 bool isCovered(const QWidget *widget);
+
+// The control of `window` that Tab reaches and nothing covers whose middle
+// lies nearest to the middle of `place` (in the window's coordinates): where
+// the focus goes when the control that held it there went away. Null when
+// the window has none in sight.
+QWidget *nearestInSight(QWidget *window, const QRect &place);
 
 // Installs the rule for Tab, Backtab and activation on the application;
 // safe to call again (KeyboardControl's tracking calls it).

@@ -1,7 +1,10 @@
 #include "platform/views/TextView.h"
 
+#include "platform/views/KeyboardControl.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextCursor>
 
 namespace platform::ui {
@@ -26,13 +29,25 @@ TextView::~TextView()
 
 void TextView::resignFirstResponder()
 {
-    if (hasFocus())
+    if (hasFocus() && KeyboardControl::lastInputWasPointer(this))
         clearFocus();
     if (m_editing) {
         m_editing = false;
         if (m_delegate)
             m_delegate->textViewDidEndEditing(*this);
     }
+}
+
+bool TextView::resumeEditing()
+{
+    if (m_editing || !hasFocus())
+        return true;
+    if (m_delegate && !m_delegate->textViewShouldBeginEditing(*this))
+        return false;
+    m_editing = true;
+    if (m_delegate)
+        m_delegate->textViewDidBeginEditing(*this);
+    return true;
 }
 
 void TextView::focusInEvent(QFocusEvent *event)
@@ -140,7 +155,17 @@ void TextView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    if (!event->text().isEmpty() && !resumeEditing()) {
+        event->ignore();
+        return;
+    }
     guardedEdit([&] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    resumeEditing();
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent *event)

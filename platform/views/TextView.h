@@ -48,19 +48,25 @@ public:
     TextViewDelegate *delegate() const { return m_delegate; }
 
     bool isEditing() const { return m_editing; }
-    // Ends editing: focus leaves and the end is reported.
+    // Ends editing and reports the end. After the mouse the focus leaves
+    // too; a person at the keys keeps their place: the focus stays on the
+    // field, at rest, and the next key typed (or a click) begins a new edit.
     void resignFirstResponder();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Begins editing again in a field at rest that kept the focus; false
+    // when the delegate refuses.
+    bool resumeEditing();
     // Runs a user edit with the view's signals held back, then asks the
     // delegate about the change it made and puts the old state back when
     // refused. Nested edits (a paste inside a key press) count once.

@@ -1,7 +1,9 @@
 """Where the keyboard's focus goes after each close, by the keyboard alone
 on a desktop with a window manager: the Workout Details preview closed by
-Escape and by its OK gives the focus back to the button that opened it, in
-sight; the journey presses Tab, Return and Escape only, no pointer."""
+Escape and by its OK, the event search and the Filter (opened from the bar)
+left by Escape. Each close gives the focus back to the control that opened
+what closed, in sight; the journey presses Tab, Return and Escape only, no
+pointer."""
 
 import os
 import sys
@@ -39,11 +41,28 @@ def workout_details(j):
         focus_back_on(j, "Workout Details", "Workout Details closed by %s" % leave)
 
 
+def event_search_and_filter(j):
+    j.press("Events", role="page tab")
+    j.find("Maple Creek 5K 1", timeout=20)
+    j.shot("events")
+    for opener, sign in (("Search", "Search events"), ("Filter", "Done")):
+        j.press(opener)
+        j.find(sign, timeout=20)
+        j.sleep(0.8)  # the slide in (a caret blinks in the search's field)
+        j.shot("events-" + opener)
+        if opener == "Search":
+            j.wait_for_focus(sign)
+        j.key("Escape")
+        j.wait_gone(sign)
+        focus_back_on(j, opener, "%s left by Escape" % opener)
+
+
 def keys_closes(args):
-    with Journey("keys-closes", args, online=False, window_manager=True, keys_only=True) as j:
+    with Journey("keys-closes", args, window_manager=True, keys_only=True) as j:
         j.launch()
         onboard_by_keys(j)
         workout_details(j)
+        event_search_and_filter(j)
 
 
 if __name__ == "__main__":

@@ -53,9 +53,6 @@ constexpr MendedElsewhere kFaultsMendedElsewhere[] = {
      "as above"},
     {"screenshots/community/keys_", "named \"Comment\" at (160, 480 152x39) to QWidget \"tabBarItem\"",
      "as above"},
-    {"screenshots/events/", "Tab goes back up from platform::ui::AttributedTextView named \"https://club.example.org\"",
-     "a race's Register bar, fixed below the scrolling page, is read after the page's last link; the check "
-     "reads the bar by its place in the window, above the page's unscrolled end"},
 };
 
 QString roleName(QAccessible::Role role)
@@ -305,16 +302,47 @@ bool readsBefore(const QRect &b, const QRect &a)
     return b.center().y() < a.center().y();
 }
 
+// How much of a scrolling page's content lies below its view when it is
+// unscrolled.
+int contentBelow(const QWidget *scrollView)
+{
+    const auto *content = scrollView->findChild<QWidget *>(QStringLiteral("contentView"), Qt::FindDirectChildrenOnly);
+    return content ? std::max(0, content->height() - scrollView->height()) : 0;
+}
+
+// Whether `widget` lies inside a scrolling view of `top`'s.
+bool insideScrollView(const QWidget *widget, const QWidget *top)
+{
+    for (const QWidget *w = widget->parentWidget(); w && w != top; w = w->parentWidget()) {
+        if (w->inherits("platform::ui::ScrollView"))
+            return true;
+    }
+    return false;
+}
+
 // Where a stop is read, for the order of reading: its place in the window
 // with the lists around it unscrolled (Tab scrolls them as it goes, and a
 // control is not read elsewhere for that), and of a list itself its first
-// line, where a reader starts it.
+// line, where a reader starts it. A control fixed below a scrolling page (a
+// race's Register bar) is read after the whole page: it moves down by the
+// content the page holds below its view.
 QRect readingPlace(const QWidget *control, const QRect &part)
 {
     QRect place = part;
     for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
         if (w->inherits("platform::ui::ScrollView"))
             place.translate(w->property("contentOffset").toPointF().toPoint());
+    }
+    const QWidget *top = control->window();
+    if (!insideScrollView(control, top) && !control->inherits("platform::ui::ScrollView")) {
+        for (const QWidget *page : top->findChildren<QWidget *>()) {
+            if (!page->inherits("platform::ui::ScrollView") || !page->isVisible() || insideScrollView(page, top))
+                continue;
+            const QRect pageRect = visiblePart(page, top);
+            if (!pageRect.isEmpty() && part.top() >= pageRect.bottom()
+                && part.left() < pageRect.right() && part.right() > pageRect.left())
+                place.translate(0, contentBelow(page));
+        }
     }
     constexpr int kLine = 44;
     if (control->inherits("platform::ui::ScrollView") && place.height() > kLine)

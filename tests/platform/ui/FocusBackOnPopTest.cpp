@@ -11,7 +11,11 @@
 #include "platform/tables/TableView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
+#include "platform/views/AlertController.h"
+#include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 
 #include <QAccessible>
@@ -149,5 +153,114 @@ TEST(FocusBackOnPopByMouse, TheListStaysScrolledWhereItWasLeft)
     EXPECT_EQ(table->contentOffset(), left);
     table->setDataSource(nullptr);
 }
+
+// Where the control that opened the popped screen is: in the bar, gone with
+// a list that was rebuilt meanwhile, or there while the pop was asked from an
+// alert (another window) that closes. The focus comes back to it, or to the
+// control in sight nearest to where it stood, never to nowhere or the first
+// control of the window.
+struct OpenerCase
+{
+    const char *name;
+    // Makes the control that opens the next screen, on `screen` of `nav`.
+    std::function<QWidget *(NavigationController &nav, QWidget *screen)> opener;
+    // Between the push and the pop.
+    std::function<void(QWidget *opener)> meanwhile;
+    // Pops, the way a person leaves the screen.
+    std::function<void(NavigationController &, QWidget &window)> pop;
+    // The control that must hold the focus once the pop settled.
+    std::function<QWidget *(QWidget *opener, QWidget *neighbour)> expected;
+};
+
+void PrintTo(const OpenerCase &c, std::ostream *os) { *os << c.name; }
+
+class FocusBackToTheOpener : public testing::TestWithParam<OpenerCase>
+{
+};
+
+TEST_P(FocusBackToTheOpener, TheFocusComesBackToTheOpenerOrItsNearestNeighbour)
+{
+    platform::ScopedManualClock clock;
+    auto log = std::make_shared<QStringList>();
+    platform::ui::Window window;
+    auto a = RecordingViewController::make(QStringLiteral("A"), log);
+    auto nav = std::make_shared<NavigationController>(a);
+    window.setRootViewController(nav);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [&clock] {
+        for (int i = 0; i < 4; ++i) {
+            clock.clock.advance(0.5);
+            QCoreApplication::processEvents();
+        }
+    };
+    // The first control of the window, where Qt's chain would put the focus,
+    // far from the opener's place; its neighbour lies just below it.
+    buttonOn(a->view(), QStringLiteral("First"), 20);
+    buttonOn(a->view(), QStringLiteral("Second"), 80);
+    QWidget *opener = GetParam().opener(*nav, a->view());
+    auto *neighbour = buttonOn(a->view(), QStringLiteral("Neighbour"), 420);
+    settle();
+    ASSERT_TRUE(kova::test::tabTo(opener));
+    const QPointer<QWidget> openerLeft = opener;
+
+    auto b = RecordingViewController::make(QStringLiteral("B"), log);
+    nav->pushViewController(b, true);
+    settle();
+    // The pushed screen's main field takes the focus, as a search's does.
+    buttonOn(b->view(), QStringLiteral("Field"), 200)->setFocus(Qt::TabFocusReason);
+    if (GetParam().meanwhile)
+        GetParam().meanwhile(opener);
+    GetParam().pop(*nav, window);
+    settle();
+    ASSERT_EQ(nav->topViewController(), a.get());
+    QWidget *expected = GetParam().expected(openerLeft.data(), neighbour);
+    EXPECT_EQ(QApplication::focusWidget(), expected)
+        << "the focus is on " << describe(QApplication::focusWidget()) << ", not on " << describe(expected);
+}
+
+QWidget *openerInTheList(NavigationController &, QWidget *screen)
+{
+    return buttonOn(screen, QStringLiteral("Row"), 360);
+}
+
+const OpenerCase kOpenerCases[] = {
+    {"BarButtonLeftByEscape",
+     [](NavigationController &nav, QWidget *screen) -> QWidget * {
+         Q_UNUSED(screen);
+         nav.topViewController()->navigationItem().setRightBarButtonItem(
+             platform::ui::BarButtonItem::withTitle(QStringLiteral("Filter"), [] {}));
+         return nav.navigationBar()->rightButton();
+     },
+     {}, [](NavigationController &, QWidget &window) { kova::test::pressKey(&window, Qt::Key_Escape); },
+     [](QWidget *opener, QWidget *) { return opener; }},
+    {"OpenerGoneWithItsList", openerInTheList, [](QWidget *opener) { delete opener; },
+     [](NavigationController &, QWidget &window) { kova::test::pressKey(&window, Qt::Key_Escape); },
+     [](QWidget *, QWidget *neighbour) { return neighbour; }},
+    {"PoppedByAnAlertsButton", openerInTheList, {},
+     [](NavigationController &nav, QWidget &window) {
+         auto *alert = new platform::ui::AlertController(QString(), QStringLiteral("Leave?"));
+         alert->addAction({QStringLiteral("Ok"), platform::ui::AlertActionStyle::Default,
+                           [&nav] { nav.popToRootViewControllerAnimated(true); }});
+         alert->show();
+         QCoreApplication::processEvents();
+         platform::ui::AlertView *view = alert->alertView();
+         ASSERT_NE(view, nullptr);
+         view->activateWindow();
+         QApplication::setActiveWindow(view);
+         view->buttonAtIndex(0)->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(view->windowHandle(), Qt::Key_Return);
+         QCoreApplication::processEvents();
+         // The alert gone, the window manager makes the window the active
+         // one again.
+         window.activateWindow();
+         QApplication::setActiveWindow(&window);
+         QCoreApplication::processEvents();
+     },
+     [](QWidget *opener, QWidget *) { return opener; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusBackToTheOpener, testing::ValuesIn(kOpenerCases),
+                         [](const testing::TestParamInfo<OpenerCase> &info) { return std::string(info.param.name); });
 
 } // namespace

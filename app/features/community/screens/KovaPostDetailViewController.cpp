@@ -25,6 +25,8 @@
 #include "platform/views/AlertController.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPixmap>
 
 using namespace platform::ui;
@@ -36,6 +38,40 @@ constexpr int kLineViewHeight = 6;
 constexpr int kLikeButtonSize = 40;
 constexpr int kInputHeight = 34;
 const QColor kNoTrainerTint(0, 122, 255);
+
+// Shift+Tab from the comment field goes to the High Five button drawn left
+// of it, which hides while the field is being typed in: ending the editing
+// shows it again, and it takes the focus instead of the list above.
+class BackFromTheCommentField : public QObject
+{
+public:
+    BackFromTheCommentField(QWidget *field, QWidget *highFive) : QObject(field), m_highFive(highFive)
+    {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool backtab = key->key() == Qt::Key_Backtab
+                             || (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier));
+        if (!backtab || !m_highFive || !m_highFive->isEnabled())
+            return false;
+        static_cast<QWidget *>(watched)->clearFocus(); // the editing ends: the button shows again
+        if (!m_highFive->isVisible()) {
+            // Nothing to stop at: Shift+Tab goes on from the field as ever.
+            static_cast<QWidget *>(watched)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        m_highFive->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_highFive;
+};
 
 bool isBlank(const QString &text)
 {
@@ -121,6 +157,7 @@ void KovaPostDetailViewController::viewDidLoad()
     // The placeholder goes as the user types: screen readers keep a name.
     m_textView->setAccessibleName(QStringLiteral("Comment"));
     m_textView->setDelegate(this);
+    new BackFromTheCommentField(m_textView, m_likeButton);
 
     m_bottomView = new KovaPostDetailBottomView(view());
     m_bottomView->hide();

@@ -204,6 +204,10 @@ bool KovaSearchViewController::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         m_focusPassedByTab = reason != Qt::MouseFocusReason;
     }
+    // A tap on the field that already holds the focus (it takes it as the
+    // screen opens) begins the editing as a tap on it always does.
+    if (watched == m_searchBar && event->type() == QEvent::MouseButtonPress && m_editPending)
+        showPopularTerms();
     return ViewController::eventFilter(watched, event);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/KeyboardControl.h"
+#include "platform/views/TabOrder.h"
 #include "platform/views/ViewAnimation.h"
 #include "platform/views/ViewLayer.h"
 
@@ -382,6 +383,9 @@ void TrainerSelectorViewController::willDisplayCell(CollectionView *, platform::
         m_shouldRepositionTrainer = false;
     }
     auto *card = static_cast<TrainerSelectorCollectionViewCell *>(cell);
+    // A card is made as it first shows, after the workout screen's music bar
+    // below: its START keeps its place in the Tab order above that bar.
+    platform::ui::TabOrder::keepWithin(view(), card);
     if (indexPath.row == kCentreItem && !card->isPlaying())
         card->showTrainerAnimation();
 }
@@ -413,6 +417,11 @@ void TrainerSelectorViewController::scrollViewDidScroll(platform::ui::ScrollView
             crossFadeBackgroundTo(trainer);
     }
     m_lastPageNumber = p;
+    // A reader hears the carousel as a slider whose value is the trainer in
+    // the middle.
+    if (const auto shown = trainerForDistance(p - kCentreItem);
+        shown && m_trainerCollectionView->accessibleDescription() != shown->getName())
+        m_trainerCollectionView->setAccessibleDescription(shown->getName());
 }
 
 void TrainerSelectorViewController::crossFadeBackgroundTo(const std::shared_ptr<TrainerData> &trainer)

@@ -1,4 +1,5 @@
 #include "tests/app/features/community/screens/CommunityScreenTestSupport.h"
+#include "tests/support/KeysAtWindow.h"
 #include "tests/support/PressAtPlace.h"
 
 #include "app/services/community/CommunityNetworkHelper.h"
@@ -84,7 +85,7 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
     EXPECT_EQ(row->commentsLabel()->attributedText()->string(), QStringLiteral(" Well done "));
 
     // The emptied input invites the next comment in grey, inside its frame.
-    const QImage shot = saveShot(QStringLiteral("post_detail_after_comment.png"));
+    // Measured before the shot, whose keyboard check moves the focus about.
     kovaPlaceHolderTextView *input = detail->textView();
     QLabel *prompt = input->placeHolderLabel();
     ASSERT_TRUE(prompt && prompt->isVisible());
@@ -94,8 +95,9 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
                                             << ", field at y " << field.y() << "+" << field.height();
     // The caret blinks on the wall clock, so it is left out of the look.
     const QRect caret = input->cursorRect()
-                            .translated(input->viewport()->mapTo(&window, QPoint(0, 0)))
+                            .translated(field.topLeft() + input->viewport()->mapTo(input, QPoint(0, 0)))
                             .adjusted(-2, -2, 2, 2);
+    const QImage shot = saveShot(QStringLiteral("post_detail_after_comment.png"));
     int darkest = 255;
     for (int y = field.top() + 2; y < field.bottom() - 1; ++y)
         for (int x = field.left() + 2; x < field.right() - 1; ++x)
@@ -103,6 +105,30 @@ TEST_F(PostDetailTest, ReturnSendsTheCommentAndBlanksAreNotSent)
                 darkest = std::min(darkest, qGray(shot.pixel(x, y)));
     EXPECT_GE(darkest, 100) << "the prompt is drawn darker than its grey";
     EXPECT_LE(darkest, 200) << "no prompt is drawn in the field";
+}
+
+// A comment sent by the keys leaves them where they were: on the emptied
+// comment field, ready for the next, with High Five back beside it.
+TEST_F(PostDetailTest, AfterSendingByTheKeysTheFocusStaysOnTheCommentField)
+{
+    auto *detail = openPostBy(CommunityEndpoints::kDefaultUserId);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(tabTo(detail->textView()));
+    for (const QChar c : QStringLiteral("Nice"))
+        QTest::keyClick(window.windowHandle(), c.toLatin1());
+    pressKey(&window, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return detail->dataArray().size() == 2; }));
+    settle();
+    ASSERT_EQ(commentRequests().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), detail->textView())
+        << "the focus went to " << qPrintable(describeWidget(QApplication::focusWidget()));
+    EXPECT_TRUE(detail->likeButton()->isVisible()) << "High Five stays hidden as while typing";
+    // Typing goes on into the next comment; Shift+Tab still leads to High Five.
+    QTest::keyClick(window.windowHandle(), 'A');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detail->textView()->toPlainText(), QStringLiteral("A"));
+    pressKey(&window, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), detail->likeButton());
 }
 
 // The input holds 255 characters at most: a key past them is refused and
@@ -278,4 +304,56 @@ TEST_F(PostDetailTest, TheCommentBarMakesRoomWhileTypingAndFollowsTheKeyboard)
     EXPECT_FALSE(detail->likeButtonHide());
     EXPECT_EQ(detail->keyboardHeight(), 0);
     EXPECT_EQ(table->contentOffset().y(), 0);
+}
+
+namespace {
+
+// The controls the keyboard's focus visits as `key` is pressed round the
+// window from where it is, until it comes back.
+QList<QWidget *> roundOfStops(QWidget &window, Qt::KeyboardModifiers modifiers)
+{
+    QList<QWidget *> stops;
+    for (int i = 0; i < 60; ++i) {
+        kova::test::pressKey(&window, Qt::Key_Tab, modifiers);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || stops.contains(now))
+            break;
+        stops << now;
+    }
+    return stops;
+}
+
+} // namespace
+
+// Shift+Tab walks back over what Tab walks over: from the comment field to
+// the High Five button left of it, into the list at the last row's control
+// in sight (the rows above are the arrows'), the list, the bar, and round to
+// the comment field again.
+TEST_F(PostDetailTest, ShiftTabReachesWhatTabReaches)
+{
+    auto *detail = openPostBy(CommunityEndpoints::kDefaultUserId, 2);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->textView()->isVisible());
+    ASSERT_TRUE(kova::test::tabTo(detail->likeButton()));
+    const QList<QWidget *> forward = roundOfStops(window, Qt::NoModifier);
+    ASSERT_TRUE(forward.contains(detail->textView()));
+    QWidget *lastInTheList = nullptr;
+    for (QWidget *stop : forward) {
+        if (detail->tableView()->isAncestorOf(stop))
+            lastInTheList = stop;
+    }
+    ASSERT_NE(lastInTheList, nullptr) << "Tab reaches no control of a row";
+
+    ASSERT_TRUE(kova::test::tabTo(detail->textView()));
+    const QList<QWidget *> backward = roundOfStops(window, Qt::ShiftModifier);
+    QStringList walked;
+    for (QWidget *stop : backward)
+        walked << kova::test::describeWidget(stop);
+    const QString where = walked.join(QStringLiteral(", "));
+    ASSERT_GE(backward.size(), 3) << qPrintable(where);
+    EXPECT_EQ(backward.at(0), detail->likeButton()) << qPrintable(where);
+    EXPECT_EQ(backward.at(1), lastInTheList) << qPrintable(where);
+    EXPECT_EQ(backward.at(2), detail->tableView()) << qPrintable(where);
+    EXPECT_TRUE(backward.contains(detail->textView())) << "Shift+Tab never comes round to the comment field: "
+                                                      << qPrintable(where);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/KeyboardNotifications.h"
 #include "tests/support/AccessCheck.h"
+#include "tests/support/KeysAtWindow.h"
 
 // Every screen this program renders is held to the keyboard and screen
 // reader check.
@@ -236,6 +237,27 @@ TEST_P(WorkoutCommentsPostFailure, AlertsAndKeepsTheText)
     // raised its alert over the next test's screen.
     ASSERT_TRUE(settleUntil([&] { return !alertsTitled(QString::fromUtf8(c.title)).isEmpty(); }));
     EXPECT_EQ(alertsTitled(QString::fromUtf8(c.title))[0]->message(), "Cannot post comment. Please try again later.");
+}
+
+// Sent and answered by the keys alone: the refusal's OK gives the keys back
+// to the comment field, where the text waits to be sent again.
+TEST_F(WorkoutComments, ARefusalAnsweredByTheKeysLeavesThemOnTheField)
+{
+    auto *screen = openSignedIn({member("Ann", 41, "Hi")});
+    ASSERT_TRUE(screen);
+    apiService.enqueue("POST", WorkoutNetworkHelper::kPostCommentPath, ScriptedAnswer::json(QVariantMap{{"success", 0}}, 200));
+    ASSERT_TRUE(tabTo(screen->commentTextView()));
+    QTest::keyClicks(screen->commentTextView(), QStringLiteral("Nice run"));
+    pressKey(&window, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([] { return !alertsTitled("Service Problem").isEmpty(); }));
+    pressKey(alertsTitled("Service Problem")[0]->window(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(platform::ui::AlertView::visibleAlerts().isEmpty()) << "Return did not answer the alert";
+    // The desktop makes the window active again as the alert goes.
+    pressKey(&window, Qt::Key_Shift);
+    EXPECT_EQ(QApplication::focusWidget(), screen->commentTextView())
+        << "the focus went to " << qPrintable(describeWidget(QApplication::focusWidget()));
+    EXPECT_EQ(screen->commentTextView()->toPlainText(), "Nice run");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -317,3 +317,30 @@ TEST_F(EventSearchScreenTest, AnswersOfASearchEditedAwayAreDropped)
 }
 
 } // namespace kova::test
+
+namespace kova::test {
+
+// By the keyboard: Return on the bar's Search button opens the search with
+// its field taking the keys (typing is not lost on the list), and Escape
+// leaves it with the focus back on the Search button.
+TEST_F(EventSearchScreenTest, TheKeysOpenTheSearchAtItsFieldAndEscapeComesBackToTheButton)
+{
+    openTab();
+    ASSERT_TRUE(waitForRows(1));
+    QPushButton *opener = navigation->navigationBar()->leftButton();
+    ASSERT_TRUE(tabTo(opener));
+    pressKey(&window, Qt::Key_Return);
+    settle();
+    search = qobject_cast<KovaSearchViewController *>(navigation->topViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), search->searchBar())
+        << "the search opened with the focus on " << qPrintable(describeWidget(QApplication::focusWidget()));
+
+    pressKey(&window, Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(navigation->topViewController(), tab.get());
+    EXPECT_EQ(QApplication::focusWidget(), opener)
+        << "Escape left the focus on " << qPrintable(describeWidget(QApplication::focusWidget()));
+}
+
+} // namespace kova::test

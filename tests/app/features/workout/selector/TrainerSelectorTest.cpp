@@ -15,6 +15,8 @@
 #include "platform/video/VideoOverlayView.h"
 #include "tests/support/AccessCheck.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QTextLayout>
@@ -580,3 +582,26 @@ TEST_P(SnapTest, ARestingOffsetCentresOneCard)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SnapTest, testing::ValuesIn(kSnapCases),
                          [](const testing::TestParamInfo<SnapCase> &info) { return std::string(info.param.name); });
+
+// A reader hears the carousel as a slider whose value is the trainer in the
+// middle, and can set it: the value interface turns the carousel as Right
+// and Left do.
+TEST_F(SelectorTest, TheCarouselReadsAndSetsTheTrainerShownAsItsValue)
+{
+    openForSettings();
+    endCentreVideo();
+    ASSERT_TRUE(kova::test::tabTo(carousel()));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(carousel());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Slider);
+    QAccessibleValueInterface *value = face->valueInterface();
+    ASSERT_NE(value, nullptr) << "the carousel exposes no value";
+    const auto shown = [this] { return card(layout()->indexOfCurrentCell())->trainerNameLabel()->text(); };
+    const QString before = shown();
+    EXPECT_EQ(face->text(QAccessible::Value), before);
+    value->setCurrentValue(value->currentValue().toInt() + 1);
+    settle();
+    endCentreVideo();
+    EXPECT_NE(shown(), before) << "setting the value did not turn the carousel";
+    EXPECT_EQ(face->text(QAccessible::Value), shown());
+}

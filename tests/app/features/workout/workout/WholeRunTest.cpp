@@ -218,6 +218,34 @@ TEST_F(WholeRunTest, StartByTheKeyboardLeavesTheFocusOnPause)
         << "the focus went to " << qPrintable(describeWidget(QApplication::focusWidget()));
 }
 
+// Tab follows what is drawn: the bar of the selector, then the card's
+// START, then the music bar along the window's bottom.
+TEST_F(WholeRunTest, TabReachesTheCardsStartBeforeTheMusicBar)
+{
+    open(6);
+    ASSERT_NE(trainerSelector(), nullptr);
+    if (!movies.empty())
+        movies.back()->finish();
+    settle();
+    ASSERT_NE(musicBar(), nullptr);
+    QStringList order;
+    bool barFirst = false;
+    QWidget *start = nullptr;
+    for (int i = 0; i < 40 && !start; ++i) {
+        pressKey(&window, Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused)
+            continue;
+        order << describeWidget(focused);
+        if (focused->objectName() == QStringLiteral("actionBtn"))
+            start = focused;
+        else if (musicBar()->isAncestorOf(focused))
+            barFirst = true;
+    }
+    ASSERT_NE(start, nullptr) << "Tab never reached a card's START: " << qPrintable(order.join(QStringLiteral(", ")));
+    EXPECT_FALSE(barFirst) << "the music bar came before START: " << qPrintable(order.join(QStringLiteral(", ")));
+}
+
 TEST_F(WholeRunTest, APlanRunsFromADraggedTrainerChoiceWithRouteAndMusicToTheRatePrompt)
 {
     // r = 151: the encouragement comes as for the plan's other tests.
